@@ -1,0 +1,28 @@
+#pragma once
+// The contract between the engine and the application library it loads.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace zuvo {
+
+class EngineContext
+{
+public:
+    virtual ~EngineContext() = default;
+    virtual QString assetsPath() const = 0;
+    virtual QStringList arguments() const = 0;
+    // Hands the root view to the engine; the engine's first drawn frame follows.
+    virtual void setRootView(QWidget *view) = 0;
+    // Start-up failed before any view: the host ends the process.
+    virtual void reportFatalStartupFailure(const QString &error) = 0;
+};
+
+} // namespace zuvo
+
+// Default entry point of the application library.
+#define ZUVO_APP_ENTRY_SYMBOL "zuvo_app_main"
+extern "C" {
+using ZuvoAppEntry = void (*)(zuvo::EngineContext *context);
+}

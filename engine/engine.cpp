@@ -1,0 +1,116 @@
+#include "engine/engine.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+#include <QStackedLayout>
+#include <QTimer>
+
+namespace zuvo {
+
+EngineView::EngineView(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void EngineView::setRootView(QWidget *view)
+{
+    if (m_root)
+        m_root->deleteLater();
+    m_root = view;
+    if (view) {
+        m_layout->addWidget(view);
+        m_layout->setCurrentWidget(view);
+        view->setFocus();
+    }
+}
+
+Engine::Engine(EngineProject project, EngineView *view) : m_project(std::move(project)), m_view(view) { }
+
+Engine::~Engine() = default;
+
+bool Engine::load()
+{
+    m_library.setFileName(m_project.applicationLibraryPath);
+    if (!m_library.load()) {
+        qWarning().noquote() << "engine: cannot load" << m_project.applicationLibraryPath << ":"
+                             << m_library.errorString();
+        return false;
+    }
+    const QString symbol = m_project.entrypoint.isEmpty() ? QStringLiteral(ZUVO_APP_ENTRY_SYMBOL)
+                                                          : m_project.entrypoint;
+    m_entry = reinterpret_cast<ZuvoAppEntry>(m_library.resolve(symbol.toUtf8().constData()));
+    if (!m_entry) {
+        qWarning().noquote() << "engine: no entry point" << symbol;
+        return false;
+    }
+    return true;
+}
+
+void Engine::start()
+{
+    if (auto entry = std::exchange(m_entry, nullptr))
+        entry(this);
+}
+
+PluginRegistrar *Engine::registrarForPlugin(const QString &name)
+{
+    auto &slot = m_registrars[name];
+    if (!slot)
+        slot = std::make_unique<PluginRegistrar>(name, m_view.data());
+    return slot.get();
+}
+
+void Engine::setNextFrameCallback(std::function<void()> callback)
+{
+    m_nextFrame = std::move(callback);
+}
+
+void Engine::forceRedraw()
+{
+    if (!m_view || !m_view->rootView() || m_frameScheduled)
+        return;
+    m_frameScheduled = true;
+    QTimer::singleShot(0, this, &Engine::drawFrame);
+}
+
+void Engine::reloadSystemFonts()
+{
+    if (m_view)
+        m_view->update();
+}
+
+void Engine::setRootView(QWidget *view)
+{
+    if (!m_view)
+        return;
+    m_view->setRootView(view);
+    forceRedraw();
+}
+
+void Engine::reportFatalStartupFailure(const QString &error)
+{
+    emit fatalStartupFailure(error);
+}
+
+// A frame is the root view laid out and rendered; the window may still be hidden, so it is
+// rendered into an off-screen image once, and the window's own painting takes over after that.
+void Engine::drawFrame()
+{
+    m_frameScheduled = false;
+    if (!m_view || !m_view->rootView())
+        return;
+    if (!m_view->isVisible()) {
+        m_view->ensurePolished();
+        (void)m_view->grab();
+    } else {
+        m_view->repaint();
+    }
+    ++m_framesDrawn;
+    if (m_framesDrawn == 1)
+        emit firstFrameDrawn();
+    if (auto callback = std::exchange(m_nextFrame, nullptr))
+        callback();
+}
+
+} // namespace zuvo

@@ -1,0 +1,74 @@
+#pragma once
+#include "engine/app_entry.h"
+#include "engine/engine_project.h"
+#include "engine/plugin_registrar.h"
+
+#include <QLibrary>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QStackedLayout;
+
+namespace zuvo {
+
+// The widget the engine draws into: holds the application's root view.
+class Q_DECL_EXPORT EngineView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EngineView(QWidget *parent = nullptr);
+    void setRootView(QWidget *view);
+    QWidget *rootView() const { return m_root; }
+
+private:
+    QStackedLayout *m_layout;
+    QPointer<QWidget> m_root;
+};
+
+class Q_DECL_EXPORT Engine : public QObject, private EngineContext
+{
+    Q_OBJECT
+public:
+    Engine(EngineProject project, EngineView *view);
+    ~Engine() override;
+
+    // Loads the application library and finds its entry point; false when either fails.
+    bool load();
+    // Runs the entry point (after the plug-ins are registered).
+    void start();
+    PluginRegistrar *registrarForPlugin(const QString &name);
+    void setNextFrameCallback(std::function<void()> callback);
+    // Produces a frame now if a root view exists; the next-frame callback runs after it.
+    void forceRedraw();
+    void reloadSystemFonts();
+    bool hasFrame() const { return m_framesDrawn > 0; }
+
+    // Also usable in-process (tests, the gallery): the same context the library's entry point gets.
+    EngineContext &context() { return *this; }
+
+signals:
+    void firstFrameDrawn();
+    void fatalStartupFailure(const QString &error);
+
+private:
+    QString assetsPath() const override { return m_project.assetsPath; }
+    QStringList arguments() const override { return m_project.entrypointArguments; }
+    void setRootView(QWidget *view) override;
+    void reportFatalStartupFailure(const QString &error) override;
+    void drawFrame();
+
+    EngineProject m_project;
+    QPointer<EngineView> m_view;
+    QLibrary m_library;
+    ZuvoAppEntry m_entry = nullptr;
+    std::map<QString, std::unique_ptr<PluginRegistrar>> m_registrars;
+    std::function<void()> m_nextFrame;
+    int m_framesDrawn = 0;
+    bool m_frameScheduled = false;
+};
+
+} // namespace zuvo

@@ -1,0 +1,44 @@
+#include "host/engine_window.h"
+#include "host/native_plugins.h"
+
+#include <QApplication>
+
+namespace zuvo {
+
+EngineWindow::EngineWindow(EngineProject project) : m_project(std::move(project)) { }
+
+EngineWindow::~EngineWindow()
+{
+    onTeardown();
+}
+
+bool EngineWindow::onOpened()
+{
+    if (!HostWindow::onOpened())
+        return false;
+    m_controller = std::make_unique<ViewController>(width(), height(), m_project);
+    if (!m_controller->engine() || !m_controller->view())
+        return false;
+    registerNativePlugins(m_controller->engine());
+    attachContent(m_controller->view());
+    QPointer<EngineWindow> self(this);
+    m_controller->engine()->setNextFrameCallback([self] {
+        if (self)
+            self->reveal();
+    });
+    // A start-up that fails before any view would otherwise leave a hidden window forever.
+    connect(m_controller->engine(), &Engine::fatalStartupFailure, this,
+            [] { QApplication::exit(1); });
+    m_controller->engine()->forceRedraw();
+    return true;
+}
+
+void EngineWindow::onTeardown()
+{
+    if (auto controller = std::exchange(m_controller, nullptr)) {
+        // The view is our child; let the controller delete it with the engine.
+        controller.reset();
+    }
+}
+
+} // namespace zuvo

@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/view_controller.h"
+#include "host/host_window.h"
+
+#include <memory>
+
+namespace zuvo {
+
+// The main window: creates the engine's view controller when it opens, registers the native
+// plug-ins, embeds the engine's view and shows itself at the engine's first drawn frame.
+class EngineWindow : public HostWindow
+{
+    Q_OBJECT
+public:
+    explicit EngineWindow(EngineProject project);
+    ~EngineWindow() override;
+    ViewController *viewController() const { return m_controller.get(); }
+
+protected:
+    bool onOpened() override;
+    void onTeardown() override;
+
+private:
+    EngineProject m_project;
+    std::unique_ptr<ViewController> m_controller;
+};
+
+} // namespace zuvo

@@ -1,0 +1,46 @@
+#include "host/arguments.h"
+#include "host/engine_window.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <clocale>
+
+using namespace zuvo;
+
+namespace {
+
+// Benchmarks measure cold start to the first drawn frame: end the process right after it.
+class ExitAfterFirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    // libmpv refuses to initialise under any other numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    EngineProject project = EngineProject::fromDataFolder(QCoreApplication::applicationDirPath()
+                                                          + QStringLiteral("/data"));
+    project.entrypointArguments = toQStringList(commandLineUtf8Arguments());
+
+    EngineWindow window(std::move(project));
+    if (!window.open(QStringLiteral("zuvo"), QPoint(10, 10), QSize(1280, 720)))
+        return 1;
+    window.setExitOnClose(true);
+
+    ExitAfterFirstPaint exitAfterFirstPaint;
+    if (qEnvironmentVariable("ZUVO_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1"))
+        window.content()->installEventFilter(&exitAfterFirstPaint);
+
+    return application.exec();
+}
