@@ -1,12 +1,192 @@
 #include "startup.h"
 
-#include <QLabel>
+#include "core/db/hive_boxes.h"
+#include "core/db/init_hive.h"
+#include "core/db/open_boxes.h"
+#include "core/utils/detach.h"
+#include "engine/channels.h"
+#include "my_app.h"
+
+#include <QCoroTimer>
+#include <QDebug>
+#include <QVariantMap>
+#include <mpv/client.h>
 
 namespace zuvo {
 
+namespace {
+
+void printFailure(const QString &banner, const QString &error)
+{
+    qDebug().noquote() << banner + QStringLiteral("\n ") + error + QStringLiteral(" \n") + banner;
+}
+
+QString describe(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+class StartupFailure : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+QCoro::Task<void> initVideoPlaybackEngine()
+{
+    // A handle proves the library loads and accepts this process (it refuses a non-C LC_NUMERIC).
+    mpv_handle *handle = mpv_create();
+    if (!handle)
+        throw StartupFailure("the video playback engine could not be created");
+    mpv_destroy(handle);
+    co_return;
+}
+
+QCoro::Task<void> configureDesktopWindow()
+{
+    auto &messenger = Messenger::instance();
+    // QStringLiteral inside coroutines trips GCC 12: build the texts outside the literal macro.
+    const QString channel = QString::fromLatin1("window_manager");
+    co_await messenger.invokeMethod(channel, QString::fromLatin1("ensureInitialized"));
+    QVariantMap size;
+    size.insert(QString::fromLatin1("width"), 400.0);
+    size.insert(QString::fromLatin1("height"), 800.0);
+    co_await messenger.invokeMethod(channel, QString::fromLatin1("setMinimumSize"), size);
+}
+
+StartupSteps defaultStartupSteps(const QString &assetsPath)
+{
+    Q_UNUSED(assetsPath)
+    StartupSteps steps;
+    steps.initPlaybackEngine = [] { return initVideoPlaybackEngine(); };
+    steps.configureDesktopWindow = [] { return configureDesktopWindow(); };
+    steps.prepareMediaLinkDecryptor = []() -> QCoro::Task<void> { co_return; };
+    steps.initHive = [] { return initHive(); };
+    steps.openBoxes = [] { return openBoxes(); };
+    steps.closeBoxStore = []() -> QCoro::Task<void> {
+        BoxStore::instance().closeAll();
+        co_return;
+    };
+    steps.initServiceLocator = []() -> QCoro::Task<void> { co_return; };
+    return steps;
+}
+
+QCoro::Task<MyApp *> runStartup(StartupSteps steps)
+{
+    // Steps 1-3: UI binding (the application object exists), playback engine, window size.
+    co_await steps.initPlaybackEngine();
+    co_await steps.configureDesktopWindow();
+
+    std::exception_ptr failure;
+    try {
+        co_await steps.prepareMediaLinkDecryptor();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        printFailure(QString::fromUtf8("=============init MediaLinkDecryptor================"),
+                     describe(failure));
+        std::rethrow_exception(failure);
+    }
+
+    try {
+        co_await steps.initHive();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        printFailure(QString::fromUtf8("=============init Hive================"), describe(failure));
+        std::rethrow_exception(failure);
+    }
+
+    try {
+        co_await steps.openBoxes();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        printFailure(QString::fromUtf8("=============init openBoxes================"), describe(failure));
+        failure = nullptr;
+        try {
+            co_await steps.closeBoxStore();
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(steps.openBoxesRetryDelay);
+            co_await timer;
+            co_await steps.openBoxes();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            qDebug().noquote() << QString::fromUtf8("=============init openBoxes retry failed================");
+            qDebug().noquote() << describe(failure);
+            qDebug().noquote() << QString::fromUtf8(
+                    "The boxes failed to open. Quit every running instance of zuvo, then start it again.");
+            std::rethrow_exception(failure);
+        }
+    }
+
+    try {
+        Box &language = HiveBoxes::language();
+        if (language.isEmpty())
+            language.put(BoxKey(0u), QString::fromUtf8("fa"));
+    } catch (const std::exception &error) {
+        printFailure(QString::fromUtf8("=============set language default================"),
+                     QString::fromUtf8(error.what()));
+    }
+    try {
+        Box &theme = HiveBoxes::themeMode();
+        if (theme.isEmpty())
+            theme.put(BoxKey(0u), true);
+    } catch (const std::exception &error) {
+        printFailure(QString::fromUtf8("=============set themeMode default================"),
+                     QString::fromUtf8(error.what()));
+    }
+
+    try {
+        co_await steps.initServiceLocator();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        printFailure(QString::fromUtf8("=============initServiceLocator================"),
+                     describe(failure));
+        failure = nullptr;
+    }
+
+    if (steps.startServerListLoad)
+        steps.startServerListLoad();
+
+    co_return new MyApp(HiveBoxes::language(), HiveBoxes::themeMode());
+}
+
+namespace {
+
+QCoro::Task<void> startUp(EngineContext *context)
+{
+    try {
+        MyApp *root = co_await runStartup(defaultStartupSteps(context->assetsPath()));
+        context->setRootView(root);
+    } catch (const std::exception &error) {
+        context->reportFatalStartupFailure(QString::fromUtf8(error.what()));
+    } catch (...) {
+        context->reportFatalStartupFailure(QString::fromUtf8("unknown error"));
+    }
+}
+
+} // namespace
+
 void startApplication(EngineContext &context)
 {
-    context.setRootView(new QLabel(QStringLiteral("zuvo")));
+    detach(startUp(&context), "start-up");
 }
 
 } // namespace zuvo

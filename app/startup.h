@@ -1,9 +1,38 @@
 #pragma once
 #include "engine/app_entry.h"
 
+#include <QCoroTask>
+#include <chrono>
+#include <functional>
+
 namespace zuvo {
 
-// Runs the start-up sequence on the event loop and hands the root view to the engine.
+class MyApp;
+
+// The start-up steps that touch the platform, replaceable in tests.
+struct StartupSteps
+{
+    std::function<QCoro::Task<void>()> initPlaybackEngine;
+    std::function<QCoro::Task<void>()> configureDesktopWindow;
+    std::function<QCoro::Task<void>()> prepareMediaLinkDecryptor;
+    std::function<QCoro::Task<void>()> initHive;
+    std::function<QCoro::Task<void>()> openBoxes;
+    std::function<QCoro::Task<void>()> closeBoxStore;
+    std::function<QCoro::Task<void>()> initServiceLocator;
+    // Starts the streaming-server list load without awaiting it; absent when not registered.
+    std::function<void()> startServerListLoad;
+    std::chrono::milliseconds openBoxesRetryDelay{400};
+};
+
+StartupSteps defaultStartupSteps(const QString &assetsPath);
+
+// Runs every step in order and returns the root view; throws the failure of a fatal step.
+QCoro::Task<MyApp *> runStartup(StartupSteps steps);
+
+// Entry of the application library: start-up on the event loop, then the root view to the engine.
 void startApplication(EngineContext &context);
+
+QCoro::Task<void> configureDesktopWindow();
+QCoro::Task<void> initVideoPlaybackEngine();
 
 } // namespace zuvo

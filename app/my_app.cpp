@@ -1,0 +1,145 @@
+#include "my_app.h"
+
+#include "core/db/hive_boxes.h"
+#include "routers/app_navigator.h"
+#include "routers/app_routers.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QKeyEvent>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace zuvo {
+
+namespace {
+
+// Theme tokens come from the UI kit's themes.
+void applyAppearance(QWidget *root, const QString &language, bool dark)
+{
+    Q_UNUSED(language)
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, dark ? QColor(0x12, 0x12, 0x14) : QColor(0xf7, 0xf7, 0xf8));
+    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
+}
+
+} // namespace
+
+bool isTextInputFocused()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || !focus->hasFocus())
+        return false;
+    if (auto *line = qobject_cast<QLineEdit *>(focus))
+        return !line->isReadOnly();
+    if (auto *text = qobject_cast<QTextEdit *>(focus))
+        return !text->isReadOnly();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
+        return !plain->isReadOnly();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(focus))
+        return !spin->isReadOnly();
+    // Custom text controls mark themselves as taking text input.
+    return focus->property("zuvoTextInput").toBool();
+}
+
+MyApp::MyApp(Box &language, Box &themeMode, QWidget *parent)
+    : QWidget(parent)
+    , m_languageBox(language)
+    , m_themeBox(themeMode)
+    , m_navigator(AppRouters::createNavigator(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+
+    // Both settings boxes feed one rebuild.
+    connect(&m_languageBox, &Box::changed, this, &MyApp::rebuild);
+    connect(&m_themeBox, &Box::changed, this, &MyApp::rebuild);
+    rebuild();
+}
+
+void MyApp::rebuild()
+{
+    const QString language = m_languageBox.get(BoxKey(0u)).toString();
+    const bool dark = m_themeBox.get(BoxKey(0u), QVariant(true)).toBool();
+    const bool themeChanged = m_built && dark != m_dark;
+    QPixmap before;
+    if (themeChanged && isVisible())
+        before = grab();
+
+    m_language = language;
+    m_dark = dark;
+    const Qt::LayoutDirection direction = language == QLatin1String("fa") ? Qt::RightToLeft
+                                                                          : Qt::LeftToRight;
+    // Sheets and dialogs are top-level widgets: they follow the application's direction.
+    QApplication::setLayoutDirection(direction);
+    setLayoutDirection(direction);
+    QLocale::setDefault(QLocale(language == QLatin1String("en") ? QLocale::English : QLocale::Persian,
+                                language == QLatin1String("en") ? QLocale::UnitedStates
+                                                                : QLocale::Iran));
+    applyAppearance(this, language, dark);
+    m_built = true;
+    if (!before.isNull())
+        crossFadeFrom(before);
+    emit applied();
+}
+
+// The theme switch fades the old look out over 200 ms, linearly.
+void MyApp::crossFadeFrom(const QPixmap &before)
+{
+    if (m_fadeAnimation)
+        m_fadeAnimation->stop();
+    if (!m_fade)
+        m_fade = new QLabel(this);
+    m_fade->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fade->setPixmap(before);
+    m_fade->setGeometry(rect());
+    auto *effect = new QGraphicsOpacityEffect(m_fade);
+    m_fade->setGraphicsEffect(effect);
+    m_fade->show();
+    m_fade->raise();
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(1.0);
+    animation->setEndValue(0.0);
+    animation->setDuration(kThemeAnimationMs);
+    animation->setEasingCurve(QEasingCurve::Linear);
+    QPointer<QLabel> fade = m_fade;
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant &value) { effect->setOpacity(value.toDouble()); });
+    connect(animation, &QVariantAnimation::finished, this, [fade] {
+        if (fade)
+            fade->hide();
+    });
+    m_fadeAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Escape reaches here when the focused control did not use it (key events travel up the parents),
+// so a text field keeps its own Escape.
+void MyApp::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+        navigateBack();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MyApp::navigateBack()
+{
+    if (isTextInputFocused())
+        return;
+    if (m_navigator->canPop())
+        m_navigator->pop();
+}
+
+} // namespace zuvo

@@ -1,0 +1,83 @@
+#include "core/utils/async_primitives.h"
+
+#include <QCoroTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace zuvo;
+
+namespace {
+
+QCoro::Task<void> sleepMs(int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+}
+
+QCoro::Task<void> critical(AsyncMutex *mutex, QStringList *log, QString name, int ms)
+{
+    auto guard = co_await mutex->lock();
+    *log << name + QStringLiteral(" in");
+    co_await sleepMs(ms);
+    *log << name + QStringLiteral(" out");
+}
+
+QCoro::Task<int> countedWork(int *runs, int ms, bool fail)
+{
+    ++*runs;
+    co_await sleepMs(ms);
+    if (fail)
+        throw std::runtime_error("refused");
+    co_return 42;
+}
+
+QCoro::Task<void> all(std::vector<QCoro::Task<void>> tasks)
+{
+    for (auto &task : tasks)
+        co_await std::move(task);
+}
+
+} // namespace
+
+TEST(AsyncMutex, SerialisesCriticalSectionsInArrivalOrder)
+{
+    AsyncMutex mutex;
+    QStringList log;
+    std::vector<QCoro::Task<void>> tasks;
+    tasks.push_back(critical(&mutex, &log, "a", 20));
+    tasks.push_back(critical(&mutex, &log, "b", 1));
+    tasks.push_back(critical(&mutex, &log, "c", 5));
+    EXPECT_EQ(mutex.waiting(), 2);
+    QCoro::waitFor(all(std::move(tasks)));
+    EXPECT_EQ(log, (QStringList{ "a in", "a out", "b in", "b out", "c in", "c out" }));
+    EXPECT_FALSE(mutex.isLocked());
+}
+
+TEST(SharedTask, RunsOnceForEveryWaiterAndSharesTheResultOrFailure)
+{
+    for (const bool fail : { false, true }) {
+        int runs = 0;
+        SharedTask<int> shared(countedWork(&runs, 10, fail));
+        int successes = 0;
+        int failures = 0;
+        auto waiter = [](SharedTask<int> task, int *ok, int *ko) -> QCoro::Task<void> {
+            try {
+                EXPECT_EQ(co_await task.get(), 42);
+                ++*ok;
+            } catch (const std::runtime_error &) {
+                ++*ko;
+            }
+        };
+        std::vector<QCoro::Task<void>> tasks;
+        for (int i = 0; i < 5; ++i)
+            tasks.push_back(waiter(shared, &successes, &failures));
+        QCoro::waitFor(all(std::move(tasks)));
+        // A waiter arriving after the end gets the same answer at once.
+        QCoro::waitFor(waiter(shared, &successes, &failures));
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(successes, fail ? 0 : 6);
+        EXPECT_EQ(failures, fail ? 6 : 0);
+    }
+}

@@ -1,0 +1,227 @@
+#include "core/db/box_store.h"
+#include "core/db/hive_boxes.h"
+#include "engine/channels.h"
+#include "my_app.h"
+#include "routers/app_navigator.h"
+#include "startup.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVariantMap>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zuvo;
+
+namespace {
+
+QStringList g_messages;
+
+void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+
+qsizetype countContaining(const QString &needle)
+{
+    qsizetype n = 0;
+    for (const auto &m : std::as_const(g_messages))
+        n += m.count(needle);
+    return n;
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("ZUVO_APP_SUPPORT_DIR", m_dir.path().toUtf8());
+        BoxStore::instance().closeAll();
+        g_messages.clear();
+        m_previousHandler = qInstallMessageHandler(captureMessages);
+        Messenger::instance().setMethodHandler(
+                QStringLiteral("window_manager"), [this](QString method, QVariant args) {
+                    return recordWindowCall(this, std::move(method), std::move(args));
+                });
+    }
+    void TearDown() override
+    {
+        qInstallMessageHandler(m_previousHandler);
+        m_root.reset();
+        BoxStore::instance().closeAll();
+        Messenger::instance().setMethodHandler(QStringLiteral("window_manager"), nullptr);
+        qunsetenv("ZUVO_APP_SUPPORT_DIR");
+    }
+
+    static QCoro::Task<QVariant> recordWindowCall(StartupTest *self, QString method, QVariant args)
+    {
+        const QVariantMap map = args.toMap();
+        self->m_windowCalls << method + QLatin1Char(' ')
+                        + QString::number(map.value(QString::fromLatin1("width")).toInt())
+                        + QLatin1Char('x')
+                        + QString::number(map.value(QString::fromLatin1("height")).toInt());
+        co_return QVariant(true);
+    }
+
+    StartupSteps steps()
+    {
+        StartupSteps s = defaultStartupSteps(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR));
+        s.initPlaybackEngine = []() -> QCoro::Task<void> { co_return; };
+        return s;
+    }
+
+    MyApp *start(StartupSteps s)
+    {
+        m_root.reset(test::wait(runStartup(std::move(s))));
+        return m_root.get();
+    }
+
+    QTemporaryDir m_dir;
+    QtMessageHandler m_previousHandler = nullptr;
+    QStringList m_windowCalls;
+    std::unique_ptr<MyApp> m_root;
+};
+
+QCoro::Task<void> failWith(const char *message)
+{
+    throw std::runtime_error(message);
+    co_return;
+}
+
+} // namespace
+
+TEST_F(StartupTest, FirstStartWritesPersianAndDarkAndShowsRightToLeft)
+{
+    MyApp *root = start(steps());
+    EXPECT_EQ(HiveBoxes::language().get(BoxKey(0u)).toString(), QStringLiteral("fa"));
+    EXPECT_EQ(HiveBoxes::themeMode().get(BoxKey(0u)).toBool(), true);
+    EXPECT_EQ(root->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(root->isDark());
+    EXPECT_EQ(m_windowCalls, (QStringList{ "ensureInitialized 0x0", "setMinimumSize 400x800" }));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({ "*.box" }, QDir::Files).size(), 27);
+}
+
+TEST_F(StartupTest, StoredEnglishAndLightGiveLeftToRightAndReapplyOnChange)
+{
+    {
+        MyApp *root = start(steps());
+        Q_UNUSED(root)
+        HiveBoxes::language().put(BoxKey(0u), QStringLiteral("en"));
+        HiveBoxes::themeMode().put(BoxKey(0u), false);
+        m_root.reset();
+        BoxStore::instance().closeAll();
+    }
+    MyApp *root = start(steps());
+    EXPECT_EQ(root->layoutDirection(), Qt::LeftToRight);
+    EXPECT_FALSE(root->isDark());
+    EXPECT_EQ(root->language(), QStringLiteral("en"));
+
+    // A write anywhere in the program takes effect at once.
+    HiveBoxes::language().put(BoxKey(0u), QStringLiteral("fa"));
+    EXPECT_EQ(root->layoutDirection(), Qt::RightToLeft);
+    HiveBoxes::themeMode().put(BoxKey(0u), true);
+    EXPECT_TRUE(root->isDark());
+}
+
+TEST_F(StartupTest, OpenBoxesFailingOnceIsRetriedAfterOneBannerAnd400ms)
+{
+    StartupSteps s = steps();
+    auto realOpen = s.openBoxes;
+    auto attempts = std::make_shared<int>(0);
+    s.openBoxes = [realOpen, attempts]() -> QCoro::Task<void> {
+        return ++*attempts == 1 ? failWith("box locked") : realOpen();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    MyApp *root = start(s);
+    EXPECT_GE(clock.elapsed(), 400);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(*attempts, 2);
+    EXPECT_EQ(countContaining("=============init openBoxes================"), 2); // one banner pair
+    EXPECT_EQ(countContaining("box locked"), 1);
+    EXPECT_EQ(countContaining("retry failed"), 0);
+}
+
+TEST_F(StartupTest, OpenBoxesFailingTwiceEndsStartUp)
+{
+    StartupSteps s = steps();
+    s.openBoxesRetryDelay = std::chrono::milliseconds(1);
+    s.openBoxes = [] { return failWith("box locked"); };
+    EXPECT_THROW(test::wait(runStartup(s)), std::runtime_error);
+    EXPECT_EQ(countContaining("=============init openBoxes retry failed================"), 1);
+    EXPECT_EQ(countContaining("Quit every running instance of zuvo"), 1);
+}
+
+TEST_F(StartupTest, FatalStepsPrintTheirBannersAndEndStartUp)
+{
+    struct Case
+    {
+        const char *banner;
+        std::function<void(StartupSteps &)> breakStep;
+    };
+    const Case cases[] = {
+        { "=============init MediaLinkDecryptor================",
+          [](StartupSteps &s) { s.prepareMediaLinkDecryptor = [] { return failWith("bad key"); }; } },
+        { "=============init Hive================",
+          [](StartupSteps &s) { s.initHive = [] { return failWith("no folder"); }; } },
+        { "",
+          [](StartupSteps &s) { s.configureDesktopWindow = [] { return failWith("no window"); }; } },
+    };
+    for (const auto &c : cases) {
+        g_messages.clear();
+        BoxStore::instance().closeAll();
+        StartupSteps s = steps();
+        c.breakStep(s);
+        EXPECT_THROW(test::wait(runStartup(s)), std::runtime_error) << c.banner;
+        if (*c.banner)
+            EXPECT_EQ(countContaining(c.banner), 2) << c.banner;
+    }
+}
+
+TEST_F(StartupTest, FailingRegistryIsPrintedAndTheRootViewStillShows)
+{
+    StartupSteps s = steps();
+    s.initServiceLocator = [] { return failWith("pass 2 failed"); };
+    MyApp *root = start(s);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(countContaining("=============initServiceLocator================"), 2);
+    EXPECT_EQ(countContaining("pass 2 failed"), 1);
+}
+
+TEST_F(StartupTest, EscapePopsARouteButNotWhileATextFieldHasFocus)
+{
+    MyApp *root = start(steps());
+    root->resize(400, 800);
+    root->show();
+    QApplication::setActiveWindow(root);
+    AppNavigator *navigator = root->navigator();
+    const int base = navigator->depth();
+
+    // Nothing to pop: nothing happens.
+    QTest::keyClick(root, Qt::Key_Escape);
+    EXPECT_EQ(navigator->depth(), base);
+
+    auto *page = new QWidget;
+    auto *field = new QLineEdit(page);
+    navigator->push(page);
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(navigator->depth(), base + 1);
+
+    field->clearFocus();
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_EQ(navigator->depth(), base);
+    // A modifier makes it another shortcut.
+    navigator->push(new QWidget);
+    QTest::keyClick(root, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(navigator->depth(), base + 1);
+}
