@@ -18,21 +18,22 @@ namespace {
 
 QByteArray catalogueAnswer(int cards)
 {
-    QByteArray out = R"({"count": 5000, "next": "https://x/?page=2", "previous": null, "results": [)";
+    QByteArray out
+        = R"({"count": 5000, "next": "https://x/?page=2", "previous": null, "results": [)";
     for (int i = 0; i < cards; ++i) {
         if (i)
             out += ',';
         out += QStringLiteral(
-                   R"({"id": "anime-%1", "urlCover": "https://m3.zuvo.example/covers/%1.jpg",)"
-                   R"( "title": "Title number %1", "rating": {"external": 7.5, "user": "8.1",)"
-                   R"( "final": 8, "count": %1}, "status": "finished_series", "type": "series",)"
-                   R"( "views": %2, "broadcast": {"day": "monday", "time": "18:00",)"
-                   R"( "status": "scheduled", "next_airing": "2024-03-01T10:00:00Z",)"
-                   R"( "countdown": {"total_seconds": 3600, "days": 0, "hours": 1, "minutes": 0}},)"
-                   R"( "releaseDate": "2023-10-01T00:00:00", "languages": ["fa", "en"],)"
-                   R"( "studio": "Studio", "genres": ["Action", {"id": 3, "label": "Drama"}],)"
-                   R"( "synopsis": "A long enough synopsis of the show number %1 to be realistic.",)"
-                   R"( "avgDuration": "24m"})")
+            R"({"id": "anime-%1", "urlCover": "https://m3.zuvo.example/covers/%1.jpg",)"
+            R"( "title": "Title number %1", "rating": {"external": 7.5, "user": "8.1",)"
+            R"( "final": 8, "count": %1}, "status": "finished_series", "type": "series",)"
+            R"( "views": %2, "broadcast": {"day": "monday", "time": "18:00",)"
+            R"( "status": "scheduled", "next_airing": "2024-03-01T10:00:00Z",)"
+            R"( "countdown": {"total_seconds": 3600, "days": 0, "hours": 1, "minutes": 0}},)"
+            R"( "releaseDate": "2023-10-01T00:00:00", "languages": ["fa", "en"],)"
+            R"( "studio": "Studio", "genres": ["Action", {"id": 3, "label": "Drama"}],)"
+            R"( "synopsis": "A long enough synopsis of the show number %1 to be realistic.",)"
+            R"( "avgDuration": "24m"})")
                    .arg(i)
                    .arg(i * 37)
                    .toUtf8();
@@ -41,8 +42,7 @@ QByteArray catalogueAnswer(int cards)
     return out;
 }
 
-template<typename F>
-qint64 bestOf(int rounds, F &&work)
+template <typename F> qint64 bestOf(int rounds, F &&work)
 {
     qint64 best = std::numeric_limits<qint64>::max();
     for (int r = 0; r < rounds; ++r) {

@@ -14,13 +14,11 @@ using namespace zuvo;
 
 namespace {
 
-template<typename F>
-void guarded(F &&read)
+template <typename F> void guarded(F &&read)
 {
     try {
         read();
-    } catch (const JsonReadError &) {
-    }
+    } catch (const JsonReadError &) { }
 }
 
 } // namespace
