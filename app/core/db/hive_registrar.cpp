@@ -1,18 +1,22 @@
 #include "core/db/hive_registrar.h"
 
+#include "core/db/adapters/record_adapters.h"
 #include "core/db/box_store.h"
 
 namespace zuvo {
 
 void HiveRegistrar::registerAdapters(BoxStore &store)
 {
-    // The record adapters go here, in this order, each as
-    // store.registerAdapter(std::make_shared<...Adapter>()):
-    //   AccountAgeModelAdapter (12), AnimeDetailDlModelAdapter (9), BirthdayGiftModelAdapter (13),
-    //   DownloadChunkModelAdapter (7), DownloadProgressModelAdapter (8),
-    //   DownloadStatusEnumAdapter (5), DownloadTaskModelAdapter (6), ProfileSetupModelAdapter (14),
-    //   UserModelAdapter (11), XpModelAdapter (10).
-    Q_UNUSED(store);
+    store.registerAdapter(std::make_shared<AccountAgeModelAdapter>());
+    store.registerAdapter(std::make_shared<AnimeDetailDlModelAdapter>());
+    store.registerAdapter(std::make_shared<BirthdayGiftModelAdapter>());
+    store.registerAdapter(std::make_shared<DownloadChunkModelAdapter>());
+    store.registerAdapter(std::make_shared<DownloadProgressModelAdapter>());
+    store.registerAdapter(std::make_shared<DownloadStatusEnumAdapter>());
+    store.registerAdapter(std::make_shared<DownloadTaskModelAdapter>());
+    store.registerAdapter(std::make_shared<ProfileSetupModelAdapter>());
+    store.registerAdapter(std::make_shared<UserModelAdapter>());
+    store.registerAdapter(std::make_shared<XpModelAdapter>());
 }
 
 } // namespace zuvo
