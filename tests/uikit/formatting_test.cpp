@@ -29,7 +29,7 @@ TEST(Price, FormatToman)
         { 20'000'000, "2 million Toman", "۲ میلیون تومان" },
         { 10'000'000, "1 million Toman", "۱ میلیون تومان" },
         { 12'345'670, "1 million 235 thousand Toman", "۱ میلیون ۲۳۵ هزار تومان" },
-        { 5.000, "1 thousand Toman", "۱ هزار تومان" }, // 500 toman: a half rounds up
+        { 5'000, "1 thousand Toman", "۱ هزار تومان" }, // 500 toman: half a thousand rounds up
         // A rounded remainder of 1000 carries into the next million.
         { 9'995'000, "1 million Toman", "۱ میلیون تومان" },
         { 9'996'000, "1 million Toman", "۱ میلیون تومان" },
