@@ -1,0 +1,193 @@
+#pragma once
+// The text tables of the interface: one abstract table, an English and a Persian form.
+#include <QLocale>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class QObject;
+
+namespace zuvo {
+
+// Every fixed entry, in one list so that both tables must define each of them (a missing one
+// leaves the table abstract) and tests can walk them all.
+#define ZUVO_L10N_FIXED_ENTRIES(X)                                                                 \
+    /* day words */                                                                                \
+    X(today)                                                                                       \
+    X(yesterday)                                                                                   \
+    /* broadcast status */                                                                         \
+    X(broadcastStatusDelayed)                                                                      \
+    X(broadcastStatusPostponed)                                                                    \
+    X(broadcastStatusEarly)                                                                        \
+    X(broadcastStatusPaused)                                                                       \
+    /* anime metadata */                                                                           \
+    X(ageRatingAll)                                                                                \
+    X(ageRatingKids7)                                                                              \
+    X(ageRatingTeens13)                                                                            \
+    X(ageRatingTeens16)                                                                            \
+    X(ageRatingAdults18)                                                                           \
+    X(ageRatingExplicit)                                                                           \
+    X(animationFormat2d)                                                                           \
+    X(animationFormat3d)                                                                           \
+    X(mediaFormatSeries)                                                                           \
+    X(mediaFormatCinema)                                                                           \
+    X(languageChinese)                                                                             \
+    X(languageJapanese)                                                                            \
+    X(languageEnglish)                                                                             \
+    X(languageKorean)                                                                              \
+    X(languagePersian)                                                                             \
+    X(animeTypeAnime)                                                                              \
+    X(animeTypeMovie)                                                                              \
+    X(animeTypeSeries)                                                                             \
+    X(animeTypeDonghua)                                                                            \
+    X(animeTypeAnimation)                                                                          \
+    X(animeStatusReleasing)                                                                        \
+    X(animeStatusFinishedSeason)                                                                   \
+    X(animeStatusFinishedSeries)                                                                   \
+    X(animeStatusNotYetAired)                                                                      \
+    X(animeStatusCancelled)                                                                        \
+    /* info cards of the detail page */                                                            \
+    X(infoCardEpisode)                                                                             \
+    X(infoCardSeason)                                                                              \
+    X(infoCardDuration)                                                                            \
+    X(infoCardMediaFormat)                                                                         \
+    X(infoCardAnimationFormat)                                                                     \
+    X(infoCardAgeRating)                                                                           \
+    X(infoCardReleaseDate)                                                                         \
+    X(infoCardLanguage)                                                                            \
+    X(infoCardStudio)                                                                              \
+    X(copyLink)                                                                                    \
+    /* date picker */                                                                              \
+    X(selectYear)                                                                                  \
+    /* carousel */                                                                                 \
+    X(details)                                                                                     \
+    /* error state */                                                                              \
+    X(errorStateTitle)                                                                             \
+    X(errorStateSubtitle)                                                                          \
+    X(errorStateMessage)                                                                           \
+    X(tryAgain)                                                                                    \
+    X(back)                                                                                        \
+    /* update screens */                                                                           \
+    X(newUpdateAvailable)                                                                          \
+    X(downloadLatestVersion)                                                                       \
+    X(close)                                                                                       \
+    /* main shell */                                                                               \
+    X(navHome)                                                                                     \
+    X(navSearch)                                                                                   \
+    X(navFavorite)                                                                                 \
+    X(navProfile)                                                                                  \
+    /* home */                                                                                     \
+    X(appName)                                                                                     \
+    X(homeSubtitle)                                                                                \
+    X(logIn)                                                                                       \
+    X(viewAll)                                                                                     \
+    X(todayAiring)                                                                                 \
+    X(todayAiringSubtitle)                                                                         \
+    X(noAiringToday)                                                                               \
+    X(seeOtherDays)                                                                                \
+    X(latestEpisodeTitle)                                                                          \
+    X(latestEpisodeSubtitle)                                                                       \
+    X(latestAnimeTitle)                                                                            \
+    X(latestAnimeSubtitle)                                                                         \
+    X(latestDonghuaTitle)                                                                          \
+    X(latestDonghuaSubtitle)                                                                       \
+    X(popularAnimeTitle)                                                                           \
+    X(popularAnimeSubtitle)                                                                        \
+    X(popularDonghuaTitle)                                                                         \
+    X(popularDonghuaSubtitle)                                                                      \
+    X(topRatedAnimeTitle)                                                                          \
+    X(topRatedAnimeSubtitle)                                                                       \
+    X(topRatedDonghuaTitle)                                                                        \
+    X(topRatedDonghuaSubtitle)                                                                     \
+    /* search */                                                                                   \
+    X(searchTitle)                                                                                 \
+    X(searchSubtitle)                                                                              \
+    X(searchHint)                                                                                  \
+    X(clearSearch)                                                                                 \
+    X(filters)                                                                                     \
+    X(clearFilters)                                                                                \
+    X(trendingSearches)                                                                            \
+    X(genres)                                                                                      \
+    /* filter sheet */                                                                             \
+    X(sortTopRated)                                                                                \
+    X(sortRecent)                                                                                  \
+    X(sortPopularNow)                                                                              \
+    X(sortAverageScore)                                                                            \
+    X(filterStatus)                                                                                \
+    X(filterType)                                                                                  \
+    X(filterContentLanguage)                                                                       \
+    X(filterAgeRating)                                                                             \
+    X(filterAverageScore)                                                                          \
+    X(minScore)                                                                                    \
+    X(maxScore)                                                                                    \
+    X(filterReleaseYear)                                                                           \
+    X(filterAiringDay)                                                                             \
+    X(filterSortBy)                                                                                \
+    X(filterMediaFormat)                                                                           \
+    X(apply)                                                                                       \
+    X(anyScore)                                                                                    \
+    /* favourites */                                                                               \
+    X(favoritesSubtitle)                                                                           \
+    X(favoritesLoginPrompt)
+
+// Thrown by lookupAppLocalizations for a language without a table.
+class UnsupportedLocaleError : public std::invalid_argument
+{
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+class AppLocalizations
+{
+public:
+    virtual ~AppLocalizations() = default;
+
+    // "en" or "fa".
+    virtual QString localeName() const = 0;
+
+#define ZUVO_L10N_DECLARE(key) virtual QString key() const = 0;
+    ZUVO_L10N_FIXED_ENTRIES(ZUVO_L10N_DECLARE)
+#undef ZUVO_L10N_DECLARE
+
+    // Parametrised entries. Numbers arrive as texts: callers decide the digits.
+    virtual QString server(int n) const = 0;
+    virtual QString priceTomanThousands(const QString &t) const = 0;
+    virtual QString priceTomanMillions(const QString &m, const QString &t) const = 0;
+    virtual QString priceTomanMillionsOnly(const QString &m) const = 0;
+    virtual QString priceTomanThousandsPerMonth(const QString &t) const = 0;
+    virtual QString priceTomanMillionsPerMonth(const QString &m, const QString &t) const = 0;
+    virtual QString priceTomanMillionsOnlyPerMonth(const QString &m) const = 0;
+    virtual QString durationMinutes(const QString &minutes) const = 0;
+    virtual QString selectMonth(const QString &year) const = 0;
+    virtual QString offlineCountdown(const QString &seconds) const = 0;
+    virtual QString versionLabel(const QString &version) const = 0;
+    virtual QString resultsFor(const QString &query) const = 0;
+
+    // The table of the localisation scope around the context, or nullptr outside every scope.
+    static const AppLocalizations *of(const QObject *context);
+
+    // Process-wide stateless instances.
+    static const AppLocalizations &english();
+    static const AppLocalizations &persian();
+
+    // The two languages with a table, in order.
+    static QStringList supportedLanguages();
+    static bool isSupported(const QLocale &locale);
+};
+
+// A new table for the locale's language; throws UnsupportedLocaleError for any language but
+// English and Persian.
+std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale &locale);
+std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QString &languageCode);
+
+// The standard resolution of a stored language code to a supported one: Persian only for "fa",
+// English for everything else (the first supported language).
+QString resolveLanguageCode(const QString &languageCode);
+
+// Localisation scope: the language an object tree is shown in. Set on a root object; every
+// descendant finds it through its parent chain.
+void setLocalizationScope(QObject *root, const QString &languageCode);
+// The language of the nearest scope, or an empty text outside every scope.
+QString localizationScopeLanguage(const QObject *context);
+
+} // namespace zuvo
