@@ -3,6 +3,7 @@
 #include "core/db/hive_boxes.h"
 #include "routers/app_navigator.h"
 #include "routers/app_routers.h"
+#include "style/theme_controller.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -16,21 +17,6 @@
 #include <QVariantAnimation>
 
 namespace zuvo {
-
-namespace {
-
-// Theme tokens come from the UI kit's themes.
-void applyAppearance(QWidget *root, const QString &language, bool dark)
-{
-    Q_UNUSED(language)
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, dark ? QColor(0x12, 0x12, 0x14) : QColor(0xf7, 0xf7, 0xf8));
-    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
-    root->setPalette(palette);
-    root->setAutoFillBackground(true);
-}
-
-} // namespace
 
 bool isTextInputFocused()
 {
@@ -84,7 +70,7 @@ void MyApp::rebuild()
     QLocale::setDefault(QLocale(language == QLatin1String("en") ? QLocale::English : QLocale::Persian,
                                 language == QLatin1String("en") ? QLocale::UnitedStates
                                                                 : QLocale::Iran));
-    applyAppearance(this, language, dark);
+    ThemeController::install(this)->set(dark, language);
     m_built = true;
     if (!before.isNull())
         crossFadeFrom(before);

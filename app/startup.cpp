@@ -6,6 +6,7 @@
 #include "core/utils/detach.h"
 #include "engine/channels.h"
 #include "my_app.h"
+#include "style/app_fonts.h"
 
 #include <QCoroTimer>
 #include <QDebug>
@@ -64,8 +65,8 @@ QCoro::Task<void> configureDesktopWindow()
 
 StartupSteps defaultStartupSteps(const QString &assetsPath)
 {
-    Q_UNUSED(assetsPath)
     StartupSteps steps;
+    steps.assetsPath = assetsPath;
     steps.initPlaybackEngine = [] { return initVideoPlaybackEngine(); };
     steps.configureDesktopWindow = [] { return configureDesktopWindow(); };
     steps.prepareMediaLinkDecryptor = []() -> QCoro::Task<void> { co_return; };
@@ -81,7 +82,9 @@ StartupSteps defaultStartupSteps(const QString &assetsPath)
 
 QCoro::Task<MyApp *> runStartup(StartupSteps steps)
 {
-    // Steps 1-3: UI binding (the application object exists), playback engine, window size.
+    // Steps 1-3: UI binding (the application object exists; the bundled fonts join it), playback
+    // engine, window size.
+    loadAppFonts(steps.assetsPath);
     co_await steps.initPlaybackEngine();
     co_await steps.configureDesktopWindow();
 

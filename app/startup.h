@@ -12,6 +12,7 @@ class MyApp;
 // The start-up steps that touch the platform, replaceable in tests.
 struct StartupSteps
 {
+    QString assetsPath;
     std::function<QCoro::Task<void>()> initPlaybackEngine;
     std::function<QCoro::Task<void>()> configureDesktopWindow;
     std::function<QCoro::Task<void>()> prepareMediaLinkDecryptor;
