@@ -40,18 +40,6 @@ protected:
     QString dataPath(const QString &name) const { return dir.path() + "/" + name + ".box"; }
 };
 
-// A frame with a valid checksum around arbitrary key and value bytes.
-QByteArray rawFrame(const QByteArray &keyAndValue)
-{
-    QByteArray frame(4, '\0');
-    frame += keyAndValue;
-    const quint32 length = quint32(frame.size() + 4);
-    qToLittleEndian(length, frame.data());
-    char crc[4];
-    qToLittleEndian(crc32(frame), crc);
-    return frame + QByteArray(crc, 4);
-}
-
 } // namespace
 
 TEST_F(BoxStoreTest, WritesFramesAndReadsThemBack)

@@ -39,7 +39,10 @@ QByteArray hex(const char *text)
 
 } // namespace zuvo::testing
 
+#include "core/db/crc32.h"
+
 #include <QFile>
+#include <QtEndian>
 
 namespace zuvo::testing {
 
@@ -84,6 +87,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+QByteArray rawFrame(const QByteArray &keyAndValue)
+{
+    QByteArray frame(4, '\0');
+    frame += keyAndValue;
+    qToLittleEndian(quint32(frame.size() + 4), frame.data());
+    char crc[4];
+    qToLittleEndian(crc32(frame), crc);
+    return frame + QByteArray(crc, 4);
 }
 
 } // namespace zuvo::testing

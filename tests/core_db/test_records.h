@@ -66,5 +66,7 @@ private:
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
+// A frame with a valid checksum around arbitrary key and value bytes.
+QByteArray rawFrame(const QByteArray &keyAndValue);
 
 } // namespace zuvo::testing
