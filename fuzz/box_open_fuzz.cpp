@@ -69,13 +69,11 @@ void exercise(zuvo::BoxStore &store, bool lazy)
         for (const zuvo::BoxKey &key : box.keys()) {
             try {
                 box.get(key);
-            } catch (const zuvo::BoxError &) {
-            }
+            } catch (const zuvo::BoxError &) { }
         }
         box.put(QStringLiteral("k"), QStringLiteral("v"));
         box.deleteKey(0);
-    } catch (const zuvo::BoxError &) {
-    }
+    } catch (const zuvo::BoxError &) { }
     store.closeAll();
 }
 
@@ -94,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     if (!bytes.isEmpty() && (bytes[0] & 1))
         bytes = withChecksums(bytes.mid(1));
-    for (const bool lazy : {false, true}) {
+    for (const bool lazy : { false, true }) {
         store.deleteBoxFromDisk(QStringLiteral("fuzz"));
         QFile file(store.dataFilePath(QStringLiteral("fuzz")));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -63,26 +63,28 @@ TEST_F(OpenBoxesTest, FirstStartCreatesTheBoxFiles)
     const QStringList lines = messages.lines();
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(0, 3),
-              (QStringList {"=========path db=============", dir.path(), "=========path db============="}));
+        (QStringList {
+            "=========path db=============", dir.path(), "=========path db=============" }));
     EXPECT_EQ(store.folder(), dir.path());
 
     QStringList expected;
     for (const HiveBoxSpec &spec : HiveBoxes::all())
         expected << QString::fromLatin1(spec.name).toLower() + ".box";
     ASSERT_EQ(expected.size(), 27);
-    QStringList files = QDir(dir.path()).entryList({"*.box"}, QDir::Files);
+    QStringList files = QDir(dir.path()).entryList({ "*.box" }, QDir::Files);
     files.sort();
     expected.sort();
     EXPECT_EQ(files, expected);
     EXPECT_TRUE(QFile::exists(path("taskdownloadmangerkey.box")));
-    EXPECT_EQ(QDir(dir.path()).entryList({"*.lock"}, QDir::Files).size(), 27);
+    EXPECT_EQ(QDir(dir.path()).entryList({ "*.lock" }, QDir::Files).size(), 27);
 
     // The boxes are typed as the table says.
     EXPECT_EQ(HiveBoxes::language(&store).valueType(), QMetaType::fromType<QString>());
     EXPECT_EQ(HiveBoxes::themeMode(&store).valueType(), QMetaType::fromType<bool>());
     EXPECT_EQ(HiveBoxes::birthdayGreetingYear(&store).valueType(), QMetaType::fromType<qint64>());
     EXPECT_EQ(store.box("playerBrightnessKey").valueType(), QMetaType::fromType<double>());
-    EXPECT_EQ(HiveBoxes::downloadWatchProgressSeeded(&store).valueType(), QMetaType::fromType<bool>());
+    EXPECT_EQ(
+        HiveBoxes::downloadWatchProgressSeeded(&store).valueType(), QMetaType::fromType<bool>());
     EXPECT_EQ(HiveBoxes::watchProgressOutbox(&store).valueType(), QMetaType::fromType<QString>());
     // Record boxes take their adapter's type once it is registered.
     EXPECT_FALSE(HiveBoxes::userInformation(&store).valueType().isValid());
@@ -91,7 +93,7 @@ TEST_F(OpenBoxesTest, FirstStartCreatesTheBoxFiles)
 TEST_F(OpenBoxesTest, AccessorsFailForBoxesThatAreNotOpen)
 {
     EXPECT_EQ(errorOf([&] { HiveBoxes::premiumStatus(&store); }),
-              "Box not found: \"premiumstatuskey\" is not open.");
+        "Box not found: \"premiumstatuskey\" is not open.");
     start();
     store.closeBox("premiumStatusKey");
     EXPECT_FALSE(errorOf([&] { HiveBoxes::premiumStatus(&store); }).isEmpty());
@@ -119,14 +121,15 @@ TEST_F(OpenBoxesTest, OpenBoxesClosesAndReopensEverything)
 TEST_F(OpenBoxesTest, AnOpenBoxIsReturnedWithoutTouchingTheDisk)
 {
     store.init(dir.path());
-    Box *box = waitForTask(_openBoxWithRetry(&store, "languageKey", QMetaType::fromType<QString>()));
+    Box *box
+        = waitForTask(_openBoxWithRetry(&store, "languageKey", QMetaType::fromType<QString>()));
     QFile::remove(path("languagekey.box"));
     int attempts = 0;
     OpenBoxOptions options = fast();
     options.beforeAttempt = [&](const QString &, int) { ++attempts; };
-    EXPECT_EQ(waitForTask(_openBoxWithRetry(&store, "LanguageKey", QMetaType::fromType<QString>(),
-                                               false, options)),
-              box);
+    EXPECT_EQ(waitForTask(_openBoxWithRetry(
+                  &store, "LanguageKey", QMetaType::fromType<QString>(), false, options)),
+        box);
     EXPECT_EQ(attempts, 0);
     EXPECT_FALSE(QFile::exists(path("languagekey.box")));
 }
@@ -169,7 +172,7 @@ TEST_F(OpenBoxesTest, AnyOtherBoxFailsAfterSixAttemptsWithTheLastError)
     timer.start();
     EXPECT_EQ(errorOf([&] { waitForTask(openBoxes(&store, options)); }), "failure 6");
     EXPECT_GE(timer.elapsed(), 21 * 4); // 1 + 2 + ... + 6 units of waiting
-    EXPECT_EQ(lockPresent, (QList<bool> {true, false, false, false, false, false}));
+    EXPECT_EQ(lockPresent, (QList<bool> { true, false, false, false, false, false }));
     EXPECT_TRUE(store.isBoxOpen("languageKey"));
     EXPECT_FALSE(store.isBoxOpen("themeModeKey"));
     EXPECT_FALSE(store.isBoxOpen("premiumStatusKey"));
@@ -202,54 +205,74 @@ TEST_F(OpenBoxesTest, Readers)
     auto opt = [](const auto &v) { return v ? QVariant(*v) : QVariant(); };
     BoxStore *s = &store;
     const QList<Case> cases {
-        {"language default", {}, [=] { return QVariant(language(s)); }, "fa"},
-        {"language en", {{"languageKey", "en"}}, [=] { return QVariant(language(s)); }, "en"},
-        {"language unknown", {{"languageKey", "de"}}, [=] { return QVariant(language(s)); }, "fa"},
-        {"theme default", {}, [=] { return QVariant(themeModeDark(s)); }, true},
-        {"premium default", {}, [=] { return QVariant(premiumStatus(s)); }, false},
-        {"premium set", {{"premiumStatusKey", true}}, [=] { return QVariant(premiumStatus(s)); }, true},
-        {"enhance default", {}, [=] { return QVariant(playerVideoEnhance(s)); }, false},
-        {"quality trimmed", {{"playerLastQualityKey", " 720p "}}, [=] { return opt(playerLastQuality(s)); }, "720p"},
-        {"server empty", {{"playerLastServerKey", "  "}}, [=] { return opt(playerLastServer(s)); }, QVariant()},
-        {"server trimmed", {{"playerLastServerKey", " s1 "}}, [=] { return opt(playerLastServer(s)); }, "s1"},
-        {"playback default", {}, [=] { return QVariant(downloadedPlaybackMode(s)); }, "askEveryTime"},
-        {"playback offline", {{"downloadedPlaybackModeKey", "offline"}},
-         [=] { return QVariant(downloadedPlaybackMode(s)); }, "offline"},
-        {"playback other", {{"downloadedPlaybackModeKey", "1"}},
-         [=] { return QVariant(downloadedPlaybackMode(s)); }, "askEveryTime"},
-        {"parts absent", {}, [=] { return opt(downloadParallelParts(s)); }, QVariant()},
-        {"parts zero", {{"downloadParallelPartsKey", qint64(0)}}, [=] { return opt(downloadParallelParts(s)); }, QVariant()},
-        {"parts capped", {{"downloadParallelPartsKey", qint64(40)}}, [=] { return opt(downloadParallelParts(s)); }, 16},
-        {"parts used", {{"downloadParallelPartsKey", qint64(3)}}, [=] { return opt(downloadParallelParts(s)); }, 3},
-        {"max active default", {}, [=] { return QVariant(downloadMaxActive(s)); }, 2},
-        {"max active high", {{"downloadMaxActiveKey", qint64(9)}}, [=] { return QVariant(downloadMaxActive(s)); }, 5},
-        {"max active low", {{"downloadMaxActiveKey", qint64(-3)}}, [=] { return QVariant(downloadMaxActive(s)); }, 1},
-        {"connections default", {}, [=] { return QVariant(downloadMaxConnections(s)); }, 16},
-        {"connections 8", {{"downloadMaxConnectionsKey", "8"}}, [=] { return QVariant(downloadMaxConnections(s)); }, 8},
-        {"connections 3", {{"downloadMaxConnectionsKey", "3"}}, [=] { return QVariant(downloadMaxConnections(s)); }, 16},
-        {"notification default", {}, [=] { return QVariant(downloadNotificationId(s)); }, qint64(4200)},
-        {"notification stored", {{"downloadNotificationIdKey", qint64(4321)}},
-         [=] { return QVariant(downloadNotificationId(s)); }, qint64(4321)},
-        {"anime sort default", {}, [=] { return QVariant(downloadAnimeListSort(s)); }, "addedOrder"},
-        {"anime sort byName", {{"downloadAnimeListSortKey", "byName"}},
-         [=] { return QVariant(downloadAnimeListSort(s)); }, "byName"},
-        {"anime sort fallback", {{"downloadListSortKey", "status"}},
-         [=] { return QVariant(downloadAnimeListSort(s)); }, "status"},
-        {"episode sort byName", {{"downloadEpisodeListSortKey", "byName"}, {"downloadListSortKey", "status"}},
-         [=] { return QVariant(downloadEpisodeListSort(s)); }, "seasonEpisodeAsc"},
-        {"episode sort fallback", {{"downloadListSortKey", "latestAdded"}},
-         [=] { return QVariant(downloadEpisodeListSort(s)); }, "latestAdded"},
-        {"episode sort fallback not allowed", {{"downloadListSortKey", "byName"}},
-         [=] { return QVariant(downloadEpisodeListSort(s)); }, "seasonEpisodeAsc"},
-        {"episode sort own", {{"downloadEpisodeListSortKey", "seasonEpisodeDesc"}, {"downloadListSortKey", "status"}},
-         [=] { return QVariant(downloadEpisodeListSort(s)); }, "seasonEpisodeDesc"},
-        {"last server", {{"downloadLastServerKey", " m2\n"}}, [=] { return opt(downloadLastServer(s)); }, "m2"},
-        {"method default", {}, [=] { return QVariant(downloadMethodMode(s)); }, "askEveryTime"},
-        {"method external", {{"downloadMethodModeKey", "external"}}, [=] { return QVariant(downloadMethodMode(s)); }, "external"},
-        {"update version", {{"dismissedFlexibleUpdateVersionKey", "1.2.0"}},
-         [=] { return opt(dismissedFlexibleUpdateVersion(s)); }, "1.2.0"},
-        {"greeting year", {{"birthdayGreetingYearKey", qint64(2026)}},
-         [=] { return opt(birthdayGreetingYear(s)); }, qint64(2026)},
+        { "language default", {}, [=] { return QVariant(language(s)); }, "fa" },
+        { "language en", { { "languageKey", "en" } }, [=] { return QVariant(language(s)); }, "en" },
+        { "language unknown", { { "languageKey", "de" } }, [=] { return QVariant(language(s)); },
+            "fa" },
+        { "theme default", {}, [=] { return QVariant(themeModeDark(s)); }, true },
+        { "premium default", {}, [=] { return QVariant(premiumStatus(s)); }, false },
+        { "premium set", { { "premiumStatusKey", true } },
+            [=] { return QVariant(premiumStatus(s)); }, true },
+        { "enhance default", {}, [=] { return QVariant(playerVideoEnhance(s)); }, false },
+        { "quality trimmed", { { "playerLastQualityKey", " 720p " } },
+            [=] { return opt(playerLastQuality(s)); }, "720p" },
+        { "server empty", { { "playerLastServerKey", "  " } },
+            [=] { return opt(playerLastServer(s)); }, QVariant() },
+        { "server trimmed", { { "playerLastServerKey", " s1 " } },
+            [=] { return opt(playerLastServer(s)); }, "s1" },
+        { "playback default", {}, [=] { return QVariant(downloadedPlaybackMode(s)); },
+            "askEveryTime" },
+        { "playback offline", { { "downloadedPlaybackModeKey", "offline" } },
+            [=] { return QVariant(downloadedPlaybackMode(s)); }, "offline" },
+        { "playback other", { { "downloadedPlaybackModeKey", "1" } },
+            [=] { return QVariant(downloadedPlaybackMode(s)); }, "askEveryTime" },
+        { "parts absent", {}, [=] { return opt(downloadParallelParts(s)); }, QVariant() },
+        { "parts zero", { { "downloadParallelPartsKey", qint64(0) } },
+            [=] { return opt(downloadParallelParts(s)); }, QVariant() },
+        { "parts capped", { { "downloadParallelPartsKey", qint64(40) } },
+            [=] { return opt(downloadParallelParts(s)); }, 16 },
+        { "parts used", { { "downloadParallelPartsKey", qint64(3) } },
+            [=] { return opt(downloadParallelParts(s)); }, 3 },
+        { "max active default", {}, [=] { return QVariant(downloadMaxActive(s)); }, 2 },
+        { "max active high", { { "downloadMaxActiveKey", qint64(9) } },
+            [=] { return QVariant(downloadMaxActive(s)); }, 5 },
+        { "max active low", { { "downloadMaxActiveKey", qint64(-3) } },
+            [=] { return QVariant(downloadMaxActive(s)); }, 1 },
+        { "connections default", {}, [=] { return QVariant(downloadMaxConnections(s)); }, 16 },
+        { "connections 8", { { "downloadMaxConnectionsKey", "8" } },
+            [=] { return QVariant(downloadMaxConnections(s)); }, 8 },
+        { "connections 3", { { "downloadMaxConnectionsKey", "3" } },
+            [=] { return QVariant(downloadMaxConnections(s)); }, 16 },
+        { "notification default", {}, [=] { return QVariant(downloadNotificationId(s)); },
+            qint64(4200) },
+        { "notification stored", { { "downloadNotificationIdKey", qint64(4321) } },
+            [=] { return QVariant(downloadNotificationId(s)); }, qint64(4321) },
+        { "anime sort default", {}, [=] { return QVariant(downloadAnimeListSort(s)); },
+            "addedOrder" },
+        { "anime sort byName", { { "downloadAnimeListSortKey", "byName" } },
+            [=] { return QVariant(downloadAnimeListSort(s)); }, "byName" },
+        { "anime sort fallback", { { "downloadListSortKey", "status" } },
+            [=] { return QVariant(downloadAnimeListSort(s)); }, "status" },
+        { "episode sort byName",
+            { { "downloadEpisodeListSortKey", "byName" }, { "downloadListSortKey", "status" } },
+            [=] { return QVariant(downloadEpisodeListSort(s)); }, "seasonEpisodeAsc" },
+        { "episode sort fallback", { { "downloadListSortKey", "latestAdded" } },
+            [=] { return QVariant(downloadEpisodeListSort(s)); }, "latestAdded" },
+        { "episode sort fallback not allowed", { { "downloadListSortKey", "byName" } },
+            [=] { return QVariant(downloadEpisodeListSort(s)); }, "seasonEpisodeAsc" },
+        { "episode sort own",
+            { { "downloadEpisodeListSortKey", "seasonEpisodeDesc" },
+                { "downloadListSortKey", "status" } },
+            [=] { return QVariant(downloadEpisodeListSort(s)); }, "seasonEpisodeDesc" },
+        { "last server", { { "downloadLastServerKey", " m2\n" } },
+            [=] { return opt(downloadLastServer(s)); }, "m2" },
+        { "method default", {}, [=] { return QVariant(downloadMethodMode(s)); }, "askEveryTime" },
+        { "method external", { { "downloadMethodModeKey", "external" } },
+            [=] { return QVariant(downloadMethodMode(s)); }, "external" },
+        { "update version", { { "dismissedFlexibleUpdateVersionKey", "1.2.0" } },
+            [=] { return opt(dismissedFlexibleUpdateVersion(s)); }, "1.2.0" },
+        { "greeting year", { { "birthdayGreetingYearKey", qint64(2026) } },
+            [=] { return opt(birthdayGreetingYear(s)); }, qint64(2026) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

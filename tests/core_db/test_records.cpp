@@ -72,8 +72,8 @@ QStringList CapturedMessages::lines() const
 
 bool CapturedMessages::contains(const QString &part) const
 {
-    return std::any_of(g_lines.begin(), g_lines.end(),
-                       [&](const QString &line) { return line.contains(part); });
+    return std::any_of(
+        g_lines.begin(), g_lines.end(), [&](const QString &line) { return line.contains(part); });
 }
 
 QByteArray readFile(const QString &path)

@@ -10,8 +10,8 @@ TEST(AppPaths, ApplicationSupportDirectory)
 {
     qunsetenv("ZUVO_APP_SUPPORT_DIR");
     EXPECT_EQ(applicationSupportDirectory(),
-              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/"
-                  ZUVO_COMPANY_NAME "/" ZUVO_PRODUCT_NAME);
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + "/" ZUVO_COMPANY_NAME "/" ZUVO_PRODUCT_NAME);
     qputenv("ZUVO_APP_SUPPORT_DIR", "/tmp/zuvo-test-support/");
     EXPECT_EQ(applicationSupportDirectory(), "/tmp/zuvo-test-support");
     qunsetenv("ZUVO_APP_SUPPORT_DIR");

@@ -19,7 +19,7 @@ inline QCoro::Task<> guarded(QCoro::Task<> task, std::exception_ptr *error)
     }
 }
 
-template<typename T>
+template <typename T>
 QCoro::Task<std::optional<T>> guardedValue(QCoro::Task<T> task, std::exception_ptr *error)
 {
     try {
@@ -32,8 +32,7 @@ QCoro::Task<std::optional<T>> guardedValue(QCoro::Task<T> task, std::exception_p
 
 } // namespace detail
 
-template<typename T>
-T waitForTask(QCoro::Task<T> task)
+template <typename T> T waitForTask(QCoro::Task<T> task)
 {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
