@@ -261,8 +261,12 @@ TEST_F(BoxStoreTest, LockFile)
 
     // A second store in this process opens the file again: the lock conflicts.
     BoxStore second(dir.path());
+    writeFile(dataPath("locked") + "c", "in progress");
     EXPECT_EQ(errorOf([&] { second.openBox("LOCKED"); }),
         "The box is already open in another process (lock file " + lock + ").");
+    // The failed opener left the holder's files alone.
+    EXPECT_EQ(readFile(dataPath("locked") + "c"), "in progress");
+    EXPECT_TRUE(QFile::exists(lock));
     // So does another process.
     const pid_t child = fork();
     if (child == 0) {

@@ -69,29 +69,30 @@ Box::~Box()
 
 void Box::open()
 {
-    const bool dataExists = QFile::exists(m_dataPath);
-    if (dataExists) {
-        if (QFile::exists(m_compactionPath))
-            QFile::remove(m_compactionPath);
-    } else if (QFile::exists(m_compactionPath)) {
-        qDebug() << "Restoring compacted file.";
-        if (!QFile::rename(m_compactionPath, m_dataPath))
-            throw BoxError(
-                QStringLiteral("Could not restore the compacted file %1.").arg(m_compactionPath));
-    }
-
-    m_file.setFileName(m_dataPath);
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        throw BoxError(QStringLiteral("Could not open the box file %1: %2.")
-                           .arg(m_dataPath, m_file.errorString()));
-
+    // The lock comes first: the compaction leftovers below belong to whoever holds it.
+    m_lock.acquire(m_lockPath);
     try {
-        m_lock.acquire(m_lockPath);
+        const bool dataExists = QFile::exists(m_dataPath);
+        if (dataExists) {
+            if (QFile::exists(m_compactionPath))
+                QFile::remove(m_compactionPath);
+        } else if (QFile::exists(m_compactionPath)) {
+            qDebug() << "Restoring compacted file.";
+            if (!QFile::rename(m_compactionPath, m_dataPath))
+                throw BoxError(QStringLiteral("Could not restore the compacted file %1.")
+                                   .arg(m_compactionPath));
+        }
+
+        m_file.setFileName(m_dataPath);
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            throw BoxError(QStringLiteral("Could not open the box file %1: %2.")
+                               .arg(m_dataPath, m_file.errorString()));
         readFrames();
     } catch (...) {
         m_file.close();
         m_lock.release();
         m_entries.clear();
+        m_obsolete = 0;
         throw;
     }
     m_open = true;
