@@ -36,21 +36,9 @@ class BoxStoreTest : public ::testing::Test
 {
 protected:
     QTemporaryDir dir;
-    BoxStore store {dir.path()};
+    BoxStore store { dir.path() };
     QString dataPath(const QString &name) const { return dir.path() + "/" + name + ".box"; }
 };
-
-// A frame with a valid checksum around arbitrary key and value bytes.
-QByteArray rawFrame(const QByteArray &keyAndValue)
-{
-    QByteArray frame(4, '\0');
-    frame += keyAndValue;
-    const quint32 length = quint32(frame.size() + 4);
-    qToLittleEndian(length, frame.data());
-    char crc[4];
-    qToLittleEndian(crc32(frame), crc);
-    return frame + QByteArray(crc, 4);
-}
 
 } // namespace
 
@@ -65,7 +53,7 @@ TEST_F(BoxStoreTest, WritesFramesAndReadsThemBack)
     EXPECT_EQ(readFile(dataPath("settings")).toHex(), "14000000000000000004020000006661bb21386e");
     box.put("b", 2);
     box.put("a", 1);
-    box.put(7, QVariantList {QString("x"), 1.5});
+    box.put(7, QVariantList { QString("x"), 1.5 });
     box.deleteKey("b");
     box.deleteKey("absent"); // writes nothing
     const QByteArray onDisk = readFile(dataPath("settings"));
@@ -76,7 +64,7 @@ TEST_F(BoxStoreTest, WritesFramesAndReadsThemBack)
     Box &again = store.openBox("settings");
     EXPECT_EQ(readFile(dataPath("settings")), onDisk);
     // Integer keys first, ascending; then text keys.
-    EXPECT_EQ(again.keys(), (QList<BoxKey> {0, 7, "a"}));
+    EXPECT_EQ(again.keys(), (QList<BoxKey> { 0, 7, "a" }));
     EXPECT_EQ(again.get(0), QVariant(QString("fa")));
     EXPECT_EQ(again.get("a"), QVariant(qint64(1)));
     EXPECT_EQ(again.get("b", "none"), QVariant("none"));
@@ -106,7 +94,7 @@ TEST_F(BoxStoreTest, RecoversFromACutAtEveryOffset)
         frameEnds << QFileInfo(dataPath("src")).size();
         box.put("one", qint64(1));
         frameEnds << QFileInfo(dataPath("src")).size();
-        box.put(0, QStringList {"a", "b"});
+        box.put(0, QStringList { "a", "b" });
         frameEnds << QFileInfo(dataPath("src")).size();
         store.closeAll();
     }
@@ -118,12 +106,15 @@ TEST_F(BoxStoreTest, RecoversFromACutAtEveryOffset)
         BoxStore s(d.path());
         CapturedMessages messages;
         Box &box = s.openBox("b");
-        const int whole = int(std::count_if(frameEnds.begin(), frameEnds.end(),
-                                            [&](qint64 end) { return end <= cut; }));
+        const int whole = int(std::count_if(
+            frameEnds.begin(), frameEnds.end(), [&](qint64 end) { return end <= cut; }));
         const qint64 kept = whole ? frameEnds[whole - 1] : 0;
         EXPECT_EQ(QFileInfo(d.path() + "/b.box").size(), kept);
         EXPECT_EQ(messages.contains("Recovering corrupted box."), kept != cut);
-        EXPECT_EQ(box.get(0), whole == 0 ? QVariant() : whole < 3 ? QVariant("zero") : QVariant(QStringList {"a", "b"}));
+        EXPECT_EQ(box.get(0),
+            whole == 0      ? QVariant()
+                : whole < 3 ? QVariant("zero")
+                            : QVariant(QStringList { "a", "b" }));
         EXPECT_EQ(box.containsKey("one"), whole >= 2);
         // The next put appends right after the last whole frame.
         box.put("next", true);
@@ -146,7 +137,7 @@ TEST_F(BoxStoreTest, AChangedByteDropsThatFrameAndAllLaterOnes)
     bytes[frame + 6] = char(bytes[frame + 6] ^ 0x40);
     writeFile(dataPath("b"), bytes);
     Box &box = store.openBox("b");
-    EXPECT_EQ(box.keys(), (QList<BoxKey> {1}));
+    EXPECT_EQ(box.keys(), (QList<BoxKey> { 1 }));
     EXPECT_EQ(QFileInfo(dataPath("b")).size(), frame);
     // Trailing garbage after whole frames is dropped as well.
     store.closeAll();
@@ -165,13 +156,14 @@ TEST_F(BoxStoreTest, UndecodableFramesFailTheOpenWithoutTruncating)
         QString error;
     };
     const QList<Case> cases {
-        {"key kind", rawFrame(QByteArray::fromHex("0200000000 0301")),
-         "Unsupported key type. Frame might be corrupted."},
-        {"value cut short", rawFrame(QByteArray::fromHex("0001000000 04050000006162")),
-         "Not enough bytes available."},
-        {"no adapter", rawFrame(QByteArray::fromHex("0001000000 2f")),
-         "Cannot read a value of unknown type id 47: no adapter is registered for it."},
-        {"invalid text", rawFrame(QByteArray::fromHex("0001000000 0402000000c328")), "Invalid UTF-8 text."},
+        { "key kind", rawFrame(QByteArray::fromHex("0200000000 0301")),
+            "Unsupported key type. Frame might be corrupted." },
+        { "value cut short", rawFrame(QByteArray::fromHex("0001000000 04050000006162")),
+            "Not enough bytes available." },
+        { "no adapter", rawFrame(QByteArray::fromHex("0001000000 2f")),
+            "Cannot read a value of unknown type id 47: no adapter is registered for it." },
+        { "invalid text", rawFrame(QByteArray::fromHex("0001000000 0402000000c328")),
+            "Invalid UTF-8 text." },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +209,8 @@ TEST_F(BoxStoreTest, ManyObsoleteFramesWaitForTheFirstWrite)
     box.put(1, true);
     EXPECT_EQ(box.obsoleteFrameCount(), 0);
     EXPECT_EQ(QFileInfo(dataPath("s")).size(),
-              BoxFrame::encode(0, qint64(99), nullptr).size() + BoxFrame::encode(1, true, nullptr).size());
+        BoxFrame::encode(0, qint64(99), nullptr).size()
+            + BoxFrame::encode(1, true, nullptr).size());
 }
 
 TEST_F(BoxStoreTest, CompactionLeftoversAtOpen)
@@ -268,8 +261,12 @@ TEST_F(BoxStoreTest, LockFile)
 
     // A second store in this process opens the file again: the lock conflicts.
     BoxStore second(dir.path());
+    writeFile(dataPath("locked") + "c", "in progress");
     EXPECT_EQ(errorOf([&] { second.openBox("LOCKED"); }),
-              "The box is already open in another process (lock file " + lock + ").");
+        "The box is already open in another process (lock file " + lock + ").");
+    // The failed opener left the holder's files alone.
+    EXPECT_EQ(readFile(dataPath("locked") + "c"), "in progress");
+    EXPECT_TRUE(QFile::exists(lock));
     // So does another process.
     const pid_t child = fork();
     if (child == 0) {
@@ -311,7 +308,7 @@ TEST_F(BoxStoreTest, ChangeNotifications)
     box.put(0, QString("en"));
     box.deleteKey(0);
     box.deleteKey(0); // absent: no event
-    box.putAll({{1, true}, {"t", 2}});
+    box.putAll({ { 1, true }, { "t", 2 } });
     ASSERT_EQ(spy.size(), 5);
     auto event = [&](int i) { return spy.at(i).at(0).value<BoxEvent>(); };
     EXPECT_EQ(event(1).value, QVariant("en"));
@@ -330,7 +327,7 @@ TEST_F(BoxStoreTest, ListenableMergesBoxes)
 {
     Box &language = store.openBox("languageKey");
     Box &theme = store.openBox("themeModeKey");
-    BoxListenable listenable({&language, &theme});
+    BoxListenable listenable({ &language, &theme });
     language.put(0, QString("en")); // before any receiver: nothing subscribed yet
     QSignalSpy spy(&listenable, &BoxListenable::changed);
     language.put(0, QString("fa"));
@@ -357,7 +354,9 @@ TEST_F(BoxStoreTest, AFailedAppendRestoresFileAndMemory)
     rlimit limited = old;
     limited.rlim_cur = rlim_t(before.size() + 10);
     setrlimit(RLIMIT_FSIZE, &limited);
-    const QString error = errorOf([&] { box.putAll({{"k", QString(200, 'x')}, {"n", true}}); });
+    const QString error = errorOf([&] {
+        box.putAll({ { "k", QString(200, 'x') }, { "n", true } });
+    });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -379,13 +378,14 @@ TEST_F(BoxStoreTest, BadKeysAndValuesChangeNothing)
 {
     Box &box = store.openBox("typed", QMetaType::fromType<QString>());
     QSignalSpy spy(&box, &Box::changed);
-    EXPECT_FALSE(errorOf([&] { box.putAll({{"ok", QString("a")}, {QString(256, 'k'), QString("b")}}); })
-                     .isEmpty());
+    EXPECT_FALSE(errorOf([&] {
+        box.putAll({ { "ok", QString("a") }, { QString(256, 'k'), QString("b") } });
+    }).isEmpty());
     EXPECT_EQ(errorOf([&] { box.put(0, 5); }),
-              "Cannot put a value of type qlonglong into the box \"typed\" of value type QString.");
+        "Cannot put a value of type qlonglong into the box \"typed\" of value type QString.");
     EXPECT_EQ(errorOf([&] { box.put(0, QVariant::fromValue(Point {})); }),
-              "Cannot put a value of type zuvo::testing::Point into the box \"typed\" of value "
-              "type QString.");
+        "Cannot put a value of type zuvo::testing::Point into the box \"typed\" of value "
+        "type QString.");
     EXPECT_EQ(spy.size(), 0);
     EXPECT_TRUE(box.isEmpty());
     EXPECT_EQ(QFileInfo(dataPath("typed")).size(), 0);
@@ -401,12 +401,14 @@ TEST_F(BoxStoreTest, StoreTableOfOpenBoxes)
     EXPECT_EQ(&store.openBox("mixedcase", QMetaType::fromType<bool>()), &box);
     EXPECT_EQ(&store.box("MIXEDCASE", QMetaType::fromType<bool>()), &box);
     EXPECT_EQ(&store.box("mixedcase"), &box);
-    EXPECT_FALSE(errorOf([&] { store.box("mixedcase", QMetaType::fromType<QString>()); }).isEmpty());
-    EXPECT_FALSE(errorOf([&] { store.openBox("mixedcase", QMetaType::fromType<QString>()); }).isEmpty());
+    EXPECT_FALSE(
+        errorOf([&] { store.box("mixedcase", QMetaType::fromType<QString>()); }).isEmpty());
+    EXPECT_FALSE(
+        errorOf([&] { store.openBox("mixedcase", QMetaType::fromType<QString>()); }).isEmpty());
     EXPECT_EQ(errorOf([&] { store.box("other"); }), "Box not found: \"other\" is not open.");
     BoxStore unpointed;
     EXPECT_EQ(errorOf([&] { unpointed.openBox("x"); }),
-              "The box store has no folder yet: call init first.");
+        "The box store has no folder yet: call init first.");
     // A store pointed at a missing folder creates it; a trailing separator is dropped.
     BoxStore nested(dir.path() + "/a/b/");
     EXPECT_EQ(nested.folder(), dir.path() + "/a/b");
@@ -432,7 +434,7 @@ TEST_F(BoxStoreTest, DeleteFromDisk)
     BoxStore other(dir.path());
     other.openBox("held").put(0, true);
     EXPECT_EQ(errorOf([&] { store.deleteBoxFromDisk("held"); }),
-              "The box \"held\" is open in another process.");
+        "The box \"held\" is open in another process.");
     EXPECT_TRUE(QFile::exists(dataPath("held")));
 }
 
@@ -441,15 +443,15 @@ TEST_F(BoxStoreTest, RecordsThroughAdapters)
     store.registerAdapter(std::make_shared<PointAdapter>(3));
     EXPECT_TRUE(store.isAdapterRegistered(3));
     Box &box = store.openBox("points", QMetaType::fromType<Point>());
-    box.put("p", QVariant::fromValue(Point {4, "four"}));
+    box.put("p", QVariant::fromValue(Point { 4, "four" }));
     store.closeAll();
     EXPECT_EQ(store.openBox("points", QMetaType::fromType<Point>()).get("p").value<Point>(),
-              (Point {4, "four"}));
+        (Point { 4, "four" }));
     // Without the adapter, the record cannot be read.
     store.closeAll();
     BoxStore bare(dir.path());
     EXPECT_EQ(errorOf([&] { bare.openBox("points"); }),
-              "Cannot read a value of unknown type id 35: no adapter is registered for it.");
+        "Cannot read a value of unknown type id 35: no adapter is registered for it.");
 }
 
 TEST_F(BoxStoreTest, LazyBoxesReadValuesFromTheFile)
@@ -463,9 +465,10 @@ TEST_F(BoxStoreTest, LazyBoxesReadValuesFromTheFile)
     }
     store.closeAll();
     // A lazy open reads only keys: a value no adapter can read fails at the get, not the open.
-    writeFile(dataPath("cache"), readFile(dataPath("cache")) + rawFrame(QByteArray::fromHex("010163 2f")));
+    writeFile(dataPath("cache"),
+        readFile(dataPath("cache")) + rawFrame(QByteArray::fromHex("010163 2f")));
     Box &box = store.openBox("cache", {}, true);
-    EXPECT_EQ(box.keys(), (QList<BoxKey> {"a", "b", "c"}));
+    EXPECT_EQ(box.keys(), (QList<BoxKey> { "a", "b", "c" }));
     EXPECT_EQ(box.get("a").toByteArray().size(), 100000);
     EXPECT_FALSE(errorOf([&] { box.get("c"); }).isEmpty());
     // Bytes changed under an open lazy box.
@@ -473,5 +476,6 @@ TEST_F(BoxStoreTest, LazyBoxesReadValuesFromTheFile)
     const qsizetype at = bytes.indexOf("bee");
     bytes[at] = 'B';
     writeFile(dataPath("cache"), bytes);
-    EXPECT_EQ(errorOf([&] { box.get("b"); }), "Could not read value from box. Maybe your box is corrupted.");
+    EXPECT_EQ(errorOf([&] { box.get("b"); }),
+        "Could not read value from box. Maybe your box is corrupted.");
 }

@@ -39,7 +39,10 @@ QByteArray hex(const char *text)
 
 } // namespace zuvo::testing
 
+#include "core/db/crc32.h"
+
 #include <QFile>
+#include <QtEndian>
 
 namespace zuvo::testing {
 
@@ -69,8 +72,8 @@ QStringList CapturedMessages::lines() const
 
 bool CapturedMessages::contains(const QString &part) const
 {
-    return std::any_of(g_lines.begin(), g_lines.end(),
-                       [&](const QString &line) { return line.contains(part); });
+    return std::any_of(
+        g_lines.begin(), g_lines.end(), [&](const QString &line) { return line.contains(part); });
 }
 
 QByteArray readFile(const QString &path)
@@ -84,6 +87,16 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+QByteArray rawFrame(const QByteArray &keyAndValue)
+{
+    QByteArray frame(4, '\0');
+    frame += keyAndValue;
+    qToLittleEndian(quint32(frame.size() + 4), frame.data());
+    char crc[4];
+    qToLittleEndian(crc32(frame), crc);
+    return frame + QByteArray(crc, 4);
 }
 
 } // namespace zuvo::testing

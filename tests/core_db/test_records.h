@@ -12,7 +12,10 @@ struct Point
 {
     qint64 x = 0;
     QString label;
-    friend bool operator==(const Point &a, const Point &b) { return a.x == b.x && a.label == b.label; }
+    friend bool operator==(const Point &a, const Point &b)
+    {
+        return a.x == b.x && a.label == b.label;
+    }
 };
 
 // Body: field count, then (number, value) pairs: 0 = x, 1 = label.
@@ -21,8 +24,7 @@ class PointAdapter : public TypeAdapter
 public:
     explicit PointAdapter(int typeId = 3)
         : m_typeId(typeId)
-    {
-    }
+    { }
     int typeId() const override { return m_typeId; }
     QMetaType valueType() const override;
     QVariant read(BinaryReader &reader) const override;
@@ -66,5 +68,7 @@ private:
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
+// A frame with a valid checksum around arbitrary key and value bytes.
+QByteArray rawFrame(const QByteArray &keyAndValue);
 
 } // namespace zuvo::testing

@@ -21,7 +21,7 @@ const QString kNotEnoughBytes = QStringLiteral("Not enough bytes available.");
 QString decodeUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
     if (decoder.hasError())
         throw BoxError(QStringLiteral("Invalid UTF-8 text."));
@@ -187,8 +187,8 @@ void BinaryWriter::write(const QVariant &value)
         if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
             const qulonglong u = value.toULongLong();
             writeInt(u > qulonglong(std::numeric_limits<qint64>::max())
-                         ? std::numeric_limits<qint64>::max()
-                         : qint64(u));
+                    ? std::numeric_limits<qint64>::max()
+                    : qint64(u));
         } else {
             writeInt(value.toLongLong());
         }
@@ -256,7 +256,7 @@ void BinaryWriter::write(const QVariant &value)
         BoxMap map;
         const QVariantMap source = value.toMap();
         for (auto it = source.begin(); it != source.end(); ++it)
-            map.append({QVariant(it.key()), it.value()});
+            map.append({ QVariant(it.key()), it.value() });
         writeByte(BoxTypeId::Map);
         writeMap(map);
     } else if (id == QMetaType::QDateTime) {
@@ -435,11 +435,12 @@ BoxMap BinaryReader::readMap()
     for (quint32 i = 0; i < count; ++i) {
         QVariant key = read();
         QVariant value = read();
-        auto it = std::find_if(map.begin(), map.end(), [&](const auto &e) { return e.first == key; });
+        auto it
+            = std::find_if(map.begin(), map.end(), [&](const auto &e) { return e.first == key; });
         if (it != map.end())
             it->second = std::move(value);
         else
-            map.append({std::move(key), std::move(value)});
+            map.append({ std::move(key), std::move(value) });
     }
     return map;
 }
@@ -531,10 +532,11 @@ QVariant BinaryReader::readValueOfType(int typeId)
         const QByteArrayView text = m_data.sliced(m_pos, length);
         m_pos += length;
         const QByteArrayView digits = text.startsWith('-') ? text.sliced(1) : text;
-        if (digits.isEmpty()
-            || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](char c) {
+                return c >= '0' && c <= '9';
+            }))
             throw BoxError(QStringLiteral("Invalid big integer."));
-        return QVariant::fromValue(BoxBigInt {QString::fromLatin1(text)});
+        return QVariant::fromValue(BoxBigInt { QString::fromLatin1(text) });
     }
     case BoxTypeId::DateTime: {
         const qint64 ms = readInt();
@@ -551,12 +553,13 @@ QVariant BinaryReader::readValueOfType(int typeId)
         return QVariant::fromValue(set);
     }
     case BoxTypeId::Duration:
-        return QVariant::fromValue(BoxDuration {readInt()});
+        return QVariant::fromValue(BoxDuration { readInt() });
     default:
         break;
     }
     const int userId = TypeRegistry::userTypeId(typeId);
-    const auto adapter = (userId >= 0 && m_registry) ? m_registry->adapterForTypeId(userId) : nullptr;
+    const auto adapter
+        = (userId >= 0 && m_registry) ? m_registry->adapterForTypeId(userId) : nullptr;
     if (!adapter)
         throw BoxError(QStringLiteral("Cannot read a value of unknown type id %1: no adapter is "
                                       "registered for it.")

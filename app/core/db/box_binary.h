@@ -42,8 +42,7 @@ public:
     // Records are written through the registry's adapters; without one, only built-in kinds.
     explicit BinaryWriter(const TypeRegistry *registry = nullptr)
         : m_registry(registry)
-    {
-    }
+    { }
 
     void writeByte(quint8 value);
     void writeUint16(quint16 value);
@@ -82,8 +81,7 @@ public:
     explicit BinaryReader(QByteArrayView data, const TypeRegistry *registry = nullptr)
         : m_data(data)
         , m_registry(registry)
-    {
-    }
+    { }
 
     quint8 readByte();
     quint16 readUint16();

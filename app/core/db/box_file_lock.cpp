@@ -49,8 +49,8 @@ void BoxFileLock::acquire(const QString &path)
     warnIfIsolated(path);
     const std::wstring wpath = path.toStdWString();
     HANDLE h = CreateFileW(wpath.c_str(), GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw BoxError(QStringLiteral("Could not open the lock file %1.").arg(path));
     SetFilePointer(h, 0, nullptr, FILE_BEGIN);
@@ -59,11 +59,11 @@ void BoxFileLock::acquire(const QString &path)
     WriteFile(h, kLockContent.constData(), DWORD(kLockContent.size()), &written, nullptr);
     FlushFileBuffers(h);
     OVERLAPPED ov {};
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
-                    &ov)) {
+    if (!LockFileEx(
+            h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &ov)) {
         CloseHandle(h);
-        throw BoxError(QStringLiteral("The box is already open in another process (lock file %1).")
-                           .arg(path));
+        throw BoxError(
+            QStringLiteral("The box is already open in another process (lock file %1).").arg(path));
     }
     m_handle = h;
     m_path = path;
@@ -91,13 +91,13 @@ bool BoxFileLock::isHeldElsewhere(const QString &path)
 {
     const std::wstring wpath = path.toStdWString();
     HANDLE h = CreateFileW(wpath.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     OVERLAPPED ov {};
-    const bool locked = !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                                    MAXDWORD, MAXDWORD, &ov);
+    const bool locked = !LockFileEx(
+        h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &ov);
     if (!locked)
         UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &ov);
     CloseHandle(h);
@@ -122,8 +122,8 @@ void BoxFileLock::acquire(const QString &path)
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        throw BoxError(QStringLiteral("The box is already open in another process (lock file %1).")
-                           .arg(path));
+        throw BoxError(
+            QStringLiteral("The box is already open in another process (lock file %1).").arg(path));
     }
     m_fd = fd;
     m_path = path;

@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QtEndian>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
-#include <QtEndian>
 
 namespace zuvo {
 
@@ -52,7 +52,7 @@ bool isIntegerMetaType(int id)
 // ---------------------------------------------------------------- Box
 
 Box::Box(const QString &name, const QString &folder, QMetaType valueType, bool lazy,
-         const TypeRegistry *registry)
+    const TypeRegistry *registry)
     : m_name(name)
     , m_dataPath(folder + QLatin1Char('/') + name + BoxStore::dataFileExtension())
     , m_compactionPath(m_dataPath + QLatin1Char('c'))
@@ -60,8 +60,7 @@ Box::Box(const QString &name, const QString &folder, QMetaType valueType, bool l
     , m_valueType(valueType)
     , m_lazy(lazy)
     , m_registry(registry)
-{
-}
+{ }
 
 Box::~Box()
 {
@@ -70,29 +69,30 @@ Box::~Box()
 
 void Box::open()
 {
-    const bool dataExists = QFile::exists(m_dataPath);
-    if (dataExists) {
-        if (QFile::exists(m_compactionPath))
-            QFile::remove(m_compactionPath);
-    } else if (QFile::exists(m_compactionPath)) {
-        qDebug() << "Restoring compacted file.";
-        if (!QFile::rename(m_compactionPath, m_dataPath))
-            throw BoxError(QStringLiteral("Could not restore the compacted file %1.")
-                               .arg(m_compactionPath));
-    }
-
-    m_file.setFileName(m_dataPath);
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        throw BoxError(QStringLiteral("Could not open the box file %1: %2.")
-                           .arg(m_dataPath, m_file.errorString()));
-
+    // The lock comes first: the compaction leftovers below belong to whoever holds it.
+    m_lock.acquire(m_lockPath);
     try {
-        m_lock.acquire(m_lockPath);
+        const bool dataExists = QFile::exists(m_dataPath);
+        if (dataExists) {
+            if (QFile::exists(m_compactionPath))
+                QFile::remove(m_compactionPath);
+        } else if (QFile::exists(m_compactionPath)) {
+            qDebug() << "Restoring compacted file.";
+            if (!QFile::rename(m_compactionPath, m_dataPath))
+                throw BoxError(QStringLiteral("Could not restore the compacted file %1.")
+                                   .arg(m_compactionPath));
+        }
+
+        m_file.setFileName(m_dataPath);
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            throw BoxError(QStringLiteral("Could not open the box file %1: %2.")
+                               .arg(m_dataPath, m_file.errorString()));
         readFrames();
     } catch (...) {
         m_file.close();
         m_lock.release();
         m_entries.clear();
+        m_obsolete = 0;
         throw;
     }
     m_open = true;
@@ -124,7 +124,8 @@ void Box::readFrames()
             damaged = true;
             break;
         }
-        const quint32 declared = qFromLittleEndian<quint32>(buffer.constData() + (pos - bufferStart));
+        const quint32 declared
+            = qFromLittleEndian<quint32>(buffer.constData() + (pos - bufferStart));
         if (declared < BoxFrame::minLength || !ensure(declared)) {
             damaged = true;
             break;
@@ -159,7 +160,7 @@ void Box::applyLoadedFrame(QByteArrayView frame, quint32 offset)
     }
     if (it != m_entries.end())
         ++m_obsolete;
-    m_entries[decoded.key] = Entry {std::move(decoded.value), offset, quint32(frame.size())};
+    m_entries[decoded.key] = Entry { std::move(decoded.value), offset, quint32(frame.size()) };
 }
 
 void Box::close()
@@ -236,7 +237,8 @@ QVariant Box::normalized(const QVariant &value) const
     }
     if (!m_valueType.isValid() || !v.isValid() || v.metaType() == m_valueType)
         return v;
-    if (m_valueType == QMetaType::fromType<double>() && v.metaType() == QMetaType::fromType<qint64>())
+    if (m_valueType == QMetaType::fromType<double>()
+        && v.metaType() == QMetaType::fromType<qint64>())
         return QVariant(v.toDouble());
     if (const auto adapter = m_registry ? m_registry->adapterForValue(v) : nullptr;
         adapter && adapter->valueType() == m_valueType)
@@ -244,12 +246,12 @@ QVariant Box::normalized(const QVariant &value) const
     throw BoxError(QStringLiteral("Cannot put a value of type %1 into the box \"%2\" of value "
                                   "type %3.")
                        .arg(QString::fromLatin1(v.metaType().name()), m_name,
-                            QString::fromLatin1(m_valueType.name())));
+                           QString::fromLatin1(m_valueType.name())));
 }
 
 void Box::put(const BoxKey &key, const QVariant &value)
 {
-    writeFrames({{key, value}}, {});
+    writeFrames({ { key, value } }, {});
 }
 
 void Box::putAll(const QList<std::pair<BoxKey, QVariant>> &entries)
@@ -259,7 +261,7 @@ void Box::putAll(const QList<std::pair<BoxKey, QVariant>> &entries)
 
 void Box::deleteKey(const BoxKey &key)
 {
-    writeFrames({}, {key});
+    writeFrames({}, { key });
 }
 
 void Box::deleteAll(const QList<BoxKey> &keys)
@@ -283,14 +285,14 @@ void Box::writeFrames(const QList<std::pair<BoxKey, QVariant>> &puts, const QLis
     for (const auto &[key, value] : puts) {
         QVariant v = normalized(value);
         QByteArray frame = BoxFrame::encode(key, v, m_registry);
-        changes.append({key, std::move(v), false, std::move(frame)});
+        changes.append({ key, std::move(v), false, std::move(frame) });
     }
     std::set<BoxKey> pending;
     for (const BoxKey &key : deletes) {
         if (!m_entries.count(key) || pending.count(key))
             continue;
         pending.insert(key);
-        changes.append({key, {}, true, BoxFrame::encodeDeletion(key)});
+        changes.append({ key, {}, true, BoxFrame::encodeDeletion(key) });
     }
     if (changes.isEmpty())
         return;
@@ -308,26 +310,26 @@ void Box::writeFrames(const QList<std::pair<BoxKey, QVariant>> &puts, const QLis
     QByteArray buffer;
     for (Change &change : changes) {
         const auto it = m_entries.find(change.key);
-        undo.append({change.key, it != m_entries.end() ? std::optional<Entry>(it->second)
-                                                       : std::nullopt});
+        undo.append({ change.key,
+            it != m_entries.end() ? std::optional<Entry>(it->second) : std::nullopt });
         if (it != m_entries.end())
             ++m_obsolete;
         if (change.deleted) {
             change.value = it->second.value;
             m_entries.erase(it);
         } else {
-            m_entries[change.key]
-                = Entry {m_lazy ? QVariant() : change.value, quint32(offset), quint32(change.frame.size())};
+            m_entries[change.key] = Entry { m_lazy ? QVariant() : change.value, quint32(offset),
+                quint32(change.frame.size()) };
         }
         offset += change.frame.size();
         buffer.append(change.frame);
     }
     for (const Change &change : changes)
-        emit changed(BoxEvent {change.key, change.value, change.deleted});
+        emit changed(BoxEvent { change.key, change.value, change.deleted });
 
     // One append for the whole call.
-    const bool written = m_file.seek(writeStart) && m_file.write(buffer) == buffer.size()
-        && m_file.flush();
+    const bool written
+        = m_file.seek(writeStart) && m_file.write(buffer) == buffer.size() && m_file.flush();
     if (!written) {
         const QString error = m_file.errorString();
         m_file.resize(writeStart);
@@ -340,11 +342,12 @@ void Box::writeFrames(const QList<std::pair<BoxKey, QVariant>> &puts, const QLis
         }
         for (const Undo &u : undo) {
             if (u.previous)
-                emit changed(BoxEvent {u.key, u.previous->value, false});
+                emit changed(BoxEvent { u.key, u.previous->value, false });
             else
-                emit changed(BoxEvent {u.key, {}, true});
+                emit changed(BoxEvent { u.key, {}, true });
         }
-        throw BoxError(QStringLiteral("Could not write to the box file %1: %2.").arg(m_dataPath, error));
+        throw BoxError(
+            QStringLiteral("Could not write to the box file %1: %2.").arg(m_dataPath, error));
     }
     m_writeOffset = offset;
 
@@ -367,7 +370,7 @@ int Box::clear()
     std::map<BoxKey, Entry> dropped;
     dropped.swap(m_entries);
     for (const auto &[key, entry] : dropped)
-        emit changed(BoxEvent {key, entry.value, true});
+        emit changed(BoxEvent { key, entry.value, true });
     return int(dropped.size());
 }
 
@@ -388,14 +391,14 @@ void Box::compact()
     {
         bool &flag;
         ~Reset() { flag = false; }
-    } reset {m_compacting};
+    } reset { m_compacting };
 
     std::vector<Entry *> ordered;
     ordered.reserve(m_entries.size());
     for (auto &[key, entry] : m_entries)
         ordered.push_back(&entry);
     std::sort(ordered.begin(), ordered.end(),
-              [](const Entry *a, const Entry *b) { return a->offset < b->offset; });
+        [](const Entry *a, const Entry *b) { return a->offset < b->offset; });
 
     QFile out(m_compactionPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -426,8 +429,8 @@ void Box::compact()
         QFile::remove(m_compactionPath);
         if (!reopened)
             m_open = false;
-        throw BoxError(QStringLiteral("Could not compact box: %1")
-                           .arg(QString::fromStdString(ec.message())));
+        throw BoxError(
+            QStringLiteral("Could not compact box: %1").arg(QString::fromStdString(ec.message())));
     }
     if (!reopened) {
         m_open = false;
@@ -532,7 +535,7 @@ Box &BoxStore::box(const QString &name, QMetaType valueType)
     if (valueType.isValid() && it->second->valueType() != valueType)
         throw BoxError(QStringLiteral("The box \"%1\" is open with value type %2, not %3.")
                            .arg(key, QString::fromLatin1(it->second->valueType().name()),
-                                QString::fromLatin1(valueType.name())));
+                               QString::fromLatin1(valueType.name())));
     return *it->second;
 }
 
@@ -564,7 +567,7 @@ void BoxStore::deleteBoxFromDisk(const QString &name)
     const QString lock = lockFilePath(key);
     if (BoxFileLock::isHeldElsewhere(lock))
         throw BoxError(QStringLiteral("The box \"%1\" is open in another process.").arg(key));
-    for (const QString &path : {dataFilePath(key), compactionFilePath(key), lock}) {
+    for (const QString &path : { dataFilePath(key), compactionFilePath(key), lock }) {
         if (QFile::exists(path) && !QFile::remove(path))
             throw BoxError(QStringLiteral("Could not delete %1.").arg(path));
     }

@@ -48,8 +48,7 @@ public:
     // The value under `key`, or `defaultValue` when the key is absent. A lazy box reads the
     // value from its file.
     QVariant get(const BoxKey &key, const QVariant &defaultValue = {}) const;
-    template<typename T>
-    T get(const BoxKey &key, const T &defaultValue = T()) const
+    template <typename T> T get(const BoxKey &key, const T &defaultValue = T()) const
     {
         const QVariant v = get(key);
         return v.isValid() && v.canConvert<T>() ? v.value<T>() : defaultValue;

@@ -29,8 +29,7 @@ class BoxError : public std::runtime_error
 public:
     explicit BoxError(const QString &message)
         : std::runtime_error(message.toStdString())
-    {
-    }
+    { }
     QString message() const { return QString::fromUtf8(what()); }
 };
 
@@ -40,22 +39,18 @@ class BoxKey
 public:
     BoxKey()
         : m_key(quint32(0))
-    {
-    }
+    { }
     BoxKey(int key); // throws BoxError when negative
     BoxKey(uint key)
         : m_key(quint32(key))
-    {
-    }
+    { }
     BoxKey(qint64 key); // throws BoxError outside 0..4294967295
     BoxKey(const QString &key)
         : m_key(key)
-    {
-    }
+    { }
     BoxKey(const char *utf8)
         : m_key(QString::fromUtf8(utf8))
-    {
-    }
+    { }
 
     bool isInt() const { return m_key.index() == 0; }
     bool isText() const { return m_key.index() == 1; }
@@ -89,7 +84,10 @@ struct BoxDuration
 struct BoxBigInt
 {
     QString decimal;
-    friend bool operator==(const BoxBigInt &a, const BoxBigInt &b) { return a.decimal == b.decimal; }
+    friend bool operator==(const BoxBigInt &a, const BoxBigInt &b)
+    {
+        return a.decimal == b.decimal;
+    }
 };
 
 // A set of values of any kind, without duplicates, in insertion order.

@@ -22,7 +22,8 @@ inline constexpr char playerLastServerKey[] = "playerLastServerKey";
 inline constexpr char downloadedPlaybackModeKey[] = "downloadedPlaybackModeKey";
 inline constexpr char downloadParallelPartsKey[] = "downloadParallelPartsKey";
 inline constexpr char downloadNotificationAskedKey[] = "downloadNotificationAskedKey";
-inline constexpr char downloadNotificationPermissionStateKey[] = "downloadNotificationPermissionStateKey";
+inline constexpr char downloadNotificationPermissionStateKey[]
+    = "downloadNotificationPermissionStateKey";
 inline constexpr char downloadMaxActiveKey[] = "downloadMaxActiveKey";
 inline constexpr char downloadMaxConnectionsKey[] = "downloadMaxConnectionsKey";
 inline constexpr char downloadNotificationIdKey[] = "downloadNotificationIdKey";

@@ -35,13 +35,13 @@ QCoro::Task<> openBoxes(BoxStore *store, OpenBoxOptions options)
         qDebug() << "openBoxes: closing the open boxes failed:" << e.what();
     }
     for (const HiveBoxSpec &spec : HiveBoxes::all()) {
-        co_await _openBoxWithRetry(&s, QString::fromLatin1(spec.name), HiveBoxes::valueType(spec, s),
-                                   spec.recreateOnCorrupt, options);
+        co_await _openBoxWithRetry(&s, QString::fromLatin1(spec.name),
+            HiveBoxes::valueType(spec, s), spec.recreateOnCorrupt, options);
     }
 }
 
 QCoro::Task<Box *> _openBoxWithRetry(BoxStore *store, QString name, QMetaType valueType,
-                                     bool recreateOnCorrupt, OpenBoxOptions options)
+    bool recreateOnCorrupt, OpenBoxOptions options)
 {
     if (store->isBoxOpen(name))
         co_return &store->box(name);

@@ -13,7 +13,7 @@ class BoxStore;
 struct OpenBoxOptions
 {
     // The wait after failed attempt n is n times this.
-    std::chrono::milliseconds retryDelayUnit {120};
+    std::chrono::milliseconds retryDelayUnit { 120 };
     // Runs before every open attempt; throwing from it fails that attempt (a test seam).
     std::function<void(const QString &name, int attempt)> beforeAttempt;
 };
@@ -26,7 +26,7 @@ QCoro::Task<> openBoxes(BoxStore *store = nullptr, OpenBoxOptions options = {});
 // clearing a stale lock after each failure. With recreateOnCorrupt the box's files are deleted
 // and the box opened empty after the sixth failure.
 QCoro::Task<Box *> _openBoxWithRetry(BoxStore *store, QString name, QMetaType valueType,
-                                     bool recreateOnCorrupt = false, OpenBoxOptions options = {});
+    bool recreateOnCorrupt = false, OpenBoxOptions options = {});
 
 // Deletes the box's lock file when no live opener holds it. Never fails.
 QCoro::Task<> _tryClearStaleLock(BoxStore *store, QString name);

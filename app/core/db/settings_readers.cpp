@@ -41,8 +41,8 @@ std::optional<QString> trimmedText(BoxStore *store, const char *boxName)
     return v->trimmed();
 }
 
-QString oneOf(BoxStore *store, const char *boxName, const QStringList &allowed,
-              const QString &fallback)
+QString oneOf(
+    BoxStore *store, const char *boxName, const QStringList &allowed, const QString &fallback)
 {
     const auto v = text(store, boxName);
     return v && allowed.contains(*v) ? *v : fallback;
@@ -64,8 +64,8 @@ bool boolean(BoxStore *store, const char *boxName, bool fallback)
 
 // A sort setting: its own box when it holds something, else the older shared setting; either
 // only when allowed for this list.
-QString listSort(BoxStore *store, const char *boxName, const QStringList &allowed,
-                 const QString &fallback)
+QString listSort(
+    BoxStore *store, const char *boxName, const QStringList &allowed, const QString &fallback)
 {
     if (const auto own = trimmedText(store, boxName))
         return allowed.contains(*own) ? *own : fallback;
@@ -78,8 +78,8 @@ QString listSort(BoxStore *store, const char *boxName, const QStringList &allowe
 
 QString language(BoxStore *store)
 {
-    return oneOf(store, HiveBoxNames::languageKey, {QStringLiteral("fa"), QStringLiteral("en")},
-                 QStringLiteral("fa"));
+    return oneOf(store, HiveBoxNames::languageKey, { QStringLiteral("fa"), QStringLiteral("en") },
+        QStringLiteral("fa"));
 }
 
 bool themeModeDark(BoxStore *store)
@@ -120,8 +120,8 @@ std::optional<QString> playerLastServer(BoxStore *store)
 QString downloadedPlaybackMode(BoxStore *store)
 {
     return oneOf(store, HiveBoxNames::downloadedPlaybackModeKey,
-                 {QStringLiteral("askEveryTime"), QStringLiteral("offline"), QStringLiteral("online")},
-                 QStringLiteral("askEveryTime"));
+        { QStringLiteral("askEveryTime"), QStringLiteral("offline"), QStringLiteral("online") },
+        QStringLiteral("askEveryTime"));
 }
 
 std::optional<int> downloadParallelParts(BoxStore *store)
@@ -141,8 +141,8 @@ int downloadMaxActive(BoxStore *store)
 int downloadMaxConnections(BoxStore *store)
 {
     const auto v = text(store, HiveBoxNames::downloadMaxConnectionsKey);
-    static const QStringList allowed {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"),
-                                      QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("16")};
+    static const QStringList allowed { QStringLiteral("1"), QStringLiteral("2"),
+        QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("16") };
     return v && allowed.contains(*v) ? v->toInt() : 16;
 }
 
@@ -159,18 +159,18 @@ qint64 nextDownloadNotificationId(qint64 id)
 QString downloadAnimeListSort(BoxStore *store)
 {
     return listSort(store, HiveBoxNames::downloadAnimeListSortKey,
-                    {QStringLiteral("addedOrder"), QStringLiteral("latestAdded"),
-                     QStringLiteral("byName"), QStringLiteral("status")},
-                    QStringLiteral("addedOrder"));
+        { QStringLiteral("addedOrder"), QStringLiteral("latestAdded"), QStringLiteral("byName"),
+            QStringLiteral("status") },
+        QStringLiteral("addedOrder"));
 }
 
 QString downloadEpisodeListSort(BoxStore *store)
 {
     return listSort(store, HiveBoxNames::downloadEpisodeListSortKey,
-                    {QStringLiteral("addedOrder"), QStringLiteral("seasonEpisodeAsc"),
-                     QStringLiteral("seasonEpisodeDesc"), QStringLiteral("latestAdded"),
-                     QStringLiteral("status")},
-                    QStringLiteral("seasonEpisodeAsc"));
+        { QStringLiteral("addedOrder"), QStringLiteral("seasonEpisodeAsc"),
+            QStringLiteral("seasonEpisodeDesc"), QStringLiteral("latestAdded"),
+            QStringLiteral("status") },
+        QStringLiteral("seasonEpisodeAsc"));
 }
 
 std::optional<QString> downloadLastServer(BoxStore *store)
@@ -181,8 +181,8 @@ std::optional<QString> downloadLastServer(BoxStore *store)
 QString downloadMethodMode(BoxStore *store)
 {
     return oneOf(store, HiveBoxNames::downloadMethodModeKey,
-                 {QStringLiteral("askEveryTime"), QStringLiteral("internal"), QStringLiteral("external")},
-                 QStringLiteral("askEveryTime"));
+        { QStringLiteral("askEveryTime"), QStringLiteral("internal"), QStringLiteral("external") },
+        QStringLiteral("askEveryTime"));
 }
 
 } // namespace zuvo::SettingsReaders
