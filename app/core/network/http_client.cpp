@@ -530,7 +530,7 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     response.request = request;
 
     const bool success = response.statusCode >= 200 && response.statusCode < 300;
-    if (streamed && success && !watch->isFinished()) {
+    if (streamed && success) {
         response.stream = std::shared_ptr<QNetworkReply>(owner.release(),
                                                          [](QNetworkReply *r) { r->deleteLater(); });
         co_return response;
