@@ -139,18 +139,18 @@ FakeResponse FakeResponse::file(const FakeRequest &request, const QByteArray &by
         response.withHeader("Accept-Ranges", "bytes");
         return response;
     }
-    const QByteArray spec = range.mid(6).split(',').first().trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray rangeSet = range.mid(6).split(',').first().trimmed();
+    const qsizetype dash = rangeSet.indexOf('-');
     qsizetype first = -1;
     qsizetype last = total - 1;
     bool ok = dash >= 0;
     if (ok && dash == 0) {
-        const qsizetype suffix = spec.mid(1).toLongLong(&ok);
+        const qsizetype suffix = rangeSet.mid(1).toLongLong(&ok);
         first = qMax<qsizetype>(0, total - suffix);
     } else if (ok) {
-        first = spec.left(dash).toLongLong(&ok);
-        if (ok && dash + 1 < spec.size())
-            last = qMin<qsizetype>(total - 1, spec.mid(dash + 1).toLongLong(&ok));
+        first = rangeSet.left(dash).toLongLong(&ok);
+        if (ok && dash + 1 < rangeSet.size())
+            last = qMin<qsizetype>(total - 1, rangeSet.mid(dash + 1).toLongLong(&ok));
     }
     if (!ok || first < 0 || first >= total || last < first) {
         FakeResponse response = empty(416, "Range Not Satisfiable");
