@@ -1,0 +1,196 @@
+#include "network_fixture.h"
+
+#include "core/network/transport_error.h"
+#include "support/fake_service/fake_routes.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace zuvo;
+using namespace zuvo::testing;
+using namespace std::chrono_literals;
+
+class HttpClientTest : public NetworkTest
+{
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        fake::registerHttpRoutes(service);
+    }
+};
+
+TEST_F(HttpClientTest, RelativePathJoinsBaseAndReachesServiceWithOriginalHost)
+{
+    HttpClient client(clientOptions());
+    RequestOptions options;
+    options.query = { { "lang", "fa" }, { "q", "one piece" } };
+    const Outcome outcome = run(client.get("diag/echo", options));
+    ASSERT_TRUE(outcome.response) << outcome.error->what();
+    const QVariantMap body = outcome.response->data.toMap();
+    EXPECT_EQ(body.value("path").toString(), "/api/v1/diag/echo");
+    EXPECT_EQ(body.value("host").toString(), QUrl(AppConstant::baseDomainUrl).host());
+    EXPECT_EQ(body.value("query").toMap().value("q").toString(), "one piece");
+    EXPECT_EQ(outcome.response->statusCode, 200);
+    EXPECT_EQ(outcome.response->reasonPhrase, "OK");
+    EXPECT_EQ(outcome.response->request.url.toString(QUrl::FullyEncoded).toStdString(),
+              (AppConstant::baseUrl + "diag/echo?lang=fa&q=one%20piece").toStdString());
+}
+
+TEST_F(HttpClientTest, FullMirrorAddressReplacesBaseAndKeepsMirrorHost)
+{
+    const QString mirror = AppConstant::servers.first();
+    service.route("GET", "/hls/list.json",
+                  [](const fake::FakeRequest &request) {
+                      return fake::FakeResponse::json(QJsonObject { { "from", request.host() } });
+                  },
+                  AppConstant::mirrorHost(mirror));
+    HttpClient client(clientOptions());
+    const Outcome outcome = run(client.get(AppConstant::mirrorOrigin(mirror) + "/hls/list.json"));
+    ASSERT_TRUE(outcome.response) << outcome.error->what();
+    EXPECT_EQ(outcome.response->data.toMap().value("from").toString(),
+              AppConstant::mirrorHost(mirror));
+}
+
+TEST_F(HttpClientTest, MethodsAndJsonBodies)
+{
+    HttpClient client(clientOptions());
+    for (const QByteArray method : { "POST", "PATCH", "DELETE" }) {
+        SCOPED_TRACE(method.toStdString());
+        RequestOptions options;
+        options.method = method;
+        options.path = "diag/echo";
+        options.body = QVariant(QVariantMap { { "refresh", "abc" } });
+        const Outcome outcome = run(client.fetch(options));
+        ASSERT_TRUE(outcome.response) << outcome.error->what();
+        const QVariantMap body = outcome.response->data.toMap();
+        EXPECT_EQ(body.value("method").toString(), method);
+        EXPECT_EQ(body.value("body").toString(), R"({"refresh":"abc"})");
+        EXPECT_EQ(body.value("headers").toMap().value("content-type").toString(),
+                  "application/json");
+    }
+    const Outcome head = run(client.head("diag/file"));
+    ASSERT_TRUE(head.response);
+    EXPECT_EQ(head.response->headers.valueOr("Content-Length"), "4096");
+    EXPECT_TRUE(head.response->rawBody.isEmpty());
+}
+
+TEST_F(HttpClientTest, ErrorStatusCarriesDecodedBodyAndReason)
+{
+    HttpClient client(clientOptions());
+    const Outcome outcome = run(client.get("diag/error/401?reason=Unauthorized&code=token_not_valid"));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, TransportErrorKind::badResponse);
+    ASSERT_TRUE(outcome.error->response);
+    EXPECT_EQ(outcome.error->response->statusCode, 401);
+    EXPECT_EQ(outcome.error->response->reasonPhrase, "Unauthorized");
+    EXPECT_EQ(outcome.error->response->data.toMap().value("code").toString(), "token_not_valid");
+}
+
+TEST_F(HttpClientTest, TransportFailuresEndInTheirKinds)
+{
+    HttpClient client(clientOptions(300ms));
+    const Outcome stalled = run(client.get("diag/stall"));
+    ASSERT_TRUE(stalled.error);
+    EXPECT_EQ(stalled.error->kind, TransportErrorKind::receiveTimeout);
+    EXPECT_FALSE(stalled.error->response);
+
+    const Outcome dropped = run(client.get("diag/drop"));
+    ASSERT_TRUE(dropped.error);
+    EXPECT_EQ(dropped.error->kind, TransportErrorKind::connectionError);
+
+    const Outcome malformed = run(client.get("diag/malformed"));
+    ASSERT_TRUE(malformed.error);
+    EXPECT_EQ(malformed.error->kind, TransportErrorKind::unknown);
+    EXPECT_TRUE(malformed.error->message.startsWith("Malformed JSON answer"));
+
+    const quint16 port = service.port();
+    service.stop();
+    setServiceOriginOverride(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    const Outcome refused = run(client.get("diag/echo"));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->kind, TransportErrorKind::connectionError);
+}
+
+TEST_F(HttpClientTest, CancelAbortsAStalledRequest)
+{
+    HttpClient client(clientOptions());
+    RequestOptions options;
+    options.cancelToken = std::make_shared<CancelToken>();
+    QTimer::singleShot(50ms, options.cancelToken.get(), &CancelToken::cancel);
+    const Outcome outcome = run(client.get("diag/stall", options));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind, TransportErrorKind::cancel);
+
+    // A token cancelled before the request never reaches the network.
+    const int before = service.requests().size();
+    const Outcome again = run(client.get("diag/echo", options));
+    ASSERT_TRUE(again.error);
+    EXPECT_EQ(again.error->kind, TransportErrorKind::cancel);
+    EXPECT_EQ(service.requests().size(), before);
+}
+
+TEST_F(HttpClientTest, MultipartUploadFromFilePath)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("avatar.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PNGDATA");
+    file.close();
+
+    HttpClient client(clientOptions());
+    MultipartForm form;
+    form.fields = { { "title", "Hello" } };
+    form.files = { MultipartFile { "image", path, QString(), "image/png" } };
+    const Outcome outcome = run(client.post("diag/upload", form));
+    ASSERT_TRUE(outcome.response) << outcome.error->what();
+    const QVariantMap body = outcome.response->data.toMap();
+    EXPECT_TRUE(body.value("content_type").toString().startsWith("multipart/form-data; boundary="));
+    const QString raw = body.value("body").toString();
+    EXPECT_TRUE(raw.contains(R"(name="title")")) << raw.toStdString();
+    EXPECT_TRUE(raw.contains(R"(name="image"; filename="avatar.png")")) << raw.toStdString();
+    EXPECT_TRUE(raw.contains("PNGDATA"));
+
+    form.files = { MultipartFile { "image", dir.filePath("missing.png"), QString() } };
+    const Outcome missing = run(client.post("diag/upload", form));
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(missing.error->kind, TransportErrorKind::unknown);
+}
+
+TEST_F(HttpClientTest, LargeJsonIsDecodedAndOtherTypesKeepTheirForm)
+{
+    HttpClient client(clientOptions());
+    const Outcome large = run(client.get("diag/large"));
+    ASSERT_TRUE(large.response);
+    ASSERT_GE(large.response->rawBody.size(), HttpClient::kBackgroundDecodeThreshold);
+    EXPECT_EQ(large.response->data.toMap().value("results").toList().size(), 2000);
+
+    RequestOptions bytes;
+    bytes.responseType = ResponseType::bytes;
+    bytes.headers.set("Range", "bytes=0-3");
+    const Outcome ranged = run(client.get("diag/file", bytes));
+    ASSERT_TRUE(ranged.response);
+    EXPECT_EQ(ranged.response->statusCode, 206);
+    EXPECT_EQ(ranged.response->data.toByteArray(), "abcd");
+    EXPECT_EQ(ranged.response->headers.valueOr("Content-Range"), "bytes 0-3/4096");
+}
+
+TEST_F(HttpClientTest, StreamedAnswerIsHandedOverAfterHeaders)
+{
+    HttpClient client(clientOptions());
+    RequestOptions options;
+    options.responseType = ResponseType::stream;
+    const Outcome outcome = run(client.get("diag/file", options));
+    ASSERT_TRUE(outcome.response);
+    ASSERT_TRUE(outcome.response->stream);
+    QNetworkReply *reply = outcome.response->stream.get();
+    if (!reply->isFinished())
+        QCoro::waitFor(qCoro(reply).waitForFinished());
+    EXPECT_EQ(reply->readAll().size(), 4096);
+}
