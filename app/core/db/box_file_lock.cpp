@@ -1,0 +1,163 @@
+#include "core/db/box_file_lock.h"
+
+#include "core/db/box_value.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace zuvo {
+
+namespace {
+
+const QByteArray kLockContent = QByteArrayLiteral("{\"isolated\":false}");
+
+void warnIfIsolated(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (doc.isObject() && doc.object().value(QStringLiteral("isolated")).toBool())
+        qDebug() << "Box: the lock file" << path
+                 << "was written by an isolated store; opening it here as well.";
+}
+
+} // namespace
+
+BoxFileLock::~BoxFileLock()
+{
+    release();
+}
+
+#ifdef _WIN32
+
+void BoxFileLock::acquire(const QString &path)
+{
+    release();
+    warnIfIsolated(path);
+    const std::wstring wpath = path.toStdWString();
+    HANDLE h = CreateFileW(wpath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw BoxError(QStringLiteral("Could not open the lock file %1.").arg(path));
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    SetEndOfFile(h);
+    DWORD written = 0;
+    WriteFile(h, kLockContent.constData(), DWORD(kLockContent.size()), &written, nullptr);
+    FlushFileBuffers(h);
+    OVERLAPPED ov {};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                    &ov)) {
+        CloseHandle(h);
+        throw BoxError(QStringLiteral("The box is already open in another process (lock file %1).")
+                           .arg(path));
+    }
+    m_handle = h;
+    m_path = path;
+}
+
+void BoxFileLock::release()
+{
+    if (!m_handle)
+        return;
+    HANDLE h = static_cast<HANDLE>(m_handle);
+    OVERLAPPED ov {};
+    UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &ov);
+    CloseHandle(h);
+    m_handle = nullptr;
+    DeleteFileW(m_path.toStdWString().c_str());
+    m_path.clear();
+}
+
+bool BoxFileLock::isHeld() const
+{
+    return m_handle != nullptr;
+}
+
+bool BoxFileLock::isHeldElsewhere(const QString &path)
+{
+    const std::wstring wpath = path.toStdWString();
+    HANDLE h = CreateFileW(wpath.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    OVERLAPPED ov {};
+    const bool locked = !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                                    MAXDWORD, MAXDWORD, &ov);
+    if (!locked)
+        UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &ov);
+    CloseHandle(h);
+    return locked;
+}
+
+#else
+
+void BoxFileLock::acquire(const QString &path)
+{
+    release();
+    warnIfIsolated(path);
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw BoxError(QStringLiteral("Could not open the lock file %1: %2.")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    const ssize_t written = ::write(fd, kLockContent.constData(), size_t(kLockContent.size()));
+    if (written != ssize_t(kLockContent.size())) {
+        ::close(fd);
+        throw BoxError(QStringLiteral("Could not write the lock file %1.").arg(path));
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        throw BoxError(QStringLiteral("The box is already open in another process (lock file %1).")
+                           .arg(path));
+    }
+    m_fd = fd;
+    m_path = path;
+}
+
+void BoxFileLock::release()
+{
+    if (m_fd < 0)
+        return;
+    // Delete while still holding the lock, so no other opener sees a half-released file.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+}
+
+bool BoxFileLock::isHeld() const
+{
+    return m_fd >= 0;
+}
+
+bool BoxFileLock::isHeldElsewhere(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (!locked)
+        ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return locked;
+}
+
+#endif
+
+} // namespace zuvo

@@ -1,0 +1,38 @@
+#include "core/desktop/app_paths.h"
+
+#include "build_config.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#ifdef _WIN32
+#include <shlobj.h>
+#include <windows.h>
+#endif
+
+namespace zuvo {
+
+QString applicationSupportDirectory()
+{
+    const QString overridden = qEnvironmentVariable("ZUVO_APP_SUPPORT_DIR");
+    if (!overridden.isEmpty())
+        return QDir::cleanPath(overridden);
+    const QString suffix = QStringLiteral("/" ZUVO_COMPANY_NAME "/" ZUVO_PRODUCT_NAME);
+#ifdef _WIN32
+    PWSTR roaming = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
+        const QString base = QDir::fromNativeSeparators(QString::fromWCharArray(roaming));
+        CoTaskMemFree(roaming);
+        return base + suffix;
+    }
+    CoTaskMemFree(roaming);
+#endif
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + suffix;
+}
+
+QString temporaryDirectory()
+{
+    return QDir::cleanPath(QDir::tempPath());
+}
+
+} // namespace zuvo

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace zuvo {
+
+// Host name of a mirror: its label, ".", and the service's base host ("m1.zuvo.example").
+// `mirror` is 1..5.
+QString mirrorHost(int mirror);
+
+// Cover addresses sometimes point at mirror 3, which does not serve covers: every occurrence of
+// mirror 3's host is replaced by mirror 1's.
+QString rewriteCoverHost(const QString &url);
+
+} // namespace zuvo
