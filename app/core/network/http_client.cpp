@@ -1,0 +1,566 @@
+#include "core/network/http_client.h"
+
+#include "core/network/service_origin.h"
+
+#include <QCoroFuture>
+#include <QCoroSignal>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zuvo {
+
+QCoro::Task<HttpInterceptor::RequestOutcome> HttpInterceptor::onRequest(RequestOptions request)
+{
+    co_return RequestOutcome { std::move(request), std::nullopt };
+}
+
+QCoro::Task<HttpResponse> HttpInterceptor::onResponse(HttpResponse response)
+{
+    co_return response;
+}
+
+QCoro::Task<std::optional<HttpResponse>> HttpInterceptor::onError(TransportError)
+{
+    co_return std::nullopt;
+}
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// Watches one reply: the connect, send and receive time-outs, cancellation, and the moment the
+// caller may look at it (finished, or headers received for a streamed answer).
+class ReplyWatch : public QObject
+{
+    Q_OBJECT
+public:
+    ReplyWatch(QNetworkReply *reply, milliseconds connectLimit, milliseconds sendLimit,
+               milliseconds receiveLimit,
+               CancelToken *token, bool settleOnHeaders)
+        : QObject(reply)
+        , m_reply(reply)
+        , m_connect(connectLimit)
+        , m_send(sendLimit)
+        , m_receive(receiveLimit)
+        , m_settleOnHeaders(settleOnHeaders)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::onTimeout);
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent <= 0 || m_phase == Phase::receive)
+                return;
+            m_phase = Phase::send;
+            arm(m_send);
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { enterReceive(); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            enterReceive();
+            if (m_settleOnHeaders && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)
+                                             .isValid())
+                settle();
+        });
+        connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceive(); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this] { enterReceive(); });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_timer.stop();
+            m_finished = true;
+            settle();
+        });
+        if (token)
+            connect(token, &CancelToken::cancelled, this, [this] { abortWith(TransportErrorKind::cancel); });
+        arm(m_connect);
+    }
+
+    bool isSettled() const { return m_settled; }
+    bool isFinished() const { return m_finished; }
+    std::optional<TransportErrorKind> abortReason() const { return m_abortReason; }
+
+signals:
+    void settled();
+
+private:
+    enum class Phase { connect, send, receive };
+
+    void arm(milliseconds timeout)
+    {
+        if (timeout.count() > 0)
+            m_timer.start(timeout);
+        else
+            m_timer.stop();
+    }
+
+    void enterReceive()
+    {
+        if (m_finished)
+            return;
+        m_phase = Phase::receive;
+        arm(m_receive);
+    }
+
+    void onTimeout()
+    {
+        switch (m_phase) {
+        case Phase::connect:
+            abortWith(TransportErrorKind::connectionTimeout);
+            break;
+        case Phase::send:
+            abortWith(TransportErrorKind::sendTimeout);
+            break;
+        case Phase::receive:
+            abortWith(TransportErrorKind::receiveTimeout);
+            break;
+        }
+    }
+
+    void abortWith(TransportErrorKind kind)
+    {
+        if (m_finished || m_abortReason)
+            return;
+        m_abortReason = kind;
+        m_reply->abort();
+    }
+
+    void settle()
+    {
+        if (m_settled)
+            return;
+        m_settled = true;
+        emit settled();
+    }
+
+    QNetworkReply *m_reply;
+    milliseconds m_connect;
+    milliseconds m_send;
+    milliseconds m_receive;
+    bool m_settleOnHeaders;
+    QTimer m_timer;
+    Phase m_phase = Phase::connect;
+    bool m_settled = false;
+    bool m_finished = false;
+    std::optional<TransportErrorKind> m_abortReason;
+};
+
+TransportErrorKind kindForNetworkError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return TransportErrorKind::connectionError;
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return TransportErrorKind::connectionTimeout;
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportErrorKind::badCertificate;
+    case QNetworkReply::OperationCanceledError:
+        return TransportErrorKind::cancel;
+    default:
+        return TransportErrorKind::unknown;
+    }
+}
+
+QString timeoutMessage(TransportErrorKind kind, milliseconds timeout)
+{
+    switch (kind) {
+    case TransportErrorKind::connectionTimeout:
+        return QStringLiteral("The connection took longer than %1 ms").arg(timeout.count());
+    case TransportErrorKind::sendTimeout:
+        return QStringLiteral("Sending the request took longer than %1 ms").arg(timeout.count());
+    case TransportErrorKind::receiveTimeout:
+        return QStringLiteral("No answer data for %1 ms").arg(timeout.count());
+    default:
+        return QStringLiteral("The request was cancelled");
+    }
+}
+
+bool isJsonContentType(const QByteArray &contentType)
+{
+    const QByteArray lowered = contentType.toLower();
+    const QByteArray mime = lowered.split(';').first().trimmed();
+    return mime == "application/json" || mime.endsWith("+json") || mime == "text/json";
+}
+
+QByteArray encodeJson(const QVariant &value)
+{
+    const QJsonValue json = QJsonValue::fromVariant(value);
+    if (json.isObject())
+        return QJsonDocument(json.toObject()).toJson(QJsonDocument::Compact);
+    if (json.isArray())
+        return QJsonDocument(json.toArray()).toJson(QJsonDocument::Compact);
+    // A bare scalar: serialise inside an array and strip the brackets.
+    QByteArray wrapped = QJsonDocument(QJsonArray { json }).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+struct JsonDecodeResult
+{
+    QVariant value;
+    QString error;
+};
+
+JsonDecodeResult decodeJson(const QByteArray &body)
+{
+    QJsonParseError parseError;
+    // Wrapping lets bare scalars through the document parser too.
+    const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray("[") + body + QByteArray("]"), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray()
+        || document.array().size() != 1) {
+        return { {},
+                 QStringLiteral("Malformed JSON answer: %1 at offset %2")
+                         .arg(parseError.errorString())
+                         .arg(qMax(0, parseError.offset - 1)) };
+    }
+    return { document.array().first().toVariant(), {} };
+}
+
+QString fileNameOf(const MultipartFile &file)
+{
+    if (!file.fileName.isEmpty())
+        return file.fileName;
+    const qsizetype cut = qMax(file.filePath.lastIndexOf(QLatin1Char('\\')),
+                               file.filePath.lastIndexOf(QLatin1Char('/')));
+    return file.filePath.mid(cut + 1);
+}
+
+QByteArray quoted(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + bytes + '"';
+}
+
+} // namespace
+
+HttpClient::HttpClient(HttpClientOptions options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_network(new QNetworkAccessManager(this))
+{
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor)
+{
+    m_interceptors.append(std::move(interceptor));
+}
+
+QUrl HttpClient::resolveUrl(const RequestOptions &request) const
+{
+    QString address = request.path;
+    const QString lowered = address.toLower();
+    const bool absolute = lowered.startsWith(QLatin1String("http://"))
+            || lowered.startsWith(QLatin1String("https://"));
+    if (!absolute) {
+        QString base = m_options.baseUrl;
+        if (base.endsWith(QLatin1Char('/')) && address.startsWith(QLatin1Char('/')))
+            address.remove(0, 1);
+        else if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')) && !address.isEmpty()
+                 && !address.startsWith(QLatin1Char('/')))
+            base += QLatin1Char('/');
+        address = base + address;
+    }
+    QUrl url(address, QUrl::TolerantMode);
+    if (!request.query.isEmpty()) {
+        QUrlQuery query(url);
+        for (const auto &[key, value] : request.query)
+            query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(key)),
+                               QString::fromUtf8(QUrl::toPercentEncoding(value)));
+        url.setQuery(query);
+    }
+    return url;
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(QString path, RequestOptions options)
+{
+    options.method = "GET";
+    options.path = std::move(path);
+    return fetch(std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::head(QString path, RequestOptions options)
+{
+    options.method = "HEAD";
+    options.path = std::move(path);
+    return fetch(std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QString path, RequestBody body, RequestOptions options)
+{
+    options.method = "POST";
+    options.path = std::move(path);
+    options.body = std::move(body);
+    return fetch(std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::patch(QString path, RequestBody body, RequestOptions options)
+{
+    options.method = "PATCH";
+    options.path = std::move(path);
+    options.body = std::move(body);
+    return fetch(std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::deleteRequest(QString path, RequestBody body,
+                                                    RequestOptions options)
+{
+    options.method = "DELETE";
+    options.path = std::move(path);
+    options.body = std::move(body);
+    return fetch(std::move(options));
+}
+
+QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions request)
+{
+    QPointer self(this);
+    request.method = request.method.toUpper();
+    if (!request.connectTimeout)
+        request.connectTimeout = m_options.connectTimeout;
+    if (!request.sendTimeout)
+        request.sendTimeout = m_options.sendTimeout;
+    if (!request.receiveTimeout)
+        request.receiveTimeout = m_options.receiveTimeout;
+    request.url = resolveUrl(request);
+    const QList<std::shared_ptr<HttpInterceptor>> chain = m_interceptors;
+
+    std::optional<TransportError> failure;
+    std::optional<HttpResponse> response;
+    try {
+        for (const auto &interceptor : chain) {
+            HttpInterceptor::RequestOutcome outcome = co_await interceptor->onRequest(request);
+            if (!self)
+                throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
+                                     QStringLiteral("The client was destroyed"));
+            request = std::move(outcome.request);
+            if (outcome.resolved) {
+                co_return std::move(*outcome.resolved);
+            }
+        }
+        response = co_await send(request);
+        if (!self)
+            throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
+                                 QStringLiteral("The client was destroyed"));
+        for (const auto &interceptor : chain) {
+            response = co_await interceptor->onResponse(std::move(*response));
+            if (!self)
+                throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
+                                     QStringLiteral("The client was destroyed"));
+        }
+    } catch (const TransportError &error) {
+        failure = error;
+    }
+    if (failure)
+        co_return co_await runErrorChain(std::move(*failure), chain);
+    co_return std::move(*response);
+}
+
+QCoro::Task<HttpResponse> HttpClient::runErrorChain(TransportError error,
+                                                    QList<std::shared_ptr<HttpInterceptor>> chain)
+{
+    QPointer self(this);
+    for (const auto &interceptor : chain) {
+        std::optional<HttpResponse> resolved = co_await interceptor->onError(error);
+        if (!self)
+            throw error;
+        if (resolved)
+            co_return std::move(*resolved);
+    }
+    throw error;
+}
+
+QCoro::Task<QVariant> HttpClient::decodeBody(QByteArray body, HttpHeaders headers,
+                                             ResponseType type, RequestOptions request)
+{
+    switch (type) {
+    case ResponseType::bytes:
+    case ResponseType::stream:
+        co_return QVariant(body);
+    case ResponseType::plain:
+        co_return QVariant(QString::fromUtf8(body));
+    case ResponseType::json:
+        break;
+    }
+    if (body.isEmpty())
+        co_return QVariant();
+    if (!isJsonContentType(headers.valueOr("Content-Type")))
+        co_return QVariant(QString::fromUtf8(body));
+    JsonDecodeResult decoded;
+    if (body.size() >= kBackgroundDecodeThreshold)
+        decoded = co_await QtConcurrent::run(&decodeJson, body);
+    else
+        decoded = decodeJson(body);
+    if (!decoded.error.isEmpty())
+        throw TransportError(TransportErrorKind::unknown, std::move(request), std::nullopt,
+                             decoded.error);
+    co_return decoded.value;
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
+{
+    QPointer self(this);
+    if (request.cancelToken && request.cancelToken->isCancelled())
+        throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
+                             QStringLiteral("The request was cancelled"));
+
+    QNetworkRequest networkRequest(request.url);
+    // HTTP/1.1 only: the token-refresh rule reads the reason phrase, which HTTP/2 lacks.
+    networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                                QNetworkRequest::AlwaysNetwork);
+    for (const auto &[name, value] : m_options.headers.entries())
+        networkRequest.setRawHeader(name, value);
+    for (const auto &[name, value] : request.headers.entries())
+        networkRequest.setRawHeader(name, value);
+    applyServiceOrigin(networkRequest);
+
+    QNetworkReply *reply = nullptr;
+    bool hasBody = false;
+    if (const auto *form = std::get_if<MultipartForm>(&request.body)) {
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &[name, value] : form->fields) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition", "form-data; name=" + quoted(name));
+            part.setBody(value.toUtf8());
+            multipart->append(part);
+        }
+        for (const MultipartFile &file : form->files) {
+            auto *device = new QFile(file.filePath, multipart);
+            if (!device->open(QIODevice::ReadOnly)) {
+                delete multipart;
+                throw TransportError(TransportErrorKind::unknown, request, std::nullopt,
+                                     QStringLiteral("Cannot read the file %1").arg(file.filePath));
+            }
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition",
+                              "form-data; name=" + quoted(file.field)
+                                      + "; filename=" + quoted(fileNameOf(file)));
+            part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
+            part.setBodyDevice(device);
+            multipart->append(part);
+        }
+        reply = m_network->sendCustomRequest(networkRequest, request.method, multipart);
+        multipart->setParent(reply);
+        hasBody = true;
+    } else {
+        QByteArray payload;
+        if (const auto *json = std::get_if<QVariant>(&request.body)) {
+            payload = encodeJson(*json);
+            hasBody = true;
+            if (request.contentType.isEmpty() && !request.headers.contains("Content-Type"))
+                networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        } else if (const auto *bytes = std::get_if<QByteArray>(&request.body)) {
+            payload = *bytes;
+            hasBody = true;
+        }
+        if (!request.contentType.isEmpty())
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
+        if (request.method == "GET" && !hasBody)
+            reply = m_network->get(networkRequest);
+        else if (request.method == "HEAD")
+            reply = m_network->head(networkRequest);
+        else if (hasBody || request.method == "POST" || request.method == "PATCH"
+                 || request.method == "PUT")
+            reply = m_network->sendCustomRequest(networkRequest, request.method, payload);
+        else
+            reply = m_network->sendCustomRequest(networkRequest, request.method);
+    }
+
+    const bool streamed = request.responseType == ResponseType::stream;
+    auto *watch = new ReplyWatch(reply, *request.connectTimeout, *request.sendTimeout,
+                                 *request.receiveTimeout, request.cancelToken.get(), streamed);
+    QPointer<QNetworkReply> guard(reply);
+    if (!watch->isSettled())
+        co_await qCoro(watch, &ReplyWatch::settled);
+    if (!self || !guard) {
+        if (guard) {
+            reply->abort();
+            reply->deleteLater();
+        }
+        throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
+                             QStringLiteral("The client was destroyed"));
+    }
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
+            reply, [](QNetworkReply *r) { r->deleteLater(); });
+
+    if (const auto reason = watch->abortReason()) {
+        milliseconds limit { 0 };
+        if (*reason == TransportErrorKind::connectionTimeout)
+            limit = *request.connectTimeout;
+        else if (*reason == TransportErrorKind::sendTimeout)
+            limit = *request.sendTimeout;
+        else if (*reason == TransportErrorKind::receiveTimeout)
+            limit = *request.receiveTimeout;
+        throw TransportError(*reason, request, std::nullopt, timeoutMessage(*reason, limit));
+    }
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError networkError = reply->error();
+    // Errors below 100 are transport failures; higher ones mirror an HTTP status.
+    const bool transportFailure = networkError != QNetworkReply::NoError
+            && (static_cast<int>(networkError) < 100 || !status.isValid());
+    if (transportFailure)
+        throw TransportError(kindForNetworkError(networkError), request, std::nullopt,
+                             reply->errorString());
+
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    response.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
+                                    .toString()
+                                    .toUtf8();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        response.headers.add(name, value);
+    response.request = request;
+
+    const bool success = response.statusCode >= 200 && response.statusCode < 300;
+    if (streamed && success && !watch->isFinished()) {
+        response.stream = std::shared_ptr<QNetworkReply>(owner.release(),
+                                                         [](QNetworkReply *r) { r->deleteLater(); });
+        co_return response;
+    }
+    if (streamed && !watch->isFinished()) {
+        // A failed streamed answer: read it whole so its error body can be decoded.
+        co_await qCoro(reply).waitForFinished();
+        if (!self)
+            throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
+                                 QStringLiteral("The client was destroyed"));
+    }
+
+    response.rawBody = reply->readAll();
+    if (success) {
+        response.data = co_await decodeBody(response.rawBody, response.headers,
+                                            request.responseType, request);
+        co_return response;
+    }
+    try {
+        response.data = co_await decodeBody(response.rawBody, response.headers,
+                                            ResponseType::json, request);
+    } catch (const TransportError &) {
+        response.data = QString::fromUtf8(response.rawBody);
+    }
+    const QString message = QStringLiteral("The answer had status %1 %2")
+                                    .arg(response.statusCode)
+                                    .arg(QString::fromUtf8(response.reasonPhrase));
+    throw TransportError(TransportErrorKind::badResponse, request, std::move(response), message);
+}
+
+} // namespace zuvo
+
+#include "http_client.moc"

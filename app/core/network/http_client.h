@@ -1,0 +1,69 @@
+#pragma once
+#include "core/network/http_interceptor.h"
+#include "core/network/http_types.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace zuvo {
+
+struct HttpClientOptions
+{
+    // Prefix of every relative path; a full address in a request replaces it.
+    QString baseUrl;
+    // Zero disables a time-out.
+    std::chrono::milliseconds connectTimeout { 60000 };
+    std::chrono::milliseconds sendTimeout { 60000 };
+    // Longest silence while waiting for or reading an answer.
+    std::chrono::milliseconds receiveTimeout { 60000 };
+    ResponseType responseType = ResponseType::json;
+    HttpHeaders headers;
+};
+
+// The HTTP client: HTTP/1.1 over QNetworkAccessManager with an interceptor chain. Answers with a
+// status outside 200..299 and every transport failure are thrown as TransportError.
+class HttpClient : public QObject
+{
+    Q_OBJECT
+public:
+    // JSON answers of at least this many bytes are decoded off the UI thread.
+    static constexpr qsizetype kBackgroundDecodeThreshold = 51200;
+
+    explicit HttpClient(HttpClientOptions options, QObject *parent = nullptr);
+    ~HttpClient() override;
+
+    const HttpClientOptions &options() const { return m_options; }
+    void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
+    const QList<std::shared_ptr<HttpInterceptor>> &interceptors() const { return m_interceptors; }
+
+    QCoro::Task<HttpResponse> fetch(RequestOptions request);
+    QCoro::Task<HttpResponse> get(QString path, RequestOptions options = {});
+    QCoro::Task<HttpResponse> head(QString path, RequestOptions options = {});
+    QCoro::Task<HttpResponse> post(QString path, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> patch(QString path, RequestBody body = {},
+                                    RequestOptions options = {});
+    QCoro::Task<HttpResponse> deleteRequest(QString path, RequestBody body = {},
+                                            RequestOptions options = {});
+
+    // The complete address of a request: base address and path, then the query pairs.
+    QUrl resolveUrl(const RequestOptions &request) const;
+
+    // Decodes an answer body for a response type; throws TransportError for malformed JSON.
+    static QCoro::Task<QVariant> decodeBody(QByteArray body, HttpHeaders headers,
+                                            ResponseType type, RequestOptions request);
+
+private:
+    QCoro::Task<HttpResponse> send(RequestOptions request);
+    QCoro::Task<HttpResponse> runErrorChain(TransportError error,
+                                            QList<std::shared_ptr<HttpInterceptor>> chain);
+
+    HttpClientOptions m_options;
+    QNetworkAccessManager *m_network;
+    QList<std::shared_ptr<HttpInterceptor>> m_interceptors;
+};
+
+} // namespace zuvo

@@ -1,0 +1,49 @@
+#include "core/network/http_types.h"
+
+namespace zuvo {
+
+namespace {
+bool sameName(const QByteArray &a, QByteArrayView b)
+{
+    return QByteArrayView(a).compare(b, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+std::optional<QByteArray> HttpHeaders::value(QByteArrayView name) const
+{
+    for (const Entry &entry : m_entries)
+        if (sameName(entry.first, name))
+            return entry.second;
+    return std::nullopt;
+}
+
+QByteArray HttpHeaders::valueOr(QByteArrayView name, const QByteArray &fallback) const
+{
+    return value(name).value_or(fallback);
+}
+
+void HttpHeaders::set(const QByteArray &name, const QByteArray &value)
+{
+    remove(name);
+    m_entries.append({ name, value });
+}
+
+void HttpHeaders::add(const QByteArray &name, const QByteArray &value)
+{
+    m_entries.append({ name, value });
+}
+
+void HttpHeaders::remove(QByteArrayView name)
+{
+    m_entries.removeIf([&](const Entry &entry) { return sameName(entry.first, name); });
+}
+
+void CancelToken::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    emit cancelled();
+}
+
+} // namespace zuvo

@@ -1,0 +1,120 @@
+#pragma once
+#include "core/network/cache/cache_options.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+
+class QNetworkReply;
+
+namespace zuvo {
+
+// Ordered header list with case-insensitive lookup.
+class HttpHeaders
+{
+public:
+    using Entry = std::pair<QByteArray, QByteArray>;
+
+    HttpHeaders() = default;
+    HttpHeaders(std::initializer_list<Entry> entries) : m_entries(entries) {}
+
+    std::optional<QByteArray> value(QByteArrayView name) const;
+    QByteArray valueOr(QByteArrayView name, const QByteArray &fallback = {}) const;
+    bool contains(QByteArrayView name) const { return value(name).has_value(); }
+    // Replaces every entry of that name.
+    void set(const QByteArray &name, const QByteArray &value);
+    void add(const QByteArray &name, const QByteArray &value);
+    void remove(QByteArrayView name);
+    const QList<Entry> &entries() const { return m_entries; }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    bool operator==(const HttpHeaders &) const = default;
+
+private:
+    QList<Entry> m_entries;
+};
+
+enum class ResponseType {
+    json, // decoded into maps and lists (text when the answer is not JSON)
+    plain, // text
+    bytes, // raw bytes
+    stream, // the reply itself, handed over once the status line and headers arrived
+};
+
+struct MultipartFile
+{
+    QString field;
+    QString filePath;
+    // Empty: the part of the path after its last separator.
+    QString fileName;
+    QByteArray contentType = "application/octet-stream";
+};
+
+struct MultipartForm
+{
+    QList<std::pair<QString, QString>> fields;
+    QList<MultipartFile> files;
+};
+
+// Nothing, a JSON value (maps, lists, scalars), raw bytes, or a multipart form.
+using RequestBody = std::variant<std::monostate, QVariant, QByteArray, MultipartForm>;
+
+// Cancels the requests it is handed to; one token may serve several requests.
+class CancelToken : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+signals:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
+struct RequestOptions
+{
+    QByteArray method = "GET";
+    // Relative to the client's base address, or a full address that replaces it.
+    QString path;
+    QList<std::pair<QString, QString>> query;
+    HttpHeaders headers;
+    RequestBody body;
+    QByteArray contentType;
+    ResponseType responseType = ResponseType::json;
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> sendTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    std::optional<CacheOptions> cacheOptions;
+    std::shared_ptr<CancelToken> cancelToken;
+    QVariantMap extra;
+
+    // Set by the client before the interceptors run: the complete address with its query.
+    QUrl url;
+};
+
+struct HttpResponse
+{
+    int statusCode = 0;
+    QByteArray reasonPhrase;
+    HttpHeaders headers;
+    QByteArray rawBody;
+    // Decoded body per the request's response type.
+    QVariant data;
+    // Set for the stream response type; deleted later when the last owner lets go.
+    std::shared_ptr<QNetworkReply> stream;
+    bool fromCache = false;
+    RequestOptions request;
+};
+
+} // namespace zuvo

@@ -1,0 +1,131 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace zuvo::fake {
+
+struct FakeRequest
+{
+    QByteArray method;
+    // The request target as sent, and its decoded path and query.
+    QByteArray target;
+    QString path;
+    QUrlQuery query;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Values of the {name} segments of the matched route pattern.
+    QHash<QString, QString> params;
+
+    QByteArray header(QByteArrayView name) const;
+    // The Host header without its port.
+    QString host() const;
+    QJsonObject jsonBody() const;
+};
+
+struct FakeResponse
+{
+    enum class Action { respond, stall, drop };
+
+    Action action = Action::respond;
+    int status = 200;
+    QByteArray reason = "OK";
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    // Send the body with chunked transfer coding instead of Content-Length.
+    bool chunked = false;
+
+    FakeResponse &withHeader(const QByteArray &name, const QByteArray &value)
+    {
+        headers.append({ name, value });
+        return *this;
+    }
+
+    static FakeResponse json(const QJsonValue &value, int status = 200, QByteArray reason = "OK");
+    static FakeResponse raw(QByteArray body, QByteArray contentType, int status = 200,
+                            QByteArray reason = "OK");
+    // An error answer with the fields the client reads; empty texts are left out.
+    static FakeResponse error(int status, QByteArray reason, const QJsonObject &fields);
+    static FakeResponse empty(int status, QByteArray reason);
+    // Never answers; the connection stays open until the client gives up or the service stops.
+    static FakeResponse stall();
+    // Closes the connection without answering.
+    static FakeResponse drop();
+    // A file's bytes honouring a "Range: bytes=a-b" header (206 with Content-Range) and HEAD.
+    static FakeResponse file(const FakeRequest &request, const QByteArray &bytes,
+                             QByteArray contentType = "application/octet-stream");
+};
+
+using FakeHandler = std::function<FakeResponse(const FakeRequest &)>;
+
+// A small HTTP/1.1 server for tests and local runs: reason phrases, keep-alive, chunked request
+// bodies, stalls and dropped connections, routes keyed by method, path pattern and host.
+class FakeService : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FakeService(QObject *parent = nullptr);
+    ~FakeService() override;
+
+    // Port 0 picks a free one.
+    bool start(quint16 port = 0, const QHostAddress &address = QHostAddress::LocalHost);
+    void stop();
+    quint16 port() const;
+    // "http://127.0.0.1:<port>".
+    QUrl origin() const;
+
+    // method "*" matches any; pattern segments "{name}" capture one segment, a trailing "*"
+    // matches the rest. host empty matches any host. A later route wins over an earlier one.
+    void route(const QByteArray &method, const QString &pattern, FakeHandler handler,
+               const QString &host = {});
+
+    // Requests that were answered, dropped or stalled, oldest first.
+    const QList<FakeRequest> &requests() const { return m_requests; }
+    int count(const QByteArray &method, const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    // Connection upgrades (a WebSocket endpoint) are handed over here with the socket and the
+    // parsed handshake; the handler takes the socket. Without one, upgrades get 404.
+    using UpgradeHandler = std::function<bool(QTcpSocket *, const FakeRequest &, QByteArray)>;
+    void setUpgradeHandler(UpgradeHandler handler) { m_upgradeHandler = std::move(handler); }
+
+private:
+    struct Route
+    {
+        QByteArray method;
+        QRegularExpression pattern;
+        QStringList names;
+        QString host;
+        FakeHandler handler;
+    };
+
+    void onNewConnection();
+    void process(QTcpSocket *socket);
+    FakeResponse dispatch(FakeRequest &request) const;
+    void write(QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response,
+               bool keepAlive);
+
+    QTcpServer *m_server;
+    QList<Route> m_routes;
+    QList<FakeRequest> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_stalled;
+    UpgradeHandler m_upgradeHandler;
+};
+
+// Every area's routes with sample data, as the executable serves them.
+void registerAllRoutes(FakeService &service);
+
+} // namespace zuvo::fake

@@ -1,0 +1,35 @@
+// The fake service with sample data, for local runs: zuvo-fake-service --port N
+#include "support/fake_service/fake_service.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Local stand-in of the service over HTTP/1.1"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
+                                        QStringLiteral("N"), QStringLiteral("8787"));
+    parser.addOption(portOption);
+    parser.process(app);
+
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    QTextStream err(stderr);
+    if (!ok || port > 65535) {
+        err << "Invalid port: " << parser.value(portOption) << Qt::endl;
+        return 2;
+    }
+    zuvo::fake::FakeService service;
+    zuvo::fake::registerAllRoutes(service);
+    if (!service.start(static_cast<quint16>(port))) {
+        err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << "Fake service on " << service.origin().toString() << Qt::endl;
+    return app.exec();
+}
