@@ -1,11 +1,13 @@
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/media_routes.h"
 
 namespace zuvo::fake {
 
 void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
+    registerMediaRoutes(service);
 }
 
 } // namespace zuvo::fake
