@@ -1,7 +1,12 @@
+#include "constants/app_constant.h"
 #include "core/model/anime_episode_model.h"
+#include "core/network/http_client.h"
+#include "core/network/service_origin.h"
 #include "core/model/hardsub_player_model.h"
 #include "core/security/media_link_decryptor.h"
+#include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_link_cipher.h"
+#include "support/fake_service/media_routes.h"
 #include "wait_for.h"
 
 #include "build_config.h"
@@ -10,6 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace zuvo;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -247,4 +253,58 @@ TEST(EpisodeWatchProgress, ProgressValueAndRequest)
     }
     EXPECT_EQ(EpisodeProgressRequest({ 15, 300 }).toJson().dump(), R"({"watch_delta_seconds":15,"position_seconds":300})");
     EXPECT_THROW(EpisodeWatchProgressModel::fromJson(Json{ { "position_updated_at", "yesterday" } }), JsonReadError);
+}
+
+namespace {
+
+class EpisodeService : public EpisodeRecords
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(service.start());
+        media = fake::registerMediaRoutes(service); // the development key of assets/.env
+        media->mirrorLabels = { ZUVO_MIRROR_1, ZUVO_MIRROR_2, ZUVO_MIRROR_3, ZUVO_MIRROR_4, ZUVO_MIRROR_5 };
+        setServiceOriginOverride(service.origin());
+        HttpClientOptions options;
+        options.baseUrl = AppConstant::baseUrl;
+        options.receiveTimeout = 5s;
+        client = std::make_unique<HttpClient>(options);
+    }
+    void TearDown() override { setServiceOriginOverride(std::nullopt); }
+
+    Json get(const QString &path)
+    {
+        RequestOptions options;
+        options.responseType = ResponseType::bytes;
+        return json::parse(test::waitFor(client->get(path, options)).rawBody);
+    }
+
+    fake::FakeService service;
+    std::shared_ptr<fake::MediaFakeState> media;
+    std::unique_ptr<HttpClient> client;
+};
+
+} // namespace
+
+TEST_F(EpisodeService, EpisodeListFromTheServiceDecryptsUnderTheDevelopmentKey)
+{
+    const auto episodes = test::waitFor(AnimeEpisodeModel::listFromEncryptedJson(get("episodes?season=s1&lang=en")));
+    ASSERT_EQ(episodes.size(), 3);
+    const QString mirror = "https://" + AppConstant::mirrorHost(ZUVO_MIRROR_1);
+    EXPECT_EQ(episodes[0].videoUrl, mirror + "/media/s1/e1.mp4");
+    EXPECT_EQ(episodes[0].jsonPlayer, mirror + "/lists/s1-e1.json");
+    EXPECT_EQ(episodes[0].qualities.available(),
+              (QList{ EpisodeVideoQuality::p1080, EpisodeVideoQuality::p720, EpisodeVideoQuality::p480 }));
+    EXPECT_EQ(resolveEpisodeSkipWindows(episodes[0].durationSeconds(), episodes[0].endTime, episodes[0].startTime,
+                                        episodes[0].segments),
+              (QList<EpisodeSkipWindow>{ { EpisodeSegmentType::opening, std::nullopt, 0, 90, true } }));
+
+    const Json list = get(*episodes[0].jsonPlayer);
+    const auto hardsub = HardsubPlayerModel::fromJson(list["sources"]);
+    EXPECT_EQ(hardsub.video720p, mirror + "/media/s1/e1-720.mp4");
+    EXPECT_EQ(hardsub.video4k, std::nullopt);
+
+    EXPECT_THROW(test::waitFor(AnimeEpisodeModel::listFromEncryptedJson(get("episodes?season=broken&lang=en"))),
+                 MediaLinkError);
 }
