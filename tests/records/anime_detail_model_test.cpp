@@ -67,15 +67,11 @@ TEST(AnimeDetailModel, ReadsFullAnswer)
     EXPECT_EQ(d.defaultSeason().id, "s1");
     EXPECT_FALSE(d.isCinemaMedia());
     EXPECT_EQ(d.infoSection,
-              (QList<AnimeInfoCardModel> { row("media_format", "Series", "play"),
-                                           row("season", "2", "season"),
-                                           row("episode", "12", "clock"),
-                                           row("duration", "24", "timer"),
-                                           row("animation_format", "2D", "animation"),
-                                           row("age_rating", "PG-13", "age"),
-                                           row("release_date", "2023-10-01", "calendar"),
-                                           row("studio", "Net", "studio"),
-                                           row("language", "fa, English", "language") }));
+        (QList<AnimeInfoCardModel> { row("media_format", "Series", "play"),
+            row("season", "2", "season"), row("episode", "12", "clock"),
+            row("duration", "24", "timer"), row("animation_format", "2D", "animation"),
+            row("age_rating", "PG-13", "age"), row("release_date", "2023-10-01", "calendar"),
+            row("studio", "Net", "studio"), row("language", "fa, English", "language") }));
 
     const AnimeDetailModel rated = d.copyWith(std::nullopt, 9.5);
     EXPECT_EQ(rated.userScoreAvg, 9.5);
@@ -109,7 +105,8 @@ struct FieldCase
 TEST(AnimeDetailModel, TolerantAndOptionalMembers)
 {
     const FieldCase cases[] = {
-        { { "type", R"(["movie", "tv"])" }, [](auto &d) { return d.type == AnimeTypeEnum::movie; } },
+        { { "type", R"(["movie", "tv"])" },
+            [](auto &d) { return d.type == AnimeTypeEnum::movie; } },
         { { "type", "[]" }, [](auto &d) { return d.type == AnimeTypeEnum::anime; } },
         { { "type", "4" }, [](auto &d) { return d.type == AnimeTypeEnum::anime; } },
         { { "type", "\"ova\"" }, [](auto &d) { return d.type == AnimeTypeEnum::donghua; } },
@@ -118,24 +115,30 @@ TEST(AnimeDetailModel, TolerantAndOptionalMembers)
         { { "season_count", nullptr }, [](auto &d) { return d.seasonCount == 2; } },
         { { "broadcast_network", "\"  \"" }, [](auto &d) { return !d.broadcastNetwork; } },
         { { "broadcast_network", "\" NHK \"" },
-          [](auto &d) { return d.broadcastNetwork == IdLabelModel { "NHK", "NHK" }; } },
+            [](auto &d) {
+                return d.broadcastNetwork == IdLabelModel { "NHK", "NHK" };
+            } },
         { { "broadcast_network", R"([" A ", "", 3])" },
-          [](auto &d) { return d.broadcastNetwork == IdLabelModel { "A, 3", "A, 3" }; } },
+            [](auto &d) {
+                return d.broadcastNetwork == IdLabelModel { "A, 3", "A, 3" };
+            } },
         { { "broadcast_network", R"([" "])" }, [](auto &d) { return !d.broadcastNetwork; } },
         { { "broadcast_network", R"({"id": " ", "label": null})" },
-          [](auto &d) { return !d.broadcastNetwork; } },
+            [](auto &d) { return !d.broadcastNetwork; } },
         { { "broadcast_network", "12" }, [](auto &d) { return !d.broadcastNetwork; } },
         { { "language", "\"fa\"" }, [](auto &d) { return d.languages.isEmpty(); } },
         { { "language", R"([{"name": " ", "label": "L"}, {"title": null, "slug": "sl"},
                           {"x": 1}, 5, " ", {"code": ""}])" },
-          [](auto &d) { return d.languages == QStringList({ "{name:  , label: L}", "sl", "{x: 1}", "5" }); } },
+            [](auto &d) {
+                return d.languages == QStringList({ "{name:  , label: L}", "sl", "{x: 1}", "5" });
+            } },
         { { "genres", R"([" Action ", {"label": "Drama"}, {"id": " ", "label": " "}, 4, {}])" },
-          [](auto &d) {
-              return d.genres
-                  == QList<AnimeGenre> { { "Action", "Action" }, { "Drama", "Drama" },
-                                         { "{id:  , label:  }", "{id:  , label:  }" },
-                                         { "4", "4" }, { "{}", "{}" } };
-          } },
+            [](auto &d) {
+                return d.genres
+                    == QList<AnimeGenre> { { "Action", "Action" }, { "Drama", "Drama" },
+                           { "{id:  , label:  }", "{id:  , label:  }" }, { "4", "4" },
+                           { "{}", "{}" } };
+            } },
         { { "genres", "{}" }, [](auto &d) { return d.genres.isEmpty(); } },
         { { "media_format", "\" Cinema \"" }, [](auto &d) { return d.isCinemaMedia(); } },
         { { "media_format", "\"MOVIE\"" }, [](auto &d) { return d.isCinemaMedia(); } },
@@ -189,14 +192,15 @@ TEST(AnimeDetailModel, InfoSectionRows)
         "media_format": "series", "season_count": 2, "episode_count": 0,
         "release_date": "no date"})");
     QList<AnimeInfoCardModel> expected { row("media_format", "series", "play"),
-                                         row("season", "2", "season") };
+        row("season", "2", "season") };
     EXPECT_EQ(AnimeDetailModel::fromJson(j).infoSection, expected);
 
     // A movie shows neither seasons nor episodes; a zone moves the date to UTC.
     j["media_format"] = "movie";
     j["episode_count"] = 1;
     j["release_date"] = "2023-10-01T01:00:00+03:00";
-    expected = { row("media_format", "movie", "play"), row("release_date", "2023-09-30", "calendar") };
+    expected
+        = { row("media_format", "movie", "play"), row("release_date", "2023-09-30", "calendar") };
     EXPECT_EQ(AnimeDetailModel::fromJson(j).infoSection, expected);
 }
 
@@ -205,12 +209,12 @@ TEST(AnimeDetailModel, InfoSectionFallsBackToAnswer)
     Json j = parseJson(R"({"id": "a", "status": "releasing", "cover_image": "c",
         "info_section": [{"key": "k", "title": "T", "value": "V"}, {"value": "W", "icon": "i"}]})");
     const QList<AnimeInfoCardModel> expected { { "k", "T", "V", std::nullopt },
-                                               { std::nullopt, "", "W", "i" } };
+        { std::nullopt, "", "W", "i" } };
     EXPECT_EQ(AnimeDetailModel::fromJson(j).infoSection, expected);
 
     j["media_format"] = "TV";
     EXPECT_EQ(AnimeDetailModel::fromJson(j).infoSection,
-              QList<AnimeInfoCardModel> { row("media_format", "TV", "play") });
+        QList<AnimeInfoCardModel> { row("media_format", "TV", "play") });
 
     for (const char *bad : { R"({"x": 1})", "[1]", R"([{"value": 2}])" }) {
         Json broken = parseJson(R"({"id": "a", "status": "releasing", "cover_image": "c"})");
@@ -222,17 +226,18 @@ TEST(AnimeDetailModel, InfoSectionFallsBackToAnswer)
 TEST(AnimeInfoCardModel, JsonForm)
 {
     EXPECT_EQ(AnimeInfoCardModel({ "k", "T", "V", "i" }).toJson().dump(),
-              R"({"key":"k","title":"T","value":"V","icon":"i"})");
+        R"({"key":"k","title":"T","value":"V","icon":"i"})");
     EXPECT_EQ(AnimeInfoCardModel({ std::nullopt, "", "", std::nullopt }).toJson().dump(),
-              R"({"value":""})");
+        R"({"value":""})");
 }
 
 TEST(AnimeSeasonModel, ResolveDefault)
 {
-    const QList<AnimeSeasonModel> unflagged { { "c", 3, false }, { "a", 1, false }, { "b", 1, false } };
+    const QList<AnimeSeasonModel> unflagged { { "c", 3, false }, { "a", 1, false },
+        { "b", 1, false } };
     EXPECT_EQ(AnimeSeasonModel::resolveDefault(unflagged).id, "a");
     const QList<AnimeSeasonModel> flagged { { "c", 3, false }, { "a", 1, false }, { "d", 4, true },
-                                            { "e", 5, true } };
+        { "e", 5, true } };
     EXPECT_EQ(AnimeSeasonModel::resolveDefault(flagged).id, "d");
     EXPECT_THROW(AnimeSeasonModel::resolveDefault({}), std::out_of_range);
 }

@@ -66,8 +66,9 @@ TEST(AnimeModel, CoverHostOfMirror3BecomesMirror1)
     EXPECT_EQ(mirrorHost(3), QStringLiteral(ZUVO_MIRROR_3) + "." + base);
     const QString m3 = mirrorHost(3), m1 = mirrorHost(1), m2 = mirrorHost(2);
     // Every occurrence of the host goes; a bare label elsewhere in the path stays.
-    EXPECT_EQ(rewriteCoverHost("https://" + m3 + "/a/" + QStringLiteral(ZUVO_MIRROR_3) + "/?r=" + m3),
-              "https://" + m1 + "/a/" + QStringLiteral(ZUVO_MIRROR_3) + "/?r=" + m1);
+    EXPECT_EQ(
+        rewriteCoverHost("https://" + m3 + "/a/" + QStringLiteral(ZUVO_MIRROR_3) + "/?r=" + m3),
+        "https://" + m1 + "/a/" + QStringLiteral(ZUVO_MIRROR_3) + "/?r=" + m1);
     EXPECT_EQ(rewriteCoverHost("https://" + m2 + "/x.jpg"), "https://" + m2 + "/x.jpg");
 }
 
@@ -83,9 +84,10 @@ TEST(AnimeModel, OptionalMembersMissingOrNullGiveDefaults)
         { { "status", nullptr }, [](auto &a) { return a.status == AnimeStatusEnum::releasing; } },
         { { "status", "null" }, [](auto &a) { return a.status == AnimeStatusEnum::releasing; } },
         { { "status", "5" }, [](auto &a) { return a.status == AnimeStatusEnum::releasing; } },
-        { { "status", "\"paused\"" }, [](auto &a) { return a.status == AnimeStatusEnum::releasing; } },
+        { { "status", "\"paused\"" },
+            [](auto &a) { return a.status == AnimeStatusEnum::releasing; } },
         { { "status", "\"not_yet_aired\"" },
-          [](auto &a) { return a.status == AnimeStatusEnum::notYetAired; } },
+            [](auto &a) { return a.status == AnimeStatusEnum::notYetAired; } },
         { { "type", "\"ova\"" }, [](auto &a) { return a.type == AnimeTypeEnum::donghua; } },
         { { "broadcast", nullptr }, [](auto &a) { return !a.broadcast; } },
         { { "broadcast", "null" }, [](auto &a) { return !a.broadcast; } },
@@ -109,20 +111,34 @@ TEST(AnimeModel, OptionalMembersMissingOrNullGiveDefaults)
 TEST(AnimeModel, BrokenMembersFailTheParse)
 {
     const Patch cases[] = {
-        { "id", nullptr },           { "id", "null" },
-        { "id", "7" },               { "urlCover", nullptr },
-        { "title", nullptr },        { "rating", nullptr },
-        { "rating", "[]" },          { "rating", R"({"user": "abc"})" },
-        { "rating", R"({"user": true})" }, { "rating", R"({"count": 2.5})" },
-        { "type", nullptr },         { "type", "3" },
-        { "views", nullptr },        { "views", "12.0" },
-        { "views", "\"12\"" },       { "broadcast", "\"monday\"" },
-        { "broadcast", R"({"next_airing": 5})" }, { "broadcast", R"({"day": 1})" },
-        { "broadcast", R"({"countdown": []})" }, { "broadcast", R"({"countdown": {"days": 1.5}})" },
-        { "broadcast", R"({"is_today": "yes"})" }, { "releaseDate", "20231001" },
-        { "releaseDate", "\"someday\"" }, { "languages", "\"fa\"" },
-        { "languages", "[\"fa\", 1]" }, { "studio", "5" },
-        { "synopsis", nullptr },     { "avgDuration", "24" },
+        { "id", nullptr },
+        { "id", "null" },
+        { "id", "7" },
+        { "urlCover", nullptr },
+        { "title", nullptr },
+        { "rating", nullptr },
+        { "rating", "[]" },
+        { "rating", R"({"user": "abc"})" },
+        { "rating", R"({"user": true})" },
+        { "rating", R"({"count": 2.5})" },
+        { "type", nullptr },
+        { "type", "3" },
+        { "views", nullptr },
+        { "views", "12.0" },
+        { "views", "\"12\"" },
+        { "broadcast", "\"monday\"" },
+        { "broadcast", R"({"next_airing": 5})" },
+        { "broadcast", R"({"day": 1})" },
+        { "broadcast", R"({"countdown": []})" },
+        { "broadcast", R"({"countdown": {"days": 1.5}})" },
+        { "broadcast", R"({"is_today": "yes"})" },
+        { "releaseDate", "20231001" },
+        { "releaseDate", "\"someday\"" },
+        { "languages", "\"fa\"" },
+        { "languages", "[\"fa\", 1]" },
+        { "studio", "5" },
+        { "synopsis", nullptr },
+        { "avgDuration", "24" },
     };
     for (const auto &p : cases) {
         const Json j = patched(card(), p);
@@ -136,7 +152,7 @@ TEST(AnimeModel, GenresAreReducedToTexts)
     const Json j = patched(card(), { "genres", R"(["Action", {"label": "  ", "id": 12}, 7, "",
         {"id": " ", "label": null}, {"label": " Drama "}, "  "])" });
     EXPECT_EQ(AnimeModel::fromJson(j).genres,
-              QStringList({ "Action", "12", "7", "{id:  , label: null}", " Drama " }));
+        QStringList({ "Action", "12", "7", "{id:  , label: null}", " Drama " }));
 }
 
 TEST(BroadcastModel, NextAiringAndDeviation)
@@ -144,9 +160,11 @@ TEST(BroadcastModel, NextAiringAndDeviation)
     const BroadcastModel noDate = BroadcastModel::fromJson(parseJson(R"({"next_airing": "soon"})"));
     EXPECT_FALSE(noDate.nextAiring);
     EXPECT_FALSE(noDate.hasScheduleDeviation());
-    EXPECT_FALSE(BroadcastModel::fromJson(parseJson(R"({"status": "SCHEDULED"})")).hasScheduleDeviation());
+    EXPECT_FALSE(
+        BroadcastModel::fromJson(parseJson(R"({"status": "SCHEDULED"})")).hasScheduleDeviation());
     EXPECT_FALSE(BroadcastModel::fromJson(parseJson(R"({"status": ""})")).hasScheduleDeviation());
-    EXPECT_TRUE(BroadcastModel::fromJson(parseJson(R"({"status": "delayed"})")).hasScheduleDeviation());
+    EXPECT_TRUE(
+        BroadcastModel::fromJson(parseJson(R"({"status": "delayed"})")).hasScheduleDeviation());
 }
 
 TEST(CountdownModel, HasValue)
@@ -171,7 +189,7 @@ TEST(IdLabelModel, MissingOrNullIsEmptyOtherTypesFail)
 {
     EXPECT_EQ(IdLabelModel::fromJson(parseJson(R"({"id": null})")), (IdLabelModel { "", "" }));
     EXPECT_EQ(IdLabelModel::fromJson(parseJson(R"({"id": "1", "label": "L"})")),
-              (IdLabelModel { "1", "L" }));
+        (IdLabelModel { "1", "L" }));
     EXPECT_THROW(IdLabelModel::fromJson(parseJson(R"({"id": 1})")), JsonReadError);
 }
 

@@ -13,23 +13,23 @@ namespace {
 DownloadTaskModel task()
 {
     return DownloadTaskModel { .url = "https://d/e.mp4",
-                               .fileName = "e.mp4",
-                               .animeId = "a1",
-                               .episodeId = "ep1",
-                               .savePath = "/tmp/e.mp4",
-                               .status = DownloadStatusEnum::downloading,
-                               .season = 1,
-                               .episode = 2,
-                               .episodeNumberEnd = std::nullopt,
-                               .quality = "720p",
-                               .server = "m1",
-                               .jsonPlayer = std::nullopt,
-                               .engineVersion = 2,
-                               .manifestVersion = std::nullopt,
-                               .notificationId = std::nullopt,
-                               .validationState = std::nullopt,
-                               .nativeSessionId = std::nullopt,
-                               .watchPositionSeconds = std::nullopt };
+        .fileName = "e.mp4",
+        .animeId = "a1",
+        .episodeId = "ep1",
+        .savePath = "/tmp/e.mp4",
+        .status = DownloadStatusEnum::downloading,
+        .season = 1,
+        .episode = 2,
+        .episodeNumberEnd = std::nullopt,
+        .quality = "720p",
+        .server = "m1",
+        .jsonPlayer = std::nullopt,
+        .engineVersion = 2,
+        .manifestVersion = std::nullopt,
+        .notificationId = std::nullopt,
+        .validationState = std::nullopt,
+        .nativeSessionId = std::nullopt,
+        .watchPositionSeconds = std::nullopt };
 }
 
 TEST(DownloadTaskModel, DefaultsAtConstruction)
@@ -66,10 +66,10 @@ TEST(DownloadTaskModel, CopyWith)
     EXPECT_FALSE(replaced.lastModified);
 
     const DownloadTaskModel changed = t.copyWith({ .url = "u2",
-                                                   .totalBytes = 10,
-                                                   .status = DownloadStatusEnum::paused,
-                                                   .pauseReason = "user",
-                                                   .elapsedDownloadMs = 5 });
+        .totalBytes = 10,
+        .status = DownloadStatusEnum::paused,
+        .pauseReason = "user",
+        .elapsedDownloadMs = 5 });
     EXPECT_EQ(changed.url, "u2");
     EXPECT_EQ(changed.totalBytes, 10);
     EXPECT_EQ(changed.status, DownloadStatusEnum::paused);
@@ -120,8 +120,7 @@ TEST(DownloadTaskModel, JsonFormKeysInOrder)
     DownloadTaskModel t = task();
     t.createdAt = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
     t.progressModel = DownloadProgressModel { 10, 0.5, 2.0, 3.0, { { 0, 0, 19, 10, 0.5 } } };
-    EXPECT_EQ(
-        QString::fromStdString(t.toJson().dump()),
+    EXPECT_EQ(QString::fromStdString(t.toJson().dump()),
         R"({"url":"https://d/e.mp4","fileName":"e.mp4","animeId":"a1","episodeId":"ep1",)"
         R"("savePath":"/tmp/e.mp4","totalBytes":null,"status":"downloading","progressModel":)"
         R"({"receivedBytes":10,"percent":0.5,"speed":2.0,"writeSpeed":3.0,"chunks":[{"index":0,)"
@@ -147,12 +146,11 @@ TEST(DownloadChunkModel, FromJsonIsStrict)
 {
     EXPECT_EQ(DownloadChunkModel::fromJson(parseJson(
                   R"({"index": 1, "start": 10, "end": 19, "receivedBytes": 3, "percent": 1})")),
-              (DownloadChunkModel { 1, 10, 19, 3, 1.0 }));
+        (DownloadChunkModel { 1, 10, 19, 3, 1.0 }));
     const Patch bad[] = { { "start", "10.0" }, { "index", nullptr }, { "end", "\"19\"" },
-                          { "receivedBytes", "null" }, { "percent", "\"1\"" },
-                          { "percent", nullptr } };
-    const Json base = parseJson(
-        R"({"index": 1, "start": 10, "end": 19, "receivedBytes": 3, "percent": 0.3})");
+        { "receivedBytes", "null" }, { "percent", "\"1\"" }, { "percent", nullptr } };
+    const Json base
+        = parseJson(R"({"index": 1, "start": 10, "end": 19, "receivedBytes": 3, "percent": 0.3})");
     for (const auto &p : bad)
         EXPECT_THROW(DownloadChunkModel::fromJson(patched(base, p)), JsonReadError)
             << patched(base, p).dump();
@@ -166,8 +164,9 @@ TEST(DownloadChunkModel, FromJsonIsStrict)
 TEST(DownloadProgressModel, TextForm)
 {
     const DownloadProgressModel p { 1536, 0.257, 2097152, 512, { {}, {} } };
-    EXPECT_EQ(p.textForm(), "DownloadProgressModel(received: 1.50 KB, speed: 2.00 MB/s, "
-                            "writeSpeed: 512 B/s, percent: 25%, chunks: 2)");
+    EXPECT_EQ(p.textForm(),
+        "DownloadProgressModel(received: 1.50 KB, speed: 2.00 MB/s, "
+        "writeSpeed: 512 B/s, percent: 25%, chunks: 2)");
     EXPECT_EQ(formatByteSize(1073741824.0 * 3), "3.00 GB");
     EXPECT_EQ(formatByteSize(-5), "-5 B");
 }
@@ -176,7 +175,7 @@ TEST(AnimeDetailDlModel, TextForm)
 {
     const AnimeDetailDlModel m { "1", "N", "D", "NF", "DF", "C", std::nullopt };
     EXPECT_EQ(m.textForm(),
-              "id: 1\nname: N\ndes: D\nnameFA: NF\ndesFA: DF\ncover: C\ncoverHorizontal: null");
+        "id: 1\nname: N\ndes: D\nnameFA: NF\ndesFA: DF\ncover: C\ncoverHorizontal: null");
 }
 
 } // namespace

@@ -24,19 +24,17 @@ TEST_P(TextFormTest, PrintsDecodedValue)
     EXPECT_EQ(json::textForm(json::parse(std::string_view(c.json))), QString::fromUtf8(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, TextFormTest,
+INSTANTIATE_TEST_SUITE_P(Values, TextFormTest,
     ::testing::Values(TextFormCase { "8", "8" }, TextFormCase { "8.0", "8.0" },
-                      TextFormCase { "8.5", "8.5" }, TextFormCase { "-3", "-3" },
-                      TextFormCase { "0.1", "0.1" }, TextFormCase { "-0.0", "-0.0" },
-                      TextFormCase { "100.0", "100.0" }, TextFormCase { "1e20", "100000000000000000000.0" },
-                      TextFormCase { "1e21", "1e+21" }, TextFormCase { "1.5e-7", "1.5e-7" },
-                      TextFormCase { "0.000001", "0.000001" }, TextFormCase { "123.456", "123.456" },
-                      TextFormCase { "true", "true" }, TextFormCase { "null", "null" },
-                      TextFormCase { "\"a b\"", "a b" },
-                      TextFormCase { R"(["x", 1, 2.0, null])", "[x, 1, 2.0, null]" },
-                      TextFormCase { R"({"label": " ", "id": {"z": 1, "a": [true]}})",
-                                     "{label:  , id: {z: 1, a: [true]}}" }));
+        TextFormCase { "8.5", "8.5" }, TextFormCase { "-3", "-3" }, TextFormCase { "0.1", "0.1" },
+        TextFormCase { "-0.0", "-0.0" }, TextFormCase { "100.0", "100.0" },
+        TextFormCase { "1e20", "100000000000000000000.0" }, TextFormCase { "1e21", "1e+21" },
+        TextFormCase { "1.5e-7", "1.5e-7" }, TextFormCase { "0.000001", "0.000001" },
+        TextFormCase { "123.456", "123.456" }, TextFormCase { "true", "true" },
+        TextFormCase { "null", "null" }, TextFormCase { "\"a b\"", "a b" },
+        TextFormCase { R"(["x", 1, 2.0, null])", "[x, 1, 2.0, null]" },
+        TextFormCase { R"({"label": " ", "id": {"z": 1, "a": [true]}})",
+            "{label:  , id: {z: 1, a: [true]}}" }));
 
 TEST(JsonRead, KeepsIntegersApartFromReals)
 {
@@ -138,12 +136,12 @@ TEST(JsonRead, ParsesIso8601DateTimes)
 TEST(JsonRead, WritesIso8601)
 {
     const QDate d(2024, 3, 1);
-    EXPECT_EQ(json::toIso8601(QDateTime(d, QTime(9, 5, 7, 42), Qt::UTC)),
-              "2024-03-01T09:05:07.042Z");
-    EXPECT_EQ(json::toIso8601(QDateTime(d, QTime(9, 5, 7), Qt::LocalTime)),
-              "2024-03-01T09:05:07.000");
+    EXPECT_EQ(
+        json::toIso8601(QDateTime(d, QTime(9, 5, 7, 42), Qt::UTC)), "2024-03-01T09:05:07.042Z");
+    EXPECT_EQ(
+        json::toIso8601(QDateTime(d, QTime(9, 5, 7), Qt::LocalTime)), "2024-03-01T09:05:07.000");
     EXPECT_EQ(json::toIso8601(QDateTime(QDate(12, 1, 2), QTime(0, 0), Qt::UTC)),
-              "0012-01-02T00:00:00.000Z");
+        "0012-01-02T00:00:00.000Z");
 }
 
 } // namespace

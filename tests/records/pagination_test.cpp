@@ -48,7 +48,7 @@ TEST(PaginationMapper, MapsOneAnswer)
     const auto empty = PaginationMapper::fromListResponse(page(0, {}, false), 2);
     EXPECT_EQ(empty.paginationInfo, (PaginationInfoModel { 0, 1, 2, 0, false }));
     EXPECT_EQ(PaginationInfoModel::initial().toJson().dump(),
-              R"({"totalItems":1,"totalPages":1,"currentPage":1,"limit":24,"hasNextPage":true})");
+        R"({"totalItems":1,"totalPages":1,"currentPage":1,"limit":24,"hasNextPage":true})");
 }
 
 TEST(BasePagination, AddItemsAndReset)
@@ -71,12 +71,12 @@ TEST(BasePagination, AddItemsAndReset)
 TEST(PaginatedRepositoryHelper, AccumulatesPagesAcrossAFailure)
 {
     FakeService service;
-    service.pages = { { 1, page(7, { 1, 2, 3 }, true) },
-                      { 2, page(7, { 4, 5, 6 }, true) },
-                      { 3, page(7, { 7 }, false) } };
+    service.pages = { { 1, page(7, { 1, 2, 3 }, true) }, { 2, page(7, { 4, 5, 6 }, true) },
+        { 3, page(7, { 7 }, false) } };
     BasePagination<int> p;
 
-    auto r = QCoro::waitFor(PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(&service), &p));
+    auto r
+        = QCoro::waitFor(PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(&service), &p));
     ASSERT_TRUE(r.isSuccess());
     EXPECT_EQ(r.data->items, QList<int>({ 1, 2, 3 }));
 
@@ -114,8 +114,8 @@ TEST(PaginatedRepositoryHelper, AccumulatesPagesAcrossAFailure)
     EXPECT_EQ(p.page(), 2);
 }
 
-QCoro::Task<void> fetchTwice(FakeService *service, BasePagination<int> *p,
-                             PageResult<int> *first, PageResult<int> *second)
+QCoro::Task<void> fetchTwice(
+    FakeService *service, BasePagination<int> *p, PageResult<int> *first, PageResult<int> *second)
 {
     auto running = PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(service), p);
     // The first fetch is suspended in its request now; the second answers at once.

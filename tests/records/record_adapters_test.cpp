@@ -100,8 +100,7 @@ protected:
         EXPECT_EQ(reader.availableBytes(), 0);
         return v;
     }
-    template<typename T>
-    void expectRoundTrip(const T &value, const QByteArray &expected) const
+    template <typename T> void expectRoundTrip(const T &value, const QByteArray &expected) const
     {
         EXPECT_EQ(write(QVariant::fromValue(value)).toHex(' '), expected.toHex(' '));
         const QVariant back = read(expected);
@@ -121,8 +120,9 @@ DownloadChunkModel chunk()
 }
 QByteArray chunkBytes()
 {
-    return record(39, { { 0, integer(2) }, { 1, integer(100) }, { 2, integer(199) },
-                        { 3, integer(50) }, { 4, real(0.5) } });
+    return record(39,
+        { { 0, integer(2) }, { 1, integer(100) }, { 2, integer(199) }, { 3, integer(50) },
+            { 4, real(0.5) } });
 }
 DownloadProgressModel progress()
 {
@@ -130,8 +130,9 @@ DownloadProgressModel progress()
 }
 QByteArray progressBytes()
 {
-    return record(40, { { 1, integer(50) }, { 2, real(0.25) }, { 3, real(1024.5) },
-                        { 4, anyList({ chunkBytes() }) }, { 5, real(2048.0) } });
+    return record(40,
+        { { 1, integer(50) }, { 2, real(0.25) }, { 3, real(1024.5) },
+            { 4, anyList({ chunkBytes() }) }, { 5, real(2048.0) } });
 }
 
 TEST_F(RecordAdapters, RegistrarRegistersTheTenAdapters)
@@ -155,12 +156,14 @@ TEST_F(RecordAdapters, ChunkAndProgress)
 {
     expectRoundTrip(chunk(), chunkBytes());
     expectRoundTrip(progress(), progressBytes());
-    expectRoundTrip(DownloadProgressModel {}, record(40, { { 1, integer(0) }, { 2, real(0) },
-                                                           { 3, real(0) }, { 4, anyList({}) },
-                                                           { 5, real(0) } }));
+    expectRoundTrip(DownloadProgressModel {},
+        record(40,
+            { { 1, integer(0) }, { 2, real(0) }, { 3, real(0) }, { 4, anyList({}) },
+                { 5, real(0) } }));
     // Written before the write speed existed.
-    const QVariant old = read(record(40, { { 1, integer(50) }, { 2, real(0.25) },
-                                           { 3, real(1024.5) }, { 4, anyList({ chunkBytes() }) } }));
+    const QVariant old = read(record(40,
+        { { 1, integer(50) }, { 2, real(0.25) }, { 3, real(1024.5) },
+            { 4, anyList({ chunkBytes() }) } }));
     DownloadProgressModel expected = progress();
     expected.writeSpeed = 0.0;
     EXPECT_EQ(old.value<DownloadProgressModel>(), expected);
@@ -169,52 +172,50 @@ TEST_F(RecordAdapters, ChunkAndProgress)
 DownloadTaskModel fullTask()
 {
     return DownloadTaskModel { .url = "https://d.example/e.mp4",
-                               .fileName = "e.mp4",
-                               .animeId = "a1",
-                               .episodeId = "ep1",
-                               .savePath = "/s/e.mp4",
-                               .totalBytes = 123456789,
-                               .status = DownloadStatusEnum::downloading,
-                               .progressModel = progress(),
-                               .createdAt = kLocal,
-                               .season = 1,
-                               .episode = 2,
-                               .episodeNumberEnd = 3,
-                               .quality = "720p",
-                               .server = "m1",
-                               .jsonPlayer = "https://j",
-                               .storageMode = "single",
-                               .lastError = "E1",
-                               .etag = "tag",
-                               .lastModified = "lm",
-                               .engineVersion = 2,
-                               .manifestVersion = 1,
-                               .pauseReason = "user",
-                               .notificationId = 4200,
-                               .artifactSha256 = "aa",
-                               .validationState = "ok",
-                               .nativeSessionId = "n1",
-                               .connections = 8,
-                               .expectedSha256 = "bb",
-                               .completedAt = kUtc,
-                               .elapsedDownloadMs = 9000,
-                               .downloadStartedAt = kLocal,
-                               .watchPositionSeconds = 61 };
+        .fileName = "e.mp4",
+        .animeId = "a1",
+        .episodeId = "ep1",
+        .savePath = "/s/e.mp4",
+        .totalBytes = 123456789,
+        .status = DownloadStatusEnum::downloading,
+        .progressModel = progress(),
+        .createdAt = kLocal,
+        .season = 1,
+        .episode = 2,
+        .episodeNumberEnd = 3,
+        .quality = "720p",
+        .server = "m1",
+        .jsonPlayer = "https://j",
+        .storageMode = "single",
+        .lastError = "E1",
+        .etag = "tag",
+        .lastModified = "lm",
+        .engineVersion = 2,
+        .manifestVersion = 1,
+        .pauseReason = "user",
+        .notificationId = 4200,
+        .artifactSha256 = "aa",
+        .validationState = "ok",
+        .nativeSessionId = "n1",
+        .connections = 8,
+        .expectedSha256 = "bb",
+        .completedAt = kUtc,
+        .elapsedDownloadMs = 9000,
+        .downloadStartedAt = kLocal,
+        .watchPositionSeconds = 61 };
 }
 
 QList<std::pair<int, QByteArray>> fullTaskFields()
 {
     return { { 1, text("https://d.example/e.mp4") }, { 2, text("e.mp4") }, { 3, text("/s/e.mp4") },
-             { 5, byte(37) + byte(1) },  { 6, progressBytes() },   { 7, date(kLocal) },
-             { 8, integer(123456789) },  { 10, text("a1") },        { 11, text("ep1") },
-             { 13, integer(1) },         { 14, integer(2) },        { 15, integer(3) },
-             { 16, text("720p") },       { 17, text("m1") },        { 18, text("https://j") },
-             { 19, text("single") },     { 20, text("E1") },        { 21, text("tag") },
-             { 22, text("lm") },         { 23, integer(2) },        { 24, integer(1) },
-             { 25, text("user") },       { 26, integer(4200) },     { 27, text("aa") },
-             { 28, text("ok") },         { 29, text("n1") },        { 30, integer(8) },
-             { 31, text("bb") },         { 32, date(kUtc) },        { 33, integer(9000) },
-             { 34, date(kLocal) },       { 35, integer(61) } };
+        { 5, byte(37) + byte(1) }, { 6, progressBytes() }, { 7, date(kLocal) },
+        { 8, integer(123456789) }, { 10, text("a1") }, { 11, text("ep1") }, { 13, integer(1) },
+        { 14, integer(2) }, { 15, integer(3) }, { 16, text("720p") }, { 17, text("m1") },
+        { 18, text("https://j") }, { 19, text("single") }, { 20, text("E1") }, { 21, text("tag") },
+        { 22, text("lm") }, { 23, integer(2) }, { 24, integer(1) }, { 25, text("user") },
+        { 26, integer(4200) }, { 27, text("aa") }, { 28, text("ok") }, { 29, text("n1") },
+        { 30, integer(8) }, { 31, text("bb") }, { 32, date(kUtc) }, { 33, integer(9000) },
+        { 34, date(kLocal) }, { 35, integer(61) } };
 }
 
 TEST_F(RecordAdapters, DownloadTask)
@@ -285,9 +286,10 @@ TEST_F(RecordAdapters, BrokenBodiesFail)
 TEST_F(RecordAdapters, AnimeDetailDl)
 {
     const AnimeDetailDlModel m { "a1", "Name", "Des", "نام", "شرح", "https://c", std::nullopt };
-    expectRoundTrip(m, record(41, { { 0, text("Name") }, { 1, text("Des") }, { 2, text("نام") },
-                                    { 3, text("شرح") }, { 4, text("https://c") }, { 5, nul() },
-                                    { 6, text("a1") } }));
+    expectRoundTrip(m,
+        record(41,
+            { { 0, text("Name") }, { 1, text("Des") }, { 2, text("نام") }, { 3, text("شرح") },
+                { 4, text("https://c") }, { 5, nul() }, { 6, text("a1") } }));
 }
 
 XpModel xp()
@@ -296,10 +298,10 @@ XpModel xp()
 }
 QByteArray xpBytes()
 {
-    return record(42, { { 0, integer(100) }, { 1, integer(10) }, { 2, integer(50) },
-                        { 3, integer(40) }, { 4, integer(20) }, { 5, text("Gold") },
-                        { 6, text("Platinum") }, { 7, integer(90) }, { 8, integer(140) },
-                        { 9, text("Silver") } });
+    return record(42,
+        { { 0, integer(100) }, { 1, integer(10) }, { 2, integer(50) }, { 3, integer(40) },
+            { 4, integer(20) }, { 5, text("Gold") }, { 6, text("Platinum") }, { 7, integer(90) },
+            { 8, integer(140) }, { 9, text("Silver") } });
 }
 
 UserModel fullUser()
@@ -324,7 +326,7 @@ UserModel fullUser()
     u.dateJoined = kLocal;
     u.accountAge = AccountAgeModel { 4, 1, 2 };
     u.birthdayGift = BirthdayGiftModel { "open", true, false, 2024, "a", "b", { "x", "y" },
-                                         std::nullopt, "c" };
+        std::nullopt, "c" };
     u.avatarUrl = "https://a";
     u.avatarDefaultSlug = std::nullopt;
     u.requiresProfileCompletion = true;
@@ -338,26 +340,25 @@ QByteArray accountAgeBytes()
 }
 QByteArray giftBytes()
 {
-    return record(45, { { 0, text("open") }, { 1, boolean(true) }, { 2, boolean(false) },
-                        { 3, integer(2024) }, { 4, text("a") }, { 5, text("b") },
-                        { 6, textList({ "x", "y" }) }, { 7, nul() }, { 8, text("c") } });
+    return record(45,
+        { { 0, text("open") }, { 1, boolean(true) }, { 2, boolean(false) }, { 3, integer(2024) },
+            { 4, text("a") }, { 5, text("b") }, { 6, textList({ "x", "y" }) }, { 7, nul() },
+            { 8, text("c") } });
 }
 QByteArray setupBytes()
 {
-    return record(46, { { 0, boolean(true) }, { 1, boolean(false) }, { 2, boolean(true) },
-                        { 3, text("abc1") } });
+    return record(46,
+        { { 0, boolean(true) }, { 1, boolean(false) }, { 2, boolean(true) }, { 3, text("abc1") } });
 }
 
 QList<std::pair<int, QByteArray>> fullUserFields()
 {
-    return { { 0, integer(42) },      { 1, text("abc") },          { 2, text("e@x") },
-             { 3, text("user") },     { 4, text("Gold") },         { 5, xpBytes() },
-             { 6, boolean(true) },    { 7, date(kUtc) },           { 8, boolean(true) },
-             { 9, boolean(false) },   { 10, text("F") },           { 11, text("L") },
-             { 12, text("0912") },    { 13, text("IR") },          { 14, text("2000-01-01") },
-             { 15, integer(24) },     { 16, date(kLocal) },        { 17, accountAgeBytes() },
-             { 18, giftBytes() },     { 19, text("https://a") },   { 20, nul() },
-             { 21, boolean(true) },   { 22, setupBytes() } };
+    return { { 0, integer(42) }, { 1, text("abc") }, { 2, text("e@x") }, { 3, text("user") },
+        { 4, text("Gold") }, { 5, xpBytes() }, { 6, boolean(true) }, { 7, date(kUtc) },
+        { 8, boolean(true) }, { 9, boolean(false) }, { 10, text("F") }, { 11, text("L") },
+        { 12, text("0912") }, { 13, text("IR") }, { 14, text("2000-01-01") }, { 15, integer(24) },
+        { 16, date(kLocal) }, { 17, accountAgeBytes() }, { 18, giftBytes() },
+        { 19, text("https://a") }, { 20, nul() }, { 21, boolean(true) }, { 22, setupBytes() } };
 }
 
 TEST_F(RecordAdapters, UserRecords)
@@ -389,8 +390,9 @@ TEST_F(RecordAdapters, UserDefaultsForMissingFields)
     EXPECT_EQ(read(record(46, {})).value<ProfileSetupModel>(), ProfileSetupModel::empty());
     const BirthdayGiftModel gift
         = read(record(45, { { 6, anyList({ text("p"), text("q") }) } })).value<BirthdayGiftModel>();
-    EXPECT_EQ(gift, (BirthdayGiftModel { std::nullopt, false, false, std::nullopt, std::nullopt,
-                                         std::nullopt, { "p", "q" }, std::nullopt, std::nullopt }));
+    EXPECT_EQ(gift,
+        (BirthdayGiftModel { std::nullopt, false, false, std::nullopt, std::nullopt, std::nullopt,
+            { "p", "q" }, std::nullopt, std::nullopt }));
     EXPECT_THROW(read(record(45, { { 6, anyList({ integer(1) }) } })), BoxError);
 }
 

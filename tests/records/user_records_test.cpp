@@ -79,23 +79,23 @@ TEST(UserModel, ReadsForgivingly)
         { { "premium_until", "\"never\"" }, [](auto &u) { return !u.premiumUntil; } },
         { { "premium_until", "null" }, [](auto &u) { return !u.premiumUntil; } },
         { { "xp", nullptr },
-          [](auto &u) { return u.xp == XpModel {} && u.xp.currentRank.isEmpty(); } },
+            [](auto &u) { return u.xp == XpModel {} && u.xp.currentRank.isEmpty(); } },
         { { "xp", "null" }, [](auto &u) { return u.xp == XpModel {}; } },
         { { "xp", R"({"progress_percent": 33.3, "total": "12", "level_end_xp": "12.5"})" },
-          [](auto &u) {
-              return u.xp.progressPercent == 0 && u.xp.total == 12 && u.xp.levelEndXp == 0;
-          } },
+            [](auto &u) {
+                return u.xp.progressPercent == 0 && u.xp.total == 12 && u.xp.levelEndXp == 0;
+            } },
         { { "account_age", "[]" }, [](auto &u) { return !u.accountAge; } },
         { { "birthday_gift", "\"x\"" }, [](auto &u) { return !u.birthdayGift; } },
         { { "birthday_gift", R"({"options": "x", "year": "y"})" },
-          [](auto &u) {
-              return u.birthdayGift->options.isEmpty() && !u.birthdayGift->year
-                  && !u.birthdayGift->showButton;
-          } },
+            [](auto &u) {
+                return u.birthdayGift->options.isEmpty() && !u.birthdayGift->year
+                    && !u.birthdayGift->showButton;
+            } },
         { { "profile_setup", "null" },
-          [](auto &u) { return u.profileSetup == ProfileSetupModel::empty(); } },
+            [](auto &u) { return u.profileSetup == ProfileSetupModel::empty(); } },
         { { "profile_setup", "[]" },
-          [](auto &u) { return u.profileSetup == ProfileSetupModel::empty(); } },
+            [](auto &u) { return u.profileSetup == ProfileSetupModel::empty(); } },
     };
     for (const auto &c : cases) {
         const Json j = patched(parseJson(kProfile), c.patch);
@@ -118,7 +118,7 @@ TEST(UserModel, EncodedUsername)
         const char *name;
         const char *encoded;
     } cases[] = { { "abc", "jJWY" }, { "ab", "=IWY" }, { "a", "==QY" }, { "", "" },
-                  { "?>", "=4zP" } /* URL-safe alphabet: "Pz4=" */ };
+        { "?>", "=4zP" } /* URL-safe alphabet: "Pz4=" */ };
     for (const auto &c : cases) {
         UserModel u;
         u.username = QString::fromUtf8(c.name);
@@ -129,9 +129,9 @@ TEST(UserModel, EncodedUsername)
 TEST(ProfileSetupModel, EmptyJsonForm)
 {
     EXPECT_EQ(ProfileSetupModel::fromJson(Json(nullptr)).toJson().dump(),
-              R"({"missing_first_name":false,"missing_last_name":false,"username_conflict":false,"suggested_username":null})");
+        R"({"missing_first_name":false,"missing_last_name":false,"username_conflict":false,"suggested_username":null})");
     EXPECT_EQ(ProfileSetupModel::fromJson(parseJson(R"({"missing_first_name": "true"})")),
-              ProfileSetupModel::empty());
+        ProfileSetupModel::empty());
 }
 
 } // namespace

@@ -82,7 +82,7 @@ void Box::open()
     }
 
     m_file.setFileName(m_dataPath);
-    if (!m_file.open(QIODevice::ReadWrite))
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         throw BoxError(QStringLiteral("Could not open the box file %1: %2.")
                            .arg(m_dataPath, m_file.errorString()));
 
@@ -421,7 +421,7 @@ void Box::compact()
     m_file.close();
     std::error_code ec;
     std::filesystem::rename(fsPath(m_compactionPath), fsPath(m_dataPath), ec);
-    const bool reopened = m_file.open(QIODevice::ReadWrite);
+    const bool reopened = m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (ec) {
         QFile::remove(m_compactionPath);
         if (!reopened)

@@ -106,7 +106,7 @@ private:
     const TypeRegistry *m_registry;
     bool m_open = false;
     bool m_compacting = false;
-    mutable QFile m_file;
+    mutable QFile m_file; // unbuffered: a failed append leaves nothing queued behind
     qint64 m_writeOffset = 0;
     int m_obsolete = 0;
     std::map<BoxKey, Entry> m_entries;

@@ -73,8 +73,8 @@ QList<AnimeInfoCardModel> buildInfoSection(const AnimeDetailModel &d, const Json
     if (const Json *section = json::optionalList(json, "info_section")) {
         for (const Json &item : *section) {
             if (!item.is_object())
-                throw JsonReadError("\"info_section\": expected objects, got "
-                                    + json::typeName(item));
+                throw JsonReadError(
+                    "\"info_section\": expected objects, got " + json::typeName(item));
             fallback.append(AnimeInfoCardModel::fromJson(item));
         }
     }
@@ -220,8 +220,7 @@ AnimeDetailModel AnimeDetailModel::fromJson(const Json &json)
     if (seasons) {
         for (const Json &season : *seasons) {
             if (!season.is_object())
-                throw JsonReadError("\"seasons\": expected objects, got "
-                                    + json::typeName(season));
+                throw JsonReadError("\"seasons\": expected objects, got " + json::typeName(season));
             d.seasons.append(AnimeSeasonModel::fromJson(season));
         }
     }
@@ -229,8 +228,8 @@ AnimeDetailModel AnimeDetailModel::fromJson(const Json &json)
     return d;
 }
 
-AnimeDetailModel AnimeDetailModel::copyWith(std::optional<QString> newCoverImage,
-                                            std::optional<double> newUserScoreAvg) const
+AnimeDetailModel AnimeDetailModel::copyWith(
+    std::optional<QString> newCoverImage, std::optional<double> newUserScoreAvg) const
 {
     AnimeDetailModel copy = *this;
     if (newCoverImage)

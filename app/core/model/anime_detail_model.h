@@ -57,8 +57,8 @@ struct AnimeDetailModel
 
     // Throws JsonReadError when the object breaks the record's reading rules.
     static AnimeDetailModel fromJson(const Json &json);
-    AnimeDetailModel copyWith(std::optional<QString> coverImage,
-                              std::optional<double> userScoreAvg = std::nullopt) const;
+    AnimeDetailModel copyWith(
+        std::optional<QString> coverImage, std::optional<double> userScoreAvg = std::nullopt) const;
 
     bool isCinemaMedia() const;
     // Throws std::out_of_range when there are no seasons.

@@ -6,8 +6,7 @@ AnimeInfoCardModel AnimeInfoCardModel::fromJson(const Json &json)
 {
     json::expectObject(json, "AnimeInfoCardModel");
     return { json::optionalText(json, "key"), json::optionalText(json, "title").value_or(QString()),
-             json::optionalText(json, "value").value_or(QString()),
-             json::optionalText(json, "icon") };
+        json::optionalText(json, "value").value_or(QString()), json::optionalText(json, "icon") };
 }
 
 Json AnimeInfoCardModel::toJson() const

@@ -9,22 +9,22 @@ RatingModel RatingModel::fromJson(const Json &json)
     json::expectObject(json, "RatingModel");
     json::optionalInt(json, "count");
     return { json::optionalRealFromText(json, "external"), json::optionalRealFromText(json, "user"),
-             json::optionalRealFromText(json, "final") };
+        json::optionalRealFromText(json, "final") };
 }
 
 CountdownModel CountdownModel::fromJson(const Json &json)
 {
     json::expectObject(json, "CountdownModel");
     return { json::optionalInt(json, "total_seconds"), json::optionalInt(json, "days"),
-             json::optionalInt(json, "hours"), json::optionalInt(json, "minutes") };
+        json::optionalInt(json, "hours"), json::optionalInt(json, "minutes") };
 }
 
 bool CountdownModel::hasValue() const
 {
     if (totalSeconds && *totalSeconds > 0)
         return true;
-    const qint64 total = days.value_or(0) * 86400 + hours.value_or(0) * 3600
-        + minutes.value_or(0) * 60;
+    const qint64 total
+        = days.value_or(0) * 86400 + hours.value_or(0) * 3600 + minutes.value_or(0) * 60;
     return total > 0;
 }
 
@@ -96,14 +96,14 @@ AnimeModel AnimeModel::fromJson(const Json &json)
     if (const auto release = json::optionalText(json, "releaseDate")) {
         a.releaseDate = json::parseDateTime(*release);
         if (!a.releaseDate)
-            throw JsonReadError("\"releaseDate\": not an ISO-8601 date-time: "
-                                + release->toStdString());
+            throw JsonReadError(
+                "\"releaseDate\": not an ISO-8601 date-time: " + release->toStdString());
     }
     if (const Json *languages = json::optionalList(json, "languages")) {
         for (const Json &language : *languages) {
             if (!language.is_string())
-                throw JsonReadError("\"languages\": expected texts, got "
-                                    + json::typeName(language));
+                throw JsonReadError(
+                    "\"languages\": expected texts, got " + json::typeName(language));
             a.languages.append(json::toQString(language));
         }
     }

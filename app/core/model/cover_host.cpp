@@ -19,8 +19,8 @@ QString baseHost()
 
 QString mirrorHost(int mirror)
 {
-    static const char *const labels[] = { ZUVO_MIRROR_1, ZUVO_MIRROR_2, ZUVO_MIRROR_3,
-                                          ZUVO_MIRROR_4, ZUVO_MIRROR_5 };
+    static const char *const labels[]
+        = { ZUVO_MIRROR_1, ZUVO_MIRROR_2, ZUVO_MIRROR_3, ZUVO_MIRROR_4, ZUVO_MIRROR_5 };
     Q_ASSERT(mirror >= 1 && mirror <= 5);
     return QString::fromUtf8(labels[mirror - 1]) + QLatin1Char('.') + baseHost();
 }

@@ -6,7 +6,7 @@ IdLabelModel IdLabelModel::fromJson(const Json &json)
 {
     json::expectObject(json, "IdLabelModel");
     return { json::optionalText(json, "id").value_or(QString()),
-             json::optionalText(json, "label").value_or(QString()) };
+        json::optionalText(json, "label").value_or(QString()) };
 }
 
 } // namespace zuvo

@@ -20,8 +20,8 @@ std::string keyText(std::string_view key)
 [[noreturn]] void fail(std::string_view key, std::string_view expected, const Json *value)
 {
     const std::string got = value ? typeName(*value) : std::string("missing");
-    throw JsonReadError("\"" + keyText(key) + "\": expected " + std::string(expected) + ", got "
-                        + got);
+    throw JsonReadError(
+        "\"" + keyText(key) + "\": expected " + std::string(expected) + ", got " + got);
 }
 
 void appendTextForm(QString &out, const Json &value)
@@ -428,8 +428,8 @@ std::optional<QDateTime> parseDateTime(QStringView text)
             ms *= 10;
     }
     const QTime time(m.hasCaptured(4) ? toInt(m.capturedView(4)) : 0,
-                     m.hasCaptured(5) ? toInt(m.capturedView(5)) : 0,
-                     m.hasCaptured(6) ? toInt(m.capturedView(6)) : 0, ms);
+        m.hasCaptured(5) ? toInt(m.capturedView(5)) : 0,
+        m.hasCaptured(6) ? toInt(m.capturedView(6)) : 0, ms);
     if (!time.isValid())
         return std::nullopt;
     if (!m.hasCaptured(8))

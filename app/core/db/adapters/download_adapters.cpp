@@ -10,8 +10,8 @@ DownloadStatusEnum DownloadStatusEnumAdapter::readRecord(BinaryReader &reader) c
     return index <= 4 ? DownloadStatusEnum(index) : DownloadStatusEnum::pending;
 }
 
-void DownloadStatusEnumAdapter::writeRecord(BinaryWriter &writer,
-                                            const DownloadStatusEnum &value) const
+void DownloadStatusEnumAdapter::writeRecord(
+    BinaryWriter &writer, const DownloadStatusEnum &value) const
 {
     writer.writeByte(quint8(value));
 }
@@ -121,8 +121,8 @@ DownloadProgressModel DownloadProgressModelAdapter::readRecord(BinaryReader &rea
     return p;
 }
 
-void DownloadProgressModelAdapter::writeRecord(BinaryWriter &writer,
-                                               const DownloadProgressModel &p) const
+void DownloadProgressModelAdapter::writeRecord(
+    BinaryWriter &writer, const DownloadProgressModel &p) const
 {
     FieldRecordWriter w(writer, 5);
     w.field(1, p.receivedBytes);

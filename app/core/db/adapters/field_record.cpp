@@ -21,12 +21,12 @@ FieldRecord FieldRecord::read(BinaryReader &reader, const char *recordName)
 void FieldRecord::fail(int number, const char *expected) const
 {
     const QVariant v = value(number);
-    throw BoxError(QStringLiteral("%1 field %2: expected %3, got %4")
-                       .arg(QLatin1String(m_name))
-                       .arg(number)
-                       .arg(QLatin1String(expected))
-                       .arg(v.isValid() ? QLatin1String(v.metaType().name())
-                                        : QLatin1String("null")));
+    throw BoxError(
+        QStringLiteral("%1 field %2: expected %3, got %4")
+            .arg(QLatin1String(m_name))
+            .arg(number)
+            .arg(QLatin1String(expected))
+            .arg(v.isValid() ? QLatin1String(v.metaType().name()) : QLatin1String("null")));
 }
 
 QString FieldRecord::text(int number) const

@@ -33,21 +33,18 @@ public:
     void field(int number, double value) { field(number, QVariant(value)); }
     void field(int number, bool value) { field(number, QVariant(value)); }
     void field(int number, const QDateTime &value) { field(number, QVariant(value)); }
-    template<typename T>
-    void field(int number, const std::optional<T> &value)
+    template <typename T> void field(int number, const std::optional<T> &value)
     {
         if (value)
             field(number, *value);
         else
             field(number, QVariant());
     }
-    template<typename T>
-    void record(int number, const T &value)
+    template <typename T> void record(int number, const T &value)
     {
         field(number, QVariant::fromValue(value));
     }
-    template<typename T>
-    void record(int number, const std::optional<T> &value)
+    template <typename T> void record(int number, const std::optional<T> &value)
     {
         field(number, value ? QVariant::fromValue(*value) : QVariant());
     }
@@ -77,24 +74,21 @@ public:
     std::optional<QDateTime> optionalDateTime(int number) const;
     QStringList textListOr(int number, const QStringList &fallback) const;
 
-    template<typename T>
-    T record(int number) const
+    template <typename T> T record(int number) const
     {
         const QVariant v = value(number);
         if (!v.isValid())
             fail(number, "a record");
         return as<T>(number, v);
     }
-    template<typename T>
-    std::optional<T> optionalRecord(int number) const
+    template <typename T> std::optional<T> optionalRecord(int number) const
     {
         const QVariant v = value(number);
         if (!v.isValid())
             return std::nullopt;
         return as<T>(number, v);
     }
-    template<typename T>
-    QList<T> recordList(int number) const
+    template <typename T> QList<T> recordList(int number) const
     {
         const QVariant v = value(number);
         if (v.metaType() != QMetaType::fromType<QVariantList>())
@@ -109,8 +103,7 @@ public:
     QVariant value(int number) const { return m_fields.value(number); }
 
 private:
-    template<typename T>
-    T as(int number, const QVariant &v) const
+    template <typename T> T as(int number, const QVariant &v) const
     {
         if (v.metaType() != QMetaType::fromType<T>())
             fail(number, QMetaType::fromType<T>().name());

@@ -9,8 +9,7 @@
 
 namespace zuvo {
 
-template<typename T, int Id>
-class RecordAdapter : public TypeAdapter
+template <typename T, int Id> class RecordAdapter : public TypeAdapter
 {
 public:
     static constexpr int kTypeId = Id;

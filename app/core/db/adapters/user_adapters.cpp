@@ -141,7 +141,7 @@ ProfileSetupModel ProfileSetupModelAdapter::readRecord(BinaryReader &reader) con
 {
     const FieldRecord f = FieldRecord::read(reader, "ProfileSetupModel");
     return { f.booleanOr(0, false), f.booleanOr(1, false), f.booleanOr(2, false),
-             f.optionalText(3) };
+        f.optionalText(3) };
 }
 
 void ProfileSetupModelAdapter::writeRecord(BinaryWriter &writer, const ProfileSetupModel &p) const

@@ -9,8 +9,7 @@ namespace zuvo {
 // The accumulated pages of one paged list. Repositories derive from it (through
 // BasePaginatedRepositoryIMPL); the fetching flag keeps a second request from starting while one
 // runs.
-template<typename T>
-class BasePagination
+template <typename T> class BasePagination
 {
 public:
     virtual ~BasePagination() = default;
@@ -54,7 +53,7 @@ public:
     virtual ~IBasePaginatedRepository() = default;
 };
 
-template<typename T>
+template <typename T>
 class BasePaginatedRepositoryIMPL : public BasePagination<T>, public IBasePaginatedRepository
 {
 };

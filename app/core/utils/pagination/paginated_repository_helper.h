@@ -11,8 +11,7 @@
 namespace zuvo {
 
 // Outcome of a page fetch: the accumulated page, or what the fetcher threw.
-template<typename T>
-struct PageResult
+template <typename T> struct PageResult
 {
     std::optional<PaginationModel<T>> data {};
     std::exception_ptr error;
@@ -29,9 +28,9 @@ struct PaginatedRepositoryHelper
 {
     // Loads `page`; on success a non-append load resets the list first (only once the answer is
     // in, so a failed refresh keeps the old list). A failure leaves the pagination untouched.
-    template<typename T, typename Fetcher>
-    static QCoro::Task<PageResult<T>> fetchPage(Fetcher fetcher, BasePagination<T> *pagination,
-                                                qint64 page, bool append)
+    template <typename T, typename Fetcher>
+    static QCoro::Task<PageResult<T>> fetchPage(
+        Fetcher fetcher, BasePagination<T> *pagination, qint64 page, bool append)
     {
         std::optional<PaginationModel<T>> mapped;
         std::exception_ptr error;
@@ -51,9 +50,8 @@ struct PaginatedRepositoryHelper
 
     // First page (initial load, refresh, retry of a first page). While another fetch of the same
     // pagination runs, answers at once with what is accumulated.
-    template<typename T, typename Fetcher>
-    static QCoro::Task<PageResult<T>> fetchFirstPage(Fetcher fetcher,
-                                                     BasePagination<T> *pagination)
+    template <typename T, typename Fetcher>
+    static QCoro::Task<PageResult<T>> fetchFirstPage(Fetcher fetcher, BasePagination<T> *pagination)
     {
         if (pagination->isFetching())
             co_return PageResult<T>::success(pagination->getData());
@@ -65,9 +63,8 @@ struct PaginatedRepositoryHelper
 
     // The next page when there is one; otherwise (or while a fetch runs) what is accumulated,
     // without a request.
-    template<typename T, typename Fetcher>
-    static QCoro::Task<PageResult<T>> fetchNextPage(Fetcher fetcher,
-                                                    BasePagination<T> *pagination)
+    template <typename T, typename Fetcher>
+    static QCoro::Task<PageResult<T>> fetchNextPage(Fetcher fetcher, BasePagination<T> *pagination)
     {
         if (pagination->isFetching() || !pagination->hasNextPage())
             co_return PageResult<T>::success(pagination->getData());

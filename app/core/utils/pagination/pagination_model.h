@@ -10,8 +10,7 @@
 namespace zuvo {
 
 // A list answer as the repositories hand it over; `previous` of the wire answer is not kept.
-template<typename T>
-struct PaginatedListResponse
+template <typename T> struct PaginatedListResponse
 {
     qint64 count = 0;
     std::optional<QString> next {}; // only its presence matters
@@ -43,8 +42,7 @@ struct PaginationInfoModel
     bool operator==(const PaginationInfoModel &) const = default;
 };
 
-template<typename T>
-struct PaginationModel
+template <typename T> struct PaginationModel
 {
     QList<T> items;
     PaginationInfoModel paginationInfo;
@@ -55,8 +53,9 @@ struct PaginationModel
 struct PaginationMapper
 {
     // The page of one answer: limit and page count from this page's own size.
-    template<typename T>
-    static PaginationModel<T> fromListResponse(const PaginatedListResponse<T> &response, qint64 page)
+    template <typename T>
+    static PaginationModel<T> fromListResponse(
+        const PaginatedListResponse<T> &response, qint64 page)
     {
         const qint64 n = response.results.size();
         PaginationInfoModel info;

@@ -28,8 +28,8 @@ Json DownloadChunkModel::toJson() const
     return out;
 }
 
-DownloadChunkModel DownloadChunkModel::copyWith(std::optional<qint64> newReceivedBytes,
-                                                std::optional<double> newPercent) const
+DownloadChunkModel DownloadChunkModel::copyWith(
+    std::optional<qint64> newReceivedBytes, std::optional<double> newPercent) const
 {
     DownloadChunkModel copy = *this;
     if (newReceivedBytes)

@@ -20,8 +20,8 @@ struct DownloadChunkModel
     // Strict: the four counters must be JSON integers, "percent" any number (JsonReadError).
     static DownloadChunkModel fromJson(const Json &json);
     Json toJson() const;
-    DownloadChunkModel copyWith(std::optional<qint64> receivedBytes,
-                                std::optional<double> percent = std::nullopt) const;
+    DownloadChunkModel copyWith(
+        std::optional<qint64> receivedBytes, std::optional<double> percent = std::nullopt) const;
 
     bool operator==(const DownloadChunkModel &) const = default;
 };

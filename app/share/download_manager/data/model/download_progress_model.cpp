@@ -33,8 +33,8 @@ QString DownloadProgressModel::textForm() const
     return QStringLiteral("DownloadProgressModel(received: %1, speed: %2/s, writeSpeed: %3/s, "
                           "percent: %4%, chunks: %5)")
         .arg(formatByteSize(double(receivedBytes)), formatByteSize(speed),
-             formatByteSize(writeSpeed), QString::number(qint64(percent * 100)),
-             QString::number(chunks.size()));
+            formatByteSize(writeSpeed), QString::number(qint64(percent * 100)),
+            QString::number(chunks.size()));
 }
 
 } // namespace zuvo

@@ -26,9 +26,9 @@ QString downloadStatusText(DownloadStatusEnum status)
 
 std::optional<DownloadStatusEnum> downloadStatusFromName(const QString &name)
 {
-    for (const auto s : { DownloadStatusEnum::pending, DownloadStatusEnum::downloading,
-                          DownloadStatusEnum::paused, DownloadStatusEnum::completed,
-                          DownloadStatusEnum::failed }) {
+    for (const auto s :
+        { DownloadStatusEnum::pending, DownloadStatusEnum::downloading, DownloadStatusEnum::paused,
+            DownloadStatusEnum::completed, DownloadStatusEnum::failed }) {
         if (downloadStatusName(s) == name)
             return s;
     }

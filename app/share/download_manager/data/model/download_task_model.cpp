@@ -4,8 +4,7 @@ namespace zuvo {
 
 namespace {
 
-template<typename T>
-void take(std::optional<T> &field, const std::optional<T> &given)
+template <typename T> void take(std::optional<T> &field, const std::optional<T> &given)
 {
     if (given)
         field = given;
@@ -80,7 +79,7 @@ DownloadTaskModel DownloadTaskModel::pauseDownloadSession(std::optional<QDateTim
         return *this;
     const QDateTime end = at ? *at : QDateTime::currentDateTime();
     return copyWith({ .elapsedDownloadMs = elapsedDownloadMs + spanMs(*downloadStartedAt, end),
-                      .clearDownloadStartedAt = true });
+        .clearDownloadStartedAt = true });
 }
 
 DownloadTaskModel DownloadTaskModel::completeDownloadSession() const

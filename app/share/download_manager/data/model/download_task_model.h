@@ -61,7 +61,10 @@ struct DownloadTaskModel
     // Pauses at now and stamps completedAt with the same instant unless it is already set.
     DownloadTaskModel completeDownloadSession() const;
     qint64 liveElapsedMs() const;
-    std::chrono::milliseconds liveElapsed() const { return std::chrono::milliseconds(liveElapsedMs()); }
+    std::chrono::milliseconds liveElapsed() const
+    {
+        return std::chrono::milliseconds(liveElapsedMs());
+    }
 
     Json toJson() const;
     QString textForm() const;

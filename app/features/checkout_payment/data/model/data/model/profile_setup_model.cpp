@@ -16,7 +16,7 @@ ProfileSetupModel ProfileSetupModel::fromJson(const Json &json)
         return empty();
     using namespace userjson;
     return { asBool(json, "missing_first_name"), asBool(json, "missing_last_name"),
-             asBool(json, "username_conflict"), asOptionalText(json, "suggested_username") };
+        asBool(json, "username_conflict"), asOptionalText(json, "suggested_username") };
 }
 
 Json ProfileSetupModel::toJson() const

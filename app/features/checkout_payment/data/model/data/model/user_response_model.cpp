@@ -162,7 +162,8 @@ Json UserModel::toJson() const
 
 QString UserModel::encodedUsername() const
 {
-    QString encoded = QString::fromLatin1(username.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+    QString encoded
+        = QString::fromLatin1(username.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
     std::reverse(encoded.begin(), encoded.end());
     return encoded;
 }
