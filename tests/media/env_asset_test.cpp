@@ -21,10 +21,16 @@ TEST(EnvAsset, ParsesLinesCommentsAndQuotes)
                                                        "=no key\n"
                                                        "DUP=first\n"
                                                        "DUP=second\n"));
-    const QHash<QString, QString> expected{
-        {"PLAIN", "abc+/="},       {"SPACED", "value with blanks"}, {"DOUBLE", "quoted # not a comment"},
-        {"SINGLE", "single"},      {"INLINE", "value"},             {"HASHED", "a#b"},
-        {"EXPORTED", "yes"},       {"EMPTY", ""},                   {"DUP", "second"},
+    const QHash<QString, QString> expected {
+        { "PLAIN", "abc+/=" },
+        { "SPACED", "value with blanks" },
+        { "DOUBLE", "quoted # not a comment" },
+        { "SINGLE", "single" },
+        { "INLINE", "value" },
+        { "HASHED", "a#b" },
+        { "EXPORTED", "yes" },
+        { "EMPTY", "" },
+        { "DUP", "second" },
     };
     EXPECT_EQ(values, expected);
 }

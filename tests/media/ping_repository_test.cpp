@@ -22,7 +22,8 @@ const QString m1 = QStringLiteral(ZUVO_MIRROR_1);
 const QString m2 = QStringLiteral(ZUVO_MIRROR_2);
 const QString m4 = QStringLiteral(ZUVO_MIRROR_4);
 const QString m5 = QStringLiteral(ZUVO_MIRROR_5);
-const QString fileUrl = QStringLiteral("https://cdn.elsewhere.test/media/s1/e1-1080.mp4?token=abc&x=1");
+const QString fileUrl
+    = QStringLiteral("https://cdn.elsewhere.test/media/s1/e1-1080.mp4?token=abc&x=1");
 
 class PingTest : public ::testing::Test
 {
@@ -38,10 +39,13 @@ protected:
     }
     void TearDown() override { setServiceOriginOverride(std::nullopt); }
 
-    void setLatency(const QString &label, int ms) { front->setLatency(AppConstant::mirrorHost(label), ms); }
+    void setLatency(const QString &label, int ms)
+    {
+        front->setLatency(AppConstant::mirrorHost(label), ms);
+    }
 
     PingRepositoryIMPL repository(std::chrono::milliseconds clientTimeout = 5s,
-                                  std::chrono::milliseconds limitPerMirror = PingRepositoryIMPL::defaultLimitPerMirror)
+        std::chrono::milliseconds limitPerMirror = PingRepositoryIMPL::defaultLimitPerMirror)
     {
         HttpClientOptions options;
         options.baseUrl = AppConstant::baseUrl;
@@ -49,7 +53,8 @@ protected:
         options.sendTimeout = clientTimeout;
         options.receiveTimeout = clientTimeout;
         auto client = std::make_shared<HttpClient>(options);
-        return PingRepositoryIMPL(std::make_shared<PingDatasourceIMPL>(client, CacheOptions{}), limitPerMirror);
+        return PingRepositoryIMPL(
+            std::make_shared<PingDatasourceIMPL>(client, CacheOptions {}), limitPerMirror);
     }
 
     static QStringList labels(const PingTable &table)
@@ -75,11 +80,11 @@ TEST_F(PingTest, PicksTheFastestOfFourMirrors)
     setLatency(m4, 100);
     auto repo = repository();
     const auto mirrors = PingRepositoryIMPL::probeOrder();
-    ASSERT_EQ(mirrors, (QStringList{ m1, m5, m2, m4 }));
+    ASSERT_EQ(mirrors, (QStringList { m1, m5, m2, m4 }));
 
     const auto result = test::waitFor(repo.checkPing(mirrors, fileUrl));
     ASSERT_TRUE(result.isSuccess()) << result.error().error.toStdString();
-    EXPECT_EQ(labels(result.data()), (QStringList{ m5, m4, m2, m1 })); // order of completion
+    EXPECT_EQ(labels(result.data()), (QStringList { m5, m4, m2, m1 })); // order of completion
     for (const auto &[label, ms] : result.data()) {
         const int set = label == m1 ? 240 : label == m5 ? 40 : label == m2 ? 170 : 100;
         EXPECT_GE(ms, set) << label.toStdString();
@@ -102,11 +107,11 @@ TEST_F(PingTest, ProbesArePathOnlyHeadRequestsToEachMirrorHost)
         hosts.append(request.host());
     }
     hosts.sort();
-    QStringList expected{ AppConstant::mirrorHost(m1), AppConstant::mirrorHost(m4) };
+    QStringList expected { AppConstant::mirrorHost(m1), AppConstant::mirrorHost(m4) };
     expected.sort();
     EXPECT_EQ(hosts, expected);
     EXPECT_EQ(PingRepositoryIMPL::mirrorAddress(m1, fileUrl),
-              "https://" + AppConstant::mirrorHost(m1) + "/media/s1/e1-1080.mp4");
+        "https://" + AppConstant::mirrorHost(m1) + "/media/s1/e1-1080.mp4");
 }
 
 TEST_F(PingTest, FailedAndTimedOutMirrorsAreDropped)
@@ -117,7 +122,7 @@ TEST_F(PingTest, FailedAndTimedOutMirrorsAreDropped)
     auto repo = repository(400ms);
     const auto result = test::waitFor(repo.checkPing({ m1, m5, m2, m4 }, fileUrl));
     ASSERT_TRUE(result.isSuccess());
-    EXPECT_EQ(labels(result.data()), QStringList{ m1 });
+    EXPECT_EQ(labels(result.data()), QStringList { m1 });
 }
 
 TEST_F(PingTest, AllMirrorsFailingIsTheUnreachableError)
@@ -127,9 +132,11 @@ TEST_F(PingTest, AllMirrorsFailingIsTheUnreachableError)
     auto repo = repository();
     const auto result = test::waitFor(repo.checkPing({ m1, m5, m2, m4 }, fileUrl));
     ASSERT_TRUE(result.isFailed());
-    EXPECT_EQ(result.error().error, "All streaming servers are currently unreachable. Please try again later.");
+    EXPECT_EQ(result.error().error,
+        "All streaming servers are currently unreachable. Please try again later.");
     EXPECT_EQ(result.error().errorFa,
-              QStringLiteral("در حال حاضر هیچکدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
+        QStringLiteral(
+            "در حال حاضر هیچکدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
 }
 
 TEST_F(PingTest, OverallLimitEndsHangingProbesAsFailures)
@@ -142,7 +149,7 @@ TEST_F(PingTest, OverallLimitEndsHangingProbesAsFailures)
     const auto partial = test::waitFor(repo.checkPing({ m1, m5 }, fileUrl));
     EXPECT_LT(clock.elapsed(), 5000);
     ASSERT_TRUE(partial.isSuccess());
-    EXPECT_EQ(labels(partial.data()), QStringList{ m1 });
+    EXPECT_EQ(labels(partial.data()), QStringList { m1 });
 
     // Nothing finished in time: the same failure as any other, returned rather than thrown.
     media->mirrorFailure[m1] = fake::MediaFakeState::stallMirror;

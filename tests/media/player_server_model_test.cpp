@@ -8,8 +8,8 @@ using namespace zuvo;
 
 namespace {
 
-PlayerServerModel server(const char *id, bool selectable = true, bool available = true, bool isDefault = false,
-                         bool vipOnly = false)
+PlayerServerModel server(const char *id, bool selectable = true, bool available = true,
+    bool isDefault = false, bool vipOnly = false)
 {
     PlayerServerModel s;
     s.id = id;
@@ -48,14 +48,15 @@ TEST(PlayerServerModel, ReadsFieldsStrictly)
 
 TEST(PlayerServerModel, ListShapesAndOrder)
 {
-    const char *entries = R"([{"id": "b", "order": 2}, {"id": "", "order": 0}, {"id": "z", "order": "1"},
+    const char *entries
+        = R"([{"id": "b", "order": 2}, {"id": "", "order": 0}, {"id": "z", "order": "1"},
                               {"id": "a", "order": 2}, 7, {"order": 0}, {"id": "n", "order": "none"}])";
     const Json bare = Json::parse(entries);
-    const Json wrapped = Json{ { "servers", bare } };
-    const QStringList expected{ "n", "z", "a", "b" };
+    const Json wrapped = Json { { "servers", bare } };
+    const QStringList expected { "n", "z", "a", "b" };
     EXPECT_EQ(ids(PlayerServerModel::listFromJson(bare)), expected);
     EXPECT_EQ(ids(PlayerServerModel::listFromJson(wrapped)), expected);
-    EXPECT_TRUE(PlayerServerModel::listFromJson(Json{ { "servers", "none" } }).isEmpty());
+    EXPECT_TRUE(PlayerServerModel::listFromJson(Json { { "servers", "none" } }).isEmpty());
     EXPECT_TRUE(PlayerServerModel::listFromJson(Json("text")).isEmpty());
 }
 
@@ -70,23 +71,31 @@ TEST(PlayerServerModel, DefaultId)
     };
     const Case cases[] = {
         { "flagged default", { server("a"), server("b", true, true, true) }, true, "b" },
-        { "default premium-only for a free user", { server("a"), server("b", true, true, true, true) }, false, "a" },
-        { "default premium-only for a premium user", { server("a"), server("b", true, true, true, true) }, true, "b" },
-        { "default not available", { server("a", true, false), server("b", true, false, true), server("c") }, true, "c" },
-        { "no default flagged", { server("a", false), server("b", true, false), server("c") }, true, "c" },
+        { "default premium-only for a free user",
+            { server("a"), server("b", true, true, true, true) }, false, "a" },
+        { "default premium-only for a premium user",
+            { server("a"), server("b", true, true, true, true) }, true, "b" },
+        { "default not available",
+            { server("a", true, false), server("b", true, false, true), server("c") }, true, "c" },
+        { "no default flagged", { server("a", false), server("b", true, false), server("c") }, true,
+            "c" },
         { "empty list", {}, false, QStringLiteral(ZUVO_MIRROR_1) },
         { "nothing qualifies", { server("a", false) }, false, QStringLiteral(ZUVO_MIRROR_1) },
     };
     for (const auto &c : cases)
         EXPECT_EQ(PlayerServerModel::defaultIdFrom(c.list, c.isVip), c.expected) << c.name;
-    EXPECT_EQ(PlayerServerModel::defaultIdFrom({ server("a"), server("b", true, true, true, true) }), "b");
+    EXPECT_EQ(
+        PlayerServerModel::defaultIdFrom({ server("a"), server("b", true, true, true, true) }),
+        "b");
 }
 
 TEST(PlayerServerModel, BuiltInTable)
 {
     const auto table = PlayerServerModel::builtIn();
     ASSERT_EQ(table.size(), 5);
-    EXPECT_EQ(ids(table), (QStringList{ ZUVO_MIRROR_1, ZUVO_MIRROR_2, ZUVO_MIRROR_3, ZUVO_MIRROR_4, ZUVO_MIRROR_5 }));
+    EXPECT_EQ(ids(table),
+        (QStringList {
+            ZUVO_MIRROR_1, ZUVO_MIRROR_2, ZUVO_MIRROR_3, ZUVO_MIRROR_4, ZUVO_MIRROR_5 }));
     EXPECT_TRUE(table[0].isDefault && table[0].isHalfPrice);
     EXPECT_FALSE(PlayerServerModel::canSelect(table[2], true));
     for (int i : { 1, 3, 4 })
@@ -95,8 +104,8 @@ TEST(PlayerServerModel, BuiltInTable)
 
 TEST(PlayerServerModel, RememberedChoice)
 {
-    const QList<PlayerServerModel> list{ server("a", true, true, true), server("b", true, true, false, true),
-                                         server("c", true, false) };
+    const QList<PlayerServerModel> list { server("a", true, true, true),
+        server("b", true, true, false, true), server("c", true, false) };
     EXPECT_EQ(PlayerServerModel::resolveSelectableId(true, QStringLiteral("b"), list), "b");
     EXPECT_EQ(PlayerServerModel::resolveSelectableId(false, QStringLiteral("b"), list), "a");
     EXPECT_EQ(PlayerServerModel::resolveSelectableId(true, QStringLiteral("c"), list), "a");
@@ -107,8 +116,8 @@ TEST(PlayerServerModel, RememberedChoice)
 
 TEST(PlayerServerModel, NextAfterFailure)
 {
-    const QList<PlayerServerModel> list{ server("a"), server("x", false), server("b"), server("c"),
-                                         server("v", true, true, false, true) };
+    const QList<PlayerServerModel> list { server("a"), server("x", false), server("b"), server("c"),
+        server("v", true, true, false, true) };
     struct Case
     {
         const char *name;
@@ -126,7 +135,8 @@ TEST(PlayerServerModel, NextAfterFailure)
         { "failed unknown, all tried", "zz", false, { "a", "b", "c" }, std::nullopt },
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PlayerServerModel::nextFailoverId(c.failed, c.isVip, list, c.tried), c.expected) << c.name;
+        EXPECT_EQ(PlayerServerModel::nextFailoverId(c.failed, c.isVip, list, c.tried), c.expected)
+            << c.name;
     EXPECT_EQ(PlayerServerModel::nextFailoverId("a", false, { server("a") }, {}), std::nullopt);
     EXPECT_EQ(PlayerServerModel::nextFailoverId("a", false, {}, {}), std::nullopt);
 }

@@ -28,10 +28,11 @@ protected:
     }
     void TearDown() override { setServiceOriginOverride(std::nullopt); }
 
-    std::unique_ptr<UsernameAvailabilityController> controller(std::optional<QString> current = std::nullopt,
-                                                               bool force = false)
+    std::unique_ptr<UsernameAvailabilityController> controller(
+        std::optional<QString> current = std::nullopt, bool force = false)
     {
-        auto c = std::make_unique<UsernameAvailabilityController>(current, force, nullptr, 30ms, 400ms);
+        auto c = std::make_unique<UsernameAvailabilityController>(
+            current, force, nullptr, 30ms, 400ms);
         c->setChangeCallback([this, raw = c.get()] { statuses.append(raw->status()); });
         return c;
     }
@@ -58,18 +59,20 @@ QStringList names(const QSignalSpy &spy)
 
 TEST(UsernameAvailabilityResult, ReadsTolerantly)
 {
-    const auto r = UsernameAvailabilityResult::fromJson(Json::parse(R"({"username": 12, "available": "true", "code": 7})"));
+    const auto r = UsernameAvailabilityResult::fromJson(
+        Json::parse(R"({"username": 12, "available": "true", "code": 7})"));
     EXPECT_EQ(r.username, "12");
     EXPECT_FALSE(r.available);
     EXPECT_EQ(r.code, QStringLiteral("7"));
-    const auto taken = UsernameAvailabilityResult::fromJson(Json::parse(R"({"available": false, "code": "username_taken"})"));
+    const auto taken = UsernameAvailabilityResult::fromJson(
+        Json::parse(R"({"available": false, "code": "username_taken"})"));
     EXPECT_EQ(taken.username, "");
     EXPECT_TRUE(taken.isTaken());
     EXPECT_FALSE(taken.isInvalid());
     const QUrl base(QStringLiteral(ZUVO_BASE_DOMAIN));
     const QString scheme = base.scheme() == "https" ? "wss" : "ws";
     EXPECT_EQ(UsernameAvailabilityClient::socketUrl().toString(),
-              scheme + "://" + base.host() + "/ws/username-availability/");
+        scheme + "://" + base.host() + "/ws/username-availability/");
 }
 
 TEST_F(UsernameSocketTest, OneSocketServesManyChecksAndIgnoresNonJsonFrames)
@@ -88,9 +91,9 @@ TEST_F(UsernameSocketTest, OneSocketServesManyChecksAndIgnoresNonJsonFrames)
     QTest::qWait(100);
 
     EXPECT_EQ(socket->handshakes, 1);
-    EXPECT_EQ(socket->received, (QStringList{ "SlowName", "quick", "admin" }));
+    EXPECT_EQ(socket->received, (QStringList { "SlowName", "quick", "admin" }));
     // Answers come in their own order; names tell them apart.
-    EXPECT_EQ(names(results), (QStringList{ "quick", "admin", "slowname" }));
+    EXPECT_EQ(names(results), (QStringList { "quick", "admin", "slowname" }));
     EXPECT_TRUE(results.at(1).at(0).value<UsernameAvailabilityResult>().isTaken());
     EXPECT_TRUE(results.at(2).at(0).value<UsernameAvailabilityResult>().available);
 }
@@ -105,7 +108,7 @@ TEST_F(UsernameSocketTest, ReopensAfterTheServiceClosedTheSocket)
     test::waitFor(client.check(QStringLiteral("second")));
     ASSERT_TRUE(waitFor([&] { return results.size() == 2; }));
     EXPECT_EQ(socket->handshakes, 2);
-    EXPECT_EQ(names(results), (QStringList{ "first", "second" }));
+    EXPECT_EQ(names(results), (QStringList { "first", "second" }));
 }
 
 TEST_F(UsernameSocketTest, RetriesOnceOverAFreshSocketAndNeverTwice)
@@ -116,14 +119,14 @@ TEST_F(UsernameSocketTest, RetriesOnceOverAFreshSocketAndNeverTwice)
     ASSERT_TRUE(waitFor([&] { return socket->received.size() == 1; }));
     EXPECT_EQ(socket->attempts, 2);
     EXPECT_EQ(socket->handshakes, 1);
-    EXPECT_EQ(socket->received, QStringList{ "abc" });
+    EXPECT_EQ(socket->received, QStringList { "abc" });
 
     UsernameAvailabilityClient refused;
     socket->refuseHandshakes = 5;
     EXPECT_ANY_THROW(test::waitFor(refused.check(QStringLiteral("def"))));
     QTest::qWait(100);
     EXPECT_EQ(socket->attempts, 4);
-    EXPECT_EQ(socket->received, QStringList{ "abc" });
+    EXPECT_EQ(socket->received, QStringList { "abc" });
 }
 
 TEST_F(UsernameSocketTest, ConcurrentChecksShareOneOpening)
@@ -145,7 +148,7 @@ TEST_F(UsernameSocketTest, DebounceSendsOnlyTheLastInput)
     c->onUsernameChanged("abcd ");
     EXPECT_EQ(c->status(), Status::checking);
     ASSERT_TRUE(waitFor([&] { return c->status() == Status::available; }));
-    EXPECT_EQ(socket->received, QStringList{ "abcd" });
+    EXPECT_EQ(socket->received, QStringList { "abcd" });
     EXPECT_TRUE(c->canUseUsername("abcd"));
     EXPECT_EQ(c->submitUsername("ABCD"), "abcd");
 }
@@ -178,7 +181,7 @@ TEST_F(UsernameSocketTest, RefusalsByCode)
         Status expected;
     };
     const Case cases[] = {
-        { "ABC", Status::taken },  // the service answers about "abc"
+        { "ABC", Status::taken }, // the service answers about "abc"
         { "xyz", Status::invalid }, // any other code
         { "a!", Status::invalid },
         { "free_name", Status::available },
@@ -226,6 +229,6 @@ TEST_F(UsernameSocketTest, SilenceAndFailureEndInIdle)
     statuses.clear();
     failing->onUsernameChanged("nobody");
     ASSERT_TRUE(waitFor([&] { return statuses.size() == 2; }));
-    EXPECT_EQ(statuses, (QList{ Status::checking, Status::idle }));
+    EXPECT_EQ(statuses, (QList { Status::checking, Status::idle }));
     test::waitFor(failing->dispose());
 }

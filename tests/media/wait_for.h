@@ -9,15 +9,13 @@ namespace zuvo::test {
 
 namespace detail {
 
-template<typename T>
-struct Outcome
+template <typename T> struct Outcome
 {
     std::optional<T> value;
     std::exception_ptr error;
 };
 
-template<typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
 {
     Outcome<T> out;
     try {
@@ -46,8 +44,7 @@ inline QCoro::Task<VoidOutcome> captureVoid(QCoro::Task<void> task)
 
 } // namespace detail
 
-template<typename T>
-T waitFor(QCoro::Task<T> task)
+template <typename T> T waitFor(QCoro::Task<T> task)
 {
     if constexpr (std::is_void_v<T>) {
         if (auto out = QCoro::waitFor(detail::captureVoid(std::move(task))); out.error)

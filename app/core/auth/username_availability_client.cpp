@@ -23,10 +23,11 @@ UsernameAvailabilityResult UsernameAvailabilityResult::fromJson(const Json &obje
     return out;
 }
 
-UsernameAvailabilityClient::UsernameAvailabilityClient(QObject *parent, std::chrono::milliseconds openTimeout)
-    : QObject(parent), m_openTimeout(openTimeout)
-{
-}
+UsernameAvailabilityClient::UsernameAvailabilityClient(
+    QObject *parent, std::chrono::milliseconds openTimeout)
+    : QObject(parent)
+    , m_openTimeout(openTimeout)
+{ }
 
 UsernameAvailabilityClient::~UsernameAvailabilityClient()
 {
@@ -59,7 +60,8 @@ QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
         co_return;
     if (m_opening) {
         // The opener always settles, at the latest at its own time-out.
-        const auto ok = co_await qCoro(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout * 2);
+        const auto ok
+            = co_await qCoro(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout * 2);
         if (!self)
             co_return;
         if (!ok || !*ok)
@@ -72,17 +74,20 @@ QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
     // One signal settles the opening whichever way it ends.
     auto settle = [this, socket](bool ok) {
         QObject::disconnect(socket, &QWebSocket::connected, this, nullptr);
-        QObject::disconnect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, nullptr);
+        QObject::disconnect(
+            socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, nullptr);
         QObject::disconnect(socket, &QWebSocket::disconnected, this, nullptr);
         emit openingFinished(ok);
     };
     QObject::connect(socket, &QWebSocket::connected, this, [settle] { settle(true); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [settle] { settle(false); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+        [settle] { settle(false); });
     QObject::connect(socket, &QWebSocket::disconnected, this, [settle] { settle(false); });
 
     // The socket writes its own Host line, so only the address goes through the service seam.
     socket->open(QNetworkRequest(rewriteForServiceOrigin(socketUrl())));
-    const auto ok = co_await qCoro(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout);
+    const auto ok
+        = co_await qCoro(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout);
     if (!self)
         co_return;
     m_opening = false;
@@ -95,10 +100,12 @@ QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
         throw std::runtime_error("username availability socket could not be opened");
     }
     m_channel = socket;
-    QObject::connect(socket, &QWebSocket::textMessageReceived, this, &UsernameAvailabilityClient::onMessage);
+    QObject::connect(
+        socket, &QWebSocket::textMessageReceived, this, &UsernameAvailabilityClient::onMessage);
     QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
-                     [this](const QByteArray &bytes) { onMessage(QString::fromUtf8(bytes)); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] { resetChannel(); });
+        [this](const QByteArray &bytes) { onMessage(QString::fromUtf8(bytes)); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+        [this] { resetChannel(); });
     QObject::connect(socket, &QWebSocket::disconnected, this, [this] { resetChannel(); });
 }
 

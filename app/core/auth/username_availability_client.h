@@ -35,7 +35,7 @@ class UsernameAvailabilityClient : public QObject
     Q_OBJECT
 public:
     explicit UsernameAvailabilityClient(QObject *parent = nullptr,
-                                        std::chrono::milliseconds openTimeout = std::chrono::seconds(10));
+        std::chrono::milliseconds openTimeout = std::chrono::seconds(10));
     ~UsernameAvailabilityClient() override;
 
     // wss for an https base domain, ws otherwise.

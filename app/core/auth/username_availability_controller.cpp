@@ -4,14 +4,14 @@
 
 namespace zuvo {
 
-UsernameAvailabilityController::UsernameAvailabilityController(std::optional<QString> currentUsername,
-                                                               bool forceUsernameChange,
-                                                               UsernameAvailabilityClient *client,
-                                                               std::chrono::milliseconds debounce,
-                                                               std::chrono::milliseconds answerTimeout,
-                                                               QObject *parent)
-    : QObject(parent), m_currentUsername(std::move(currentUsername)), m_forceUsernameChange(forceUsernameChange),
-      m_client(client ? client : new UsernameAvailabilityClient(this))
+UsernameAvailabilityController::UsernameAvailabilityController(
+    std::optional<QString> currentUsername, bool forceUsernameChange,
+    UsernameAvailabilityClient *client, std::chrono::milliseconds debounce,
+    std::chrono::milliseconds answerTimeout, QObject *parent)
+    : QObject(parent)
+    , m_currentUsername(std::move(currentUsername))
+    , m_forceUsernameChange(forceUsernameChange)
+    , m_client(client ? client : new UsernameAvailabilityClient(this))
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(debounce);
@@ -23,7 +23,7 @@ UsernameAvailabilityController::UsernameAvailabilityController(std::optional<QSt
             setStatus(UsernameCheckStatus::idle);
     });
     m_subscription = connect(m_client, &UsernameAvailabilityClient::resultReceived, this,
-                             &UsernameAvailabilityController::onAnswer);
+        &UsernameAvailabilityController::onAnswer);
 }
 
 void UsernameAvailabilityController::setStatus(UsernameCheckStatus status)
@@ -93,8 +93,9 @@ void UsernameAvailabilityController::onAnswer(const UsernameAvailabilityResult &
     if (result.available)
         setStatus(UsernameCheckStatus::available);
     else if (result.isTaken() && !result.isInvalid())
-        setStatus(isSameAsCurrent(result.username) && !m_forceUsernameChange ? UsernameCheckStatus::available
-                                                                              : UsernameCheckStatus::taken);
+        setStatus(isSameAsCurrent(result.username) && !m_forceUsernameChange
+                ? UsernameCheckStatus::available
+                : UsernameCheckStatus::taken);
     else
         setStatus(UsernameCheckStatus::invalid);
 }

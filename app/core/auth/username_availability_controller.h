@@ -20,16 +20,14 @@ class UsernameAvailabilityController : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds defaultDebounce{ 400 };
-    static constexpr std::chrono::milliseconds defaultAnswerTimeout{ 10000 };
+    static constexpr std::chrono::milliseconds defaultDebounce { 400 };
+    static constexpr std::chrono::milliseconds defaultAnswerTimeout { 10000 };
 
     // A client may be handed in (it is then shared, not owned); otherwise one is made.
     explicit UsernameAvailabilityController(std::optional<QString> currentUsername = std::nullopt,
-                                            bool forceUsernameChange = false,
-                                            UsernameAvailabilityClient *client = nullptr,
-                                            std::chrono::milliseconds debounce = defaultDebounce,
-                                            std::chrono::milliseconds answerTimeout = defaultAnswerTimeout,
-                                            QObject *parent = nullptr);
+        bool forceUsernameChange = false, UsernameAvailabilityClient *client = nullptr,
+        std::chrono::milliseconds debounce = defaultDebounce,
+        std::chrono::milliseconds answerTimeout = defaultAnswerTimeout, QObject *parent = nullptr);
 
     // Called after every status change.
     void setChangeCallback(std::function<void()> callback) { m_onChange = std::move(callback); }

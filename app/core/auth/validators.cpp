@@ -37,14 +37,14 @@ const QRegularExpression &digitRe()
     return re;
 }
 
-constexpr std::array<const char *, 5> commonPasswords{"password", "12345678", "123456789", "qwerty123",
-                                                     "password123"};
+constexpr std::array<const char *, 5> commonPasswords { "password", "12345678", "123456789",
+    "qwerty123", "password123" };
 
 } // namespace
 
 PasswordRuleChecks AuthValidators::passwordRules(const QString &password)
 {
-    return PasswordRuleChecks{
+    return PasswordRuleChecks {
         password.size() >= minPasswordLength,
         password.contains(lowerRe()),
         password.contains(upperRe()),
@@ -57,7 +57,8 @@ bool AuthValidators::matchesPasswordCharset(const QString &password)
     static const QRegularExpression charset = whole("[A-Za-z0-9@!#\\$%^&*_.]+");
     if (password.isEmpty() || password.contains(u' '))
         return false;
-    return matchesWhole(charset, password) && password.contains(lowerRe()) && password.contains(upperRe());
+    return matchesWhole(charset, password) && password.contains(lowerRe())
+        && password.contains(upperRe());
 }
 
 bool AuthValidators::hasPasswordDigit(const QString &password)
@@ -91,7 +92,8 @@ std::optional<QString> AuthValidators::normalizeIranMobileLocal(const QString &t
 
 bool AuthValidators::isValidEmail(const QString &text)
 {
-    static const QRegularExpression email = whole("[a-zA-Z0-9._+\\-]+@[a-zA-Z0-9.\\-]+\\.[a-zA-Z]{2,}");
+    static const QRegularExpression email
+        = whole("[a-zA-Z0-9._+\\-]+@[a-zA-Z0-9.\\-]+\\.[a-zA-Z]{2,}");
     return matchesWhole(email, text.trimmed());
 }
 

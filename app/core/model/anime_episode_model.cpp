@@ -68,7 +68,8 @@ QCoro::Task<AnimeEpisodeModel> AnimeEpisodeModel::fromEncryptedJson(Json object)
     out.jsonPlayer = reduceJsonPlayer(player);
     out.hlsMasterUrl = hls;
     out.qualities = std::move(qualities);
-    if (const Json *progress = json::member(object, "watch_progress"); progress && progress->is_object())
+    if (const Json *progress = json::member(object, "watch_progress");
+        progress && progress->is_object())
         out.watchProgress = EpisodeWatchProgressModel::fromJson(*progress);
     out.duration = textValue(object, "duration");
     out.startTime = textValue(object, "start_time");
@@ -103,8 +104,9 @@ Json AnimeEpisodeModel::toJson() const
     out["season_number"] = seasonNumber;
     out["episode_number"] = episodeNumber;
     out["episode_number_end"] = json::intOrNull(episodeNumberEnd);
-    out["release_date"] = releaseDate ? Json(json::toIso8601(*releaseDate).section(u'T', 0, 0).toStdString())
-                                      : Json(nullptr);
+    out["release_date"] = releaseDate
+        ? Json(json::toIso8601(*releaseDate).section(u'T', 0, 0).toStdString())
+        : Json(nullptr);
     out["title"] = title.toStdString();
     out["description"] = description.toStdString();
     out["quality"] = quality.toStdString();

@@ -23,7 +23,8 @@ qint64 wholeSeconds(const Json &object, const char *key)
     if (!v)
         return 0;
     if (!json::isNumber(*v))
-        throw JsonReadError(std::string(key) + ": expected a number or null, got " + json::typeName(*v));
+        throw JsonReadError(
+            std::string(key) + ": expected a number or null, got " + json::typeName(*v));
     if (json::isInteger(*v))
         return v->get<qint64>();
     const double real = v->get<double>();
@@ -49,9 +50,12 @@ std::optional<qint64> clockSeconds(const std::optional<QString> &text)
 std::optional<EpisodeSegmentType> episodeSegmentTypeFromApi(const QString &text)
 {
     static const std::pair<const char *, EpisodeSegmentType> table[] = {
-        { "opening", EpisodeSegmentType::opening }, { "ending", EpisodeSegmentType::ending },
-        { "recap", EpisodeSegmentType::recap },     { "preview", EpisodeSegmentType::preview },
-        { "ad", EpisodeSegmentType::ad },           { "insert_song", EpisodeSegmentType::insertSong },
+        { "opening", EpisodeSegmentType::opening },
+        { "ending", EpisodeSegmentType::ending },
+        { "recap", EpisodeSegmentType::recap },
+        { "preview", EpisodeSegmentType::preview },
+        { "ad", EpisodeSegmentType::ad },
+        { "insert_song", EpisodeSegmentType::insertSong },
         { "custom", EpisodeSegmentType::custom },
     };
     const QString wire = text.trimmed().toLower();
@@ -109,9 +113,8 @@ std::optional<qint64> parseEpisodeClockToSeconds(const QString &text)
 }
 
 QList<EpisodeSkipWindow> resolveEpisodeSkipWindows(std::optional<qint64> durationSeconds,
-                                                   const std::optional<QString> &endTime,
-                                                   const std::optional<QString> &startTime,
-                                                   const QList<EpisodeSegmentModel> &segments)
+    const std::optional<QString> &endTime, const std::optional<QString> &startTime,
+    const QList<EpisodeSegmentModel> &segments)
 {
     QList<EpisodeSkipWindow> windows;
     if (!segments.isEmpty()) {
@@ -129,9 +132,8 @@ QList<EpisodeSkipWindow> resolveEpisodeSkipWindows(std::optional<qint64> duratio
 }
 
 std::optional<qint64> resolveSafeResumeSeconds(std::optional<qint64> durationSeconds,
-                                               const std::optional<QString> &endTime,
-                                               std::optional<qint64> resumeSeconds,
-                                               const QList<EpisodeSegmentModel> &segments)
+    const std::optional<QString> &endTime, std::optional<qint64> resumeSeconds,
+    const QList<EpisodeSegmentModel> &segments)
 {
     if (!resumeSeconds || *resumeSeconds <= 0)
         return std::nullopt;

@@ -44,15 +44,13 @@ std::optional<qint64> parseEpisodeClockToSeconds(const QString &text);
 
 // The segments when there are any; otherwise windows from the opening-end and ending-start clocks.
 QList<EpisodeSkipWindow> resolveEpisodeSkipWindows(std::optional<qint64> durationSeconds,
-                                                   const std::optional<QString> &endTime,
-                                                   const std::optional<QString> &startTime,
-                                                   const QList<EpisodeSegmentModel> &segments);
+    const std::optional<QString> &endTime, const std::optional<QString> &startTime,
+    const QList<EpisodeSegmentModel> &segments);
 
 // A resume position that does not land in the ending (or the last two minutes when the ending is
 // unknown); none when there is nothing to resume.
 std::optional<qint64> resolveSafeResumeSeconds(std::optional<qint64> durationSeconds,
-                                               const std::optional<QString> &endTime,
-                                               std::optional<qint64> resumeSeconds,
-                                               const QList<EpisodeSegmentModel> &segments);
+    const std::optional<QString> &endTime, std::optional<qint64> resumeSeconds,
+    const QList<EpisodeSegmentModel> &segments);
 
 } // namespace zuvo

@@ -12,7 +12,8 @@ namespace zuvo {
 
 namespace {
 
-constexpr const char *jsonKeys[] = { "video_4kp", "video_2kp", "video_1080p", "video_720p", "video_480p" };
+constexpr const char *jsonKeys[]
+    = { "video_4kp", "video_2kp", "video_1080p", "video_720p", "video_480p" };
 
 int indexOf(EpisodeVideoQuality quality)
 {
@@ -162,7 +163,8 @@ QList<QMap<QString, QString>> EpisodeVideoQualities::asLabeledList() const
     return out;
 }
 
-std::optional<EpisodeVideoQuality> EpisodeVideoQualities::pickPreferred(EpisodeVideoQuality wanted) const
+std::optional<EpisodeVideoQuality> EpisodeVideoQualities::pickPreferred(
+    EpisodeVideoQuality wanted) const
 {
     const auto list = available();
     if (list.isEmpty())

@@ -16,9 +16,9 @@ enum class EpisodeVideoQuality { p4k, p2k, p1080, p720, p480 };
 
 struct EpisodeVideoQualityX
 {
-    static constexpr EpisodeVideoQuality all[] = { EpisodeVideoQuality::p4k, EpisodeVideoQuality::p2k,
-                                                   EpisodeVideoQuality::p1080, EpisodeVideoQuality::p720,
-                                                   EpisodeVideoQuality::p480 };
+    static constexpr EpisodeVideoQuality all[]
+        = { EpisodeVideoQuality::p4k, EpisodeVideoQuality::p2k, EpisodeVideoQuality::p1080,
+              EpisodeVideoQuality::p720, EpisodeVideoQuality::p480 };
 
     // "p4k", "p2k", ...
     static QString name(EpisodeVideoQuality quality);

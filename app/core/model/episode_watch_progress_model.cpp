@@ -12,7 +12,8 @@ EpisodeWatchProgressModel EpisodeWatchProgressModel::fromJson(const Json &object
     out.positionLabel = json::optionalText(object, "position_label").value_or(QString());
     if (const Json *percent = json::member(object, "watch_progress_percent")) {
         if (!json::isNumber(*percent))
-            throw JsonReadError("watch_progress_percent: expected a number, got " + json::typeName(*percent));
+            throw JsonReadError(
+                "watch_progress_percent: expected a number, got " + json::typeName(*percent));
         out.watchProgressPercent = percent->get<double>();
     }
     // Checked, not kept.

@@ -19,7 +19,7 @@ std::optional<QString> linkOf(const Json &object, const char *key, const char *f
 HardsubPlayerModel HardsubPlayerModel::fromJson(const Json &object)
 {
     json::expectObject(object, "HardsubPlayerModel");
-    return HardsubPlayerModel{
+    return HardsubPlayerModel {
         linkOf(object, "2160p", "4k"),
         linkOf(object, "1080p", "1080"),
         linkOf(object, "720p", "720"),
@@ -30,9 +30,9 @@ HardsubPlayerModel HardsubPlayerModel::fromJson(const Json &object)
 QList<QMap<QString, QString>> HardsubPlayerModel::listQuality() const
 {
     QList<QMap<QString, QString>> out;
-    const std::pair<const char *, const std::optional<QString> *> entries[] = {
-        { "2160p", &video4k }, { "1080p", &video1080p }, { "720p", &video720p }, { "480p", &video480p }
-    };
+    const std::pair<const char *, const std::optional<QString> *> entries[]
+        = { { "2160p", &video4k }, { "1080p", &video1080p }, { "720p", &video720p },
+              { "480p", &video480p } };
     for (const auto &[label, link] : entries) {
         if (*link)
             out.append({ { QString::fromLatin1(label), **link } });
@@ -47,7 +47,7 @@ HardsubPlayerModel HardsubPlayerModel::copyWithDl(const QString &mirrorLabel) co
             return std::nullopt;
         return moveLinkToMirror(*link, mirrorLabel);
     };
-    return HardsubPlayerModel{ move(video4k), move(video1080p), move(video720p), move(video480p) };
+    return HardsubPlayerModel { move(video4k), move(video1080p), move(video720p), move(video480p) };
 }
 
 } // namespace zuvo

@@ -84,19 +84,22 @@ QList<PlayerServerModel> PlayerServerModel::builtIn()
         return s;
     };
     return {
-        entry(ZUVO_MIRROR_1, 1, true, true, true),    entry(ZUVO_MIRROR_2, 2, false, true, false),
-        entry(ZUVO_MIRROR_3, 3, false, false, false), entry(ZUVO_MIRROR_4, 4, false, true, false),
+        entry(ZUVO_MIRROR_1, 1, true, true, true),
+        entry(ZUVO_MIRROR_2, 2, false, true, false),
+        entry(ZUVO_MIRROR_3, 3, false, false, false),
+        entry(ZUVO_MIRROR_4, 4, false, true, false),
         entry(ZUVO_MIRROR_5, 5, false, true, false),
     };
 }
 
 bool PlayerServerModel::canSelect(const PlayerServerModel &server, bool isVip)
 {
-    return server.isSelectable && !server.id.isEmpty() && server.isAvailable && permitted(server, isVip);
+    return server.isSelectable && !server.id.isEmpty() && server.isAvailable
+        && permitted(server, isVip);
 }
 
-QString PlayerServerModel::displayName(const PlayerServerModel &server,
-                                       const std::function<QString(qint64)> &fallback)
+QString PlayerServerModel::displayName(
+    const PlayerServerModel &server, const std::function<QString(qint64)> &fallback)
 {
     const QString trimmed = server.label.trimmed();
     return trimmed.isEmpty() ? fallback(server.order) : trimmed;
@@ -105,7 +108,8 @@ QString PlayerServerModel::displayName(const PlayerServerModel &server,
 QString PlayerServerModel::defaultIdFrom(const QList<PlayerServerModel> &list, bool isVip)
 {
     for (const auto &s : list) {
-        if (s.isDefault && s.isSelectable && !s.id.isEmpty() && s.isAvailable && permitted(s, isVip))
+        if (s.isDefault && s.isSelectable && !s.id.isEmpty() && s.isAvailable
+            && permitted(s, isVip))
             return s.id;
     }
     for (const auto &s : list) {
@@ -119,13 +123,12 @@ QString PlayerServerModel::defaultIdFrom(const QList<PlayerServerModel> &list, b
     return QString::fromUtf8(ZUVO_MIRROR_1);
 }
 
-QString PlayerServerModel::resolveSelectableId(bool isVip, const std::optional<QString> &rememberedId,
-                                               const QList<PlayerServerModel> &list)
+QString PlayerServerModel::resolveSelectableId(
+    bool isVip, const std::optional<QString> &rememberedId, const QList<PlayerServerModel> &list)
 {
     if (rememberedId && !rememberedId->isEmpty()) {
-        const bool stillValid = std::any_of(list.begin(), list.end(), [&](const auto &s) {
-            return s.id == *rememberedId && canSelect(s, isVip);
-        });
+        const bool stillValid = std::any_of(list.begin(), list.end(),
+            [&](const auto &s) { return s.id == *rememberedId && canSelect(s, isVip); });
         if (stillValid)
             return *rememberedId;
     }
@@ -133,8 +136,7 @@ QString PlayerServerModel::resolveSelectableId(bool isVip, const std::optional<Q
 }
 
 std::optional<QString> PlayerServerModel::nextFailoverId(const QString &failedId, bool isVip,
-                                                         const QList<PlayerServerModel> &list,
-                                                         const QSet<QString> &tried)
+    const QList<PlayerServerModel> &list, const QSet<QString> &tried)
 {
     QStringList candidates;
     for (const auto &s : list) {

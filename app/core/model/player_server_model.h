@@ -31,14 +31,14 @@ struct PlayerServerModel
 
     static bool canSelect(const PlayerServerModel &server, bool isVip);
     bool showInPlayerSettings() const { return isSelectable && !id.isEmpty(); }
-    static QString displayName(const PlayerServerModel &server, const std::function<QString(qint64)> &fallback);
+    static QString displayName(
+        const PlayerServerModel &server, const std::function<QString(qint64)> &fallback);
 
     static QString defaultIdFrom(const QList<PlayerServerModel> &list, bool isVip = true);
     static QString resolveSelectableId(bool isVip, const std::optional<QString> &rememberedId,
-                                       const QList<PlayerServerModel> &list);
+        const QList<PlayerServerModel> &list);
     static std::optional<QString> nextFailoverId(const QString &failedId, bool isVip,
-                                                 const QList<PlayerServerModel> &list,
-                                                 const QSet<QString> &tried);
+        const QList<PlayerServerModel> &list, const QSet<QString> &tried);
 
     bool operator==(const PlayerServerModel &) const = default;
 };

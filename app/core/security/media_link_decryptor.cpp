@@ -44,22 +44,29 @@ QByteArray aesGcmOpen(const QByteArray &key, const QByteArray &sealed)
     if (!ctx)
         throw MediaLinkError("media link cipher unavailable");
     if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, MediaLinkDecryptor::nonceLength, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(
+               ctx.get(), EVP_CTRL_GCM_SET_IVLEN, MediaLinkDecryptor::nonceLength, nullptr)
+            != 1
         || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr,
-                              reinterpret_cast<const unsigned char *>(key.constData()), nonce) != 1) {
+               reinterpret_cast<const unsigned char *>(key.constData()), nonce)
+            != 1) {
         throw MediaLinkError("media link cipher set-up failed");
     }
     QByteArray plain(bodyLength + MediaLinkDecryptor::tagLength, Qt::Uninitialized);
     int written = 0;
     if (bodyLength > 0
-        && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &written, body,
-                             bodyLength) != 1) {
+        && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &written,
+               body, bodyLength)
+            != 1) {
         throw MediaLinkError("media link decryption failed");
     }
-    if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, MediaLinkDecryptor::tagLength, tag.data()) != 1)
+    if (EVP_CIPHER_CTX_ctrl(
+            ctx.get(), EVP_CTRL_GCM_SET_TAG, MediaLinkDecryptor::tagLength, tag.data())
+        != 1)
         throw MediaLinkError("media link decryption failed");
     int finalLength = 0;
-    if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &finalLength)
+    if (EVP_DecryptFinal_ex(
+            ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &finalLength)
         != 1) {
         throw MediaLinkError("media link authentication failed");
     }
@@ -80,8 +87,8 @@ QByteArray MediaLinkDecryptor::keyFrom(const EnvAsset &env)
         throw MediaLinkError("MEDIA_LINK_KEY missing from .env");
     const QByteArray key = decodeBase64(text.toLatin1(), keyName);
     if (key.size() != keyLength) {
-        throw MediaLinkError("MEDIA_LINK_KEY must decode to 32 bytes (got " + std::to_string(key.size())
-                             + ")");
+        throw MediaLinkError(
+            "MEDIA_LINK_KEY must decode to 32 bytes (got " + std::to_string(key.size()) + ")");
     }
     return key;
 }
@@ -103,8 +110,8 @@ QCoro::Task<void> MediaLinkDecryptor::init(QString assetsDir)
     co_return;
 }
 
-std::optional<QString> MediaLinkDecryptor::decryptWithKey(const QByteArray &key,
-                                                          const std::optional<QString> &value)
+std::optional<QString> MediaLinkDecryptor::decryptWithKey(
+    const QByteArray &key, const std::optional<QString> &value)
 {
     if (!value)
         return std::nullopt;
@@ -113,7 +120,8 @@ std::optional<QString> MediaLinkDecryptor::decryptWithKey(const QByteArray &key,
         return std::nullopt;
     if (key.size() != keyLength)
         throw MediaLinkError("media link key must be 32 bytes");
-    // Non-Latin-1 characters cannot be Base64; toLatin1 would turn them into '?', which is invalid too.
+    // Non-Latin-1 characters cannot be Base64; toLatin1 would turn them into '?', which is invalid
+    // too.
     const QByteArray sealed = decodeBase64(trimmed.toLatin1(), "media link");
     if (sealed.size() < minimumLength)
         throw MediaLinkError("media link ciphertext too short");

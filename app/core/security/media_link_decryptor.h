@@ -39,7 +39,8 @@ public:
 
     // Building blocks, free of process-wide state.
     static QByteArray keyFrom(const EnvAsset &env);
-    static std::optional<QString> decryptWithKey(const QByteArray &key, const std::optional<QString> &value);
+    static std::optional<QString> decryptWithKey(
+        const QByteArray &key, const std::optional<QString> &value);
 };
 
 } // namespace zuvo

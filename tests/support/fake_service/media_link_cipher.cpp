@@ -16,24 +16,24 @@ QString sealMediaLink(const QByteArray &key, const QByteArray &plaintext, QByteA
         nonce.resize(12);
         RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), int(nonce.size()));
     }
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(),
-                                                                         &EVP_CIPHER_CTX_free);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(
+        EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     QByteArray out(plaintext.size() + 16, Qt::Uninitialized);
     int n = 0;
     int fin = 0;
     const bool ok = EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) == 1
-                    && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr,
-                                          reinterpret_cast<const unsigned char *>(key.constData()),
-                                          reinterpret_cast<const unsigned char *>(nonce.constData()))
-                           == 1
-                    && (plaintext.isEmpty()
-                        || EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &n,
-                                             reinterpret_cast<const unsigned char *>(plaintext.constData()),
-                                             int(plaintext.size()))
-                               == 1)
-                    && EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + n, &fin)
-                           == 1;
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) == 1
+        && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr,
+               reinterpret_cast<const unsigned char *>(key.constData()),
+               reinterpret_cast<const unsigned char *>(nonce.constData()))
+            == 1
+        && (plaintext.isEmpty()
+            || EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &n,
+                   reinterpret_cast<const unsigned char *>(plaintext.constData()),
+                   int(plaintext.size()))
+                == 1)
+        && EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + n, &fin)
+            == 1;
     if (!ok)
         throw std::runtime_error("AES-GCM encryption failed");
     QByteArray tag(16, Qt::Uninitialized);

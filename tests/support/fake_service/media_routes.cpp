@@ -16,9 +16,11 @@ namespace {
 QByteArray developmentKey()
 {
     // Beside the executable (the build copies the assets), else the source tree.
-    const QStringList candidates{
+    const QStringList candidates {
         QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/.env"),
-        QFileInfo(QStringLiteral(__FILE__)).dir().absoluteFilePath(QStringLiteral("../../../assets/.env")),
+        QFileInfo(QStringLiteral(__FILE__))
+            .dir()
+            .absoluteFilePath(QStringLiteral("../../../assets/.env")),
     };
     for (const QString &path : candidates) {
         const QByteArray key = mediaLinkKeyFromEnvFile(path);
@@ -39,15 +41,16 @@ QString baseHostOf(const FakeRequest &request, const MediaFakeState &state)
     return host;
 }
 
-QJsonObject episode(const MediaFakeState &state, const QString &baseHost, const QString &season, int number,
-                    bool sealed = true)
+QJsonObject episode(const MediaFakeState &state, const QString &baseHost, const QString &season,
+    int number, bool sealed = true)
 {
-    const QString mirror = QStringLiteral("https://%1.%2").arg(state.mirrorLabels.value(0), baseHost);
+    const QString mirror
+        = QStringLiteral("https://%1.%2").arg(state.mirrorLabels.value(0), baseHost);
     const QString stem = QStringLiteral("%1/e%2").arg(season).arg(number);
     auto seal = [&](const QString &plain) -> QJsonValue {
         return sealed ? sealMediaLink(state.mediaLinkKey, plain.toUtf8()) : plain;
     };
-    QJsonObject e{
+    QJsonObject e {
         { "id", QStringLiteral("%1-e%2").arg(season).arg(number) },
         { "season_id", season },
         { "season_number", 1 },
@@ -56,10 +59,14 @@ QJsonObject episode(const MediaFakeState &state, const QString &baseHost, const 
         { "title", QStringLiteral("Episode %1").arg(number) },
         { "description", "" },
         { "quality", "1080p" },
-        { "thumbnail_url", QStringLiteral("https://%1.%2/thumbs/%3.jpg").arg(state.mirrorLabels.value(2), baseHost, stem) },
+        { "thumbnail_url",
+            QStringLiteral("https://%1.%2/thumbs/%3.jpg")
+                .arg(state.mirrorLabels.value(2), baseHost, stem) },
         { "video_url", seal(mirror + "/media/" + stem + ".mp4") },
-        { "json_player", seal(QStringLiteral("https://player.%1/embed?list=%2/lists/%3-e%4.json")
-                                  .arg(baseHost, mirror, season).arg(number)) },
+        { "json_player",
+            seal(QStringLiteral("https://player.%1/embed?list=%2/lists/%3-e%4.json")
+                     .arg(baseHost, mirror, season)
+                     .arg(number)) },
         { "hls_master_url", seal(mirror + "/media/" + stem + "/master.m3u8") },
         { "video_1080p", seal(mirror + "/media/" + stem + "-1080.mp4") },
         { "video_720p", seal(mirror + "/media/" + stem + "-720.mp4") },
@@ -67,11 +74,14 @@ QJsonObject episode(const MediaFakeState &state, const QString &baseHost, const 
         { "duration", "24:00" },
         { "start_time", "1:30" },
         { "end_time", "22:00" },
-        { "segments", QJsonArray{ QJsonObject{ { "type", "opening" }, { "start_time", 0 }, { "end_time", 90 } } } },
+        { "segments",
+            QJsonArray {
+                QJsonObject { { "type", "opening" }, { "start_time", 0 }, { "end_time", 90 } } } },
     };
     if (number == 1)
-        e.insert("watch_progress", QJsonObject{ { "position_seconds", 300 }, { "position_label", "05:00" },
-                                               { "watch_progress_percent", 20.8 } });
+        e.insert("watch_progress",
+            QJsonObject { { "position_seconds", 300 }, { "position_label", "05:00" },
+                { "watch_progress_percent", 20.8 } });
     return e;
 }
 
@@ -100,15 +110,14 @@ std::shared_ptr<MediaFakeState> registerMediaRoutes(FakeService &service, QByteA
         const QString season = request.query.queryItemValue(QStringLiteral("season"));
         const QString baseHost = baseHostOf(request, *state);
         if (season == u"s1") {
-            return FakeResponse::json(QJsonArray{ episode(*state, baseHost, season, 1),
-                                                  episode(*state, baseHost, season, 2),
-                                                  episode(*state, baseHost, season, 3) });
+            return FakeResponse::json(QJsonArray { episode(*state, baseHost, season, 1),
+                episode(*state, baseHost, season, 2), episode(*state, baseHost, season, 3) });
         }
         if (season == u"broken") {
-            return FakeResponse::json(QJsonArray{ episode(*state, baseHost, season, 1),
-                                                  episode(*state, baseHost, season, 2, false) });
+            return FakeResponse::json(QJsonArray { episode(*state, baseHost, season, 1),
+                episode(*state, baseHost, season, 2, false) });
         }
-        return FakeResponse::json(QJsonArray{});
+        return FakeResponse::json(QJsonArray {});
     });
 
     service.route("*", "/media/*", [state](const FakeRequest &request) {
@@ -127,9 +136,9 @@ std::shared_ptr<MediaFakeState> registerMediaRoutes(FakeService &service, QByteA
             return FakeResponse::empty(404, "Not Found");
         const QString stem = name.chopped(5).replace(u'-', u'/');
         const QString base = QStringLiteral("https://%1/media/%2").arg(request.host(), stem);
-        return FakeResponse::json(QJsonObject{
-            { "sources", QJsonObject{ { "1080p", base + "-1080.mp4" }, { "720", base + "-720.mp4" },
-                                      { "480p", base + "-480.mp4" } } } });
+        return FakeResponse::json(QJsonObject { { "sources",
+            QJsonObject { { "1080p", base + "-1080.mp4" }, { "720", base + "-720.mp4" },
+                { "480p", base + "-480.mp4" } } } });
     });
     return state;
 }

@@ -25,16 +25,19 @@ QString lastHost(const QByteArray &bytes, const QString &previous)
 
 } // namespace
 
-void TcpRelay::start(QTcpSocket *client, quint16 targetPort, QByteArray initialBytes, DelayFor delayFor,
-                     QObject *parent)
+void TcpRelay::start(QTcpSocket *client, quint16 targetPort, QByteArray initialBytes,
+    DelayFor delayFor, QObject *parent)
 {
     new TcpRelay(client, targetPort, std::move(initialBytes), std::move(delayFor), parent);
 }
 
-TcpRelay::TcpRelay(QTcpSocket *client, quint16 targetPort, QByteArray initialBytes, DelayFor delayFor,
-                   QObject *parent)
-    : QObject(parent), m_client(client), m_upstream(new QTcpSocket(this)), m_pending(std::move(initialBytes)),
-      m_delayFor(std::move(delayFor))
+TcpRelay::TcpRelay(QTcpSocket *client, quint16 targetPort, QByteArray initialBytes,
+    DelayFor delayFor, QObject *parent)
+    : QObject(parent)
+    , m_client(client)
+    , m_upstream(new QTcpSocket(this))
+    , m_pending(std::move(initialBytes))
+    , m_delayFor(std::move(delayFor))
 {
     client->setParent(this);
     m_host = lastHost(m_pending, m_host);
@@ -50,7 +53,8 @@ TcpRelay::TcpRelay(QTcpSocket *client, quint16 targetPort, QByteArray initialByt
         else
             m_pending += bytes;
     });
-    connect(m_upstream, &QTcpSocket::readyRead, this, [this] { forwardToClient(m_upstream->readAll()); });
+    connect(m_upstream, &QTcpSocket::readyRead, this,
+        [this] { forwardToClient(m_upstream->readAll()); });
     connect(client, &QTcpSocket::disconnected, this, [this] {
         m_upstream->disconnectFromHost();
         deleteLater();
@@ -93,13 +97,15 @@ void TcpRelay::finish()
 }
 
 LatencyFront::LatencyFront(quint16 targetPort, QObject *parent)
-    : QObject(parent), m_targetPort(targetPort), m_server(new QTcpServer(this))
+    : QObject(parent)
+    , m_targetPort(targetPort)
+    , m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             TcpRelay::start(
-                socket, m_targetPort, {}, [this](const QString &host) { return m_latency.value(host, 0); },
-                this);
+                socket, m_targetPort, {},
+                [this](const QString &host) { return m_latency.value(host, 0); }, this);
         }
     });
 }

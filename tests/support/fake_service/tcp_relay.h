@@ -21,11 +21,11 @@ public:
 
     // The relay lives until either side disconnects, or with `parent`.
     static void start(QTcpSocket *client, quint16 targetPort, QByteArray initialBytes = {},
-                      DelayFor delayFor = {}, QObject *parent = nullptr);
+        DelayFor delayFor = {}, QObject *parent = nullptr);
 
 private:
     TcpRelay(QTcpSocket *client, quint16 targetPort, QByteArray initialBytes, DelayFor delayFor,
-             QObject *parent);
+        QObject *parent);
     void forwardToClient(const QByteArray &bytes);
     void finish();
 

@@ -13,7 +13,7 @@ class FakeService;
 struct UsernameSocketState
 {
     // Lower-case names that are taken.
-    QSet<QString> taken{ "admin", "ali", "taken_name" };
+    QSet<QString> taken { "admin", "ali", "taken_name" };
     // Lower-case name -> refusal code, overriding the rules.
     QHash<QString, QString> refusalCodes;
     // Lower-case name -> answer delay in milliseconds.

@@ -6,12 +6,14 @@
 
 namespace zuvo {
 
-PingDatasourceIMPL::PingDatasourceIMPL(std::shared_ptr<HttpClient> client, CacheOptions cacheOptions)
-    : m_client(std::move(client)), m_cacheOptions(std::move(cacheOptions))
-{
-}
+PingDatasourceIMPL::PingDatasourceIMPL(
+    std::shared_ptr<HttpClient> client, CacheOptions cacheOptions)
+    : m_client(std::move(client))
+    , m_cacheOptions(std::move(cacheOptions))
+{ }
 
-QCoro::Task<qint64> PingDatasourceIMPL::testServerLatency(QString url, std::shared_ptr<CancelToken> cancel)
+QCoro::Task<qint64> PingDatasourceIMPL::testServerLatency(
+    QString url, std::shared_ptr<CancelToken> cancel)
 {
     // Keep the client alive for the whole probe even if the data source goes away meanwhile.
     const std::shared_ptr<HttpClient> client = m_client;

@@ -18,7 +18,9 @@ public:
 
     virtual ~IPingDatasource() = default;
     // Milliseconds until a HEAD answer for `url` arrived, or failedLatency; never throws.
-    virtual QCoro::Task<qint64> testServerLatency(QString url, std::shared_ptr<CancelToken> cancel = {}) = 0;
+    virtual QCoro::Task<qint64> testServerLatency(
+        QString url, std::shared_ptr<CancelToken> cancel = {})
+        = 0;
 };
 
 class PingDatasourceIMPL : public IPingDatasource
@@ -26,7 +28,8 @@ class PingDatasourceIMPL : public IPingDatasource
 public:
     PingDatasourceIMPL(std::shared_ptr<HttpClient> client, CacheOptions cacheOptions);
 
-    QCoro::Task<qint64> testServerLatency(QString url, std::shared_ptr<CancelToken> cancel = {}) override;
+    QCoro::Task<qint64> testServerLatency(
+        QString url, std::shared_ptr<CancelToken> cancel = {}) override;
 
 private:
     std::shared_ptr<HttpClient> m_client;

@@ -43,14 +43,13 @@ void record(PingTable &table, const QString &label, qint64 latency)
     table.append({ label, latency });
 }
 
-QCoro::Task<void> probe(std::shared_ptr<IPingDatasource> datasource, std::shared_ptr<Measurement> state,
-                        QString label, QString url)
+QCoro::Task<void> probe(std::shared_ptr<IPingDatasource> datasource,
+    std::shared_ptr<Measurement> state, QString label, QString url)
 {
     qint64 latency = IPingDatasource::failedLatency;
     try {
         latency = co_await datasource->testServerLatency(url, state->cancel);
-    } catch (...) {
-    }
+    } catch (...) { }
     if (state->closed)
         co_return;
     record(state->table, label, latency);
@@ -60,15 +59,16 @@ QCoro::Task<void> probe(std::shared_ptr<IPingDatasource> datasource, std::shared
 
 } // namespace
 
-PingRepositoryIMPL::PingRepositoryIMPL(std::shared_ptr<IPingDatasource> datasource,
-                                       std::chrono::milliseconds limitPerMirror)
-    : m_datasource(std::move(datasource)), m_limitPerMirror(limitPerMirror)
-{
-}
+PingRepositoryIMPL::PingRepositoryIMPL(
+    std::shared_ptr<IPingDatasource> datasource, std::chrono::milliseconds limitPerMirror)
+    : m_datasource(std::move(datasource))
+    , m_limitPerMirror(limitPerMirror)
+{ }
 
 QString PingRepositoryIMPL::mirrorAddress(const QString &label, const QString &url)
 {
-    return QStringLiteral("https://") + AppConstant::mirrorHost(label) + QUrl(url).path(QUrl::FullyEncoded);
+    return QStringLiteral("https://") + AppConstant::mirrorHost(label)
+        + QUrl(url).path(QUrl::FullyEncoded);
 }
 
 QStringList PingRepositoryIMPL::probeOrder()
@@ -80,7 +80,8 @@ ZuvoException PingRepositoryIMPL::unreachableError()
 {
     return ZuvoException(
         QStringLiteral("All streaming servers are currently unreachable. Please try again later."),
-        QStringLiteral("در حال حاضر هیچکدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
+        QStringLiteral(
+            "در حال حاضر هیچکدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
 }
 
 QCoro::Task<DataState<PingTable>> PingRepositoryIMPL::checkPing(QStringList mirrors, QString url)
@@ -109,7 +110,8 @@ QCoro::Task<DataState<PingTable>> PingRepositoryIMPL::checkPing(QStringList mirr
             co_return DataState<PingTable>::failure(unreachableError());
         co_return DataState<PingTable>::success(reachable);
     } catch (...) {
-        co_return DataState<PingTable>::failure(ZuvoException::toZuvoException(std::current_exception()));
+        co_return DataState<PingTable>::failure(
+            ZuvoException::toZuvoException(std::current_exception()));
     }
 }
 
@@ -129,7 +131,8 @@ DataState<QString> PingRepositoryIMPL::faster(const QStringList &mirrors, const 
         }
         return DataState<QString>::success(best.first);
     } catch (...) {
-        return DataState<QString>::failure(ZuvoException::toZuvoException(std::current_exception()));
+        return DataState<QString>::failure(
+            ZuvoException::toZuvoException(std::current_exception()));
     }
 }
 

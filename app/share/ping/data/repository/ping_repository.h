@@ -29,10 +29,10 @@ public:
 class PingRepositoryIMPL : public IPingRepository
 {
 public:
-    static constexpr std::chrono::seconds defaultLimitPerMirror{ 1500 };
+    static constexpr std::chrono::seconds defaultLimitPerMirror { 1500 };
 
     explicit PingRepositoryIMPL(std::shared_ptr<IPingDatasource> datasource,
-                                std::chrono::milliseconds limitPerMirror = defaultLimitPerMirror);
+        std::chrono::milliseconds limitPerMirror = defaultLimitPerMirror);
 
     QCoro::Task<DataState<PingTable>> checkPing(QStringList mirrors, QString url) override;
     DataState<QString> faster(const QStringList &mirrors, const PingTable &table) override;
