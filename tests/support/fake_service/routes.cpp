@@ -1,11 +1,15 @@
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/media_routes.h"
+#include "support/fake_service/username_socket.h"
 
 namespace zuvo::fake {
 
 void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
+    registerMediaRoutes(service);
+    registerUsernameSocket(service);
 }
 
 } // namespace zuvo::fake

@@ -1,0 +1,192 @@
+#include "core/auth/username_availability_client.h"
+
+#include "constants/app_constant.h"
+#include "core/network/service_origin.h"
+
+#include <QCoroSignal>
+#include <QDebug>
+#include <QNetworkRequest>
+#include <QWebSocket>
+#include <stdexcept>
+
+namespace zuvo {
+
+UsernameAvailabilityResult UsernameAvailabilityResult::fromJson(const Json &object)
+{
+    UsernameAvailabilityResult out;
+    if (const Json *name = json::member(object, "username"))
+        out.username = json::textForm(*name);
+    const auto available = object.find("available");
+    out.available = available != object.end() && available->is_boolean() && available->get<bool>();
+    if (const Json *code = json::member(object, "code"))
+        out.code = json::textForm(*code);
+    return out;
+}
+
+UsernameAvailabilityClient::UsernameAvailabilityClient(
+    QObject *parent, std::chrono::milliseconds openTimeout)
+    : QObject(parent)
+    , m_openTimeout(openTimeout)
+{ }
+
+UsernameAvailabilityClient::~UsernameAvailabilityClient()
+{
+    if (m_channel)
+        m_channel->abort();
+}
+
+QUrl UsernameAvailabilityClient::socketUrl()
+{
+    const QUrl base(AppConstant::baseDomainUrl);
+    QUrl url;
+    url.setScheme(base.scheme() == u"https" ? QStringLiteral("wss") : QStringLiteral("ws"));
+    url.setHost(base.host());
+    url.setPort(base.port());
+    url.setPath(QStringLiteral("/ws/username-availability/"));
+    return url;
+}
+
+bool UsernameAvailabilityClient::isOpen() const
+{
+    return m_channel && m_channel->state() == QAbstractSocket::ConnectedState;
+}
+
+QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
+{
+    QPointer self(this);
+    if (m_disposed)
+        throw std::runtime_error("username availability client disposed");
+    if (isOpen())
+        co_return;
+    if (m_opening) {
+        // The opener always settles, at the latest at its own time-out.
+        const auto ok
+            = co_await qCoro(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout * 2);
+        if (!self)
+            co_return;
+        if (!ok || !*ok)
+            throw std::runtime_error("username availability socket could not be opened");
+        co_return;
+    }
+
+    m_opening = true;
+    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // One signal settles the opening whichever way it ends.
+    auto settle = [this, socket](bool ok) {
+        QObject::disconnect(socket, &QWebSocket::connected, this, nullptr);
+        QObject::disconnect(
+            socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, nullptr);
+        QObject::disconnect(socket, &QWebSocket::disconnected, this, nullptr);
+        emit openingFinished(ok);
+    };
+    QObject::connect(socket, &QWebSocket::connected, this, [settle] { settle(true); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+        [settle] { settle(false); });
+    QObject::connect(socket, &QWebSocket::disconnected, this, [settle] { settle(false); });
+
+    // The socket writes its own Host line, so only the address goes through the service seam.
+    socket->open(QNetworkRequest(rewriteForServiceOrigin(socketUrl())));
+    const auto ok
+        = co_await qCoro(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout);
+    if (!self)
+        co_return;
+    m_opening = false;
+    if (!ok || !*ok || m_disposed) {
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        if (!ok)
+            emit openingFinished(false); // the time-out settles the waiters too
+        socket->abort();
+        socket->deleteLater();
+        throw std::runtime_error("username availability socket could not be opened");
+    }
+    m_channel = socket;
+    QObject::connect(
+        socket, &QWebSocket::textMessageReceived, this, &UsernameAvailabilityClient::onMessage);
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
+        [this](const QByteArray &bytes) { onMessage(QString::fromUtf8(bytes)); });
+    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+        [this] { resetChannel(); });
+    QObject::connect(socket, &QWebSocket::disconnected, this, [this] { resetChannel(); });
+}
+
+void UsernameAvailabilityClient::send(const QString &username)
+{
+    if (!isOpen())
+        throw std::runtime_error("username availability socket is not open");
+    Json message = Json::object();
+    message["username"] = username.toStdString();
+    const QString text = QString::fromStdString(message.dump());
+    if (m_channel->sendTextMessage(text) <= 0)
+        throw std::runtime_error("username availability message could not be sent");
+}
+
+QCoro::Task<void> UsernameAvailabilityClient::check(QString username)
+{
+    QPointer self(this);
+    const QString name = username.trimmed();
+    if (name.isEmpty())
+        co_return;
+    m_lastAsked = name;
+    bool firstFailed = false;
+    try {
+        co_await connectChannel();
+        if (!self)
+            co_return;
+        send(name);
+    } catch (...) {
+        firstFailed = true;
+    }
+    if (!self || !firstFailed)
+        co_return;
+
+    // One more attempt over a fresh socket, never a third.
+    resetChannel();
+    try {
+        co_await connectChannel();
+        if (!self)
+            co_return;
+        if (!m_lastAsked.isEmpty())
+            send(m_lastAsked);
+    } catch (...) {
+        if (self)
+            resetChannel();
+        throw;
+    }
+}
+
+void UsernameAvailabilityClient::onMessage(const QString &text)
+{
+    try {
+        const Json decoded = json::parse(text.toUtf8());
+        if (decoded.is_object())
+            emit resultReceived(UsernameAvailabilityResult::fromJson(decoded));
+    } catch (const std::exception &) {
+        // Not JSON: not an answer.
+    }
+}
+
+void UsernameAvailabilityClient::resetChannel()
+{
+    if (!m_channel)
+        return;
+    QWebSocket *socket = m_channel;
+    m_channel = nullptr;
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    socket->deleteLater();
+}
+
+QCoro::Task<void> UsernameAvailabilityClient::dispose()
+{
+    m_lastAsked.clear();
+    m_disposed = true;
+    if (m_channel) {
+        QWebSocket *socket = m_channel;
+        m_channel = nullptr;
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->close();
+        socket->deleteLater();
+    }
+    co_return;
+}
+
+} // namespace zuvo

@@ -1,0 +1,33 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zuvo::fake {
+
+class FakeService;
+
+// What the media endpoints serve; tests change it while the service runs.
+struct MediaFakeState
+{
+    // Links of episode lists are sealed under this key.
+    QByteArray mediaLinkKey;
+    // Mirror labels by position (mirror 1 .. mirror 5).
+    QStringList mirrorLabels { "m1", "m2", "m3", "m4", "m5" };
+    // Mirror label -> how its files answer: an HTTP status, or dropMirror / stallMirror.
+    QHash<QString, int> mirrorFailure;
+    QByteArray mediaBytes = QByteArray(4096, 'z');
+
+    static constexpr int dropMirror = -1;
+    static constexpr int stallMirror = -2;
+};
+
+// GET /api/v1/episodes?season=&lang= (season "s1" plays; season "broken" holds a link that
+// cannot be decrypted), mirror files under /media/ (GET with ranges, HEAD), hard-sub link
+// lists under /lists/{episode}.json. Without a key the development key of assets/.env is used.
+std::shared_ptr<MediaFakeState> registerMediaRoutes(
+    FakeService &service, QByteArray mediaLinkKey = {});
+
+} // namespace zuvo::fake
