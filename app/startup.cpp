@@ -3,6 +3,7 @@
 #include "core/db/hive_boxes.h"
 #include "core/db/init_hive.h"
 #include "core/db/open_boxes.h"
+#include "core/security/media_link_decryptor.h"
 #include "core/utils/detach.h"
 #include "engine/channels.h"
 #include "my_app.h"
@@ -69,7 +70,7 @@ StartupSteps defaultStartupSteps(const QString &assetsPath)
     steps.assetsPath = assetsPath;
     steps.initPlaybackEngine = [] { return initVideoPlaybackEngine(); };
     steps.configureDesktopWindow = [] { return configureDesktopWindow(); };
-    steps.prepareMediaLinkDecryptor = []() -> QCoro::Task<void> { co_return; };
+    steps.prepareMediaLinkDecryptor = [assetsPath] { return MediaLinkDecryptor::init(assetsPath); };
     steps.initHive = [] { return initHive(); };
     steps.openBoxes = [] { return openBoxes(); };
     steps.closeBoxStore = []() -> QCoro::Task<void> {

@@ -7,7 +7,7 @@
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_link_cipher.h"
 #include "support/fake_service/media_routes.h"
-#include "wait_for.h"
+#include "support/wait.h"
 
 #include "build_config.h"
 
@@ -24,7 +24,7 @@ class EpisodeRecords : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        test::waitFor(MediaLinkDecryptor::init(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR)));
+        test::wait(MediaLinkDecryptor::init(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR)));
     }
 
     static std::string seal(const char *plain)
@@ -66,7 +66,7 @@ TEST_F(EpisodeRecords, ReadsAndDecryptsAFullEpisode)
         = Json::array({ { { "type", " Insert_Song " }, { "start_time", 30.9 }, { "end_time", 60 } },
             { { "type", "ad" }, { "start_time", 30 }, { "end_time", 30 } }, "not an object" });
 
-    const auto e = test::waitFor(AnimeEpisodeModel::fromEncryptedJson(j));
+    const auto e = test::wait(AnimeEpisodeModel::fromEncryptedJson(j));
     EXPECT_EQ(e.id, "e1");
     EXPECT_EQ(e.episodeNumberEnd, 5);
     ASSERT_TRUE(e.releaseDate);
@@ -127,7 +127,7 @@ TEST_F(EpisodeRecords, AbsentLinksAndTheLinkListMarker)
     j["json_player"] = seal("https://player.zuvo.example/?list=  ");
     j["release_date"] = "not a date";
     j["watch_progress"] = "not an object";
-    const auto e = test::waitFor(AnimeEpisodeModel::fromEncryptedJson(j));
+    const auto e = test::wait(AnimeEpisodeModel::fromEncryptedJson(j));
     EXPECT_EQ(e.videoUrl, "");
     EXPECT_EQ(e.hlsMasterUrl, std::nullopt);
     EXPECT_EQ(e.jsonPlayer, std::nullopt);
@@ -166,7 +166,7 @@ TEST_F(EpisodeRecords, BrokenRulesAndUndecryptableLinksFail)
             j.erase(c.key);
         else
             j[c.key] = c.value;
-        EXPECT_ANY_THROW(test::waitFor(AnimeEpisodeModel::fromEncryptedJson(j))) << c.name;
+        EXPECT_ANY_THROW(test::wait(AnimeEpisodeModel::fromEncryptedJson(j))) << c.name;
     }
 }
 
@@ -182,14 +182,14 @@ TEST_F(EpisodeRecords, OneUndecryptableLinkFailsTheWholeList)
     bad["json_player"] = tampered.toBase64().toStdString();
 
     const auto ok
-        = test::waitFor(AnimeEpisodeModel::listFromEncryptedJson(Json::array({ good, good })));
+        = test::wait(AnimeEpisodeModel::listFromEncryptedJson(Json::array({ good, good })));
     EXPECT_EQ(ok.size(), 2);
     EXPECT_THROW(
-        test::waitFor(AnimeEpisodeModel::listFromEncryptedJson(Json::array({ good, bad, good }))),
+        test::wait(AnimeEpisodeModel::listFromEncryptedJson(Json::array({ good, bad, good }))),
         MediaLinkError);
     EXPECT_THROW(
-        test::waitFor(AnimeEpisodeModel::listFromEncryptedJson(Json::object())), JsonReadError);
-    EXPECT_THROW(test::waitFor(AnimeEpisodeModel::listFromEncryptedJson(Json::array({ good, 3 }))),
+        test::wait(AnimeEpisodeModel::listFromEncryptedJson(Json::object())), JsonReadError);
+    EXPECT_THROW(test::wait(AnimeEpisodeModel::listFromEncryptedJson(Json::array({ good, 3 }))),
         JsonReadError);
 }
 
@@ -323,7 +323,7 @@ protected:
     {
         RequestOptions options;
         options.responseType = ResponseType::bytes;
-        return json::parse(test::waitFor(client->get(path, options)).rawBody);
+        return json::parse(test::wait(client->get(path, options)).rawBody);
     }
 
     fake::FakeService service;
@@ -335,7 +335,7 @@ protected:
 
 TEST_F(EpisodeService, EpisodeListFromTheServiceDecryptsUnderTheDevelopmentKey)
 {
-    const auto episodes = test::waitFor(
+    const auto episodes = test::wait(
         AnimeEpisodeModel::listFromEncryptedJson(get("episodes?season=s1&lang=en")));
     ASSERT_EQ(episodes.size(), 3);
     const QString mirror = "https://" + AppConstant::mirrorHost(ZUVO_MIRROR_1);
@@ -353,7 +353,7 @@ TEST_F(EpisodeService, EpisodeListFromTheServiceDecryptsUnderTheDevelopmentKey)
     EXPECT_EQ(hardsub.video720p, mirror + "/media/s1/e1-720.mp4");
     EXPECT_EQ(hardsub.video4k, std::nullopt);
 
-    EXPECT_THROW(test::waitFor(AnimeEpisodeModel::listFromEncryptedJson(
+    EXPECT_THROW(test::wait(AnimeEpisodeModel::listFromEncryptedJson(
                      get("episodes?season=broken&lang=en"))),
         MediaLinkError);
 }

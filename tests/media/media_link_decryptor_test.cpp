@@ -2,7 +2,7 @@
 #include "core/utils/env_asset.h"
 #include "support/fake_service/media_link_cipher.h"
 
-#include "wait_for.h"
+#include "support/wait.h"
 
 #include <QCoroTask>
 #include <gtest/gtest.h>
@@ -121,17 +121,17 @@ TEST(MediaLinkDecryptor, KeyPreparationRules)
 
 TEST(MediaLinkDecryptor, InitLoadsTheShippedAssetAndDecryptsWithItsKey)
 {
-    zuvo::test::waitFor(MediaLinkDecryptor::init(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR)));
+    zuvo::test::wait(MediaLinkDecryptor::init(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR)));
     EXPECT_TRUE(EnvAsset::global().isLoaded());
     const QByteArray devKey
         = zuvo::fake::mediaLinkKeyFromEnvFile(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR "/.env"));
     ASSERT_EQ(devKey.size(), 32);
     EXPECT_EQ(MediaLinkDecryptor::keyBytes(), devKey);
 
-    const auto plain = zuvo::test::waitFor(
+    const auto plain = zuvo::test::wait(
         MediaLinkDecryptor::decrypt(sealMediaLink(devKey, "https://m5.zuvo.example/a.m3u8")));
     EXPECT_EQ(plain, QStringLiteral("https://m5.zuvo.example/a.m3u8"));
-    EXPECT_EQ(zuvo::test::waitFor(MediaLinkDecryptor::decrypt(std::nullopt)), std::nullopt);
-    EXPECT_THROW(zuvo::test::waitFor(MediaLinkDecryptor::decrypt(sealMediaLink(testKey, "x"))),
+    EXPECT_EQ(zuvo::test::wait(MediaLinkDecryptor::decrypt(std::nullopt)), std::nullopt);
+    EXPECT_THROW(zuvo::test::wait(MediaLinkDecryptor::decrypt(sealMediaLink(testKey, "x"))),
         MediaLinkError);
 }

@@ -6,7 +6,7 @@
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/tcp_relay.h"
-#include "wait_for.h"
+#include "support/wait.h"
 
 #include "build_config.h"
 
@@ -82,7 +82,7 @@ TEST_F(PingTest, PicksTheFastestOfFourMirrors)
     const auto mirrors = PingRepositoryIMPL::probeOrder();
     ASSERT_EQ(mirrors, (QStringList { m1, m5, m2, m4 }));
 
-    const auto result = test::waitFor(repo.checkPing(mirrors, fileUrl));
+    const auto result = test::wait(repo.checkPing(mirrors, fileUrl));
     ASSERT_TRUE(result.isSuccess()) << result.error().error.toStdString();
     EXPECT_EQ(labels(result.data()), (QStringList { m5, m4, m2, m1 })); // order of completion
     for (const auto &[label, ms] : result.data()) {
@@ -97,7 +97,7 @@ TEST_F(PingTest, PicksTheFastestOfFourMirrors)
 TEST_F(PingTest, ProbesArePathOnlyHeadRequestsToEachMirrorHost)
 {
     auto repo = repository();
-    const auto result = test::waitFor(repo.checkPing({ m1, m4 }, fileUrl));
+    const auto result = test::wait(repo.checkPing({ m1, m4 }, fileUrl));
     ASSERT_TRUE(result.isSuccess());
     QStringList hosts;
     for (const auto &request : service.requests()) {
@@ -120,7 +120,7 @@ TEST_F(PingTest, FailedAndTimedOutMirrorsAreDropped)
     media->mirrorFailure[m4] = fake::MediaFakeState::dropMirror;
     media->mirrorFailure[m5] = fake::MediaFakeState::stallMirror; // ends in the client's time-out
     auto repo = repository(400ms);
-    const auto result = test::waitFor(repo.checkPing({ m1, m5, m2, m4 }, fileUrl));
+    const auto result = test::wait(repo.checkPing({ m1, m5, m2, m4 }, fileUrl));
     ASSERT_TRUE(result.isSuccess());
     EXPECT_EQ(labels(result.data()), QStringList { m1 });
 }
@@ -130,7 +130,7 @@ TEST_F(PingTest, AllMirrorsFailingIsTheUnreachableError)
     for (const auto &label : { m1, m5, m2, m4 })
         media->mirrorFailure[label] = 500;
     auto repo = repository();
-    const auto result = test::waitFor(repo.checkPing({ m1, m5, m2, m4 }, fileUrl));
+    const auto result = test::wait(repo.checkPing({ m1, m5, m2, m4 }, fileUrl));
     ASSERT_TRUE(result.isFailed());
     EXPECT_EQ(result.error().error,
         "All streaming servers are currently unreachable. Please try again later.");
@@ -146,14 +146,14 @@ TEST_F(PingTest, OverallLimitEndsHangingProbesAsFailures)
     auto repo = repository(30s, 300ms);
     QElapsedTimer clock;
     clock.start();
-    const auto partial = test::waitFor(repo.checkPing({ m1, m5 }, fileUrl));
+    const auto partial = test::wait(repo.checkPing({ m1, m5 }, fileUrl));
     EXPECT_LT(clock.elapsed(), 5000);
     ASSERT_TRUE(partial.isSuccess());
     EXPECT_EQ(labels(partial.data()), QStringList { m1 });
 
     // Nothing finished in time: the same failure as any other, returned rather than thrown.
     media->mirrorFailure[m1] = fake::MediaFakeState::stallMirror;
-    const auto none = test::waitFor(repo.checkPing({ m1, m5 }, fileUrl));
+    const auto none = test::wait(repo.checkPing({ m1, m5 }, fileUrl));
     ASSERT_TRUE(none.isFailed());
     EXPECT_EQ(none.error().error, PingRepositoryIMPL::unreachableError().error);
 }
@@ -189,7 +189,7 @@ TEST(PingFaster, ReducesPairwiseKeepingTheLaterOfEqualLatencies)
 TEST(PingEmptyList, NoMirrorsIsTheUnreachableError)
 {
     PingRepositoryIMPL repo(nullptr);
-    const auto result = test::waitFor(repo.checkPing({}, fileUrl));
+    const auto result = test::wait(repo.checkPing({}, fileUrl));
     ASSERT_TRUE(result.isFailed());
     EXPECT_EQ(result.error().error, PingRepositoryIMPL::unreachableError().error);
 }

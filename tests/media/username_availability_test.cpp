@@ -3,7 +3,7 @@
 #include "core/network/service_origin.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/username_socket.h"
-#include "wait_for.h"
+#include "support/wait.h"
 
 #include "build_config.h"
 
@@ -83,10 +83,10 @@ TEST_F(UsernameSocketTest, OneSocketServesManyChecksAndIgnoresNonJsonFrames)
     qRegisterMetaType<UsernameAvailabilityResult>();
     QSignalSpy results(&client, &UsernameAvailabilityClient::resultReceived);
 
-    test::waitFor(client.check(QStringLiteral("  SlowName ")));
-    test::waitFor(client.check(QStringLiteral("quick")));
-    test::waitFor(client.check(QStringLiteral("admin")));
-    test::waitFor(client.check(QStringLiteral("   "))); // nothing to send
+    test::wait(client.check(QStringLiteral("  SlowName ")));
+    test::wait(client.check(QStringLiteral("quick")));
+    test::wait(client.check(QStringLiteral("admin")));
+    test::wait(client.check(QStringLiteral("   "))); // nothing to send
     ASSERT_TRUE(waitFor([&] { return results.size() >= 3; }));
     QTest::qWait(100);
 
@@ -103,9 +103,9 @@ TEST_F(UsernameSocketTest, ReopensAfterTheServiceClosedTheSocket)
     socket->closeAfterAnswers = 1;
     UsernameAvailabilityClient client;
     QSignalSpy results(&client, &UsernameAvailabilityClient::resultReceived);
-    test::waitFor(client.check(QStringLiteral("first")));
+    test::wait(client.check(QStringLiteral("first")));
     ASSERT_TRUE(waitFor([&] { return results.size() == 1 && !client.isOpen(); }));
-    test::waitFor(client.check(QStringLiteral("second")));
+    test::wait(client.check(QStringLiteral("second")));
     ASSERT_TRUE(waitFor([&] { return results.size() == 2; }));
     EXPECT_EQ(socket->handshakes, 2);
     EXPECT_EQ(names(results), (QStringList { "first", "second" }));
@@ -115,7 +115,7 @@ TEST_F(UsernameSocketTest, RetriesOnceOverAFreshSocketAndNeverTwice)
 {
     UsernameAvailabilityClient client;
     socket->refuseHandshakes = 1;
-    test::waitFor(client.check(QStringLiteral("abc")));
+    test::wait(client.check(QStringLiteral("abc")));
     ASSERT_TRUE(waitFor([&] { return socket->received.size() == 1; }));
     EXPECT_EQ(socket->attempts, 2);
     EXPECT_EQ(socket->handshakes, 1);
@@ -123,7 +123,7 @@ TEST_F(UsernameSocketTest, RetriesOnceOverAFreshSocketAndNeverTwice)
 
     UsernameAvailabilityClient refused;
     socket->refuseHandshakes = 5;
-    EXPECT_ANY_THROW(test::waitFor(refused.check(QStringLiteral("def"))));
+    EXPECT_ANY_THROW(test::wait(refused.check(QStringLiteral("def"))));
     QTest::qWait(100);
     EXPECT_EQ(socket->attempts, 4);
     EXPECT_EQ(socket->received, QStringList { "abc" });
@@ -134,8 +134,8 @@ TEST_F(UsernameSocketTest, ConcurrentChecksShareOneOpening)
     UsernameAvailabilityClient client;
     auto a = client.check(QStringLiteral("one"));
     auto b = client.check(QStringLiteral("two"));
-    test::waitFor(std::move(a));
-    test::waitFor(std::move(b));
+    test::wait(std::move(a));
+    test::wait(std::move(b));
     ASSERT_TRUE(waitFor([&] { return socket->received.size() == 2; }));
     EXPECT_EQ(socket->handshakes, 1);
     EXPECT_EQ(socket->attempts, 1);
@@ -230,5 +230,5 @@ TEST_F(UsernameSocketTest, SilenceAndFailureEndInIdle)
     failing->onUsernameChanged("nobody");
     ASSERT_TRUE(waitFor([&] { return statuses.size() == 2; }));
     EXPECT_EQ(statuses, (QList { Status::checking, Status::idle }));
-    test::waitFor(failing->dispose());
+    test::wait(failing->dispose());
 }

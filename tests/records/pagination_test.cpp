@@ -2,6 +2,8 @@
 
 #include <QCoroTimer>
 #include <QTimer>
+#include "support/wait.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -76,46 +78,46 @@ TEST(PaginatedRepositoryHelper, AccumulatesPagesAcrossAFailure)
     BasePagination<int> p;
 
     auto r
-        = QCoro::waitFor(PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(&service), &p));
+        = test::wait(PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(&service), &p));
     ASSERT_TRUE(r.isSuccess());
-    EXPECT_EQ(r.data->items, QList<int>({ 1, 2, 3 }));
+    EXPECT_EQ(r.data().items, QList<int>({ 1, 2, 3 }));
 
     service.failing = { 2 };
-    r = QCoro::waitFor(PaginatedRepositoryHelper::fetchNextPage<int>(fetcherOf(&service), &p));
+    r = test::wait(PaginatedRepositoryHelper::fetchNextPage<int>(fetcherOf(&service), &p));
     ASSERT_FALSE(r.isSuccess());
-    EXPECT_THROW(std::rethrow_exception(r.error), std::runtime_error);
     EXPECT_EQ(p.getData().items, QList<int>({ 1, 2, 3 }));
     EXPECT_EQ(p.page(), 2);
     EXPECT_FALSE(p.isFetching());
 
     service.failing.clear();
-    r = QCoro::waitFor(PaginatedRepositoryHelper::fetchNextPage<int>(fetcherOf(&service), &p));
+    r = test::wait(PaginatedRepositoryHelper::fetchNextPage<int>(fetcherOf(&service), &p));
     ASSERT_TRUE(r.isSuccess());
-    r = QCoro::waitFor(PaginatedRepositoryHelper::fetchNextPage<int>(fetcherOf(&service), &p));
+    r = test::wait(PaginatedRepositoryHelper::fetchNextPage<int>(fetcherOf(&service), &p));
     ASSERT_TRUE(r.isSuccess());
-    EXPECT_EQ(r.data->items, QList<int>({ 1, 2, 3, 4, 5, 6, 7 }));
-    EXPECT_EQ(r.data->paginationInfo, (PaginationInfoModel { 7, 7, 3, 1, false }));
+    EXPECT_EQ(r.data().items, QList<int>({ 1, 2, 3, 4, 5, 6, 7 }));
+    EXPECT_EQ(r.data().paginationInfo, (PaginationInfoModel { 7, 7, 3, 1, false }));
     EXPECT_EQ(service.requested, QList<qint64>({ 1, 2, 2, 3 }));
 
     // No next page: answered without a request.
-    r = QCoro::waitFor(PaginatedRepositoryHelper::fetchNextPage<int>(fetcherOf(&service), &p));
+    r = test::wait(PaginatedRepositoryHelper::fetchNextPage<int>(fetcherOf(&service), &p));
     ASSERT_TRUE(r.isSuccess());
-    EXPECT_EQ(r.data->items.size(), 7);
+    EXPECT_EQ(r.data().items.size(), 7);
     EXPECT_EQ(service.requested.size(), 4);
 
     // A failed refresh keeps the list; a successful one replaces it with the first page.
     service.failing = { 1 };
-    r = QCoro::waitFor(PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(&service), &p));
+    r = test::wait(PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(&service), &p));
     EXPECT_FALSE(r.isSuccess());
     EXPECT_EQ(p.getData().items.size(), 7);
     service.failing.clear();
-    r = QCoro::waitFor(PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(&service), &p));
-    EXPECT_EQ(r.data->items, QList<int>({ 1, 2, 3 }));
+    r = test::wait(PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(&service), &p));
+    EXPECT_EQ(r.data().items, QList<int>({ 1, 2, 3 }));
     EXPECT_EQ(p.page(), 2);
 }
 
 QCoro::Task<void> fetchTwice(
-    FakeService *service, BasePagination<int> *p, PageResult<int> *first, PageResult<int> *second)
+    FakeService *service, BasePagination<int> *p, std::optional<PageResult<int>> *first,
+    std::optional<PageResult<int>> *second)
 {
     auto running = PaginatedRepositoryHelper::fetchFirstPage<int>(fetcherOf(service), p);
     // The first fetch is suspended in its request now; the second answers at once.
@@ -131,12 +133,12 @@ TEST(PaginatedRepositoryHelper, FetchDuringFetchAnswersWithAccumulated)
     BasePagination<int> p;
     p.addItems({ { 9 }, { 1, 1, 1, 1, true } });
 
-    PageResult<int> first, second;
-    QCoro::waitFor(fetchTwice(&service, &p, &first, &second));
-    ASSERT_TRUE(second.isSuccess());
-    EXPECT_EQ(second.data->items, QList<int>({ 9 }));
-    ASSERT_TRUE(first.isSuccess());
-    EXPECT_EQ(first.data->items, QList<int>({ 1, 2 }));
+    std::optional<PageResult<int>> first, second;
+    test::wait(fetchTwice(&service, &p, &first, &second));
+    ASSERT_TRUE(second->isSuccess());
+    EXPECT_EQ(second->data().items, QList<int>({ 9 }));
+    ASSERT_TRUE(first->isSuccess());
+    EXPECT_EQ(first->data().items, QList<int>({ 1, 2 }));
     EXPECT_EQ(service.requested, QList<qint64>({ 1 }));
     EXPECT_FALSE(p.isFetching());
 }

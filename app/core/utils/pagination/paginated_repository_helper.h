@@ -2,6 +2,7 @@
 
 #include "core/utils/pagination/base_pagination.h"
 #include "core/utils/pagination/pagination_model.h"
+#include "core/resource/data_state.h"
 
 #include <QCoroTask>
 
@@ -10,16 +11,8 @@
 
 namespace zuvo {
 
-// Outcome of a page fetch: the accumulated page, or what the fetcher threw.
-template <typename T> struct PageResult
-{
-    std::optional<PaginationModel<T>> data {};
-    std::exception_ptr error;
-
-    static PageResult success(PaginationModel<T> page) { return { std::move(page), nullptr }; }
-    static PageResult failure(std::exception_ptr thrown) { return { std::nullopt, thrown }; }
-    bool isSuccess() const { return data.has_value(); }
-};
+// Outcome of a page fetch: the accumulated page, or the application error of the failure.
+template <typename T> using PageResult = DataState<PaginationModel<T>>;
 
 // The one fetch routine of every paged list. A fetcher is a callable (qint64 page) ->
 // QCoro::Task<PaginatedListResponse<T>> that throws on failure. The pagination must outlive the
@@ -41,7 +34,7 @@ struct PaginatedRepositoryHelper
             error = std::current_exception();
         }
         if (error)
-            co_return PageResult<T>::failure(error);
+            co_return PageResult<T>::failure(ZuvoException::toZuvoException(error));
         if (!append)
             pagination->reset();
         pagination->addItems(*mapped);
