@@ -4,7 +4,9 @@
 
 namespace zuvo {
 
-AppNavigator::AppNavigator(QWidget *parent) : QStackedWidget(parent) { }
+AppNavigator::AppNavigator(QWidget *parent)
+    : QStackedWidget(parent)
+{ }
 
 void AppNavigator::addObserver(RouteObserver *observer)
 {

@@ -10,8 +10,16 @@ class RouteObserver
 {
 public:
     virtual ~RouteObserver() = default;
-    virtual void didPush(QWidget *page, QWidget *previous) { Q_UNUSED(page) Q_UNUSED(previous) }
-    virtual void didPop(QWidget *page, QWidget *previous) { Q_UNUSED(page) Q_UNUSED(previous) }
+    virtual void didPush(QWidget *page, QWidget *previous)
+    {
+        Q_UNUSED(page)
+        Q_UNUSED(previous)
+    }
+    virtual void didPop(QWidget *page, QWidget *previous)
+    {
+        Q_UNUSED(page)
+        Q_UNUSED(previous)
+    }
 };
 
 // The page stack of the root view: the last page is shown, the ones below it are covered.

@@ -37,9 +37,9 @@ void paintBehind(QImage &image, QWidget *widget, const QRect &rect, const QPoint
             continue;
         const QRect local = overlap.translated(-sibling->pos());
         sibling->render(&image, origin + (overlap.topLeft() - inParent.topLeft()), QRegion(local),
-                        QWidget::DrawChildren
-                            | (sibling->autoFillBackground() ? QWidget::DrawWindowBackground
-                                                             : QWidget::RenderFlags()));
+            QWidget::DrawChildren
+                | (sibling->autoFillBackground() ? QWidget::DrawWindowBackground
+                                                 : QWidget::RenderFlags()));
     }
 }
 
@@ -56,8 +56,8 @@ QImage FrostedBackdrop::renderBehind(QWidget *widget, const QRect &area)
     return image;
 }
 
-void FrostedBackdrop::paint(QPainter &painter, QWidget *widget, const QRect &area,
-                            const QPainterPath &clip, qreal sigma)
+void FrostedBackdrop::paint(
+    QPainter &painter, QWidget *widget, const QRect &area, const QPainterPath &clip, qreal sigma)
 {
     const QImage source = renderBehind(widget, area);
     const size_t hash = qHashBits(source.constBits(), size_t(source.sizeInBytes()));

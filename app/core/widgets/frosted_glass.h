@@ -17,7 +17,7 @@ public:
     // Paints, into the widget's painter, the blurred backdrop of area (widget coordinates)
     // clipped to clip.
     void paint(QPainter &painter, QWidget *widget, const QRect &area, const QPainterPath &clip,
-               qreal sigma);
+        qreal sigma);
     // How many times the backdrop has been blurred.
     int blurCount() const { return m_blurs; }
 

@@ -9,7 +9,10 @@
 namespace zuvo {
 
 namespace {
-const ZuvoTextEffectStyle &S() { return ZuvoTextEffectStyle::standard(); }
+const ZuvoTextEffectStyle &S()
+{
+    return ZuvoTextEffectStyle::standard();
+}
 
 QStringList lettersOf(const QString &text)
 {
@@ -20,8 +23,8 @@ QStringList lettersOf(const QString &text)
 }
 } // namespace
 
-HyperText::HyperText(QString text, std::chrono::milliseconds duration, ZuvoTextStyle style,
-                     QWidget *parent)
+HyperText::HyperText(
+    QString text, std::chrono::milliseconds duration, ZuvoTextStyle style, QWidget *parent)
     : QWidget(parent)
     , m_text(std::move(text))
     , m_duration(duration)
@@ -35,7 +38,10 @@ HyperText::HyperText(QString text, std::chrono::milliseconds duration, ZuvoTextS
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-bool HyperText::isRunning() const { return m_timer->isActive(); }
+bool HyperText::isRunning() const
+{
+    return m_timer->isActive();
+}
 
 void HyperText::startRun()
 {

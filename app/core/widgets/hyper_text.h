@@ -17,7 +17,7 @@ class HyperText : public QWidget
     Q_OBJECT
 public:
     HyperText(QString text, std::chrono::milliseconds duration, ZuvoTextStyle style,
-              QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     const QStringList &displayText() const { return m_displayText; }
     int runId() const { return m_runId; }

@@ -13,7 +13,10 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoTextEffectStyle &S() { return ZuvoTextEffectStyle::standard(); }
+const ZuvoTextEffectStyle &S()
+{
+    return ZuvoTextEffectStyle::standard();
+}
 
 // Lays the text out at width; returns its height and whether it needed more than maxLines.
 std::pair<qreal, bool> wrapped(const QString &text, const QFont &font, qreal width, int maxLines)
@@ -41,8 +44,8 @@ std::pair<qreal, bool> wrapped(const QString &text, const QFont &font, qreal wid
 
 } // namespace
 
-MarqueeLoopText::MarqueeLoopText(QString text, ZuvoTextStyle style, int maxLines, qreal gap,
-                                 QWidget *parent)
+MarqueeLoopText::MarqueeLoopText(
+    QString text, ZuvoTextStyle style, int maxLines, qreal gap, QWidget *parent)
     : QWidget(parent)
     , m_text(std::move(text))
     , m_style(std::move(style))
@@ -54,8 +57,8 @@ MarqueeLoopText::MarqueeLoopText(QString text, ZuvoTextStyle style, int maxLines
     setSizePolicy(policy);
 }
 
-MarqueeLoopText::LayoutMetrics MarqueeLoopText::measure(const QString &text, const QFont &font,
-                                                        qreal availableWidth, int maxLines, qreal gap)
+MarqueeLoopText::LayoutMetrics MarqueeLoopText::measure(
+    const QString &text, const QFont &font, qreal availableWidth, int maxLines, qreal gap)
 {
     LayoutMetrics m;
     const auto [height, overflow] = wrapped(text, font, availableWidth, maxLines);
@@ -67,8 +70,9 @@ MarqueeLoopText::LayoutMetrics MarqueeLoopText::measure(const QString &text, con
     const QFontMetricsF fm(font);
     m.tileWidth = std::ceil(fm.horizontalAdvance(text)) + gap;
     if (m.tileWidth > 0)
-        m.tileCount = std::clamp(int(std::ceil(availableWidth / m.tileWidth)) + S().marqueeExtraTiles,
-                                 S().marqueeMinTiles, S().marqueeMaxTiles);
+        m.tileCount
+            = std::clamp(int(std::ceil(availableWidth / m.tileWidth)) + S().marqueeExtraTiles,
+                S().marqueeMinTiles, S().marqueeMaxTiles);
     else
         m.tileCount = S().marqueeMinTiles;
     m.height = fm.height();
@@ -94,7 +98,10 @@ qreal MarqueeLoopText::shiftFor(qreal value) const
     return isRightToLeft() ? -w + value * w : -value * w;
 }
 
-QFont MarqueeLoopText::styledFont() const { return m_style.font(font()); }
+QFont MarqueeLoopText::styledFont() const
+{
+    return m_style.font(font());
+}
 
 int MarqueeLoopText::heightForWidth(int width) const
 {
@@ -199,8 +206,8 @@ void MarqueeLoopText::paintEvent(QPaintEvent *)
     const qreal textWidth = m_metrics.tileWidth - m_gap;
     for (int i = 0; i < m_metrics.tileCount; ++i) {
         p.setLayoutDirection(dir);
-        p.drawText(QRectF(x, 0, textWidth, m_metrics.height), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   m_text);
+        p.drawText(QRectF(x, 0, textWidth, m_metrics.height),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
         x += m_metrics.tileWidth;
     }
 }

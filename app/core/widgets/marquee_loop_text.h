@@ -24,12 +24,12 @@ public:
         bool operator==(const LayoutMetrics &) const = default;
     };
 
-    MarqueeLoopText(QString text, ZuvoTextStyle style, int maxLines, qreal gap,
-                    QWidget *parent = nullptr);
+    MarqueeLoopText(
+        QString text, ZuvoTextStyle style, int maxLines, qreal gap, QWidget *parent = nullptr);
 
     // The metrics for a width (only meaningful above 0).
-    static LayoutMetrics measure(const QString &text, const QFont &font, qreal availableWidth,
-                                 int maxLines, qreal gap);
+    static LayoutMetrics measure(
+        const QString &text, const QFont &font, qreal availableWidth, int maxLines, qreal gap);
     // One scrolling cycle for a tile width.
     static int cycleMs(qreal tileWidth);
 

@@ -21,7 +21,8 @@ void followTheme(QWidget *widget, std::function<void()> onChange)
     QObject::connect(controller, &ThemeController::formFactorChanged, widget, onChange);
 }
 
-void paintFocusRing(QPainter &painter, const QWidget *widget, const QPainterPath &shape, qreal width)
+void paintFocusRing(
+    QPainter &painter, const QWidget *widget, const QPainterPath &shape, qreal width)
 {
     if (!widget->hasFocus())
         return;

@@ -13,7 +13,7 @@ namespace zuvo {
 void followTheme(QWidget *widget, std::function<void()> onChange);
 
 // Draws the keyboard focus ring every control shows while it holds the focus.
-void paintFocusRing(QPainter &painter, const QWidget *widget, const QPainterPath &shape,
-                    qreal width);
+void paintFocusRing(
+    QPainter &painter, const QWidget *widget, const QPainterPath &shape, qreal width);
 
 } // namespace zuvo

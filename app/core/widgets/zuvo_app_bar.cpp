@@ -14,7 +14,10 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoAppBarStyle &S() { return ZuvoAppBarStyle::standard(); }
+const ZuvoAppBarStyle &S()
+{
+    return ZuvoAppBarStyle::standard();
+}
 
 QFont styled(QFont base, const ZuvoTextStyle &style)
 {
@@ -48,6 +51,8 @@ protected:
         const StyledCVontext ctx(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // Start-aligned in the reading direction of the interface, whatever the text's script.
+        p.setLayoutDirection(layoutDirection());
         const QFont titleFont = styled(font(), ctx.textStyle().title());
         const QFont subFont = styled(font(), ctx.textStyle().label());
         const QFontMetrics tm(titleFont), sm(subFont);
@@ -80,9 +85,9 @@ protected:
                     || src.coordinateMode() == QGradient::ObjectMode;
                 if (objectMode) {
                     g.setStart(bounds.left() + src.start().x() * bounds.width(),
-                               bounds.top() + src.start().y() * bounds.height());
+                        bounds.top() + src.start().y() * bounds.height());
                     g.setFinalStop(bounds.left() + src.finalStop().x() * bounds.width(),
-                                   bounds.top() + src.finalStop().y() * bounds.height());
+                        bounds.top() + src.finalStop().y() * bounds.height());
                 }
                 tp.setCompositionMode(QPainter::CompositionMode_Multiply);
                 tp.fillRect(bounds, g);
@@ -100,7 +105,7 @@ protected:
             p.setFont(subFont);
             p.setPen(ctx.colors().textSecondary());
             p.drawText(QRect(0, y, width(), sm.height()), align,
-                       sm.elidedText(*m_config.subtitle, Qt::ElideRight, width()));
+                sm.elidedText(*m_config.subtitle, Qt::ElideRight, width()));
         }
     }
 
@@ -142,8 +147,9 @@ ZuvoAppBar::ZuvoAppBar(ZuvoAppBarConfig config, QWidget *parent)
 
 QString ZuvoAppBar::backAsset() const
 {
-    return StyledCVontext(this).getLocaleDirectionRTL() ? QStringLiteral("assets/icons/arrow-right.svg")
-                                                         : QStringLiteral("assets/icons/arrow-left.svg");
+    return StyledCVontext(this).getLocaleDirectionRTL()
+        ? QStringLiteral("assets/icons/arrow-right.svg")
+        : QStringLiteral("assets/icons/arrow-left.svg");
 }
 
 QString ZuvoAppBar::displayedTitle() const

@@ -18,7 +18,10 @@ void setAssetBundleRoot(const QString &assetsFolder)
         root() = assetsFolder;
 }
 
-QString assetBundleRoot() { return root(); }
+QString assetBundleRoot()
+{
+    return root();
+}
 
 QString resolveAssetPath(const QString &assetPath)
 {

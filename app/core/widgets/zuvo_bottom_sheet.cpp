@@ -14,7 +14,10 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoBottomSheetStyle &S() { return ZuvoBottomSheetStyle::standard(); }
+const ZuvoBottomSheetStyle &S()
+{
+    return ZuvoBottomSheetStyle::standard();
+}
 
 // The sheet's transparent body: what lies behind its content is slightly blurred.
 class SheetPanel : public QWidget
@@ -109,7 +112,10 @@ void ZuvoBottomSheet::leave()
     deleteLater();
 }
 
-void ZuvoBottomSheet::routeEnded() { finish(m_result, m_hasResult); }
+void ZuvoBottomSheet::routeEnded()
+{
+    finish(m_result, m_hasResult);
+}
 
 void ZuvoBottomSheet::finish(QVariant result, bool hasResult)
 {
@@ -205,10 +211,8 @@ bool ZuvoBottomSheet::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<std::optional<QVariant>> showZuvoModalBottomSheetValue(QWidget *context,
-                                                                   ZuvoSheetBuilder builder,
-                                                                   qreal initialSize, qreal maxSize,
-                                                                   qreal minSize)
+QCoro::Task<std::optional<QVariant>> showZuvoModalBottomSheetValue(
+    QWidget *context, ZuvoSheetBuilder builder, qreal initialSize, qreal maxSize, qreal minSize)
 {
     if (!context)
         co_return std::nullopt;

@@ -72,15 +72,12 @@ private:
 // Opens the sheet over the context's page: on the navigator around the context as an overlay
 // route (so route observers see it open and close), else over the context's window.
 // Completes with the value the sheet was closed with, or nothing when it was dismissed.
-QCoro::Task<std::optional<QVariant>> showZuvoModalBottomSheetValue(QWidget *context,
-                                                                   ZuvoSheetBuilder builder,
-                                                                   qreal initialSize, qreal maxSize,
-                                                                   qreal minSize);
+QCoro::Task<std::optional<QVariant>> showZuvoModalBottomSheetValue(
+    QWidget *context, ZuvoSheetBuilder builder, qreal initialSize, qreal maxSize, qreal minSize);
 
-template<typename T>
-QCoro::Task<std::optional<T>> showZuvoModalBottomSheet(QWidget *context, ZuvoSheetBuilder builder,
-                                                       qreal initialSize, qreal maxSize,
-                                                       qreal minSize)
+template <typename T>
+QCoro::Task<std::optional<T>> showZuvoModalBottomSheet(
+    QWidget *context, ZuvoSheetBuilder builder, qreal initialSize, qreal maxSize, qreal minSize)
 {
     std::optional<QVariant> value = co_await showZuvoModalBottomSheetValue(
         context, std::move(builder), initialSize, maxSize, minSize);

@@ -37,7 +37,10 @@ QString toString(ZuvoContainedSize value)
 
 namespace {
 
-const ZuvoContainedButtonStyle &S() { return ZuvoContainedButtonStyle::standard(); }
+const ZuvoContainedButtonStyle &S()
+{
+    return ZuvoContainedButtonStyle::standard();
+}
 
 QColor withAlpha(QColor c, qreal alpha)
 {
@@ -129,8 +132,7 @@ qreal zuvoContainedMinimumWidth(const ZuvoContainedButtonConfig &config, bool de
 }
 
 ZuvoContainedLook resolveZuvoContainedLook(const ZuvoContainedButtonConfig &config,
-                                           const AppColors &colors, const AppInsets &insets,
-                                           const AppTextStyle &textStyle, bool desktop)
+    const AppColors &colors, const AppInsets &insets, const AppTextStyle &textStyle, bool desktop)
 {
     ZuvoContainedLook look;
     qreal tableHeight = 0;
@@ -176,8 +178,8 @@ ZuvoContainedLook resolveZuvoContainedLook(const ZuvoContainedButtonConfig &conf
         look.content = config.glassColor.value_or(colors.textSecondary());
     } else if (config.isGradient) {
         look.fill = gradientFill(config.type, config.status, colors);
-        look.content = config.type == ZuvoContainedType::primaryLE ? colors.surface()
-                                                                    : S().contentOnBrand;
+        look.content
+            = config.type == ZuvoContainedType::primaryLE ? colors.surface() : S().contentOnBrand;
     } else {
         look.fill = plainFill(config.type, config.status, colors);
         look.content = plainContent(config.type, config.status, colors);
@@ -215,8 +217,8 @@ void ZuvoContainedButton::setStatus(ZuvoContainedStatus status)
 ZuvoContainedLook ZuvoContainedButton::look() const
 {
     const StyledCVontext ctx(this);
-    return resolveZuvoContainedLook(m_config, ctx.colors(), ctx.insets(), ctx.textStyle(),
-                                    ctx.isDesktop());
+    return resolveZuvoContainedLook(
+        m_config, ctx.colors(), ctx.insets(), ctx.textStyle(), ctx.isDesktop());
 }
 
 QSizeF ZuvoContainedButton::iconBox(const QString &asset) const
@@ -349,11 +351,12 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
     shape.addRoundedRect(box, l.radius, l.radius);
 
     if (m_config.isGlass) {
-        const QColor glass = m_config.glassColor.value_or(StyledCVontext(this).colors().textSecondary());
+        const QColor glass
+            = m_config.glassColor.value_or(StyledCVontext(this).colors().textSecondary());
         if (m_config.glassBlur)
             m_backdrop.paint(p, this, rect(), shape, S().glassSigma);
-        p.fillPath(shape, withAlpha(glass, m_config.glassBlur ? S().glassFillAlphaBlur
-                                                                : S().glassFillAlpha));
+        p.fillPath(shape,
+            withAlpha(glass, m_config.glassBlur ? S().glassFillAlphaBlur : S().glassFillAlpha));
         QPainterPath border;
         const qreal half = S().glassBorder / 2;
         border.addRoundedRect(box.adjusted(half, half, -half, -half), l.radius, l.radius);
@@ -371,7 +374,8 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
         const QRectF ring(box.center().x() - d / 2, box.center().y() - d / 2, d, d);
         const qreal s = S().indicatorStroke;
         p.setPen(QPen(l.content, s, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(ring.adjusted(s / 2, s / 2, -s / 2, -s / 2), int(-m_spinAngle * 16), S().spinnerArcDegrees * 16);
+        p.drawArc(ring.adjusted(s / 2, s / 2, -s / 2, -s / 2), int(-m_spinAngle * 16),
+            S().spinnerArcDegrees * 16);
     } else {
         // Lay the row out left to right, centred, then mirror it for right-to-left.
         QFont font = this->font();
@@ -386,14 +390,15 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
         const QFontMetricsF fm(font);
         // The label shrinks before the icons do.
         const qreal textRoom = std::max<qreal>(0, inner.width() - icons - gaps);
-        const QString label = hasText ? fm.elidedText(*m_config.text, Qt::ElideRight, textRoom)
-                                      : QString();
+        const QString label
+            = hasText ? fm.elidedText(*m_config.text, Qt::ElideRight, textRoom) : QString();
         const qreal textWidth = hasText ? std::min(fm.horizontalAdvance(label), textRoom) : 0;
         const qreal total = icons + gaps + textWidth;
         qreal x = box.center().x() - total / 2;
         const qreal cy = box.center().y();
         auto drawIcon = [&](const QString &asset, const QSizeF &size) {
-            const QRectF r = mirrored(this, QRectF(x, cy - size.height() / 2, size.width(), size.height()));
+            const QRectF r
+                = mirrored(this, QRectF(x, cy - size.height() / 2, size.width(), size.height()));
             paintZuvoSvg(p, r, asset, l.content);
             x += size.width() + l.gap;
         };
@@ -411,7 +416,8 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
     }
     const qreal ring = S().focusRingWidth;
     QPainterPath focus;
-    focus.addRoundedRect(box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), l.radius, l.radius);
+    focus.addRoundedRect(
+        box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), l.radius, l.radius);
     paintFocusRing(p, this, focus, ring);
 }
 

@@ -62,8 +62,7 @@ struct ZuvoContainedLook
 
 qreal zuvoContainedMinimumWidth(const ZuvoContainedButtonConfig &config, bool desktop);
 ZuvoContainedLook resolveZuvoContainedLook(const ZuvoContainedButtonConfig &config,
-                                           const AppColors &colors, const AppInsets &insets,
-                                           const AppTextStyle &textStyle, bool desktop);
+    const AppColors &colors, const AppInsets &insets, const AppTextStyle &textStyle, bool desktop);
 
 class ZuvoContainedButton : public QWidget
 {

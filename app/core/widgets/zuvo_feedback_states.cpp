@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -20,7 +21,10 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoFeedbackStyle &S() { return ZuvoFeedbackStyle::standard(); }
+const ZuvoFeedbackStyle &S()
+{
+    return ZuvoFeedbackStyle::standard();
+}
 
 QColor alpha(QColor c, qreal a)
 {
@@ -32,7 +36,8 @@ QColor alpha(QColor c, qreal a)
 class ErrorIllustration : public QWidget
 {
 public:
-    explicit ErrorIllustration(QWidget *parent) : QWidget(parent)
+    explicit ErrorIllustration(QWidget *parent)
+        : QWidget(parent)
     {
         setFixedSize(S().illustrationSize, S().illustrationSize);
     }
@@ -52,13 +57,14 @@ protected:
         p.setBrush(glow);
         p.drawEllipse(box);
         const qreal inner = S().innerCircleSize;
-        const QRectF circle(box.center().x() - inner / 2, box.center().y() - inner / 2, inner, inner);
+        const QRectF circle(
+            box.center().x() - inner / 2, box.center().y() - inner / 2, inner, inner);
         p.setBrush(alpha(c.surface(), S().innerFillAlpha));
         p.setPen(QPen(alpha(c.border(), S().innerBorderAlpha), S().innerBorderWidth));
         p.drawEllipse(circle);
         const qreal pic = S().pictureSize;
         paintZuvoSvg(p, QRectF(box.center().x() - pic / 2, box.center().y() - pic / 2, pic, pic),
-                     QStringLiteral("assets/icon_state/no-connection.svg"), QColor());
+            QStringLiteral("assets/icon_state/no-connection.svg"), QColor());
     }
 };
 
@@ -77,7 +83,7 @@ protected:
         p.setBrush(c.surface());
         p.setPen(QPen(alpha(c.border(), S().messageBorderAlpha), w));
         p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), S().messageRadius,
-                          S().messageRadius);
+            S().messageRadius);
     }
 };
 
@@ -88,8 +94,14 @@ ZuvoText *centred(ZuvoText *text)
     return text;
 }
 
-QColor primaryText(const StyledCVontext &c) { return c.colors().textPrimary(); }
-QColor secondaryText(const StyledCVontext &c) { return c.colors().textSecondary(); }
+QColor primaryText(const StyledCVontext &c)
+{
+    return c.colors().textPrimary();
+}
+QColor secondaryText(const StyledCVontext &c)
+{
+    return c.colors().textSecondary();
+}
 
 } // namespace
 
@@ -110,9 +122,13 @@ ZuvoErrorState::ZuvoErrorState(ZuvoErrorStateConfig config, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     m_column = new QWidget(page);
     m_column->setMaximumWidth(S().errorMaxWidth);
-    m_column->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(0);
+    centre->addWidget(m_column, 1);
+    centre->addStretch(0);
     outer->addStretch(1);
-    outer->addWidget(m_column, 0, Qt::AlignHCenter);
+    outer->addLayout(centre);
     outer->addStretch(1);
 
     auto *col = new QVBoxLayout(m_column);
@@ -120,19 +136,21 @@ ZuvoErrorState::ZuvoErrorState(ZuvoErrorStateConfig config, QWidget *parent)
     col->setSpacing(0);
     col->addWidget(new ErrorIllustration(m_column), 0, Qt::AlignHCenter);
     col->addSpacing(S().gapLarge);
-    m_title = centred(new ZuvoText(QString(), [](const StyledCVontext &c) { return c.textStyle().displayTitle(); },
-                                   primaryText, m_column));
+    m_title = centred(new ZuvoText(
+        QString(), [](const StyledCVontext &c) { return c.textStyle().displayTitle(); },
+        primaryText, m_column));
     col->addWidget(m_title);
     col->addSpacing(S().gapSmall);
-    m_subtitle = centred(new ZuvoText(QString(), [](const StyledCVontext &c) { return c.textStyle().body(); },
-                                      secondaryText, m_column));
+    m_subtitle = centred(new ZuvoText(
+        QString(), [](const StyledCVontext &c) { return c.textStyle().body(); }, secondaryText,
+        m_column));
     col->addWidget(m_subtitle);
     col->addSpacing(S().gapLarge);
     auto *box = new MessageBox(m_column);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(S().messagePadding);
-    m_message = centred(new ZuvoText(QString(), [](const StyledCVontext &c) { return c.textStyle().body(); },
-                                     primaryText, box));
+    m_message = centred(new ZuvoText(
+        QString(), [](const StyledCVontext &c) { return c.textStyle().body(); }, primaryText, box));
     boxLayout->addWidget(m_message);
     col->addWidget(box);
     col->addSpacing(S().gapLarge);
@@ -163,7 +181,10 @@ ZuvoErrorState::ZuvoErrorState(ZuvoErrorStateConfig config, QWidget *parent)
     refreshTexts();
 }
 
-QString ZuvoErrorState::messageText() const { return m_message->text(); }
+QString ZuvoErrorState::messageText() const
+{
+    return m_message->text();
+}
 
 void ZuvoErrorState::refreshTexts()
 {
@@ -178,8 +199,9 @@ void ZuvoErrorState::refreshTexts()
     if (m_back) {
         ZuvoContainedButtonConfig back = m_back->config();
         back.text = t.back() + QStringLiteral(" (Esc)");
-        back.startIcon = ctx.getLocaleDirectionRTL() ? QStringLiteral("assets/icons/arrow-right.svg")
-                                                     : QStringLiteral("assets/icons/arrow-left.svg");
+        back.startIcon = ctx.getLocaleDirectionRTL()
+            ? QStringLiteral("assets/icons/arrow-right.svg")
+            : QStringLiteral("assets/icons/arrow-left.svg");
         m_back->setConfig(back);
     }
 }
@@ -189,8 +211,11 @@ void ZuvoErrorState::showEvent(QShowEvent *event)
     QScrollArea::showEvent(event);
     followTheme(this, [this] { refreshTexts(); });
     refreshTexts();
-    if (m_config.showBack)
+    if (m_config.showBack) {
         setFocus(Qt::OtherFocusReason);
+        // Activating the window may hand the focus to its first control; take it back after.
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    }
 }
 
 void ZuvoErrorState::goBack()
@@ -215,7 +240,8 @@ ZuvoEmptyState::ZuvoEmptyState(const QString &headline, const QString &message, 
     : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(S().emptyPadding, S().emptyPadding, S().emptyPadding, S().emptyPadding);
+    outer->setContentsMargins(
+        S().emptyPadding, S().emptyPadding, S().emptyPadding, S().emptyPadding);
     auto *column = new QWidget(this);
     auto *col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
@@ -223,11 +249,13 @@ ZuvoEmptyState::ZuvoEmptyState(const QString &headline, const QString &message, 
     ZuvoSvgOptions own;
     own.colorFilterEmpty = true;
     col->addWidget(zuvoSVG(QStringLiteral("assets/icon_state/not-found.svg"), column, own), 0,
-                   Qt::AlignHCenter);
-    col->addWidget(centred(new ZuvoText(headline, [](const StyledCVontext &c) { return c.textStyle().title(); },
-                                        primaryText, column)));
-    col->addWidget(centred(new ZuvoText(message, [](const StyledCVontext &c) { return c.textStyle().body(); },
-                                        secondaryText, column)));
+        Qt::AlignHCenter);
+    col->addWidget(centred(new ZuvoText(
+        headline, [](const StyledCVontext &c) { return c.textStyle().title(); }, primaryText,
+        column)));
+    col->addWidget(centred(new ZuvoText(
+        message, [](const StyledCVontext &c) { return c.textStyle().body(); }, secondaryText,
+        column)));
     outer->addStretch(1);
     outer->addWidget(column, 0, Qt::AlignCenter);
     outer->addStretch(1);
@@ -244,8 +272,9 @@ ZuvoInlineErrorBanner::ZuvoInlineErrorBanner(const QString &message, QWidget *pa
     icon.size = S().bannerIconSize;
     m_danger = zuvoSVG(QStringLiteral("assets/icons/danger.svg"), this, icon);
     row->addWidget(m_danger, 0, Qt::AlignTop);
-    auto *text = new ZuvoText(QString(), [](const StyledCVontext &c) { return c.textStyle().caption(); },
-                              [](const StyledCVontext &c) { return c.colors().error(); }, this);
+    auto *text = new ZuvoText(
+        QString(), [](const StyledCVontext &c) { return c.textStyle().caption(); },
+        [](const StyledCVontext &c) { return c.colors().error(); }, this);
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     text->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
@@ -279,8 +308,8 @@ void ZuvoInlineErrorBanner::paintEvent(QPaintEvent *)
     const qreal w = S().bannerBorderWidth;
     p.setBrush(alpha(e, S().bannerFillAlpha));
     p.setPen(QPen(alpha(e, S().bannerBorderAlpha), w));
-    p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), S().bannerRadius,
-                      S().bannerRadius);
+    p.drawRoundedRect(
+        QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), S().bannerRadius, S().bannerRadius);
 }
 
 } // namespace zuvo

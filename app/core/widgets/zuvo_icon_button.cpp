@@ -13,7 +13,10 @@
 namespace zuvo {
 
 namespace {
-const ZuvoIconButtonStyle &S() { return ZuvoIconButtonStyle::standard(); }
+const ZuvoIconButtonStyle &S()
+{
+    return ZuvoIconButtonStyle::standard();
+}
 } // namespace
 
 ZuvoIconButton::ZuvoIconButton(ZuvoIconButtonConfig config, QWidget *parent)
@@ -36,7 +39,10 @@ QColor ZuvoIconButton::svgColor() const
     return m_config.colorFilter.value_or(StyledCVontext(this).colors().textPrimary());
 }
 
-QSize ZuvoIconButton::sizeHint() const { return QSize(S().size, S().size); }
+QSize ZuvoIconButton::sizeHint() const
+{
+    return QSize(S().size, S().size);
+}
 
 void ZuvoIconButton::paintEvent(QPaintEvent *)
 {
@@ -80,7 +86,7 @@ void ZuvoIconButton::mouseReleaseEvent(QMouseEvent *event)
 void ZuvoIconButton::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-         || event->key() == Qt::Key_Enter)
+            || event->key() == Qt::Key_Enter)
         && !event->isAutoRepeat()) {
         activate();
         event->accept();

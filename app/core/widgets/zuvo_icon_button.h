@@ -9,7 +9,7 @@ namespace zuvo {
 
 struct ZuvoIconButtonConfig
 {
-    QIcon icon;       // optional font-like icon
+    QIcon icon; // optional font-like icon
     QString svgAsset; // optional asset path
     bool bordered = false;
     std::function<void()> onTap;

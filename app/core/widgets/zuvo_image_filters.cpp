@@ -22,8 +22,9 @@ void blurPass(const QImage &src, QImage &dst, const std::vector<float> &kernel, 
             const int from = std::max(0, i - radius);
             const int to = std::min(length - 1, i + radius);
             for (int j = from; j <= to; ++j) {
-                const QRgb px = horizontal ? reinterpret_cast<const QRgb *>(src.constScanLine(line))[j]
-                                           : reinterpret_cast<const QRgb *>(src.constScanLine(j))[line];
+                const QRgb px = horizontal
+                    ? reinterpret_cast<const QRgb *>(src.constScanLine(line))[j]
+                    : reinterpret_cast<const QRgb *>(src.constScanLine(j))[line];
                 const float k = kernel[j - i + radius];
                 acc[0] += k * qAlpha(px);
                 acc[1] += k * qRed(px);
@@ -33,7 +34,7 @@ void blurPass(const QImage &src, QImage &dst, const std::vector<float> &kernel, 
             auto clamp = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
             const int a = clamp(acc[0]);
             const QRgb out = qRgba(std::min(clamp(acc[1]), a), std::min(clamp(acc[2]), a),
-                                   std::min(clamp(acc[3]), a), a);
+                std::min(clamp(acc[3]), a), a);
             if (horizontal)
                 reinterpret_cast<QRgb *>(dst.scanLine(line))[i] = out;
             else
@@ -73,7 +74,8 @@ QImage ZuvoBlurFilter::apply(const QImage &image) const
     const int factor = std::clamp(int(sigmaPx / 3), 1, 8);
     QImage out;
     if (factor > 1) {
-        const QSize small((src.width() + factor - 1) / factor, (src.height() + factor - 1) / factor);
+        const QSize small(
+            (src.width() + factor - 1) / factor, (src.height() + factor - 1) / factor);
         QImage reduced = src.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         out = gaussian(reduced, sigmaPx / factor)
                   .scaled(src.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -9,7 +9,9 @@ namespace zuvo {
 class ZuvoBlurFilter
 {
 public:
-    explicit ZuvoBlurFilter(qreal sigma) : m_sigma(sigma) { }
+    explicit ZuvoBlurFilter(qreal sigma)
+        : m_sigma(sigma)
+    { }
     qreal sigma() const { return m_sigma; }
     // The image blurred in both directions; outside the image counts as transparent ("decal"),
     // so the edges fade instead of smearing the border pixels.

@@ -12,7 +12,10 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoShimmerStyle &S() { return ZuvoShimmerStyle::standard(); }
+const ZuvoShimmerStyle &S()
+{
+    return ZuvoShimmerStyle::standard();
+}
 
 class ShimmerBlock : public QWidget
 {
@@ -58,11 +61,20 @@ ZuvoShimmer::ZuvoShimmer(QWidget *child, QWidget *parent)
     m_effect->setOpacity(opacityFor(0));
 }
 
-qreal ZuvoShimmer::opacityFor(qreal value) { return S().minOpacity + S().opacityRange * value; }
+qreal ZuvoShimmer::opacityFor(qreal value)
+{
+    return S().minOpacity + S().opacityRange * value;
+}
 
-qreal ZuvoShimmer::opacity() const { return m_child ? m_effect->opacity() : 0; }
+qreal ZuvoShimmer::opacity() const
+{
+    return m_child ? m_effect->opacity() : 0;
+}
 
-bool ZuvoShimmer::isAnimating() const { return m_animation != nullptr; }
+bool ZuvoShimmer::isAnimating() const
+{
+    return m_animation != nullptr;
+}
 
 void ZuvoShimmer::showEvent(QShowEvent *event)
 {
@@ -76,7 +88,8 @@ void ZuvoShimmer::showEvent(QShowEvent *event)
     animation->setKeyValueAt(0.5, 1.0);
     animation->setKeyValueAt(1, 0.0);
     animation->setLoopCount(-1);
-    QGraphicsOpacityEffect *effect = static_cast<QGraphicsOpacityEffect *>(m_child->graphicsEffect());
+    QGraphicsOpacityEffect *effect
+        = static_cast<QGraphicsOpacityEffect *>(m_child->graphicsEffect());
     connect(animation, &QVariantAnimation::valueChanged, this, [effect](const QVariant &v) {
         if (effect)
             effect->setOpacity(opacityFor(v.toDouble()));
@@ -92,10 +105,9 @@ void ZuvoShimmer::hideEvent(QHideEvent *event)
         m_animation->stop();
 }
 
-ZuvoShimmerBox::ZuvoShimmerBox(std::optional<qreal> width, qreal height,
-                               std::optional<qreal> borderRadius, QWidget *parent)
+ZuvoShimmerBox::ZuvoShimmerBox(
+    std::optional<qreal> width, qreal height, std::optional<qreal> borderRadius, QWidget *parent)
     : ZuvoShimmer(new ShimmerBlock(width, height, borderRadius), parent)
-{
-}
+{ }
 
 } // namespace zuvo

@@ -37,7 +37,7 @@ class ZuvoShimmerBox : public ZuvoShimmer
 public:
     // No width: the width the parent gives.
     ZuvoShimmerBox(std::optional<qreal> width, qreal height, std::optional<qreal> borderRadius = {},
-                   QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 };
 
 } // namespace zuvo

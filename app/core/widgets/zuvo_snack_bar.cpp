@@ -12,7 +12,10 @@
 namespace zuvo {
 
 namespace {
-const ZuvoSnackBarStyle &S() { return ZuvoSnackBarStyle::standard(); }
+const ZuvoSnackBarStyle &S()
+{
+    return ZuvoSnackBarStyle::standard();
+}
 } // namespace
 
 ZuvoSnackBarView::ZuvoSnackBarView(QString message, QWidget *parent)
@@ -29,8 +32,8 @@ QSize ZuvoSnackBarView::sizeHint() const
     f.setPixelSize(StyledCVontext(this).textStyle().body().pixelSize);
     const int w = parentWidget() ? parentWidget()->width() - 2 * S().margin : 320;
     const int textWidth = std::max(1, w - S().padding.left() - S().padding.right());
-    const QRect r = QFontMetrics(f).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap,
-                                                 m_message);
+    const QRect r
+        = QFontMetrics(f).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_message);
     return QSize(w, r.height() + S().padding.top() + S().padding.bottom());
 }
 
@@ -48,9 +51,10 @@ void ZuvoSnackBarView::paintEvent(QPaintEvent *)
     if (body.weight)
         f.setWeight(QFont::Weight(*body.weight));
     p.setFont(f);
+    p.setLayoutDirection(layoutDirection());
     p.setPen(ctx.colors().textPrimary());
-    p.drawText(rect().marginsRemoved(S().padding), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap,
-               m_message);
+    p.drawText(rect().marginsRemoved(S().padding),
+        Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap, m_message);
 }
 
 ZuvoSnackBarHost::ZuvoSnackBarHost(QWidget *root)
@@ -106,8 +110,8 @@ void ZuvoSnackBarHost::place()
     if (!m_current || !m_root)
         return;
     const QSize size = m_current->sizeHint();
-    m_current->setGeometry(S().margin, m_root->height() - S().margin - size.height(), size.width(),
-                           size.height());
+    m_current->setGeometry(
+        S().margin, m_root->height() - S().margin - size.height(), size.width(), size.height());
 }
 
 bool ZuvoSnackBarHost::eventFilter(QObject *watched, QEvent *event)
@@ -131,8 +135,7 @@ void ZuvoSnackBar(QWidget *context, const QString &message)
                 host->show(message);
         } catch (const std::exception &error) {
             qDebug().noquote() << "snack bar not shown:" << error.what();
-        } catch (...) {
-        }
+        } catch (...) { }
     });
 }
 

@@ -43,8 +43,8 @@ QSizeF zuvoSvgSize(const QString &assetPath, const ZuvoSvgOptions &options)
     return { options.width.value_or(natural.width()), options.height.value_or(natural.height()) };
 }
 
-void paintZuvoSvg(QPainter &painter, const QRectF &target, const QString &assetPath,
-                  const QColor &tint)
+void paintZuvoSvg(
+    QPainter &painter, const QRectF &target, const QString &assetPath, const QColor &tint)
 {
     QSvgRenderer *r = rendererFor(assetPath);
     if (!r || !r->isValid() || target.isEmpty())
@@ -102,7 +102,10 @@ std::optional<QColor> ZuvoSvg::effectiveColor() const
     return StyledCVontext(this).colors().textPrimary();
 }
 
-QSize ZuvoSvg::sizeHint() const { return zuvoSvgSize(m_path, m_options).toSize(); }
+QSize ZuvoSvg::sizeHint() const
+{
+    return zuvoSvgSize(m_path, m_options).toSize();
+}
 
 void ZuvoSvg::paintEvent(QPaintEvent *)
 {

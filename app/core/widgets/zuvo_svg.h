@@ -27,8 +27,8 @@ QSizeF zuvoSvgSize(const QString &assetPath, const ZuvoSvgOptions &options);
 
 // Draws the asset into target; an invalid tint keeps the picture's own colours, a valid one
 // replaces every painted pixel's colour (source-in) keeping its coverage.
-void paintZuvoSvg(QPainter &painter, const QRectF &target, const QString &assetPath,
-                  const QColor &tint);
+void paintZuvoSvg(
+    QPainter &painter, const QRectF &target, const QString &assetPath, const QColor &tint);
 
 class ZuvoSvg : public QWidget
 {

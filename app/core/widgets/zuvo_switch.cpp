@@ -12,7 +12,10 @@
 namespace zuvo {
 
 namespace {
-const ZuvoSwitchStyle &S() { return ZuvoSwitchStyle::standard(); }
+const ZuvoSwitchStyle &S()
+{
+    return ZuvoSwitchStyle::standard();
+}
 } // namespace
 
 ZuvoSwitch::ZuvoSwitch(bool value, std::function<void(bool)> onChanged, QWidget *parent)
@@ -63,8 +66,8 @@ void ZuvoSwitch::paintEvent(QPaintEvent *)
     const qreal scale = S().scale;
     const QRectF box(rect());
     const QSizeF track(S().trackWidth * scale, S().trackHeight * scale);
-    const QRectF trackRect(box.center().x() - track.width() / 2, box.center().y() - track.height() / 2,
-                           track.width(), track.height());
+    const QRectF trackRect(box.center().x() - track.width() / 2,
+        box.center().y() - track.height() / 2, track.width(), track.height());
     const qreal radius = track.height() / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(m_on ? c.secondary() : c.border());
@@ -73,7 +76,8 @@ void ZuvoSwitch::paintEvent(QPaintEvent *)
     const qreal travel = trackRect.width() - 2 * radius;
     const qreal cx = trackRect.left() + radius + travel * m_position;
     // The on position is at the end of the reading direction.
-    QRectF thumbRect = mirrored(this, QRectF(cx - thumb, box.center().y() - thumb, 2 * thumb, 2 * thumb));
+    QRectF thumbRect
+        = mirrored(this, QRectF(cx - thumb, box.center().y() - thumb, 2 * thumb, 2 * thumb));
     p.setBrush(c.surface());
     p.drawEllipse(thumbRect);
     const qreal icon = S().iconRadius * scale;
@@ -98,7 +102,7 @@ void ZuvoSwitch::mouseReleaseEvent(QMouseEvent *event)
 void ZuvoSwitch::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-         || event->key() == Qt::Key_Enter)
+            || event->key() == Qt::Key_Enter)
         && !event->isAutoRepeat()) {
         toggle();
         return;

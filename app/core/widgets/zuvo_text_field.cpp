@@ -14,14 +14,17 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace zuvo {
 
 namespace {
 
-const ZuvoTextFieldStyle &S() { return ZuvoTextFieldStyle::standard(); }
+const ZuvoTextFieldStyle &S()
+{
+    return ZuvoTextFieldStyle::standard();
+}
 
 AppThemeData themeOf(const QWidget *w)
 {
@@ -38,22 +41,25 @@ public:
         : QValidator(line)
         , m_line(line)
         , m_formatters(std::move(formatters))
-    {
-    }
+    { }
 
+    // The line already holds the edited text when it asks, so the last accepted text is kept
+    // here as the "old" side of the filters.
     State validate(QString &input, int &pos) const override
     {
-        const QString formatted = ZuvoInputFormatters::apply(m_formatters, m_line->text(), input);
+        const QString formatted = ZuvoInputFormatters::apply(m_formatters, m_accepted, input);
         if (formatted != input) {
             pos = std::clamp(pos - int(input.size() - formatted.size()), 0, int(formatted.size()));
             input = formatted;
         }
+        m_accepted = formatted;
         return Acceptable;
     }
 
 private:
     QLineEdit *m_line;
     QList<ZuvoInputFormatter> m_formatters;
+    mutable QString m_accepted;
 };
 
 // The eye that shows or hides a password.
@@ -82,13 +88,15 @@ protected:
         QPainterPath eye;
         eye.moveTo(box.left(), box.center().y());
         eye.quadTo(box.center().x(), box.top() - box.height() * 0.6, box.right(), box.center().y());
-        eye.quadTo(box.center().x(), box.bottom() + box.height() * 0.6, box.left(), box.center().y());
+        eye.quadTo(
+            box.center().x(), box.bottom() + box.height() * 0.6, box.left(), box.center().y());
         p.drawPath(eye);
         const qreal r = box.height() * 0.35;
         p.drawEllipse(box.center(), r, r);
         // Hidden text shows the crossed-out eye.
         if (m_field->isObscured())
-            p.drawLine(QPointF(box.left() + 1, box.bottom() + 3), QPointF(box.right() - 1, box.top() - 3));
+            p.drawLine(
+                QPointF(box.left() + 1, box.bottom() + 3), QPointF(box.right() - 1, box.top() - 3));
         if (hasFocus()) {
             p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
             p.setBrush(Qt::NoBrush);
@@ -120,8 +128,7 @@ public:
     FieldFrame(ZuvoTextField *field, QWidget *parent)
         : QWidget(parent)
         , m_field(field)
-    {
-    }
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -183,8 +190,8 @@ ZuvoInputFormatter ZuvoInputFormatters::lengthLimit(int max)
     };
 }
 
-QString ZuvoInputFormatters::apply(const QList<ZuvoInputFormatter> &formatters,
-                                   const QString &oldText, const QString &newText)
+QString ZuvoInputFormatters::apply(
+    const QList<ZuvoInputFormatter> &formatters, const QString &oldText, const QString &newText)
 {
     QString text = newText;
     for (const ZuvoInputFormatter &f : formatters)
@@ -212,17 +219,16 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     outer->addLayout(column, 1);
 
     if (m_config.labelText) {
-        m_label = new ZuvoText(*m_config.labelText,
-                               [](const StyledCVontext &c) { return c.textStyle().label(); },
-                               [this](const StyledCVontext &) { return themeOf(this).input.label; },
-                               this);
+        m_label = new ZuvoText(
+            *m_config.labelText, [](const StyledCVontext &c) { return c.textStyle().label(); },
+            [this](const StyledCVontext &) { return themeOf(this).input.label; }, this);
         column->addWidget(m_label);
     }
     m_frame = new FieldFrame(this, this);
     auto *frameRow = new QHBoxLayout(m_frame);
     const AppThemeData theme = themeOf(this);
     frameRow->setContentsMargins(theme.input.paddingHorizontal, theme.input.paddingVertical / 2,
-                                 theme.input.paddingHorizontal / 2, theme.input.paddingVertical / 2);
+        theme.input.paddingHorizontal / 2, theme.input.paddingVertical / 2);
     column->addWidget(m_frame);
 
     const bool singleLine = m_config.isPassword || (m_config.maxLines && *m_config.maxLines == 1);
@@ -254,7 +260,8 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
                 return;
             const QString edited = m_plain->toPlainText();
             const QString old = m_controller ? m_controller->text() : QString();
-            const QString formatted = ZuvoInputFormatters::apply(effectiveFormatters(), old, edited);
+            const QString formatted
+                = ZuvoInputFormatters::apply(effectiveFormatters(), old, edited);
             if (formatted != edited) {
                 m_syncing = true;
                 m_plain->setPlainText(formatted);
@@ -285,8 +292,9 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
         frameRow->addWidget(m_eye, 0, Qt::AlignVCenter);
     }
 
-    m_error = new ZuvoText(QString(), [](const StyledCVontext &c) { return c.textStyle().caption(); },
-                           [](const StyledCVontext &c) { return c.colors().error(); }, this);
+    m_error = new ZuvoText(
+        QString(), [](const StyledCVontext &c) { return c.textStyle().caption(); },
+        [](const StyledCVontext &c) { return c.colors().error(); }, this);
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
@@ -324,7 +332,10 @@ ZuvoTextField::~ZuvoTextField()
         qApp->removeEventFilter(this);
 }
 
-QString ZuvoTextField::text() const { return m_line ? m_line->text() : m_plain->toPlainText(); }
+QString ZuvoTextField::text() const
+{
+    return m_line ? m_line->text() : m_plain->toPlainText();
+}
 
 QWidget *ZuvoTextField::editor() const
 {
@@ -350,7 +361,8 @@ void ZuvoTextField::setObscured(bool obscured)
     const bool changed = obscured != m_obscured;
     m_obscured = obscured;
     if (m_line)
-        m_line->setEchoMode(m_config.isPassword && m_obscured ? QLineEdit::Password : QLineEdit::Normal);
+        m_line->setEchoMode(
+            m_config.isPassword && m_obscured ? QLineEdit::Password : QLineEdit::Normal);
     if (m_eye)
         m_eye->update();
     if (changed)
@@ -375,10 +387,10 @@ void ZuvoTextField::submit()
 {
     if (m_config.onSubmitted)
         m_config.onSubmitted(text());
-    if (m_config.textInputAction == ZuvoTextInputAction::next)
-    {
+    if (m_config.textInputAction == ZuvoTextInputAction::next) {
         QWidget *next = editor()->nextInFocusChain();
-        while (next && next != editor() && !(next->isVisible() && (next->focusPolicy() & Qt::TabFocus)))
+        while (next && next != editor()
+            && !(next->isVisible() && (next->focusPolicy() & Qt::TabFocus)))
             next = next->nextInFocusChain();
         if (next && next != editor())
             next->setFocus(Qt::TabFocusReason);
@@ -400,7 +412,10 @@ std::optional<QString> ZuvoTextField::validate()
     return error;
 }
 
-QString ZuvoTextField::shownError() const { return m_shownError.value_or(QString()); }
+QString ZuvoTextField::shownError() const
+{
+    return m_shownError.value_or(QString());
+}
 
 void ZuvoTextField::showError(const std::optional<QString> &error)
 {
@@ -426,9 +441,10 @@ void ZuvoTextField::growPlain()
     int lines = std::max(1, m_plain->document()->lineCount());
     if (m_config.maxLines)
         lines = std::min(lines, *m_config.maxLines);
-    const int margins = int(m_plain->document()->documentMargin() * 2) + m_plain->contentsMargins().top()
-        + m_plain->contentsMargins().bottom();
-    m_plain->setFixedHeight(lines * fm.lineSpacing() + margins);
+    const int margins = int(m_plain->document()->documentMargin() * 2)
+        + m_plain->contentsMargins().top() + m_plain->contentsMargins().bottom();
+    m_plain->setFixedHeight(
+        lines * fm.lineSpacing() + margins + 2 * m_plain->frameWidth() + fm.descent());
 }
 
 void ZuvoTextField::showEvent(QShowEvent *event)

@@ -44,7 +44,7 @@ struct ZuvoInputFormatters
     // Cuts longer texts to max characters; an edit that grows a full field is rejected.
     static ZuvoInputFormatter lengthLimit(int max);
     static QString apply(const QList<ZuvoInputFormatter> &formatters, const QString &oldText,
-                         const QString &newText);
+        const QString &newText);
 };
 
 enum class ZuvoTextInputAction { unspecified, next, done, search, send, go };

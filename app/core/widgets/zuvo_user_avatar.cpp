@@ -15,12 +15,19 @@ ZuvoUserAvatar::ImageFactory &factory()
     static ZuvoUserAvatar::ImageFactory f;
     return f;
 }
-int ring(bool highlighted) { return highlighted ? ZuvoAvatarStyle::standard().ringWidth : 0; }
+int ring(bool highlighted)
+{
+    return highlighted ? ZuvoAvatarStyle::standard().ringWidth : 0;
+}
 } // namespace
 
-void ZuvoUserAvatar::setImageFactory(ImageFactory f) { factory() = std::move(f); }
+void ZuvoUserAvatar::setImageFactory(ImageFactory f)
+{
+    factory() = std::move(f);
+}
 
-ZuvoUserAvatar::ZuvoUserAvatar(std::optional<QString> url, qreal size, bool highlighted, QWidget *parent)
+ZuvoUserAvatar::ZuvoUserAvatar(
+    std::optional<QString> url, qreal size, bool highlighted, QWidget *parent)
     : QWidget(parent)
     , m_url(url ? url->trimmed() : QString())
     , m_size(size)

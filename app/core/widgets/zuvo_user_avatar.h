@@ -16,7 +16,8 @@ public:
     using ImageFactory = std::function<QWidget *(const QString &url, int cachePx, QWidget *parent)>;
     static void setImageFactory(ImageFactory factory);
 
-    ZuvoUserAvatar(std::optional<QString> url, qreal size, bool highlighted, QWidget *parent = nullptr);
+    ZuvoUserAvatar(
+        std::optional<QString> url, qreal size, bool highlighted, QWidget *parent = nullptr);
 
     bool hasPicture() const { return !m_url.isEmpty(); }
     QString pictureUrl() const { return m_url; }
