@@ -1,6 +1,8 @@
 #include "my_app.h"
 
+#include "core/behavior/app_scroll_behavior.h"
 #include "core/db/hive_boxes.h"
+#include "core/widgets/zuvo_snack_bar.h"
 #include "routers/app_navigator.h"
 #include "routers/app_routers.h"
 #include "style/theme_controller.h"
@@ -44,6 +46,8 @@ MyApp::MyApp(Box &language, Box &themeMode, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_navigator);
+    ZuvoSnackBarHost::install(this);
+    AppScrollBehavior::install();
 
     // Both settings boxes feed one rebuild.
     connect(&m_languageBox, &Box::changed, this, &MyApp::rebuild);

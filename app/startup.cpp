@@ -5,6 +5,7 @@
 #include "core/db/open_boxes.h"
 #include "core/security/media_link_decryptor.h"
 #include "core/utils/detach.h"
+#include "core/widgets/zuvo_assets.h"
 #include "engine/channels.h"
 #include "my_app.h"
 #include "style/app_fonts.h"
@@ -86,6 +87,7 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
     // Steps 1-3: UI binding (the application object exists; the bundled fonts join it), playback
     // engine, window size.
     loadAppFonts(steps.assetsPath);
+    setAssetBundleRoot(steps.assetsPath);
     co_await steps.initPlaybackEngine();
     co_await steps.configureDesktopWindow();
 

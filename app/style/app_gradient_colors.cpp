@@ -13,6 +13,20 @@ QLinearGradient AppGradientColors::make(QRgb from, QRgb to)
     return g;
 }
 
+QLinearGradient AppGradientColors::diagonal(const QColor &from, const QColor &to)
+{
+    QLinearGradient g(QPointF(0, 0), QPointF(1, 1));
+    g.setCoordinateMode(QGradient::ObjectBoundingMode);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    return g;
+}
+
+QLinearGradient AppGradientColors::brandDiagonal()
+{
+    return diagonal(QColor::fromRgba(0xFFFF3D9A), QColor::fromRgba(0xFF7B61FF));
+}
+
 QLinearGradient AppGradientColors::primary() { return make(0xFFFF3D9A, 0xFF7B61FF); }
 QLinearGradient AppGradientColors::green() { return make(0xFF07B6CC, 0xFF0FB88A); }
 QLinearGradient AppGradientColors::purple() { return make(0xFF8460F6, 0xFF437EF5); }

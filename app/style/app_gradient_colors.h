@@ -14,6 +14,10 @@ struct AppGradientColors
     static QLinearGradient red();
 
     static QLinearGradient make(QRgb from, QRgb to);
+    // Top-left to bottom-right of the painted shape.
+    static QLinearGradient diagonal(const QColor &from, const QColor &to);
+    // The brand pair, diagonally: the fill of gradient buttons.
+    static QLinearGradient brandDiagonal();
 };
 
 } // namespace zuvo

@@ -1,0 +1,26 @@
+#pragma once
+// Every list and pager can be dragged with the mouse as well as scrolled with the wheel.
+#include <QObject>
+
+class QAbstractScrollArea;
+
+namespace zuvo {
+
+class AppScrollBehavior : public QObject
+{
+    Q_OBJECT
+public:
+    // Installs the behaviour for the whole application (idempotent).
+    static AppScrollBehavior *install();
+    // Makes one scroll area draggable with the mouse. Text boxes keep mouse selection, and an
+    // area marked "zuvoNoDragScroll" (a sheet that is dragged itself) is left alone.
+    static bool applyTo(QAbstractScrollArea *area);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using QObject::QObject;
+};
+
+} // namespace zuvo

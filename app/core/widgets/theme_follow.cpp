@@ -1,0 +1,38 @@
+#include "core/widgets/theme_follow.h"
+
+#include "style/theme_controller.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+namespace zuvo {
+
+void followTheme(QWidget *widget, std::function<void()> onChange)
+{
+    ThemeController *controller = ThemeController::of(widget);
+    if (!controller)
+        return;
+    const char *key = "_zuvoThemeFollowed";
+    if (widget->property(key).value<QObject *>() == controller)
+        return;
+    widget->setProperty(key, QVariant::fromValue<QObject *>(controller));
+    QObject::connect(controller, &ThemeController::themeChanged, widget, onChange);
+    QObject::connect(controller, &ThemeController::formFactorChanged, widget, onChange);
+}
+
+void paintFocusRing(
+    QPainter &painter, const QWidget *widget, const QPainterPath &shape, qreal width)
+{
+    if (!widget->hasFocus())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(widget->palette().color(QPalette::Highlight), width);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(shape);
+    painter.restore();
+}
+
+} // namespace zuvo

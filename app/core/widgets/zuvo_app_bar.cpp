@@ -1,0 +1,197 @@
+#include "core/widgets/zuvo_app_bar.h"
+
+#include "core/extension/extensions.h"
+#include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_icon_button.h"
+#include "routers/app_navigator.h"
+#include "style/control_styles.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace zuvo {
+
+namespace {
+
+const ZuvoAppBarStyle &S()
+{
+    return ZuvoAppBarStyle::standard();
+}
+
+QFont styled(QFont base, const ZuvoTextStyle &style)
+{
+    base.setPixelSize(style.pixelSize);
+    if (style.weight)
+        base.setWeight(QFont::Weight(*style.weight));
+    return base;
+}
+
+// Title over an optional subtitle, each on one line, cut with an ellipsis.
+class AppBarTitle : public QWidget
+{
+public:
+    AppBarTitle(const ZuvoAppBarConfig &config, QWidget *parent)
+        : QWidget(parent)
+        , m_config(config)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+
+    QString elidedTitle() const
+    {
+        const StyledCVontext ctx(this);
+        return QFontMetrics(styled(font(), ctx.textStyle().title()))
+            .elidedText(m_config.title, Qt::ElideRight, width());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const StyledCVontext ctx(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // Start-aligned in the reading direction of the interface, whatever the text's script.
+        p.setLayoutDirection(layoutDirection());
+        const QFont titleFont = styled(font(), ctx.textStyle().title());
+        const QFont subFont = styled(font(), ctx.textStyle().label());
+        const QFontMetrics tm(titleFont), sm(subFont);
+        const int total = tm.height() + (m_config.subtitle ? sm.height() : 0);
+        int y = (height() - total) / 2;
+        const QRect titleRect(0, y, width(), tm.height());
+        const QString title = elidedTitle();
+        const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeading;
+        if (m_config.titleGradient) {
+            // The theme's text colour multiplied by the gradient laid over the title's bounds.
+            const qreal dpr = devicePixelRatioF();
+            QImage text(titleRect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+            text.setDevicePixelRatio(dpr);
+            text.fill(Qt::transparent);
+            QRect bounds;
+            {
+                QPainter tp(&text);
+                tp.setFont(titleFont);
+                tp.setPen(window()->palette().color(QPalette::WindowText));
+                tp.setLayoutDirection(layoutDirection());
+                tp.drawText(QRect(QPoint(0, 0), titleRect.size()), align, title, &bounds);
+            }
+            QImage mask = text;
+            {
+                QPainter tp(&text);
+                QLinearGradient g = *m_config.titleGradient;
+                g.setCoordinateMode(QGradient::LogicalMode);
+                const QLinearGradient &src = *m_config.titleGradient;
+                const bool objectMode = src.coordinateMode() == QGradient::ObjectBoundingMode
+                    || src.coordinateMode() == QGradient::ObjectMode;
+                if (objectMode) {
+                    g.setStart(bounds.left() + src.start().x() * bounds.width(),
+                        bounds.top() + src.start().y() * bounds.height());
+                    g.setFinalStop(bounds.left() + src.finalStop().x() * bounds.width(),
+                        bounds.top() + src.finalStop().y() * bounds.height());
+                }
+                tp.setCompositionMode(QPainter::CompositionMode_Multiply);
+                tp.fillRect(bounds, g);
+                tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                tp.drawImage(0, 0, mask);
+            }
+            p.drawImage(titleRect.topLeft(), text);
+        } else {
+            p.setFont(titleFont);
+            p.setPen(ctx.colors().textPrimary());
+            p.drawText(titleRect, align, title);
+        }
+        if (m_config.subtitle) {
+            y += tm.height();
+            p.setFont(subFont);
+            p.setPen(ctx.colors().textSecondary());
+            p.drawText(QRect(0, y, width(), sm.height()), align,
+                sm.elidedText(*m_config.subtitle, Qt::ElideRight, width()));
+        }
+    }
+
+private:
+    const ZuvoAppBarConfig &m_config;
+};
+
+} // namespace
+
+ZuvoAppBar::ZuvoAppBar(ZuvoAppBarConfig config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(S().horizontalPadding, 0, S().horizontalPadding, 0);
+    row->setSpacing(S().gap);
+    if (m_config.showBack) {
+        ZuvoIconButtonConfig back;
+        back.bordered = true;
+        back.onTap = [this] {
+            if (AppNavigator *navigator = AppNavigator::of(this))
+                navigator->pop();
+        };
+        m_back = new ZuvoIconButton(back, this);
+        m_back->setAccessibleName(QStringLiteral("back"));
+        row->addWidget(m_back, 0, Qt::AlignVCenter);
+    }
+    m_titleView = new AppBarTitle(m_config, this);
+    row->addWidget(m_titleView, 1);
+    if (m_config.trailing) {
+        // The title and an empty space share the free width equally.
+        row->addStretch(1);
+        m_config.trailing->setParent(this);
+        row->addWidget(m_config.trailing, 0, Qt::AlignVCenter);
+    }
+    refresh();
+}
+
+QString ZuvoAppBar::backAsset() const
+{
+    return StyledCVontext(this).getLocaleDirectionRTL()
+        ? QStringLiteral("assets/icons/arrow-right.svg")
+        : QStringLiteral("assets/icons/arrow-left.svg");
+}
+
+QString ZuvoAppBar::displayedTitle() const
+{
+    return static_cast<AppBarTitle *>(m_titleView)->elidedTitle();
+}
+
+void ZuvoAppBar::refresh()
+{
+    setFixedHeight(StyledCVontext(this).insets().appBarHeight());
+    if (m_back) {
+        ZuvoIconButtonConfig back = m_back->config();
+        back.svgAsset = backAsset();
+        m_back->setConfig(back);
+    }
+    update();
+}
+
+void ZuvoAppBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followTheme(this, [this] { refresh(); });
+    refresh();
+}
+
+QSize ZuvoAppBar::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), StyledCVontext(this).insets().appBarHeight());
+}
+
+void ZuvoAppBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setClipRect(rect());
+    QColor fill = StyledCVontext(this).colors().border();
+    fill.setAlphaF(m_config.isGlass ? S().glassAlpha : S().plainAlpha);
+    if (m_config.isGlass) {
+        QPainterPath all;
+        all.addRect(QRectF(rect()));
+        m_backdrop.paint(p, this, rect(), all, S().glassSigma);
+    }
+    p.fillRect(rect(), fill);
+}
+
+} // namespace zuvo

@@ -1,0 +1,142 @@
+#include "core/widgets/zuvo_snack_bar.h"
+
+#include "core/extension/extensions.h"
+#include "style/control_styles.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QPainter>
+#include <QTimer>
+#include <exception>
+
+namespace zuvo {
+
+namespace {
+const ZuvoSnackBarStyle &S()
+{
+    return ZuvoSnackBarStyle::standard();
+}
+} // namespace
+
+ZuvoSnackBarView::ZuvoSnackBarView(QString message, QWidget *parent)
+    : QWidget(parent)
+    , m_message(std::move(message))
+{
+    setObjectName(QStringLiteral("zuvoSnackBar"));
+    setAccessibleName(m_message);
+}
+
+QSize ZuvoSnackBarView::sizeHint() const
+{
+    QFont f = font();
+    f.setPixelSize(StyledCVontext(this).textStyle().body().pixelSize);
+    const int w = parentWidget() ? parentWidget()->width() - 2 * S().margin : 320;
+    const int textWidth = std::max(1, w - S().padding.left() - S().padding.right());
+    const QRect r
+        = QFontMetrics(f).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_message);
+    return QSize(w, r.height() + S().padding.top() + S().padding.bottom());
+}
+
+void ZuvoSnackBarView::paintEvent(QPaintEvent *)
+{
+    const StyledCVontext ctx(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ctx.colors().surface());
+    p.drawRoundedRect(QRectF(rect()), S().radius, S().radius);
+    QFont f = font();
+    const ZuvoTextStyle body = ctx.textStyle().body();
+    f.setPixelSize(body.pixelSize);
+    if (body.weight)
+        f.setWeight(QFont::Weight(*body.weight));
+    p.setFont(f);
+    p.setLayoutDirection(layoutDirection());
+    p.setPen(ctx.colors().textPrimary());
+    p.drawText(rect().marginsRemoved(S().padding),
+        Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap, m_message);
+}
+
+ZuvoSnackBarHost::ZuvoSnackBarHost(QWidget *root)
+    : QObject(root)
+    , m_root(root)
+    , m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("zuvo_snack_bar_host"));
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &ZuvoSnackBarHost::hideCurrent);
+    root->installEventFilter(this);
+}
+
+ZuvoSnackBarHost *ZuvoSnackBarHost::install(QWidget *root)
+{
+    if (auto *existing = root->findChild<ZuvoSnackBarHost *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new ZuvoSnackBarHost(root);
+}
+
+ZuvoSnackBarHost *ZuvoSnackBarHost::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *host = w->findChild<ZuvoSnackBarHost *>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    return nullptr;
+}
+
+void ZuvoSnackBarHost::show(const QString &message)
+{
+    if (!m_root)
+        return;
+    hideCurrent();
+    m_current = new ZuvoSnackBarView(message, m_root);
+    place();
+    m_current->show();
+    m_current->raise();
+    m_timer->start(S().duration);
+}
+
+void ZuvoSnackBarHost::hideCurrent()
+{
+    m_timer->stop();
+    if (m_current) {
+        m_current->hide();
+        m_current->deleteLater();
+        m_current = nullptr;
+    }
+}
+
+void ZuvoSnackBarHost::place()
+{
+    if (!m_current || !m_root)
+        return;
+    const QSize size = m_current->sizeHint();
+    m_current->setGeometry(
+        S().margin, m_root->height() - S().margin - size.height(), size.width(), size.height());
+}
+
+bool ZuvoSnackBarHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_root && event->type() == QEvent::Resize)
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
+void ZuvoSnackBar(QWidget *context, const QString &message)
+{
+    if (!context || !context->isVisible())
+        return;
+    QPointer<QWidget> guard(context);
+    // After the current frame; the context may be gone or off screen by then.
+    QTimer::singleShot(0, context, [guard, message] {
+        try {
+            if (!guard || !guard->isVisible())
+                return;
+            if (ZuvoSnackBarHost *host = ZuvoSnackBarHost::of(guard))
+                host->show(message);
+        } catch (const std::exception &error) {
+            qDebug().noquote() << "snack bar not shown:" << error.what();
+        } catch (...) { }
+    });
+}
+
+} // namespace zuvo

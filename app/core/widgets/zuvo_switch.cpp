@@ -1,0 +1,113 @@
+#include "core/widgets/zuvo_switch.h"
+
+#include "core/extension/extensions.h"
+#include "core/widgets/rtl.h"
+#include "style/control_styles.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace zuvo {
+
+namespace {
+const ZuvoSwitchStyle &S()
+{
+    return ZuvoSwitchStyle::standard();
+}
+} // namespace
+
+ZuvoSwitch::ZuvoSwitch(bool value, std::function<void(bool)> onChanged, QWidget *parent)
+    : QWidget(parent)
+    , m_value(value)
+    , m_on(value)
+    , m_position(value ? 1 : 0)
+    , m_onChanged(std::move(onChanged))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+QSize ZuvoSwitch::sizeHint() const
+{
+    // Drawn at a fraction of its normal size, with room for the reaction around the thumb.
+    const qreal w = S().trackWidth * S().scale + 2 * S().reactionRadius;
+    const qreal h = S().trackHeight * S().scale + 2 * S().reactionRadius;
+    return QSize(qRound(w), qRound(h));
+}
+
+void ZuvoSwitch::toggle()
+{
+    m_on = !m_on;
+    if (m_animation)
+        m_animation->stop();
+    auto *animation = new QVariantAnimation(this);
+    animation->setStartValue(m_position);
+    animation->setEndValue(m_on ? 1.0 : 0.0);
+    animation->setDuration(int(S().animation.count()));
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_position = v.toDouble();
+        update();
+    });
+    m_animation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    update();
+    if (m_onChanged)
+        m_onChanged(m_on);
+}
+
+void ZuvoSwitch::paintEvent(QPaintEvent *)
+{
+    const AppColors &c = StyledCVontext(this).colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal scale = S().scale;
+    const QRectF box(rect());
+    const QSizeF track(S().trackWidth * scale, S().trackHeight * scale);
+    const QRectF trackRect(box.center().x() - track.width() / 2,
+        box.center().y() - track.height() / 2, track.width(), track.height());
+    const qreal radius = track.height() / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_on ? c.secondary() : c.border());
+    p.drawRoundedRect(trackRect, radius, radius);
+    const qreal thumb = S().thumbRadius * scale;
+    const qreal travel = trackRect.width() - 2 * radius;
+    const qreal cx = trackRect.left() + radius + travel * m_position;
+    // The on position is at the end of the reading direction.
+    QRectF thumbRect
+        = mirrored(this, QRectF(cx - thumb, box.center().y() - thumb, 2 * thumb, 2 * thumb));
+    p.setBrush(c.surface());
+    p.drawEllipse(thumbRect);
+    const qreal icon = S().iconRadius * scale;
+    p.drawEllipse(thumbRect.center(), icon, icon);
+    if (hasFocus()) {
+        QColor ring = palette().color(QPalette::Highlight);
+        p.setPen(QPen(ring, S().focusRingWidth));
+        p.setBrush(Qt::NoBrush);
+        const qreal reach = S().reactionRadius;
+        p.drawEllipse(thumbRect.adjusted(-reach / 2, -reach / 2, reach / 2, reach / 2));
+    }
+}
+
+void ZuvoSwitch::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        toggle();
+    else
+        QWidget::mouseReleaseEvent(event);
+}
+
+void ZuvoSwitch::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+            || event->key() == Qt::Key_Enter)
+        && !event->isAutoRepeat()) {
+        toggle();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace zuvo

@@ -1,0 +1,481 @@
+#include "core/widgets/zuvo_text_field.h"
+
+#include "core/extension/extensions.h"
+#include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_text.h"
+#include "style/control_styles.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace zuvo {
+
+namespace {
+
+const ZuvoTextFieldStyle &S()
+{
+    return ZuvoTextFieldStyle::standard();
+}
+
+AppThemeData themeOf(const QWidget *w)
+{
+    if (const ThemeController *c = ThemeController::of(w))
+        return c->theme();
+    return AppTheme::dark(StyledCVontext(w).languageCode());
+}
+
+// Runs the field's filters on every edit of a line, typed or pasted.
+class FormatterValidator : public QValidator
+{
+public:
+    FormatterValidator(QLineEdit *line, QList<ZuvoInputFormatter> formatters)
+        : QValidator(line)
+        , m_line(line)
+        , m_formatters(std::move(formatters))
+    { }
+
+    // The line already holds the edited text when it asks, so the last accepted text is kept
+    // here as the "old" side of the filters.
+    State validate(QString &input, int &pos) const override
+    {
+        const QString formatted = ZuvoInputFormatters::apply(m_formatters, m_accepted, input);
+        if (formatted != input) {
+            pos = std::clamp(pos - int(input.size() - formatted.size()), 0, int(formatted.size()));
+            input = formatted;
+        }
+        m_accepted = formatted;
+        return Acceptable;
+    }
+
+private:
+    QLineEdit *m_line;
+    QList<ZuvoInputFormatter> m_formatters;
+    mutable QString m_accepted;
+};
+
+// The eye that shows or hides a password.
+class VisibilityToggle : public QWidget
+{
+public:
+    VisibilityToggle(ZuvoTextField *field, QWidget *parent)
+        : QWidget(parent)
+        , m_field(field)
+    {
+        setFixedSize(S().eyeSize, S().eyeSize);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("visibility"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const StyledCVontext ctx(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = ctx.colors().textSecondary();
+        p.setPen(QPen(c, 1.6, Qt::SolidLine, Qt::RoundCap));
+        const QRectF box = QRectF(rect()).adjusted(7, 10, -7, -10);
+        QPainterPath eye;
+        eye.moveTo(box.left(), box.center().y());
+        eye.quadTo(box.center().x(), box.top() - box.height() * 0.6, box.right(), box.center().y());
+        eye.quadTo(
+            box.center().x(), box.bottom() + box.height() * 0.6, box.left(), box.center().y());
+        p.drawPath(eye);
+        const qreal r = box.height() * 0.35;
+        p.drawEllipse(box.center(), r, r);
+        // Hidden text shows the crossed-out eye.
+        if (m_field->isObscured())
+            p.drawLine(
+                QPointF(box.left() + 1, box.bottom() + 3), QPointF(box.right() - 1, box.top() - 3));
+        if (hasFocus()) {
+            p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (rect().contains(e->position().toPoint()))
+            m_field->setObscured(!m_field->isObscured());
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            m_field->setObscured(!m_field->isObscured());
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+
+private:
+    ZuvoTextField *m_field;
+};
+
+// The rounded box around the editor, drawn with the theme's input tokens.
+class FieldFrame : public QWidget
+{
+public:
+    FieldFrame(ZuvoTextField *field, QWidget *parent)
+        : QWidget(parent)
+        , m_field(field)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppThemeData t = themeOf(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool error = !m_field->shownError().isEmpty();
+        const bool focused = m_field->editor()->hasFocus();
+        QColor border = t.input.enabledBorder;
+        qreal width = t.input.enabledBorderWidth;
+        if (error) {
+            border = t.input.errorBorder;
+            width = focused ? t.input.focusedErrorBorderWidth : t.input.errorBorderWidth;
+        } else if (focused) {
+            border = t.input.focusedBorder;
+            width = t.input.focusedBorderWidth;
+        }
+        const QRectF r = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        p.setBrush(t.input.fill);
+        p.setPen(QPen(border, width));
+        p.drawRoundedRect(r, t.input.radius, t.input.radius);
+    }
+
+private:
+    ZuvoTextField *m_field;
+};
+
+} // namespace
+
+void TextEditingController::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    emit textChanged(m_text);
+}
+
+ZuvoInputFormatter ZuvoInputFormatters::digitsOnly()
+{
+    return [](const QString &, const QString &next) {
+        QString digits;
+        digits.reserve(next.size());
+        for (QChar c : next)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                digits.append(c);
+        return digits;
+    };
+}
+
+ZuvoInputFormatter ZuvoInputFormatters::lengthLimit(int max)
+{
+    return [max](const QString &old, const QString &next) {
+        if (next.size() <= max)
+            return next;
+        if (old.size() >= max)
+            return old;
+        return next.left(max);
+    };
+}
+
+QString ZuvoInputFormatters::apply(
+    const QList<ZuvoInputFormatter> &formatters, const QString &oldText, const QString &newText)
+{
+    QString text = newText;
+    for (const ZuvoInputFormatter &f : formatters)
+        text = f(oldText, text);
+    return text;
+}
+
+ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+    , m_controller(m_config.controller)
+{
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(S().iconGap);
+    if (!m_config.icon.isNull()) {
+        auto *icon = new QWidget(this);
+        icon->setFixedSize(S().iconSize, S().iconSize);
+        auto *iconLabel = new QLabel(icon);
+        iconLabel->setPixmap(m_config.icon.pixmap(S().iconSize, S().iconSize));
+        outer->addWidget(icon, 0, Qt::AlignVCenter);
+    }
+    auto *column = new QVBoxLayout;
+    column->setSpacing(S().labelGap);
+    outer->addLayout(column, 1);
+
+    if (m_config.labelText) {
+        m_label = new ZuvoText(
+            *m_config.labelText, [](const StyledCVontext &c) { return c.textStyle().label(); },
+            [this](const StyledCVontext &) { return themeOf(this).input.label; }, this);
+        column->addWidget(m_label);
+    }
+    m_frame = new FieldFrame(this, this);
+    auto *frameRow = new QHBoxLayout(m_frame);
+    const AppThemeData theme = themeOf(this);
+    frameRow->setContentsMargins(theme.input.paddingHorizontal, theme.input.paddingVertical / 2,
+        theme.input.paddingHorizontal / 2, theme.input.paddingVertical / 2);
+    column->addWidget(m_frame);
+
+    const bool singleLine = m_config.isPassword || (m_config.maxLines && *m_config.maxLines == 1);
+    QWidget *editorWidget;
+    if (singleLine) {
+        m_line = new QLineEdit(m_frame);
+        m_line->setFrame(false);
+        m_line->setAttribute(Qt::WA_MacShowFocusRect, false);
+        QPalette pal = m_line->palette();
+        pal.setColor(QPalette::Base, Qt::transparent);
+        m_line->setPalette(pal);
+        if (m_config.hintText)
+            m_line->setPlaceholderText(*m_config.hintText);
+        m_line->setValidator(new FormatterValidator(m_line, effectiveFormatters()));
+        connect(m_line, &QLineEdit::textEdited, this, [this](const QString &t) { onEdited(t); });
+        connect(m_line, &QLineEdit::returnPressed, this, [this] { submit(); });
+        editorWidget = m_line;
+    } else {
+        m_plain = new QPlainTextEdit(m_frame);
+        m_plain->setFrameShape(QFrame::NoFrame);
+        m_plain->viewport()->setAutoFillBackground(false);
+        m_plain->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_plain->setTabChangesFocus(true);
+        if (m_config.hintText)
+            m_plain->setPlaceholderText(*m_config.hintText);
+        connect(m_plain, &QPlainTextEdit::textChanged, this, [this] {
+            if (m_syncing)
+                return;
+            const QString edited = m_plain->toPlainText();
+            const QString old = m_controller ? m_controller->text() : QString();
+            const QString formatted
+                = ZuvoInputFormatters::apply(effectiveFormatters(), old, edited);
+            if (formatted != edited) {
+                m_syncing = true;
+                m_plain->setPlainText(formatted);
+                m_plain->moveCursor(QTextCursor::End);
+                m_syncing = false;
+            }
+            growPlain();
+            onEdited(formatted);
+        });
+        editorWidget = m_plain;
+    }
+    editorWidget->setProperty("zuvoTextInput", true);
+    editorWidget->setProperty("autofillHints", m_config.autofillHints);
+    editorWidget->installEventFilter(this);
+    if (m_config.textDirection)
+        editorWidget->setLayoutDirection(*m_config.textDirection);
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    if (m_config.isPhone || m_config.isDigitsOnly)
+        hints |= Qt::ImhDigitsOnly;
+    if (m_config.isPassword)
+        hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
+    editorWidget->setInputMethodHints(hints);
+    setFocusProxy(editorWidget);
+    frameRow->addWidget(editorWidget, 1);
+
+    if (m_config.isPassword) {
+        m_eye = new VisibilityToggle(this, m_frame);
+        frameRow->addWidget(m_eye, 0, Qt::AlignVCenter);
+    }
+
+    m_error = new ZuvoText(
+        QString(), [](const StyledCVontext &c) { return c.textStyle().caption(); },
+        [](const StyledCVontext &c) { return c.colors().error(); }, this);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    column->addWidget(m_error);
+
+    if (m_controller) {
+        const QString initial = m_controller->text();
+        if (m_line)
+            m_line->setText(initial);
+        else {
+            m_syncing = true;
+            m_plain->setPlainText(initial);
+            m_syncing = false;
+        }
+        connect(m_controller, &TextEditingController::textChanged, this, [this](const QString &t) {
+            if (m_syncing || text() == t)
+                return;
+            m_syncing = true;
+            if (m_line)
+                m_line->setText(t);
+            else
+                m_plain->setPlainText(t);
+            m_syncing = false;
+        });
+    }
+    setObscured(true);
+    growPlain();
+    // A forced error shows at once.
+    if (m_config.errorText)
+        showError(m_config.errorText);
+}
+
+ZuvoTextField::~ZuvoTextField()
+{
+    if (m_watchingOutside)
+        qApp->removeEventFilter(this);
+}
+
+QString ZuvoTextField::text() const
+{
+    return m_line ? m_line->text() : m_plain->toPlainText();
+}
+
+QWidget *ZuvoTextField::editor() const
+{
+    return m_line ? static_cast<QWidget *>(m_line) : static_cast<QWidget *>(m_plain);
+}
+
+QList<ZuvoInputFormatter> ZuvoTextField::effectiveFormatters() const
+{
+    QList<ZuvoInputFormatter> list;
+    if (m_config.isPhone) {
+        list << ZuvoInputFormatters::digitsOnly()
+             << ZuvoInputFormatters::lengthLimit(S().phoneMaxLength);
+    } else if (m_config.isDigitsOnly) {
+        list << ZuvoInputFormatters::digitsOnly();
+    }
+    list << m_config.inputFormatters;
+    return list;
+}
+
+void ZuvoTextField::setObscured(bool obscured)
+{
+    // Only a password field hides its text.
+    const bool changed = obscured != m_obscured;
+    m_obscured = obscured;
+    if (m_line)
+        m_line->setEchoMode(
+            m_config.isPassword && m_obscured ? QLineEdit::Password : QLineEdit::Normal);
+    if (m_eye)
+        m_eye->update();
+    if (changed)
+        emit obscuredChanged(m_obscured);
+}
+
+void ZuvoTextField::onEdited(const QString &text)
+{
+    if (m_controller) {
+        m_syncing = true;
+        m_controller->setText(text);
+        m_syncing = false;
+    }
+    if (m_config.onChanged)
+        m_config.onChanged(text);
+    // With a validator the field checks itself on every interaction.
+    if (m_config.validator)
+        validate();
+}
+
+void ZuvoTextField::submit()
+{
+    if (m_config.onSubmitted)
+        m_config.onSubmitted(text());
+    if (m_config.textInputAction == ZuvoTextInputAction::next) {
+        QWidget *next = editor()->nextInFocusChain();
+        while (next && next != editor()
+            && !(next->isVisible() && (next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        if (next && next != editor())
+            next->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void ZuvoTextField::setErrorText(std::optional<QString> errorText)
+{
+    m_config.errorText = std::move(errorText);
+    showError(m_config.errorText ? m_config.errorText : std::optional<QString>());
+}
+
+std::optional<QString> ZuvoTextField::validate()
+{
+    std::optional<QString> error = m_config.errorText;
+    if (!error && m_config.validator)
+        error = m_config.validator(text());
+    showError(error);
+    return error;
+}
+
+QString ZuvoTextField::shownError() const
+{
+    return m_shownError.value_or(QString());
+}
+
+void ZuvoTextField::showError(const std::optional<QString> &error)
+{
+    m_shownError = error;
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value() && !error->isEmpty());
+    m_frame->update();
+}
+
+bool ZuvoTextField::validateAll(QWidget *root)
+{
+    bool ok = true;
+    for (ZuvoTextField *field : root->findChildren<ZuvoTextField *>())
+        ok = !field->validate().has_value() && ok;
+    return ok;
+}
+
+void ZuvoTextField::growPlain()
+{
+    if (!m_plain)
+        return;
+    const QFontMetrics fm(m_plain->font());
+    int lines = std::max(1, m_plain->document()->lineCount());
+    if (m_config.maxLines)
+        lines = std::min(lines, *m_config.maxLines);
+    const int margins = int(m_plain->document()->documentMargin() * 2)
+        + m_plain->contentsMargins().top() + m_plain->contentsMargins().bottom();
+    m_plain->setFixedHeight(
+        lines * fm.lineSpacing() + margins + 2 * m_plain->frameWidth() + fm.descent());
+}
+
+void ZuvoTextField::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followTheme(this, [this] { m_frame->update(); });
+}
+
+// A press anywhere outside the field takes the focus away from it.
+bool ZuvoTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editor()) {
+        if (event->type() == QEvent::FocusIn && !m_watchingOutside) {
+            qApp->installEventFilter(this);
+            m_watchingOutside = true;
+            m_frame->update();
+        } else if (event->type() == QEvent::FocusOut) {
+            if (m_watchingOutside) {
+                qApp->removeEventFilter(this);
+                m_watchingOutside = false;
+            }
+            m_frame->update();
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress && m_watchingOutside) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (qobject_cast<QWidget *>(watched)
+            && !rect().contains(mapFromGlobal(press->globalPosition().toPoint())))
+            editor()->clearFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace zuvo

@@ -1,0 +1,234 @@
+#include "core/widgets/zuvo_app_bar.h"
+#include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_icon_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "fixture.h"
+#include "routers/app_routers.h"
+#include "support/wait.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zuvo {
+namespace {
+
+struct RecordingObserver : RouteObserver
+{
+    QStringList log;
+    void didPush(QWidget *page, QWidget *) override
+    {
+        log << QStringLiteral("push ") + page->metaObject()->className();
+    }
+    void didPop(QWidget *page, QWidget *) override
+    {
+        log << QStringLiteral("pop ") + page->metaObject()->className();
+    }
+};
+
+ZuvoSheetBuilder labelSheet()
+{
+    return [](ZuvoBottomSheet *, QScrollArea *) -> QWidget * {
+        return new QLabel(QStringLiteral("sheet"));
+    };
+}
+
+ZuvoBottomSheet *openSheet(test::ThemedRoot &root)
+{
+    QApplication::processEvents();
+    for (QWidget *w : root.navigator->findChildren<ZuvoBottomSheet *>())
+        if (!static_cast<ZuvoBottomSheet *>(w)->isFinished())
+            return static_cast<ZuvoBottomSheet *>(w);
+    return nullptr;
+}
+
+TEST(BottomSheet, YieldsTheChosenValueAndIsARoute)
+{
+    test::ThemedRoot root;
+    RecordingObserver observer;
+    root.navigator->addObserver(&observer);
+    auto task = showZuvoModalBottomSheet<QString>(root.first, labelSheet(), 0.5, 0.9, 0.3);
+    ZuvoBottomSheet *sheet = openSheet(root);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(root.navigator->top(), sheet);
+    EXPECT_NEAR(sheet->panel()->height(), root.navigator->height() * 0.5, 1);
+    QTimer::singleShot(0, sheet, [sheet] { sheet->close(QStringLiteral("chosen")); });
+    const std::optional<QString> result = test::wait(std::move(task));
+    EXPECT_EQ(result, QStringLiteral("chosen"));
+    EXPECT_EQ(root.navigator->top(), root.first);
+    EXPECT_EQ(
+        observer.log, QStringList({ "push zuvo::ZuvoBottomSheet", "pop zuvo::ZuvoBottomSheet" }));
+}
+
+TEST(BottomSheet, DismissalsYieldNothing)
+{
+    enum class How { barrier, escape, drag, navigatorPop };
+    for (How how : { How::barrier, How::escape, How::drag, How::navigatorPop }) {
+        test::ThemedRoot root;
+        auto task = showZuvoModalBottomSheet<QString>(root.first, labelSheet(), 0.5, 0.9, 0.3);
+        ZuvoBottomSheet *sheet = openSheet(root);
+        ASSERT_NE(sheet, nullptr);
+        switch (how) {
+        case How::barrier:
+            QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(10, 10));
+            break;
+        case How::escape:
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            break;
+        case How::drag: {
+            QWidget *panel = sheet->panel();
+            const QPoint start(panel->width() / 2, 5);
+            QTest::mousePress(panel, Qt::LeftButton, {}, start);
+            // Down past the smallest height, then more than half the sheet further.
+            for (int dy = 20; dy <= 600; dy += 20) {
+                QMouseEvent move(QEvent::MouseMove, QPointF(start.x(), start.y() + dy),
+                    panel->mapToGlobal(QPointF(start.x(), start.y() + dy)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(panel, &move);
+            }
+            EXPECT_GT(sheet->dragOffset(), 0);
+            QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(start.x(), start.y() + 600));
+            break;
+        }
+        case How::navigatorPop:
+            root.navigator->pop();
+            break;
+        }
+        EXPECT_EQ(test::wait(std::move(task)), std::nullopt) << int(how);
+        EXPECT_EQ(root.navigator->top(), root.first);
+    }
+}
+
+TEST(BottomSheet, DragResizesBetweenTheFractions)
+{
+    test::ThemedRoot root;
+    auto task = showZuvoModalBottomSheet<int>(root.first, labelSheet(), 0.5, 0.8, 0.3);
+    ZuvoBottomSheet *sheet = openSheet(root);
+    ASSERT_NE(sheet, nullptr);
+    QWidget *panel = sheet->panel();
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent up(QEvent::MouseMove, QPointF(5, -600), panel->mapToGlobal(QPointF(5, -600)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &up);
+    EXPECT_DOUBLE_EQ(sheet->extent(), 0.8);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(sheet->isFinished());
+    sheet->close(7);
+    EXPECT_EQ(test::wait(std::move(task)), 7);
+}
+
+TEST(SnackBar, ReplacesAtOnceAndHidesAfterThreeSeconds)
+{
+    test::ThemedRoot root;
+    ZuvoSnackBarHost *host = ZuvoSnackBarHost::install(root.root.get());
+    ZuvoSnackBar(root.first, QStringLiteral("first"));
+    EXPECT_EQ(host->current(), nullptr); // after the current frame
+    QApplication::processEvents();
+    ASSERT_NE(host->current(), nullptr);
+    EXPECT_EQ(host->current()->message(), QStringLiteral("first"));
+    QTest::qWait(1500);
+    ZuvoSnackBar(root.first, QStringLiteral("second"));
+    QApplication::processEvents();
+    EXPECT_EQ(host->current()->message(), QStringLiteral("second"));
+    int visible = 0;
+    for (auto *view : root.root->findChildren<ZuvoSnackBarView *>())
+        visible += view->isVisible();
+    EXPECT_EQ(visible, 1);
+    QTest::qWait(2000); // the first one's time has passed; the second stays
+    ASSERT_NE(host->current(), nullptr);
+    QTest::qWait(1200);
+    EXPECT_EQ(host->current(), nullptr);
+}
+
+TEST(SnackBar, NothingForAClosingScreenOrWithoutHost)
+{
+    test::ThemedRoot root;
+    ZuvoSnackBarHost *host = ZuvoSnackBarHost::install(root.root.get());
+    QWidget *page = root.pushPage(new QLabel(QStringLiteral("page")));
+    ZuvoSnackBar(page, QStringLiteral("late"));
+    root.navigator->pop();
+    QApplication::processEvents();
+    EXPECT_EQ(host->current(), nullptr);
+
+    QWidget orphan;
+    orphan.show();
+    ZuvoSnackBar(&orphan, QStringLiteral("nowhere"));
+    QApplication::processEvents();
+    EXPECT_TRUE(orphan.findChildren<ZuvoSnackBarView *>().isEmpty());
+}
+
+TEST(AppBar, BackArrowByLanguageAndPopsOneRoute)
+{
+    for (auto [language, asset] : { std::pair { "en", "assets/icons/arrow-left.svg" },
+             std::pair { "fa", "assets/icons/arrow-right.svg" } }) {
+        test::ThemedRoot root(true, QString::fromLatin1(language));
+        root.pushPage(new QLabel(QStringLiteral("middle")));
+        ZuvoAppBarConfig c;
+        c.title = QStringLiteral("Title");
+        c.showBack = true;
+        auto *bar = new ZuvoAppBar(c);
+        root.pushPage(bar);
+        EXPECT_EQ(bar->height(), 64);
+        EXPECT_EQ(bar->backButton()->config().svgAsset, QString::fromLatin1(asset));
+        const int depth = root.navigator->depth();
+        QTest::mouseClick(bar->backButton(), Qt::LeftButton);
+        EXPECT_EQ(root.navigator->depth(), depth - 1);
+    }
+}
+
+TEST(AppBar, LongTitleWithTrailingIsCutNearHalfTheFreeWidth)
+{
+    test::ThemedRoot root(true, QStringLiteral("en"), 500); // small spacing set: 56 high
+    ZuvoAppBarConfig c;
+    c.title = QString(80, QLatin1Char('W'));
+    c.trailing = new QLabel(QStringLiteral("t"));
+    auto *bar = new ZuvoAppBar(c);
+    root.pushPage(bar);
+    EXPECT_EQ(bar->height(), 56);
+    EXPECT_TRUE(bar->displayedTitle().endsWith(QChar(0x2026)));
+    const int free = bar->width() - 2 * 16 - 16 - c.trailing->width() - 16;
+    EXPECT_NEAR(bar->titleView()->width(), free / 2, 12);
+}
+
+TEST(ErrorState, FixedMessageByLanguageAndEscapeBack)
+{
+    for (auto [language, message] :
+        { std::pair { "en", "An error occurred" }, std::pair { "fa", "خطای پیش آمده" } }) {
+        test::ThemedRoot root(true, QString::fromLatin1(language));
+        auto *view = new ZuvoErrorState({ {}, [] {}, false });
+        root.pushPage(view);
+        EXPECT_EQ(view->messageText(), QString::fromUtf8(message));
+    }
+    test::ThemedRoot root;
+    int retries = 0;
+    ZuvoErrorStateConfig c;
+    c.error = [](const QString &lang) {
+        return lang == QLatin1String("en") ? QStringLiteral("Server down") : QStringLiteral("x");
+    };
+    c.onRetry = [&retries] { ++retries; };
+    c.showBack = true;
+    auto *view = new ZuvoErrorState(c);
+    root.pushPage(view);
+    EXPECT_EQ(view->messageText(), QStringLiteral("Server down"));
+    QTest::mouseClick(view->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+    QWidget *focus = view->window()->focusWidget();
+    EXPECT_TRUE(focus == view || view->isAncestorOf(focus));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(root.navigator->depth(), 1);
+
+    // On the first route Escape does nothing.
+    auto *first = new ZuvoErrorState(c);
+    root.navigator->go(first);
+    QApplication::processEvents();
+    QTest::keyClick(first, Qt::Key_Escape);
+    QTest::mouseClick(first->backButton(), Qt::LeftButton);
+    EXPECT_EQ(root.navigator->top(), first);
+}
+
+} // namespace
+} // namespace zuvo

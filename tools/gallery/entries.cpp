@@ -1,0 +1,320 @@
+#include "gallery.h"
+
+#include "core/extension/extensions.h"
+#include "core/utils/detach.h"
+#include "core/widgets/hyper_text.h"
+#include "core/widgets/marquee_loop_text.h"
+#include "core/widgets/zuvo_app_bar.h"
+#include "core/widgets/zuvo_assets.h"
+#include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_icon_button.h"
+#include "core/widgets/zuvo_shimmer.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_svg.h"
+#include "core/widgets/zuvo_switch.h"
+#include "core/widgets/zuvo_text_field.h"
+#include "core/widgets/zuvo_user_avatar.h"
+#include "style/app_gradient_colors.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace zuvo::gallery {
+
+namespace {
+
+QWidget *page(QLayout *layout)
+{
+    auto *w = new QWidget;
+    w->setLayout(layout);
+    return w;
+}
+
+QWidget *buttons()
+{
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(12, 12, 12, 12);
+    const ZuvoContainedType types[] = { ZuvoContainedType::Default, ZuvoContainedType::primaryLE,
+        ZuvoContainedType::secondary, ZuvoContainedType::tertiary };
+    const ZuvoContainedStatus states[] = { ZuvoContainedStatus::Default,
+        ZuvoContainedStatus::pressed, ZuvoContainedStatus::disable, ZuvoContainedStatus::loading };
+    int row = 0;
+    for (bool gradient : { false, true }) {
+        for (auto type : types) {
+            int col = 0;
+            for (auto status : states) {
+                ZuvoContainedButtonConfig c;
+                c.text = QStringLiteral("Watch");
+                c.startIcon = QStringLiteral("assets/icons/play.svg");
+                c.iconSize = 16;
+                c.type = type;
+                c.status = status;
+                c.isGradient = gradient;
+                c.fitContent = true;
+                c.onPressed = [] {};
+                grid->addWidget(new ZuvoContainedButton(c), row, col++);
+            }
+            ++row;
+        }
+    }
+    return page(grid);
+}
+
+QWidget *buttonSizes()
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(12, 12, 12, 12);
+    for (auto size : { ZuvoContainedSize::large, ZuvoContainedSize::medium,
+             ZuvoContainedSize::small, ZuvoContainedSize::verySmall }) {
+        auto *row = new QHBoxLayout;
+        ZuvoContainedButtonConfig c;
+        c.text = toString(size).section(QLatin1Char('.'), 1);
+        c.size = size;
+        c.fitContent = false;
+        row->addWidget(new ZuvoContainedButton(c));
+        c.endIcon = QStringLiteral("assets/icons/arrow-right2.svg");
+        c.iconSize = 14;
+        c.fitContent = true;
+        row->addWidget(new ZuvoContainedButton(c));
+        c.isGlass = true;
+        row->addWidget(new ZuvoContainedButton(c));
+        c.glassBlur = false;
+        row->addWidget(new ZuvoContainedButton(c));
+        row->addStretch();
+        column->addLayout(row);
+    }
+    ZuvoContainedButtonConfig wide;
+    wide.text = QStringLiteral("A very long label that has to be cut with an ellipsis somewhere");
+    wide.startIcon = QStringLiteral("assets/icons/document-download.svg");
+    wide.width = 260;
+    column->addWidget(new ZuvoContainedButton(wide));
+    ZuvoContainedButtonConfig fill;
+    fill.text = QStringLiteral("Fill the width");
+    fill.isGradient = true;
+    fill.width = std::numeric_limits<qreal>::infinity();
+    column->addWidget(new ZuvoContainedButton(fill));
+    auto *icons = new QHBoxLayout;
+    for (const char *asset :
+        { "assets/icons/share.svg", "assets/icons/heart_bold.svg", "assets/icons/refresh.svg" }) {
+        ZuvoIconButtonConfig c;
+        c.svgAsset = QString::fromLatin1(asset);
+        c.bordered = true;
+        if (QString::fromLatin1(asset).contains(QLatin1String("heart")))
+            c.colorFilter = QColor::fromRgb(0xFF6B6B);
+        icons->addWidget(new ZuvoIconButton(c));
+    }
+    icons->addStretch();
+    column->addLayout(icons);
+    column->addStretch();
+    return page(column);
+}
+
+QWidget *icons()
+{
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(12, 12, 12, 12);
+    int i = 0;
+    for (const QString &folder :
+        { QStringLiteral("icons"), QStringLiteral("icon_state"), QStringLiteral("flags") }) {
+        const QStringList files
+            = QDir(assetBundleRoot() + QLatin1Char('/') + folder)
+                  .entryList({ QStringLiteral("*.svg") }, QDir::Files, QDir::Name);
+        for (const QString &file : files) {
+            ZuvoSvgOptions o;
+            o.size = 28;
+            o.colorFilterEmpty = folder != QLatin1String("icons");
+            auto *svg = new ZuvoSvg(QStringLiteral("assets/%1/%2").arg(folder, file), o);
+            grid->addWidget(svg, i / 12, i % 12);
+            ++i;
+        }
+    }
+    return page(grid);
+}
+
+QWidget *appBars()
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    ZuvoAppBarConfig a;
+    a.title = QStringLiteral("Search");
+    a.subtitle = QStringLiteral("Find your next anime");
+    a.showBack = true;
+    column->addWidget(new ZuvoAppBar(a));
+    ZuvoAppBarConfig b;
+    b.title = QStringLiteral("A long title that is cut with an ellipsis at half of the free width");
+    b.showBack = true;
+    ZuvoContainedButtonConfig t;
+    t.text = QStringLiteral("Filters");
+    t.size = ZuvoContainedSize::small;
+    t.fitContent = true;
+    b.trailing = new ZuvoContainedButton(t);
+    column->addWidget(new ZuvoAppBar(b));
+    ZuvoAppBarConfig c;
+    c.title = QStringLiteral("Zuvo");
+    c.titleGradient = AppGradientColors::primary();
+    column->addWidget(new ZuvoAppBar(c));
+    // Glass over something colourful, to see the blur.
+    auto *stage = new QWidget;
+    stage->setMinimumHeight(160);
+    auto *stageLayout = new QVBoxLayout(stage);
+    auto *art = new QLabel(QStringLiteral("Behind the glass"));
+    QFont f = art->font();
+    f.setPixelSize(40);
+    art->setFont(f);
+    art->setAlignment(Qt::AlignCenter);
+    stageLayout->addWidget(art);
+    ZuvoAppBarConfig g;
+    g.title = QStringLiteral("Glass");
+    g.isGlass = true;
+    g.showBack = true;
+    auto *glass = new ZuvoAppBar(g, stage);
+    glass->setGeometry(0, 40, 720, 64);
+    glass->raise();
+    ZuvoContainedButtonConfig gb;
+    gb.text = QStringLiteral("Glass button");
+    gb.isGlass = true;
+    gb.fitContent = true;
+    auto *glassButton = new ZuvoContainedButton(gb, stage);
+    glassButton->move(40, 110);
+    column->addWidget(stage);
+    column->addStretch();
+    return page(column);
+}
+
+QWidget *feedback()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    ZuvoErrorStateConfig e;
+    e.showBack = true;
+    e.onRetry = [] {};
+    row->addWidget(new ZuvoErrorState(e), 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(
+        new ZuvoEmptyState(QStringLiteral("No results"), QStringLiteral("Try another search")));
+    right->addWidget(new ZuvoInlineErrorBanner(
+        QStringLiteral("The code you entered is not valid. Please check it and try again.")));
+    right->addWidget(new ZuvoShimmerBox(std::nullopt, 40, 12));
+    auto *shimmers = new QHBoxLayout;
+    shimmers->addWidget(new ZuvoShimmerBox(120, 80, 8));
+    shimmers->addWidget(new ZuvoShimmerBox(60, 60, 30));
+    shimmers->addStretch();
+    right->addLayout(shimmers);
+    right->addStretch();
+    row->addLayout(right, 1);
+    return page(row);
+}
+
+QWidget *inputs()
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(16, 16, 16, 16);
+    auto *controller = new TextEditingController;
+    controller->setText(QStringLiteral("09121234567"));
+    ZuvoTextFieldConfig phone;
+    phone.controller = controller;
+    phone.labelText = QStringLiteral("Phone");
+    phone.isPhone = true;
+    phone.textDirection = Qt::LeftToRight;
+    auto *phoneField = new ZuvoTextField(phone);
+    controller->setParent(phoneField);
+    column->addWidget(phoneField);
+    ZuvoTextFieldConfig password;
+    password.labelText = QStringLiteral("Password");
+    password.hintText = QStringLiteral("At least 8 characters");
+    password.isPassword = true;
+    column->addWidget(new ZuvoTextField(password));
+    ZuvoTextFieldConfig error;
+    error.labelText = QStringLiteral("Username");
+    error.hintText = QStringLiteral("username");
+    error.errorText = QStringLiteral("This username is taken");
+    column->addWidget(new ZuvoTextField(error));
+    ZuvoTextFieldConfig notes;
+    notes.hintText = QStringLiteral("Message");
+    notes.maxLines = 3;
+    column->addWidget(new ZuvoTextField(notes));
+    auto *row = new QHBoxLayout;
+    row->addWidget(new ZuvoSwitch(true, nullptr));
+    row->addWidget(new ZuvoSwitch(false, nullptr));
+    row->addWidget(new ZuvoUserAvatar(std::nullopt, 64, false));
+    row->addWidget(new ZuvoUserAvatar(QStringLiteral("  "), 64, true));
+    row->addStretch();
+    column->addLayout(row);
+    column->addStretch();
+    return page(column);
+}
+
+QWidget *textEffects()
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(
+        new HyperText(QStringLiteral("Zuvo"), std::chrono::seconds(1), { 48, 700, {} }));
+    column->addWidget(new MarqueeLoopText(
+        QStringLiteral("A short text that fits in two lines."), { 16, 500, {} }, 2, 20));
+    column->addWidget(new MarqueeLoopText(
+        QStringLiteral(
+            "A very long description that cannot fit in two lines of this narrow slot, so "
+            "it scrolls endlessly in one line instead, drifting towards the start of the "
+            "reading direction and looping seamlessly while it is shown on screen."),
+        { 16, 500, {} }, 2, 20));
+    column->addStretch();
+    return page(column);
+}
+
+QWidget *plainPage()
+{
+    return page(new QVBoxLayout);
+}
+
+QCoro::Task<void> runSheet(QWidget *pageWidget)
+{
+    co_await showZuvoModalBottomSheet<QString>(
+        pageWidget,
+        [](ZuvoBottomSheet *, QScrollArea *) -> QWidget * {
+            auto *content = new QWidget;
+            content->setAutoFillBackground(true);
+            auto *l = new QVBoxLayout(content);
+            ZuvoContainedButtonConfig c;
+            c.text = QStringLiteral("Apply");
+            c.isGradient = true;
+            c.width = std::numeric_limits<qreal>::infinity();
+            l->addWidget(new QLabel(QStringLiteral("Filters")));
+            l->addWidget(new ZuvoContainedButton(c));
+            l->addStretch();
+            return content;
+        },
+        0.5, 0.9, 0.3);
+}
+
+void openSheet(QWidget *pageWidget)
+{
+    detach(runSheet(pageWidget), "gallery sheet");
+}
+
+} // namespace
+
+std::vector<Entry> entries()
+{
+    return {
+        { QStringLiteral("buttons"), buttons, { 720, 560 } },
+        { QStringLiteral("button_sizes"), buttonSizes, { 720, 520 } },
+        { QStringLiteral("icons"), icons, { 520, 240 } },
+        { QStringLiteral("app_bar"), appBars, { 720, 440 } },
+        { QStringLiteral("feedback"), feedback, { 900, 760 } },
+        { QStringLiteral("inputs"), inputs, { 520, 520 } },
+        { QStringLiteral("text_effects"), textEffects, { 360, 240 } },
+        { QStringLiteral("bottom_sheet"), textEffects, { 520, 520 }, openSheet },
+        { QStringLiteral("snack_bar"), plainPage, { 520, 300 },
+            [](QWidget *p) { ZuvoSnackBar(p, QStringLiteral("Link copied")); } },
+    };
+}
+
+} // namespace zuvo::gallery

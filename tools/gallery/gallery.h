@@ -1,0 +1,22 @@
+#pragma once
+// Gallery entries: each builds one sheet of controls in their states. Add an entry with one line
+// in entries.cpp.
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace zuvo::gallery {
+
+struct Entry
+{
+    QString name;
+    std::function<QWidget *()> build;
+    QSize size { 720, 520 };
+    // Runs once the page is shown (to open a sheet or a notice over it).
+    std::function<void(QWidget *page)> afterShow = {};
+};
+
+std::vector<Entry> entries();
+
+} // namespace zuvo::gallery
