@@ -1,5 +1,7 @@
 #include "session_fixture.h"
 
+#include "features/checkout_payment/data/model/data/model/user_response_model.h"
+
 #include <QFile>
 #include <QSignalSpy>
 

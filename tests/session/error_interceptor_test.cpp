@@ -3,17 +3,18 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <vector>
 
 using namespace zuvo;
 using namespace zuvo::testing;
 
 namespace {
 
-QCoro::Task<QList<Outcome>> runAll(QList<QCoro::Task<HttpResponse>> tasks)
+QCoro::Task<QList<Outcome>> runAll(std::vector<QCoro::Task<HttpResponse>> tasks)
 {
-    QList<QCoro::Task<Outcome>> captured;
+    std::vector<QCoro::Task<Outcome>> captured;
     for (auto &task : tasks)
-        captured.append(capture(std::move(task)));
+        captured.push_back(capture(std::move(task)));
     QList<Outcome> outcomes;
     for (auto &task : captured)
         outcomes.append(co_await std::move(task));
@@ -27,9 +28,9 @@ class ErrorInterceptorTest : public SessionTest
 protected:
     QList<Outcome> concurrentSecureGets(int count, const QString &query = {})
     {
-        QList<QCoro::Task<HttpResponse>> tasks;
+        std::vector<QCoro::Task<HttpResponse>> tasks;
         for (int i = 0; i < count; ++i)
-            tasks.append(secureGet(query));
+            tasks.push_back(secureGet(query));
         return test::wait(runAll(std::move(tasks)));
     }
 
@@ -81,11 +82,13 @@ TEST_F(ErrorInterceptorTest, RefreshThatFailsTransientlyKeepsTheSession)
         const char *name;
         int failure;
         const char *english;
+        // The network layer sends a request again once when the connection closes unanswered.
+        int attempts;
     };
     const Case cases[] = {
-        { "server error", 503, "Server error" },
-        { "time-out", fake::SessionFakeState::stallRefresh, "Connection timed out" },
-        { "dropped connection", fake::SessionFakeState::dropRefresh, "Connection failed" },
+        { "server error", 503, "Server error", 1 },
+        { "time-out", fake::SessionFakeState::stallRefresh, "Connection timed out", 1 },
+        { "dropped connection", fake::SessionFakeState::dropRefresh, "Connection failed", 2 },
     };
     buildClient(std::chrono::milliseconds(800));
     for (const Case &c : cases) {
@@ -97,7 +100,7 @@ TEST_F(ErrorInterceptorTest, RefreshThatFailsTransientlyKeepsTheSession)
 
         const QList<Outcome> outcomes = concurrentSecureGets(5);
 
-        EXPECT_EQ(refreshCalls(), 1);
+        EXPECT_EQ(refreshCalls(), c.attempts);
         for (const Outcome &outcome : outcomes) {
             ASSERT_TRUE(outcome.error);
             ASSERT_TRUE(outcome.error->error);

@@ -14,6 +14,7 @@
 #include "core/utils/auth_manager/auth_manager.h"
 #include "share/refresh_token/data/datasource/refresh_token_datasource.h"
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
+#include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/session_routes.h"
 #include "support/wait.h"
@@ -65,6 +66,7 @@ protected:
         qputenv("ZUVO_CONFIG_DIR", dir.filePath("config").toUtf8());
         ASSERT_TRUE(service.start());
         setServiceOriginOverride(service.origin());
+        fake::registerHttpRoutes(service);
         fake = fake::registerSessionRoutes(service);
 
         HiveRegistrar::registerAdapters(boxes);

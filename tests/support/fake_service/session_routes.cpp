@@ -82,8 +82,8 @@ std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service)
                 return FakeResponse::stall();
             if (failure == SessionFakeState::dropRefresh)
                 return FakeResponse::drop();
-            return FakeResponse::error(failure, failure >= 500 ? "Internal Server Error" : "Error",
-                                       QJsonObject { { "detail", "Refresh is unavailable." } });
+            return FakeResponse::error(failure, failure >= 500 ? "Service Unavailable" : "Error",
+                                       QJsonObject {});
         }
         const QString refresh = request.jsonBody().value("refresh").toString();
         if (state->currentRefresh.isEmpty() || refresh != state->currentRefresh)

@@ -11,14 +11,22 @@ RefreshTokenDatasourceIMPL::RefreshTokenDatasourceIMPL(std::shared_ptr<HttpClien
 {
 }
 
+namespace {
+
+QVariant refreshBody(const QString &refresh)
+{
+    return QVariantMap { { QStringLiteral("refresh"), refresh } };
+}
+
+} // namespace
+
 QCoro::Task<LoginModel> RefreshTokenDatasourceIMPL::refreshToken(QString refresh)
 {
     std::shared_ptr<HttpClient> client = m_client;
     RequestOptions options;
     options.cacheOptions = m_cacheOptions.copyWith(CachePolicy::noStore);
-    const HttpResponse response = co_await client->post(
-            QString::fromLatin1(kPath), QVariant(QVariantMap { { QString::fromLatin1("refresh"), refresh } }),
-            options);
+    const HttpResponse response =
+            co_await client->post(QString::fromLatin1(kPath), refreshBody(refresh), options);
     co_return LoginModel::fromJson(json::parse(response.rawBody));
 }
 
