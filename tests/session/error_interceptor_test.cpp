@@ -142,8 +142,8 @@ TEST_F(ErrorInterceptorTest, NoStoredRefreshTokenSignsOutWithoutAskingTheService
     // A record whose refresh token is gone reads as signed out; the request still carries the
     // access token it was sent with.
     credentials->write(QStringLiteral("user_auth"),
-                       QString::fromLatin1(R"({"message":null,"message_fa":null,"access":"%1","refresh":""})")
-                               .arg(access));
+        QString::fromLatin1(R"({"message":null,"message_fa":null,"access":"%1","refresh":""})")
+            .arg(access));
     fake->expireAccess();
     RequestOptions options;
     options.headers.set("Authorization", "Bearer " + access.toUtf8());
@@ -202,14 +202,14 @@ TEST_F(ErrorInterceptorTest, SessionFailuresByPathAndCode)
     const Case cases[] = {
         { "revoked", "diag/sessionfail", "Unauthorized", "session_revoked", false, true, true },
         { "revoked on a one-time-code path", "auth/otp/verify", "Unauthorized", "session_revoked",
-          false, false, false },
+            false, false, false },
         { "inactive", "diag/sessionfail", "Unauthorized", "user_inactive", false, true, false },
         { "inactive on a sign-in path", "auth/login", "Unauthorized", "user_inactive", false, true,
-          false },
+            false },
         { "expired token on a sign-in path", "auth/login", "Unauthorized", "token_not_valid", false,
-          false, false },
+            false, false },
         { "expired token without the status text", "diag/sessionfail", "", "token_not_valid", false,
-          false, false },
+            false, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,12 +218,11 @@ TEST_F(ErrorInterceptorTest, SessionFailuresByPathAndCode)
         auth->logouts = 0;
         service.route("*", QStringLiteral("/api/v1/") + c.path, [c](const fake::FakeRequest &) {
             return fake::FakeResponse::error(401, c.reason.toUtf8(),
-                                             QJsonObject { { "detail", "Refused." },
-                                                           { "code", c.code } });
+                QJsonObject { { "detail", "Refused." }, { "code", c.code } });
         });
         RequestOptions options;
-        options.headers.set("Authorization",
-                            "Bearer " + test::wait(auth->getAccessToken()).value().toUtf8());
+        options.headers.set(
+            "Authorization", "Bearer " + test::wait(auth->getAccessToken()).value().toUtf8());
 
         const Outcome outcome = run(client->post(c.path, QVariant(QVariantMap {}), options));
         // The sign-out of an inactive user is not awaited by the request.
@@ -274,8 +273,8 @@ TEST_F(ErrorInterceptorTest, ProfileIncompleteRaisesTheGateOnlyForTheExactCode)
         SCOPED_TRACE(c.code.toStdString());
         gate->clear();
         QSignalSpy changed(gate.get(), &ProfileCompletionGate::changed);
-        const Outcome outcome = run(client->get(
-                QStringLiteral("diag/error/403?reason=Forbidden&code=") + c.code));
+        const Outcome outcome
+            = run(client->get(QStringLiteral("diag/error/403?reason=Forbidden&code=") + c.code));
         ASSERT_TRUE(outcome.error);
         ASSERT_TRUE(outcome.error->error);
         EXPECT_EQ(outcome.error->error->errorCode, c.code);
@@ -304,24 +303,29 @@ TEST_F(ErrorInterceptorTest, ProfileIncompleteFromAnAuthenticatedCall)
 TEST_F(ErrorInterceptorTest, CredentialPaths)
 {
     const std::pair<const char *, bool> cases[] = {
-        { "auth/login", true },           { "auth/login/otp/start", true },
-        { "Auth/Register/verify", true }, { "auth/otp/resend", true },
-        { "token/refresh", true },        { "profile", false },
-        { "auth/logout", false },         { "favorites?lang=en", false },
+        { "auth/login", true },
+        { "auth/login/otp/start", true },
+        { "Auth/Register/verify", true },
+        { "auth/otp/resend", true },
+        { "token/refresh", true },
+        { "profile", false },
+        { "auth/logout", false },
+        { "favorites?lang=en", false },
     };
     for (const auto &[path, expected] : cases)
-        EXPECT_EQ(ErrorHandlerInterceptor::isAuthCredentialPath(QString::fromLatin1(path)), expected)
-                << path;
+        EXPECT_EQ(
+            ErrorHandlerInterceptor::isAuthCredentialPath(QString::fromLatin1(path)), expected)
+            << path;
 }
 
 TEST_F(ErrorInterceptorTest, NoTokenIsPrintedDuringSignInRefreshAndSignOut)
 {
     static QStringList printed;
     printed.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &message) {
-                printed.append(message);
-            });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+              printed.append(message);
+          });
 
     QStringList tokens;
     const LoginModel first = signIn();

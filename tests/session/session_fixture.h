@@ -71,18 +71,18 @@ protected:
 
         HiveRegistrar::registerAdapters(boxes);
         boxes.init(dir.filePath("boxes"));
-        for (const char *name : { HiveBoxNames::premiumStatusKey, HiveBoxNames::userInformationKey })
+        for (const char *name :
+            { HiveBoxNames::premiumStatusKey, HiveBoxNames::userInformationKey })
             boxes.openBox(name, HiveBoxes::valueType(QString::fromLatin1(name), boxes));
 
-        credentials = std::make_shared<CredentialStore>(dir.filePath("support/credentials.dat"),
-                                                        createDataProtection());
+        credentials = std::make_shared<CredentialStore>(
+            dir.filePath("support/credentials.dat"), createDataProtection());
         cache = std::make_shared<MemoryCacheStore>();
         gate = std::make_shared<ProfileCompletionGate>();
-        auth = std::make_shared<CountingAuthManager>(
-                credentials,
-                AuthManagerIMPL::Services { [gate = gate] { return gate; },
-                                            [cache = cache] { return std::shared_ptr<CacheStore>(cache); } },
-                &boxes);
+        auth = std::make_shared<CountingAuthManager>(credentials,
+            AuthManagerIMPL::Services { [gate = gate] { return gate; },
+                [cache = cache] { return std::shared_ptr<CacheStore>(cache); } },
+            &boxes);
         buildClient(std::chrono::seconds(10));
     }
 
@@ -105,16 +105,16 @@ protected:
         client->addInterceptor(std::make_shared<CacheInterceptor>(cacheOptions));
         std::weak_ptr<HttpClient> weakClient = client;
         auto authManager = auth;
-        interceptor = std::make_shared<ErrorHandlerInterceptor>(
-                client, auth,
-                ErrorHandlerInterceptor::Services {
-                        [weakClient, authManager, cacheOptions]() -> std::shared_ptr<IRefreshTokenRepository> {
-                            return std::make_shared<RefreshTokenRepositoryIMPL>(
-                                    std::make_shared<RefreshTokenDatasourceIMPL>(weakClient.lock(),
-                                                                                 cacheOptions),
-                                    authManager);
-                        },
-                        [gate = gate] { return gate; } });
+        interceptor = std::make_shared<ErrorHandlerInterceptor>(client, auth,
+            ErrorHandlerInterceptor::Services {
+                [weakClient, authManager,
+                    cacheOptions]() -> std::shared_ptr<IRefreshTokenRepository> {
+                    return std::make_shared<RefreshTokenRepositoryIMPL>(
+                        std::make_shared<RefreshTokenDatasourceIMPL>(
+                            weakClient.lock(), cacheOptions),
+                        authManager);
+                },
+                [gate = gate] { return gate; } });
         client->addInterceptor(interceptor);
     }
 
