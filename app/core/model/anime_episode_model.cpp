@@ -8,18 +8,6 @@ namespace zuvo {
 
 namespace {
 
-// The member's text form, trimmed; none when missing or empty.
-std::optional<QString> textValue(const Json &object, const char *key)
-{
-    const Json *v = json::member(object, key);
-    if (!v)
-        return std::nullopt;
-    QString text = json::textForm(*v).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
 // The link-list address may arrive as a player page URL: keep what follows "list=".
 std::optional<QString> reduceJsonPlayer(const std::optional<QString> &decrypted)
 {
@@ -43,9 +31,9 @@ QCoro::Task<AnimeEpisodeModel> AnimeEpisodeModel::fromEncryptedJson(Json object)
 {
     json::expectObject(object, "AnimeEpisodeModel");
     // All links are decrypted together; the tasks start at once.
-    auto videoTask = MediaLinkDecryptor::decrypt(textValue(object, "video_url"));
-    auto playerTask = MediaLinkDecryptor::decrypt(textValue(object, "json_player"));
-    auto hlsTask = MediaLinkDecryptor::decrypt(textValue(object, "hls_master_url"));
+    auto videoTask = MediaLinkDecryptor::decrypt(json::trimmedTextForm(object, "video_url"));
+    auto playerTask = MediaLinkDecryptor::decrypt(json::trimmedTextForm(object, "json_player"));
+    auto hlsTask = MediaLinkDecryptor::decrypt(json::trimmedTextForm(object, "hls_master_url"));
     auto qualitiesTask = EpisodeVideoQualities::fromEncryptedJson(object);
     const auto video = co_await videoTask;
     const auto player = co_await playerTask;
@@ -60,10 +48,10 @@ QCoro::Task<AnimeEpisodeModel> AnimeEpisodeModel::fromEncryptedJson(Json object)
     out.episodeNumberEnd = json::optionalInt(object, "episode_number_end");
     if (const Json *date = json::member(object, "release_date"))
         out.releaseDate = json::parseDateTime(json::textForm(*date));
-    out.title = textValue(object, "title").value_or(QString());
-    out.description = textValue(object, "description").value_or(QString());
-    out.quality = textValue(object, "quality").value_or(QString());
-    out.thumbnailUrl = textValue(object, "thumbnail_url").value_or(QString());
+    out.title = json::trimmedTextForm(object, "title").value_or(QString());
+    out.description = json::trimmedTextForm(object, "description").value_or(QString());
+    out.quality = json::trimmedTextForm(object, "quality").value_or(QString());
+    out.thumbnailUrl = json::trimmedTextForm(object, "thumbnail_url").value_or(QString());
     out.videoUrl = video.value_or(QString());
     out.jsonPlayer = reduceJsonPlayer(player);
     out.hlsMasterUrl = hls;
@@ -71,9 +59,9 @@ QCoro::Task<AnimeEpisodeModel> AnimeEpisodeModel::fromEncryptedJson(Json object)
     if (const Json *progress = json::member(object, "watch_progress");
         progress && progress->is_object())
         out.watchProgress = EpisodeWatchProgressModel::fromJson(*progress);
-    out.duration = textValue(object, "duration");
-    out.startTime = textValue(object, "start_time");
-    out.endTime = textValue(object, "end_time");
+    out.duration = json::trimmedTextForm(object, "duration");
+    out.startTime = json::trimmedTextForm(object, "start_time");
+    out.endTime = json::trimmedTextForm(object, "end_time");
     if (const auto it = object.find("segments"); it != object.end())
         out.segments = EpisodeSegmentModel::listFromJson(*it);
     co_return out;

@@ -6,17 +6,6 @@ namespace zuvo {
 
 namespace {
 
-std::optional<QString> textValue(const Json &object, const char *key)
-{
-    const Json *v = json::member(object, key);
-    if (!v)
-        return std::nullopt;
-    QString text = json::textForm(*v).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
 qint64 wholeSeconds(const Json &object, const char *key)
 {
     const Json *v = json::member(object, key);
@@ -70,9 +59,9 @@ EpisodeSegmentModel EpisodeSegmentModel::fromJson(const Json &object)
 {
     json::expectObject(object, "EpisodeSegmentModel");
     EpisodeSegmentModel out;
-    if (const auto type = textValue(object, "type"))
+    if (const auto type = json::trimmedTextForm(object, "type"))
         out.type = episodeSegmentTypeFromApi(*type).value_or(EpisodeSegmentType::custom);
-    out.title = textValue(object, "title");
+    out.title = json::trimmedTextForm(object, "title");
     out.startTime = wholeSeconds(object, "start_time");
     out.endTime = wholeSeconds(object, "end_time");
     out.skippable = json::optionalBool(object, "skippable").value_or(true);

@@ -20,17 +20,6 @@ int indexOf(EpisodeVideoQuality quality)
     return int(quality);
 }
 
-std::optional<QString> textValue(const Json &object, const char *key)
-{
-    const Json *v = json::member(object, key);
-    if (!v)
-        return std::nullopt;
-    QString text = json::textForm(*v).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
 } // namespace
 
 QString EpisodeVideoQualityX::name(EpisodeVideoQuality quality)
@@ -83,7 +72,7 @@ QCoro::Task<EpisodeVideoQualities> EpisodeVideoQualities::fromEncryptedJson(Json
     // Tasks start eagerly: all five decryptions are under way before the first is awaited.
     std::vector<QCoro::Task<std::optional<QString>>> pending;
     for (const char *key : jsonKeys)
-        pending.push_back(MediaLinkDecryptor::decrypt(textValue(object, key)));
+        pending.push_back(MediaLinkDecryptor::decrypt(json::trimmedTextForm(object, key)));
     EpisodeVideoQualities out;
     for (size_t i = 0; i < pending.size(); ++i)
         out.link(EpisodeVideoQualityX::all[i]) = co_await pending[i];

@@ -256,6 +256,17 @@ std::optional<QString> optionalText(const Json &object, std::string_view key)
     return toQString(*v);
 }
 
+std::optional<QString> trimmedTextForm(const Json &object, std::string_view key)
+{
+    const Json *v = member(object, key);
+    if (!v)
+        return std::nullopt;
+    QString text = textForm(*v).trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
 std::optional<qint64> optionalInt(const Json &object, std::string_view key)
 {
     const Json *v = member(object, key);

@@ -64,6 +64,9 @@ std::optional<bool> optionalBool(const Json &object, std::string_view key);
 const Json *optionalObject(const Json &object, std::string_view key);
 const Json *optionalList(const Json &object, std::string_view key);
 
+// The text form of a member of any type, trimmed; absent when missing, null or empty.
+std::optional<QString> trimmedTextForm(const Json &object, std::string_view key);
+
 // An optional member of any type whose text form must parse as a real number.
 std::optional<double> optionalRealFromText(const Json &object, std::string_view key);
 
