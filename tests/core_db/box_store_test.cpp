@@ -22,16 +22,6 @@ using namespace zuvo::testing;
 
 namespace {
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const BoxError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 class BoxStoreTest : public ::testing::Test
 {
 protected:

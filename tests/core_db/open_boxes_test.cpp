@@ -23,16 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const BoxError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 class OpenBoxesTest : public ::testing::Test
 {
 protected:

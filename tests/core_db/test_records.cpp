@@ -1,5 +1,7 @@
 #include "test_records.h"
 
+#include "core/db/box_value.h"
+
 namespace zuvo::testing {
 
 QMetaType PointAdapter::valueType() const
@@ -74,6 +76,16 @@ bool CapturedMessages::contains(const QString &part) const
 {
     return std::any_of(
         g_lines.begin(), g_lines.end(), [&](const QString &line) { return line.contains(part); });
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const BoxError &e) {
+        return e.message();
+    }
+    return {};
 }
 
 QByteArray readFile(const QString &path)

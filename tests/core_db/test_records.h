@@ -50,6 +50,7 @@ inline void PrintTo(const QString &text, std::ostream *os)
 }
 
 #include <QStringList>
+#include <functional>
 
 namespace zuvo::testing {
 
@@ -65,6 +66,9 @@ public:
 private:
     QtMessageHandler m_previous;
 };
+
+// The message of the BoxError that f throws, or empty when it throws none.
+QString errorOf(const std::function<void()> &f);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);

@@ -16,6 +16,7 @@
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/http_outcome.h"
 #include "support/fake_service/session_routes.h"
 #include "support/wait.h"
 
@@ -36,24 +37,6 @@ public:
     }
     int logouts = 0;
 };
-
-// A request's end: the answer or the transport error.
-struct Outcome
-{
-    std::optional<HttpResponse> response;
-    std::optional<TransportError> error;
-};
-
-inline QCoro::Task<Outcome> capture(QCoro::Task<HttpResponse> task)
-{
-    Outcome outcome;
-    try {
-        outcome.response = co_await std::move(task);
-    } catch (const TransportError &e) {
-        outcome.error = e;
-    }
-    co_return outcome;
-}
 
 // The fake service on loopback; a session manager over a credential file, the two boxes it
 // clears and a response cache; an API client with the cache and the error interceptor.
