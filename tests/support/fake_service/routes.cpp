@@ -1,6 +1,7 @@
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_routes.h"
+#include "support/fake_service/session_routes.h"
 #include "support/fake_service/username_socket.h"
 
 namespace zuvo::fake {
@@ -10,6 +11,7 @@ void registerAllRoutes(FakeService &service)
     registerHttpRoutes(service);
     registerMediaRoutes(service);
     registerUsernameSocket(service);
+    registerSessionRoutes(service);
 }
 
 } // namespace zuvo::fake

@@ -1,0 +1,200 @@
+#ifndef _WIN32
+#include "core/security/data_protection.h"
+
+#include "build_config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zuvo {
+
+namespace {
+
+const QByteArray kMagic = QByteArrayLiteral("ZDP1");
+const QString kKeyFileName = QStringLiteral("data_protection.key");
+
+struct CipherCtxDeleter
+{
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
+
+[[noreturn]] void fail(const std::string &what)
+{
+    throw DataProtectionError(what);
+}
+
+std::string systemError(const char *what, const QString &path)
+{
+    return std::string(what) + " " + path.toStdString() + ": " + std::strerror(errno);
+}
+
+QByteArray readKeyFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        fail(systemError("Cannot open the data-protection key", path));
+    }
+    QByteArray bytes(UserKeyDataProtection::keyLength + 1, '\0');
+    const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
+    struct stat info {};
+    const bool statOk = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (n < 0 || !statOk)
+        fail(systemError("Cannot read the data-protection key", path));
+    // A key others could read, or that belongs to someone else, protects nothing.
+    if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
+        return {};
+    bytes.truncate(n);
+    return bytes;
+}
+
+// Written to a private temporary file and renamed into place, so readers never see half a key.
+void writeKeyFile(const QString &path, const QByteArray &key)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        fail("Cannot create the folder " + folder.toStdString());
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    const QByteArray temp = QFile::encodeName(path + QStringLiteral(".tmp"));
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(systemError("Cannot create the data-protection key", path));
+    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size()
+            && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temp.constData());
+        fail(systemError("Cannot write the data-protection key", path));
+    }
+}
+
+} // namespace
+
+UserKeyDataProtection::UserKeyDataProtection(QString keyPath) : m_keyPath(std::move(keyPath)) { }
+
+QString UserKeyDataProtection::defaultKeyPath()
+{
+    QString folder = qEnvironmentVariable("ZUVO_CONFIG_DIR");
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                + QStringLiteral("/" ZUVO_COMPANY_NAME "/" ZUVO_PRODUCT_NAME);
+    return QDir(QDir::cleanPath(folder)).filePath(kKeyFileName);
+}
+
+QByteArray UserKeyDataProtection::key(bool createIfMissing)
+{
+    QByteArray key = readKeyFile(m_keyPath);
+    if (key.size() == keyLength)
+        return key;
+    if (!createIfMissing)
+        fail("No usable data-protection key");
+    key.resize(keyLength);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), keyLength) != 1)
+        fail("Cannot generate a data-protection key");
+    writeKeyFile(m_keyPath, key);
+    return key;
+}
+
+QByteArray UserKeyDataProtection::protect(const QByteArray &plain)
+{
+    const QByteArray secret = key(true);
+    QByteArray nonce(nonceLength, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), nonceLength) != 1)
+        fail("Cannot generate a nonce");
+
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    QByteArray cipher(plain.size(), '\0');
+    QByteArray tag(tagLength, '\0');
+    int written = 0;
+    int extra = 0;
+    const auto *keyBytes = reinterpret_cast<const unsigned char *>(secret.constData());
+    const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
+    const bool ok = ctx
+            && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+            && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
+            && EVP_EncryptUpdate(ctx.get(), nullptr, &written,
+                                 reinterpret_cast<const unsigned char *>(kMagic.constData()),
+                                 int(kMagic.size()))
+                    == 1
+            && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()),
+                                 &written,
+                                 reinterpret_cast<const unsigned char *>(plain.constData()),
+                                 int(plain.size()))
+                    == 1
+            && EVP_EncryptFinal_ex(ctx.get(),
+                                   reinterpret_cast<unsigned char *>(cipher.data()) + written,
+                                   &extra)
+                    == 1
+            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, tag.data()) == 1;
+    if (!ok)
+        fail("Encryption failed");
+    return kMagic + nonce + cipher + tag;
+}
+
+QByteArray UserKeyDataProtection::unprotect(const QByteArray &sealed)
+{
+    if (sealed.size() < kMagic.size() + nonceLength + tagLength || !sealed.startsWith(kMagic))
+        fail("Not data sealed by this protection");
+    const QByteArray secret = key(false);
+    const QByteArray nonce = sealed.mid(kMagic.size(), nonceLength);
+    const QByteArray tag = sealed.right(tagLength);
+    const QByteArray cipher =
+            sealed.mid(kMagic.size() + nonceLength, sealed.size() - kMagic.size() - nonceLength
+                               - tagLength);
+
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    QByteArray plain(cipher.size(), '\0');
+    int written = 0;
+    int extra = 0;
+    const auto *keyBytes = reinterpret_cast<const unsigned char *>(secret.constData());
+    const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
+    QByteArray tagCopy = tag;
+    const bool ok = ctx
+            && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+            && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
+            && EVP_DecryptUpdate(ctx.get(), nullptr, &written,
+                                 reinterpret_cast<const unsigned char *>(kMagic.constData()),
+                                 int(kMagic.size()))
+                    == 1
+            && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()),
+                                 &written,
+                                 reinterpret_cast<const unsigned char *>(cipher.constData()),
+                                 int(cipher.size()))
+                    == 1
+            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tagCopy.data())
+                    == 1
+            && EVP_DecryptFinal_ex(ctx.get(),
+                                   reinterpret_cast<unsigned char *>(plain.data()) + written,
+                                   &extra)
+                    == 1;
+    if (!ok)
+        fail("The sealed data cannot be authenticated");
+    return plain;
+}
+
+std::shared_ptr<DataProtection> createDataProtection()
+{
+    return std::make_shared<UserKeyDataProtection>(UserKeyDataProtection::defaultKeyPath());
+}
+
+} // namespace zuvo
+#endif

@@ -1,0 +1,96 @@
+#pragma once
+#include "core/model/login_model.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zuvo {
+
+class Box;
+class BoxStore;
+class CacheStore;
+class CredentialStore;
+class ProfileCompletionGate;
+
+// Whether a user is signed in; the route guard and the session's listeners follow changed().
+class LoginNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    bool value() const { return m_value; }
+    // Notifies only when the value really changes.
+    void setValue(bool value);
+
+signals:
+    void changed();
+
+private:
+    bool m_value = false;
+};
+
+// The session manager: the stored token pair and whether a user is signed in.
+class IAuthManager
+{
+public:
+    virtual ~IAuthManager() = default;
+
+    // A record with both tokens is stored.
+    virtual QCoro::Task<bool> hasLogin() = 0;
+    // None when signed out: no record, a record without an access or a refresh token, or a
+    // credential file that could not be read (a corrupt file is deleted).
+    virtual QCoro::Task<std::optional<LoginModel>> getUserAuth() = 0;
+    virtual QCoro::Task<std::optional<QString>> getAccessToken() = 0;
+    virtual QCoro::Task<std::optional<QString>> getRefreshToken() = 0;
+    // Stores the record, then raises the login notifier. Throws when the record cannot be stored.
+    virtual QCoro::Task<void> saveAuth(LoginModel auth) = 0;
+    // False when the record or the notifier could not be reset; never throws.
+    virtual QCoro::Task<bool> logout() = 0;
+    virtual LoginNotifier *loginNotifier() = 0;
+};
+
+class AuthManagerIMPL : public QObject, public IAuthManager
+{
+    Q_OBJECT
+public:
+    static constexpr auto kUserAuthKey = "user_auth";
+    static constexpr auto kCredentialFileName = "credentials.dat";
+
+    // Lookups of shared services made when a sign-out needs them; either may answer null.
+    struct Services
+    {
+        std::function<std::shared_ptr<ProfileCompletionGate>()> profileCompletionGate;
+        std::function<std::shared_ptr<CacheStore>()> responseCache;
+    };
+
+    // Takes the open boxes premiumStatusKey and userInformationKey of `boxes` (the process-wide
+    // store when null) and starts setting the notifier from the stored record.
+    AuthManagerIMPL(std::shared_ptr<CredentialStore> credentials, Services services,
+                    BoxStore *boxes = nullptr, QObject *parent = nullptr);
+
+    // The credential file in the application-support folder, sealed by the platform.
+    static std::shared_ptr<CredentialStore> defaultCredentialStore();
+
+    QCoro::Task<bool> hasLogin() override;
+    QCoro::Task<std::optional<LoginModel>> getUserAuth() override;
+    QCoro::Task<std::optional<QString>> getAccessToken() override;
+    QCoro::Task<std::optional<QString>> getRefreshToken() override;
+    QCoro::Task<void> saveAuth(LoginModel auth) override;
+    QCoro::Task<bool> logout() override;
+    LoginNotifier *loginNotifier() override { return m_loginNotifier; }
+
+private:
+    std::optional<LoginModel> readUserAuth();
+
+    std::shared_ptr<CredentialStore> m_credentials;
+    Services m_services;
+    Box *m_premiumStatus;
+    Box *m_userInformation;
+    LoginNotifier *m_loginNotifier;
+};
+
+} // namespace zuvo

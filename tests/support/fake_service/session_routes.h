@@ -1,0 +1,48 @@
+#pragma once
+#include <QByteArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace zuvo::fake {
+
+class FakeService;
+
+// The session side of the service; tests change it while the service runs.
+struct SessionFakeState
+{
+    // Access tokens the service accepts, and the one refresh token it would rotate.
+    QSet<QString> validAccess;
+    QString currentRefresh;
+    int issued = 0;
+
+    // Every authenticated call answers 401 session_revoked / user_inactive.
+    bool revoked = false;
+    bool inactive = false;
+    // Authenticated calls other than "profile" answer 403 profile_incomplete.
+    bool profileIncomplete = false;
+    // How "token/refresh" fails instead of rotating: an HTTP status, or stall / drop.
+    std::optional<int> refreshFailure;
+    static constexpr int stallRefresh = -1;
+    static constexpr int dropRefresh = -2;
+
+    // Tokens issued by a refresh are refused at once (a retried call fails again).
+    bool refreshIssuesDeadTokens = false;
+
+    // The profile answer.
+    QJsonObject user;
+
+    // A new token pair the service accepts (the sign-in the tests start from).
+    std::pair<QString, QString> issue();
+    // Every access token issued so far stops being accepted.
+    void expireAccess() { validAccess.clear(); }
+};
+
+// POST /api/v1/token/refresh with rotating tokens; GET /api/v1/profile; GET
+// /api/v1/diag/secure, an authenticated call answering {"ok": true} (or the status in its query
+// "then" once the caller is authenticated).
+std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service);
+
+} // namespace zuvo::fake
