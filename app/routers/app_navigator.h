@@ -25,7 +25,17 @@ public:
     void push(QWidget *page);
     // Replaces the whole stack with one page.
     void go(QWidget *page);
+    // Replaces the whole stack with these pages, the last one shown.
+    void go(const QList<QWidget *> &pages);
+    // Replaces the top page with this one.
+    void replaceTop(QWidget *page);
+    // A bottom sheet or dialog over the top page: a route for the observers, so the page below
+    // learns it is covered and, when the sheet closes (hidden or destroyed), shown again.
+    void pushModal(QWidget *modal);
+    int modalCount() const { return int(m_modals.size()); }
+    // True when a modal or more than one page is open.
     bool canPop() const;
+    // Closes the top modal, else pops the top page.
     void pop();
     QWidget *top() const;
     int depth() const { return m_pages.size(); }
@@ -33,8 +43,15 @@ public:
 signals:
     void stackChanged();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void modalGone(QObject *modal);
+    void clearPages();
+
     QList<QPointer<QWidget>> m_pages;
+    QList<QPointer<QWidget>> m_modals;
     QList<RouteObserver *> m_observers;
 };
 

@@ -1,6 +1,14 @@
 #include "core/di/injection.h"
 
+#include "core/auth/auth_request_context.h"
+#include "core/auth/profile_completion_gate.h"
 #include "core/di/service_locator.h"
+#include "core/network/zuvo_interceptor.h"
+#include "core/utils/auth_manager/auth_manager.h"
+#include "features/profile/data/datasource/profile_datasource.h"
+#include "features/profile/data/repository/profile_repository.h"
+#include "share/refresh_token/data/datasource/refresh_token_datasource.h"
+#include "share/refresh_token/data/repository/refresh_token_repository.h"
 #include "core/network/cache/cache_options.h"
 #include "core/network/http_client.h"
 #include "core/network/http_client_provider.h"
@@ -40,15 +48,43 @@ void printPassFailure(const char *pass, const std::exception_ptr &failure)
                     + QString::fromLatin1("=================");
 }
 
+// A registered object, or null when the registry does not hold it (yet).
+template<typename T>
+std::function<std::shared_ptr<T>()> lookup(ServiceLocator *sl)
+{
+    return [sl]() -> std::shared_ptr<T> {
+        try {
+            return sl->get<T>();
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    };
+}
+
 QCoro::Task<void> registerSharedServices(ServiceLocator *sl)
 {
     sl->registerSingleton<IPlatformService>(createPlatformService());
+    sl->registerSingleton<AppVersionInfo>(std::make_shared<AppVersionInfo>(AppVersionInfo::current()));
+    sl->registerSingleton<AuthRequestContext>(std::make_shared<AuthRequestContext>(
+            sl->get<IPlatformService>(), *sl->get<AppVersionInfo>(),
+            std::make_shared<SystemDeviceInfoReader>()));
 
     auto provider = HttpClientProvider::instance();
+    AuthManagerIMPL::Services sessionServices;
+    sessionServices.profileCompletionGate = lookup<ProfileCompletionGate>(sl);
+    sessionServices.responseCache = [provider] { return provider->cacheStore(); };
+    sl->registerSingleton<IAuthManager>(std::make_shared<AuthManagerIMPL>(
+            AuthManagerIMPL::defaultCredentialStore(), sessionServices));
+    sl->registerSingleton<ProfileCompletionGate>(std::make_shared<ProfileCompletionGate>());
+
     sl->registerSingleton<HttpClientProvider>(provider);
     const CacheOptions cacheOptions = co_await provider->cacheOptions();
     sl->registerSingleton<CacheOptions>(std::make_shared<CacheOptions>(cacheOptions));
-    sl->registerSingleton<HttpClient>(provider->provideHttpClient(nullptr));
+    ErrorHandlerInterceptor::Services interceptorServices;
+    interceptorServices.refreshTokenRepository = lookup<IRefreshTokenRepository>(sl);
+    interceptorServices.profileCompletionGate = lookup<ProfileCompletionGate>(sl);
+    ErrorHandlerInterceptor::install(interceptorServices);
+    sl->registerSingleton<HttpClient>(provider->provideHttpClient(sl->get<IAuthManager>()));
 
     auto downloadManager = std::make_shared<DownloadManagerIMPL>(sl->get<HttpClient>());
     co_await downloadManager->loadFromDB();
@@ -63,6 +99,12 @@ void registerDatasources(ServiceLocator *sl)
     sl->registerLazySingleton<IPlayerServersDatasource>([sl] {
         return std::make_shared<PlayerServersDatasourceIMPL>(sl->get<HttpClient>(),
                                                              *sl->get<CacheOptions>());
+    });
+    sl->registerFactory<IProfileDatasource>([sl] {
+        return std::make_shared<ProfileDatasourceIMPL>(sl->get<HttpClient>(), sl->get<IAuthManager>());
+    });
+    sl->registerFactory<IRefreshTokenDatasource>([sl] {
+        return std::make_shared<RefreshTokenDatasourceIMPL>(sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
     sl->registerFactory<IRemoteDownloadManagerDatasource>(
             [] { return std::make_shared<RemoteDownloadManagerDatasourceIMPL>(); });
@@ -81,6 +123,12 @@ void registerRepositories(ServiceLocator *sl)
     sl->registerLazySingleton<IPlayerServersRepository>([sl] {
         return std::make_shared<PlayerServersRepositoryIMPL>(sl->get<IPlayerServersDatasource>(),
                                                              PlayerServerModel::builtIn());
+    });
+    sl->registerFactory<IProfileRepository>(
+            [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
+    sl->registerFactory<IRefreshTokenRepository>([sl] {
+        return std::make_shared<RefreshTokenRepositoryIMPL>(sl->get<IRefreshTokenDatasource>(),
+                                                            sl->get<IAuthManager>());
     });
 }
 
