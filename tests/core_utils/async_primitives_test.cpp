@@ -81,3 +81,30 @@ TEST(SharedTask, RunsOnceForEveryWaiterAndSharesTheResultOrFailure)
         EXPECT_EQ(failures, fail ? 6 : 0);
     }
 }
+
+namespace {
+
+QCoro::Task<QString> textWork()
+{
+    co_await sleepMs(5);
+    co_return QStringLiteral("shared text");
+}
+
+QCoro::Task<void> readText(SharedTask<QString> task, QStringList *seen)
+{
+    *seen << co_await task.get();
+}
+
+} // namespace
+
+TEST(SharedTask, EveryWaiterGetsTheWholeValueOfAMovableType)
+{
+    SharedTask<QString> shared(textWork());
+    QStringList seen;
+    std::vector<QCoro::Task<void>> tasks;
+    for (int i = 0; i < 3; ++i)
+        tasks.push_back(readText(shared, &seen));
+    QCoro::waitFor(all(std::move(tasks)));
+    QCoro::waitFor(readText(shared, &seen));
+    EXPECT_EQ(seen, QStringList(4, QStringLiteral("shared text")));
+}

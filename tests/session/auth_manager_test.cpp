@@ -1,5 +1,7 @@
 #include "session_fixture.h"
 
+#include "features/checkout_payment/data/model/data/model/user_response_model.h"
+
 #include <QFile>
 #include <QSignalSpy>
 
@@ -13,15 +15,15 @@ class AuthManagerTest : public SessionTest
 TEST_F(AuthManagerTest, LoginModelReadsAndWritesTheTokenRecord)
 {
     const LoginModel full = LoginModel::fromJson(json::parse(
-            QByteArray(R"({"message":"ok","message_fa":"خوش آمدید","access":"a","refresh":"r"})")));
+        QByteArray(R"({"message":"ok","message_fa":"خوش آمدید","access":"a","refresh":"r"})")));
     EXPECT_EQ(full, (LoginModel { "ok", QString::fromUtf8("خوش آمدید"), "a", "r" }));
     EXPECT_EQ(LoginModel({ std::nullopt, std::nullopt, "a", "r" }).toJson().dump(),
-              R"({"message":null,"message_fa":null,"access":"a","refresh":"r"})");
+        R"({"message":null,"message_fa":null,"access":"a","refresh":"r"})");
 
     for (const char *broken : { R"({"refresh":"r"})", R"({"access":1,"refresh":"r"})",
-                                R"({"access":"a","refresh":"r","message":3})", R"(["a"])" }) {
+             R"({"access":"a","refresh":"r","message":3})", R"(["a"])" }) {
         EXPECT_THROW(LoginModel::fromJson(json::parse(QByteArray(broken))), JsonReadError)
-                << broken;
+            << broken;
     }
 }
 
@@ -49,16 +51,16 @@ TEST_F(AuthManagerTest, SaveAuthStoresTheRecordAndRaisesTheNotifierOnce)
     EXPECT_EQ(test::wait(auth->getAccessToken()), QStringLiteral("acc-1"));
     EXPECT_EQ(test::wait(auth->getRefreshToken()), QStringLiteral("ref-1"));
     EXPECT_EQ(credentials->read("user_auth"),
-              QStringLiteral(R"({"message":null,"message_fa":null,"access":"acc-1","refresh":"ref-1"})"));
+        QStringLiteral(R"({"message":null,"message_fa":null,"access":"acc-1","refresh":"ref-1"})"));
 }
 
 TEST_F(AuthManagerTest, RecordsWithoutBothTokensReadAsSignedOut)
 {
     for (const char *record : {
-                 R"({"message":null,"message_fa":null,"access":"a"})",
-                 R"({"message":null,"message_fa":null,"access":"","refresh":"r"})",
-                 R"({"access":"a","refresh":""})",
-                 "not json",
+             R"({"message":null,"message_fa":null,"access":"a"})",
+             R"({"message":null,"message_fa":null,"access":"","refresh":"r"})",
+             R"({"access":"a","refresh":""})",
+             "not json",
          }) {
         SCOPED_TRACE(record);
         credentials->write("user_auth", QString::fromLatin1(record));
@@ -83,7 +85,8 @@ TEST_F(AuthManagerTest, CorruptCredentialFileIsRemovedAndReadsAsSignedOut)
 
 TEST_F(AuthManagerTest, StartCheckFollowsTheStoredRecord)
 {
-    credentials->write("user_auth", R"({"message":null,"message_fa":null,"access":"a","refresh":"r"})");
+    credentials->write(
+        "user_auth", R"({"message":null,"message_fa":null,"access":"a","refresh":"r"})");
     CountingAuthManager fresh(credentials, {}, &boxes);
     QSignalSpy changed(fresh.loginNotifier(), &LoginNotifier::changed);
     EXPECT_FALSE(fresh.loginNotifier()->value());
@@ -120,13 +123,13 @@ TEST_F(AuthManagerTest, LogoutClearsRecordUserPremiumFlagGateAndResponseCache)
 
 TEST_F(AuthManagerTest, FailedSaveLeavesTheNotifierDown)
 {
-    auto blockedStore = std::make_shared<CredentialStore>(dir.filePath("credentials.dat/x/y"),
-                                                          createDataProtection());
+    auto blockedStore = std::make_shared<CredentialStore>(
+        dir.filePath("credentials.dat/x/y"), createDataProtection());
     QFile blocker(dir.filePath("credentials.dat"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     CountingAuthManager blocked(blockedStore, {}, &boxes);
     EXPECT_THROW(test::wait(blocked.saveAuth({ std::nullopt, std::nullopt, "a", "r" })),
-                 CredentialStoreError);
+        CredentialStoreError);
     EXPECT_FALSE(blocked.loginNotifier()->value());
 }

@@ -41,8 +41,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         keyPath = dir.filePath("config/data_protection.key");
         protection = std::make_shared<UserKeyDataProtection>(keyPath);
-        store = std::make_unique<CredentialStore>(dir.filePath("support/credentials.dat"),
-                                                  protection);
+        store = std::make_unique<CredentialStore>(
+            dir.filePath("support/credentials.dat"), protection);
     }
 
     QTemporaryDir dir;
@@ -65,7 +65,8 @@ TEST_F(CredentialStoreTest, ValuesRoundTripSealedInAPrivateFile)
     EXPECT_FALSE(onDisk.contains("user_auth"));
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const auto everyOwnerBit = ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser;
-    EXPECT_EQ(QFileInfo(store->filePath()).permissions() & ~everyOwnerBit, QFileDevice::Permissions());
+    EXPECT_EQ(
+        QFileInfo(store->filePath()).permissions() & ~everyOwnerBit, QFileDevice::Permissions());
     EXPECT_EQ(QFileInfo(keyPath).permissions() & ~everyOwnerBit, QFileDevice::Permissions());
     EXPECT_EQ(QFileInfo(keyPath).size(), UserKeyDataProtection::keyLength);
     EXPECT_FALSE(QFile::exists(store->filePath() + ".tmp"));
@@ -99,16 +100,16 @@ TEST_F(CredentialStoreTest, UnreadableFileIsDeletedAndThenReadsEmpty)
     const Case cases[] = {
         { "random bytes", [] { return QByteArray(64, '\x5a'); } },
         { "a flipped byte",
-          [this] {
-              QByteArray sealed = protection->protect(R"({"user_auth":"x"})");
-              sealed[sealed.size() / 2] = char(sealed[sealed.size() / 2] ^ 0x01);
-              return sealed;
-          } },
+            [this] {
+                QByteArray sealed = protection->protect(R"({"user_auth":"x"})");
+                sealed[sealed.size() / 2] = char(sealed[sealed.size() / 2] ^ 0x01);
+                return sealed;
+            } },
         { "sealed under another user's key",
-          [this] {
-              UserKeyDataProtection other(dir.filePath("other/key"));
-              return other.protect(R"({"user_auth":"x"})");
-          } },
+            [this] {
+                UserKeyDataProtection other(dir.filePath("other/key"));
+                return other.protect(R"({"user_auth":"x"})");
+            } },
         { "not JSON", [this] { return protection->protect("user_auth=x"); } },
         { "not an object", [this] { return protection->protect(R"(["user_auth"])"); } },
         { "not UTF-8", [this] { return protection->protect("{\"a\":\"\xff\xfe\"}"); } },
@@ -127,7 +128,7 @@ TEST_F(CredentialStoreTest, MembersThatAreNotTextsAreDropped)
 {
     QDir().mkpath(QFileInfo(store->filePath()).absolutePath());
     writeFile(store->filePath(),
-              protection->protect(R"({"user_auth":"kept","n":1,"o":{"a":"b"},"z":null})"));
+        protection->protect(R"({"user_auth":"kept","n":1,"o":{"a":"b"},"z":null})"));
     const QMap<QString, QString> values = store->readAll();
     EXPECT_EQ(values, (QMap<QString, QString> { { "user_auth", "kept" } }));
 }
@@ -154,9 +155,10 @@ TEST(CredentialStoreWriter, WritesUntilKilled)
 {
     const QString target = qEnvironmentVariable(kWriterEnv);
     if (target.isEmpty())
-        GTEST_SKIP() << "runs only as the child of CredentialStoreTest.KilledWriterLeavesOldOrNewRecord";
-    CredentialStore writer(target, std::make_shared<UserKeyDataProtection>(
-                                           QFileInfo(target).dir().filePath("key")));
+        GTEST_SKIP()
+            << "runs only as the child of CredentialStoreTest.KilledWriterLeavesOldOrNewRecord";
+    CredentialStore writer(
+        target, std::make_shared<UserKeyDataProtection>(QFileInfo(target).dir().filePath("key")));
     const QString padding(200000, QLatin1Char('p'));
     for (int i = 1;; ++i)
         writer.write("user_auth", QStringLiteral("record-%1-").arg(i) + padding);
@@ -165,7 +167,8 @@ TEST(CredentialStoreWriter, WritesUntilKilled)
 TEST_F(CredentialStoreTest, KilledWriterLeavesOldOrNewRecord)
 {
     const QString target = dir.filePath("kill/credentials.dat");
-    CredentialStore reader(target, std::make_shared<UserKeyDataProtection>(dir.filePath("kill/key")));
+    CredentialStore reader(
+        target, std::make_shared<UserKeyDataProtection>(dir.filePath("kill/key")));
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         QProcess child;
@@ -173,7 +176,7 @@ TEST_F(CredentialStoreTest, KilledWriterLeavesOldOrNewRecord)
         env.insert(QString::fromLatin1(kWriterEnv), target);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(),
-                    { "--gtest_filter=CredentialStoreWriter.WritesUntilKilled" });
+            { "--gtest_filter=CredentialStoreWriter.WritesUntilKilled" });
         ASSERT_TRUE(child.waitForStarted());
         for (int i = 0; i < 500 && !QFile::exists(target); ++i)
             QThread::msleep(10);

@@ -3,17 +3,18 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <vector>
 
 using namespace zuvo;
 using namespace zuvo::testing;
 
 namespace {
 
-QCoro::Task<QList<Outcome>> runAll(QList<QCoro::Task<HttpResponse>> tasks)
+QCoro::Task<QList<Outcome>> runAll(std::vector<QCoro::Task<HttpResponse>> tasks)
 {
-    QList<QCoro::Task<Outcome>> captured;
+    std::vector<QCoro::Task<Outcome>> captured;
     for (auto &task : tasks)
-        captured.append(capture(std::move(task)));
+        captured.push_back(capture(std::move(task)));
     QList<Outcome> outcomes;
     for (auto &task : captured)
         outcomes.append(co_await std::move(task));
@@ -27,9 +28,9 @@ class ErrorInterceptorTest : public SessionTest
 protected:
     QList<Outcome> concurrentSecureGets(int count, const QString &query = {})
     {
-        QList<QCoro::Task<HttpResponse>> tasks;
+        std::vector<QCoro::Task<HttpResponse>> tasks;
         for (int i = 0; i < count; ++i)
-            tasks.append(secureGet(query));
+            tasks.push_back(secureGet(query));
         return test::wait(runAll(std::move(tasks)));
     }
 
@@ -81,11 +82,13 @@ TEST_F(ErrorInterceptorTest, RefreshThatFailsTransientlyKeepsTheSession)
         const char *name;
         int failure;
         const char *english;
+        // The network layer sends a request again once when the connection closes unanswered.
+        int attempts;
     };
     const Case cases[] = {
-        { "server error", 503, "Server error" },
-        { "time-out", fake::SessionFakeState::stallRefresh, "Connection timed out" },
-        { "dropped connection", fake::SessionFakeState::dropRefresh, "Connection failed" },
+        { "server error", 503, "Server error", 1 },
+        { "time-out", fake::SessionFakeState::stallRefresh, "Connection timed out", 1 },
+        { "dropped connection", fake::SessionFakeState::dropRefresh, "Connection failed", 2 },
     };
     buildClient(std::chrono::milliseconds(800));
     for (const Case &c : cases) {
@@ -97,7 +100,7 @@ TEST_F(ErrorInterceptorTest, RefreshThatFailsTransientlyKeepsTheSession)
 
         const QList<Outcome> outcomes = concurrentSecureGets(5);
 
-        EXPECT_EQ(refreshCalls(), 1);
+        EXPECT_EQ(refreshCalls(), c.attempts);
         for (const Outcome &outcome : outcomes) {
             ASSERT_TRUE(outcome.error);
             ASSERT_TRUE(outcome.error->error);
@@ -139,8 +142,8 @@ TEST_F(ErrorInterceptorTest, NoStoredRefreshTokenSignsOutWithoutAskingTheService
     // A record whose refresh token is gone reads as signed out; the request still carries the
     // access token it was sent with.
     credentials->write(QStringLiteral("user_auth"),
-                       QString::fromLatin1(R"({"message":null,"message_fa":null,"access":"%1","refresh":""})")
-                               .arg(access));
+        QString::fromLatin1(R"({"message":null,"message_fa":null,"access":"%1","refresh":""})")
+            .arg(access));
     fake->expireAccess();
     RequestOptions options;
     options.headers.set("Authorization", "Bearer " + access.toUtf8());
@@ -199,14 +202,14 @@ TEST_F(ErrorInterceptorTest, SessionFailuresByPathAndCode)
     const Case cases[] = {
         { "revoked", "diag/sessionfail", "Unauthorized", "session_revoked", false, true, true },
         { "revoked on a one-time-code path", "auth/otp/verify", "Unauthorized", "session_revoked",
-          false, false, false },
+            false, false, false },
         { "inactive", "diag/sessionfail", "Unauthorized", "user_inactive", false, true, false },
         { "inactive on a sign-in path", "auth/login", "Unauthorized", "user_inactive", false, true,
-          false },
+            false },
         { "expired token on a sign-in path", "auth/login", "Unauthorized", "token_not_valid", false,
-          false, false },
+            false, false },
         { "expired token without the status text", "diag/sessionfail", "", "token_not_valid", false,
-          false, false },
+            false, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,12 +218,11 @@ TEST_F(ErrorInterceptorTest, SessionFailuresByPathAndCode)
         auth->logouts = 0;
         service.route("*", QStringLiteral("/api/v1/") + c.path, [c](const fake::FakeRequest &) {
             return fake::FakeResponse::error(401, c.reason.toUtf8(),
-                                             QJsonObject { { "detail", "Refused." },
-                                                           { "code", c.code } });
+                QJsonObject { { "detail", "Refused." }, { "code", c.code } });
         });
         RequestOptions options;
-        options.headers.set("Authorization",
-                            "Bearer " + test::wait(auth->getAccessToken()).value().toUtf8());
+        options.headers.set(
+            "Authorization", "Bearer " + test::wait(auth->getAccessToken()).value().toUtf8());
 
         const Outcome outcome = run(client->post(c.path, QVariant(QVariantMap {}), options));
         // The sign-out of an inactive user is not awaited by the request.
@@ -271,8 +273,8 @@ TEST_F(ErrorInterceptorTest, ProfileIncompleteRaisesTheGateOnlyForTheExactCode)
         SCOPED_TRACE(c.code.toStdString());
         gate->clear();
         QSignalSpy changed(gate.get(), &ProfileCompletionGate::changed);
-        const Outcome outcome = run(client->get(
-                QStringLiteral("diag/error/403?reason=Forbidden&code=") + c.code));
+        const Outcome outcome
+            = run(client->get(QStringLiteral("diag/error/403?reason=Forbidden&code=") + c.code));
         ASSERT_TRUE(outcome.error);
         ASSERT_TRUE(outcome.error->error);
         EXPECT_EQ(outcome.error->error->errorCode, c.code);
@@ -301,24 +303,29 @@ TEST_F(ErrorInterceptorTest, ProfileIncompleteFromAnAuthenticatedCall)
 TEST_F(ErrorInterceptorTest, CredentialPaths)
 {
     const std::pair<const char *, bool> cases[] = {
-        { "auth/login", true },           { "auth/login/otp/start", true },
-        { "Auth/Register/verify", true }, { "auth/otp/resend", true },
-        { "token/refresh", true },        { "profile", false },
-        { "auth/logout", false },         { "favorites?lang=en", false },
+        { "auth/login", true },
+        { "auth/login/otp/start", true },
+        { "Auth/Register/verify", true },
+        { "auth/otp/resend", true },
+        { "token/refresh", true },
+        { "profile", false },
+        { "auth/logout", false },
+        { "favorites?lang=en", false },
     };
     for (const auto &[path, expected] : cases)
-        EXPECT_EQ(ErrorHandlerInterceptor::isAuthCredentialPath(QString::fromLatin1(path)), expected)
-                << path;
+        EXPECT_EQ(
+            ErrorHandlerInterceptor::isAuthCredentialPath(QString::fromLatin1(path)), expected)
+            << path;
 }
 
 TEST_F(ErrorInterceptorTest, NoTokenIsPrintedDuringSignInRefreshAndSignOut)
 {
     static QStringList printed;
     printed.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &message) {
-                printed.append(message);
-            });
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+              printed.append(message);
+          });
 
     QStringList tokens;
     const LoginModel first = signIn();

@@ -19,7 +19,11 @@ TEST(ProfileCompletionGateTest, NotifiesOnlyOnRealChanges)
     EXPECT_FALSE(gate.value().has_value());
 
     const std::pair<std::optional<bool>, int> steps[] = {
-        { std::nullopt, 0 }, { true, 1 }, { true, 1 }, { false, 2 }, { std::nullopt, 3 },
+        { std::nullopt, 0 },
+        { true, 1 },
+        { true, 1 },
+        { false, 2 },
+        { std::nullopt, 3 },
     };
     for (const auto &[value, expectedChanges] : steps) {
         gate.setValue(value);
@@ -47,7 +51,9 @@ namespace {
 class FakeDeviceInfo : public IDeviceInfoReader
 {
 public:
-    explicit FakeDeviceInfo(bool fail) : m_fail(fail) { }
+    explicit FakeDeviceInfo(bool fail)
+        : m_fail(fail)
+    { }
     QCoro::Task<DeviceInfo> read() override
     {
         if (m_fail)
@@ -70,7 +76,8 @@ TEST(AuthRequestContextTest, VersionSplitsAtThePlus)
         { "+7", "", "7" },
     };
     for (const auto &[product, version, build] : cases) {
-        const AppVersionInfo info = AppVersionInfo::fromProductVersion(QString::fromLatin1(product));
+        const AppVersionInfo info
+            = AppVersionInfo::fromProductVersion(QString::fromLatin1(product));
         EXPECT_EQ(info.version, QString::fromLatin1(version)) << product;
         EXPECT_EQ(info.buildNumber, QString::fromLatin1(build)) << product;
     }
@@ -79,14 +86,15 @@ TEST(AuthRequestContextTest, VersionSplitsAtThePlus)
 TEST(AuthRequestContextTest, CommonBodyInWireOrder)
 {
     AuthRequestContext context(std::make_shared<PlatformServiceImpl>(), { "1.0.0", "1" },
-                               std::make_shared<FakeDeviceInfo>(false));
+        std::make_shared<FakeDeviceInfo>(false));
     EXPECT_EQ(test::wait(context.commonBody()).dump(),
-              R"({"platform":"windows","device_info":{"app_version":"1.0.0","build_number":"1",)"
-              R"("os":"Windows 23H2","model":"Windows 11 Pro"}})");
+        R"({"platform":"windows","device_info":{"app_version":"1.0.0","build_number":"1",)"
+        R"("os":"Windows 23H2","model":"Windows 11 Pro"}})");
 
     AuthRequestContext failing(std::make_shared<PlatformServiceImpl>(), { "1.0.0", "" },
-                               std::make_shared<FakeDeviceInfo>(true));
-    EXPECT_EQ(test::wait(failing.deviceInfo()).dump(), R"({"app_version":"1.0.0","build_number":""})");
+        std::make_shared<FakeDeviceInfo>(true));
+    EXPECT_EQ(
+        test::wait(failing.deviceInfo()).dump(), R"({"app_version":"1.0.0","build_number":""})");
 }
 
 class ProfileGateTest : public SessionTest
@@ -95,7 +103,7 @@ protected:
     std::shared_ptr<IProfileRepository> repository()
     {
         return std::make_shared<IProfileRepositoryIMPL>(
-                std::make_shared<ProfileDatasourceIMPL>(client, auth), &boxes);
+            std::make_shared<ProfileDatasourceIMPL>(client, auth), &boxes);
     }
 };
 
@@ -125,7 +133,7 @@ TEST_F(ProfileGateTest, FailedFetchLeavesTheGateUnchanged)
     gate->setValue(true);
     buildClient(std::chrono::milliseconds(500));
     service.route("GET", "/api/v1/profile",
-                  [](const fake::FakeRequest &) { return fake::FakeResponse::stall(); });
+        [](const fake::FakeRequest &) { return fake::FakeResponse::stall(); });
     QSignalSpy changed(gate.get(), &ProfileCompletionGate::changed);
     EXPECT_EQ(test::wait(syncProfileCompletionGate(repository(), gate)), std::nullopt);
     EXPECT_EQ(gate->value(), std::optional<bool>(true));

@@ -14,6 +14,7 @@
 #include "core/utils/auth_manager/auth_manager.h"
 #include "share/refresh_token/data/datasource/refresh_token_datasource.h"
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
+#include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/session_routes.h"
 #include "support/wait.h"
@@ -65,22 +66,23 @@ protected:
         qputenv("ZUVO_CONFIG_DIR", dir.filePath("config").toUtf8());
         ASSERT_TRUE(service.start());
         setServiceOriginOverride(service.origin());
+        fake::registerHttpRoutes(service);
         fake = fake::registerSessionRoutes(service);
 
         HiveRegistrar::registerAdapters(boxes);
         boxes.init(dir.filePath("boxes"));
-        for (const char *name : { HiveBoxNames::premiumStatusKey, HiveBoxNames::userInformationKey })
+        for (const char *name :
+            { HiveBoxNames::premiumStatusKey, HiveBoxNames::userInformationKey })
             boxes.openBox(name, HiveBoxes::valueType(QString::fromLatin1(name), boxes));
 
-        credentials = std::make_shared<CredentialStore>(dir.filePath("support/credentials.dat"),
-                                                        createDataProtection());
+        credentials = std::make_shared<CredentialStore>(
+            dir.filePath("support/credentials.dat"), createDataProtection());
         cache = std::make_shared<MemoryCacheStore>();
         gate = std::make_shared<ProfileCompletionGate>();
-        auth = std::make_shared<CountingAuthManager>(
-                credentials,
-                AuthManagerIMPL::Services { [gate = gate] { return gate; },
-                                            [cache = cache] { return std::shared_ptr<CacheStore>(cache); } },
-                &boxes);
+        auth = std::make_shared<CountingAuthManager>(credentials,
+            AuthManagerIMPL::Services { [gate = gate] { return gate; },
+                [cache = cache] { return std::shared_ptr<CacheStore>(cache); } },
+            &boxes);
         buildClient(std::chrono::seconds(10));
     }
 
@@ -103,16 +105,16 @@ protected:
         client->addInterceptor(std::make_shared<CacheInterceptor>(cacheOptions));
         std::weak_ptr<HttpClient> weakClient = client;
         auto authManager = auth;
-        interceptor = std::make_shared<ErrorHandlerInterceptor>(
-                client, auth,
-                ErrorHandlerInterceptor::Services {
-                        [weakClient, authManager, cacheOptions]() -> std::shared_ptr<IRefreshTokenRepository> {
-                            return std::make_shared<RefreshTokenRepositoryIMPL>(
-                                    std::make_shared<RefreshTokenDatasourceIMPL>(weakClient.lock(),
-                                                                                 cacheOptions),
-                                    authManager);
-                        },
-                        [gate = gate] { return gate; } });
+        interceptor = std::make_shared<ErrorHandlerInterceptor>(client, auth,
+            ErrorHandlerInterceptor::Services {
+                [weakClient, authManager,
+                    cacheOptions]() -> std::shared_ptr<IRefreshTokenRepository> {
+                    return std::make_shared<RefreshTokenRepositoryIMPL>(
+                        std::make_shared<RefreshTokenDatasourceIMPL>(
+                            weakClient.lock(), cacheOptions),
+                        authManager);
+                },
+                [gate = gate] { return gate; } });
         client->addInterceptor(interceptor);
     }
 

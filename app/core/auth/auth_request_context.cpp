@@ -17,7 +17,7 @@ AppVersionInfo AppVersionInfo::fromProductVersion(const QString &productVersion)
         return { productVersion, QString() };
     const qsizetype next = productVersion.indexOf(QLatin1Char('+'), plus + 1);
     return { productVersion.left(plus),
-             productVersion.mid(plus + 1, next < 0 ? -1 : next - plus - 1) };
+        productVersion.mid(plus + 1, next < 0 ? -1 : next - plus - 1) };
 }
 
 AppVersionInfo AppVersionInfo::current()
@@ -30,8 +30,8 @@ QCoro::Task<DeviceInfo> SystemDeviceInfoReader::read()
     DeviceInfo info;
 #ifdef _WIN32
     QSettings registry(
-            QString::fromLatin1("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
-            QSettings::NativeFormat);
+        QString::fromLatin1("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
+        QSettings::NativeFormat);
     if (registry.status() != QSettings::NoError)
         throw std::runtime_error("The Windows version cannot be read");
     info.displayVersion = registry.value(QString::fromLatin1("DisplayVersion")).toString();
@@ -44,13 +44,11 @@ QCoro::Task<DeviceInfo> SystemDeviceInfoReader::read()
 }
 
 AuthRequestContext::AuthRequestContext(std::shared_ptr<IPlatformService> platform,
-                                       AppVersionInfo version,
-                                       std::shared_ptr<IDeviceInfoReader> deviceInfoReader)
+    AppVersionInfo version, std::shared_ptr<IDeviceInfoReader> deviceInfoReader)
     : m_platform(std::move(platform))
     , m_version(std::move(version))
     , m_deviceInfoReader(std::move(deviceInfoReader))
-{
-}
+{ }
 
 QCoro::Task<Json> AuthRequestContext::commonBody()
 {

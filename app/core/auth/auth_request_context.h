@@ -49,7 +49,7 @@ class AuthRequestContext
 {
 public:
     AuthRequestContext(std::shared_ptr<IPlatformService> platform, AppVersionInfo version,
-                       std::shared_ptr<IDeviceInfoReader> deviceInfoReader);
+        std::shared_ptr<IDeviceInfoReader> deviceInfoReader);
 
     // {"platform", "device_info"}, in that order.
     QCoro::Task<Json> commonBody();

@@ -5,9 +5,8 @@
 
 namespace zuvo {
 
-QCoro::Task<std::optional<UserModel>>
-syncProfileCompletionGate(std::shared_ptr<IProfileRepository> repository,
-                          std::shared_ptr<ProfileCompletionGate> gate)
+QCoro::Task<std::optional<UserModel>> syncProfileCompletionGate(
+    std::shared_ptr<IProfileRepository> repository, std::shared_ptr<ProfileCompletionGate> gate)
 {
     const DataState<UserModel> result = co_await repository->refreshProfile();
     if (!result.isSuccess())

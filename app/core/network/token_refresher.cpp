@@ -11,13 +11,11 @@ namespace zuvo {
 const QString TokenRefresher::kRetriedKey = QStringLiteral("zuvo.auth.retried");
 
 TokenRefresher::TokenRefresher(std::weak_ptr<HttpClient> client,
-                               std::shared_ptr<IAuthManager> authManager,
-                               RepositoryLookup refreshRepository)
+    std::shared_ptr<IAuthManager> authManager, RepositoryLookup refreshRepository)
     : m_client(std::move(client))
     , m_authManager(std::move(authManager))
     , m_refreshRepository(std::move(refreshRepository))
-{
-}
+{ }
 
 bool TokenRefresher::isRetry(const RequestOptions &options)
 {
@@ -50,8 +48,7 @@ QCoro::Task<void> TokenRefresher::signOutOnce()
         const bool done = co_await m_authManager->logout();
         if (!done)
             qDebug() << "Session: the sign-out was incomplete";
-    } catch (...) {
-    }
+    } catch (...) { }
     m_isLoggingOut = false;
 }
 
@@ -75,7 +72,7 @@ QCoro::Task<HttpResponse> TokenRefresher::retryRequest(RequestOptions options, Q
     std::shared_ptr<HttpClient> client = m_client.lock();
     if (!client)
         throw TransportError(TransportErrorKind::cancel, options, std::nullopt,
-                             QString::fromLatin1("The client was destroyed"));
+            QString::fromLatin1("The client was destroyed"));
     options.headers.set("Authorization", "Bearer " + accessToken.toUtf8());
     options.extra.insert(kRetriedKey, true);
     co_return co_await client->fetch(std::move(options));
@@ -92,12 +89,12 @@ QCoro::Task<TokenRefresher::RefreshOutcome> TokenRefresher::runRefresh()
         outcome.kind = RefreshOutcome::Kind::signedOut;
         co_return outcome;
     }
-    std::shared_ptr<IRefreshTokenRepository> repository =
-            m_refreshRepository ? m_refreshRepository() : nullptr;
+    std::shared_ptr<IRefreshTokenRepository> repository
+        = m_refreshRepository ? m_refreshRepository() : nullptr;
     if (!repository) {
         qDebug() << "Token refresh: Refresh failed, no refresh repository";
-        outcome.error = ZuvoException::custom(QString::fromLatin1("Refresh failed"),
-                                              QString::fromUtf8("تمدید نشست ناموفق بود"));
+        outcome.error = ZuvoException::custom(
+            QString::fromLatin1("Refresh failed"), QString::fromUtf8("تمدید نشست ناموفق بود"));
         co_return outcome;
     }
     const RefreshTokenResult result = co_await repository->refreshToken(*refresh);
@@ -111,8 +108,9 @@ QCoro::Task<TokenRefresher::RefreshOutcome> TokenRefresher::runRefresh()
         outcome.kind = RefreshOutcome::Kind::signedOut;
         co_return outcome;
     }
-    qDebug().noquote() << QString::fromLatin1("Token refresh: Refresh failed, the session is kept: ")
-                    + result.state.error().error;
+    qDebug().noquote() << QString::fromLatin1(
+                              "Token refresh: Refresh failed, the session is kept: ")
+            + result.state.error().error;
     if (result.transportFailure)
         outcome.failureKind = result.transportFailure->kind;
     outcome.error = result.state.error();
@@ -145,7 +143,7 @@ QCoro::Task<HttpResponse> TokenRefresher::handleTokenRefresh(TransportError fail
         throw sessionExpired(options);
     case RefreshOutcome::Kind::failed: {
         TransportError rejection(outcome.failureKind, options, std::nullopt,
-                                 outcome.error ? outcome.error->error : QString());
+            outcome.error ? outcome.error->error : QString());
         rejection.error = outcome.error;
         throw rejection;
     }

@@ -30,7 +30,7 @@ public:
     static const QString kRetriedKey;
 
     TokenRefresher(std::weak_ptr<HttpClient> client, std::shared_ptr<IAuthManager> authManager,
-                   RepositoryLookup refreshRepository);
+        RepositoryLookup refreshRepository);
 
     // Joins the refresh in flight or starts one, then repeats the request with the new access
     // token. Throws the TransportError the request ends with.

@@ -19,7 +19,7 @@ struct Classification
     bool unauthorizedWith(QLatin1String codeText) const
     {
         return status == 401 && reason.contains(QLatin1String("Unauthorized"))
-                && code.contains(codeText);
+            && code.contains(codeText);
     }
 };
 
@@ -40,15 +40,13 @@ Classification classify(const TransportError &failure)
 
 } // namespace
 
-ErrorHandlerInterceptor::ErrorHandlerInterceptor(std::weak_ptr<HttpClient> client,
-                                                 std::shared_ptr<IAuthManager> authManager,
-                                                 Services services)
+ErrorHandlerInterceptor::ErrorHandlerInterceptor(
+    std::weak_ptr<HttpClient> client, std::shared_ptr<IAuthManager> authManager, Services services)
     : m_authManager(authManager)
     , m_services(std::move(services))
-    , m_refresher(std::make_shared<TokenRefresher>(std::move(client), std::move(authManager),
-                                                   m_services.refreshTokenRepository))
-{
-}
+    , m_refresher(std::make_shared<TokenRefresher>(
+          std::move(client), std::move(authManager), m_services.refreshTokenRepository))
+{ }
 
 bool ErrorHandlerInterceptor::isAuthCredentialPath(const QString &path)
 {
@@ -63,10 +61,10 @@ bool ErrorHandlerInterceptor::isAuthCredentialPath(const QString &path)
 void ErrorHandlerInterceptor::install(Services services)
 {
     HttpClientProvider::setErrorInterceptorFactory(
-            [services](std::shared_ptr<HttpClient> client, std::shared_ptr<IAuthManager> auth)
-                    -> std::shared_ptr<HttpInterceptor> {
-                return std::make_shared<ErrorHandlerInterceptor>(client, std::move(auth), services);
-            });
+        [services](std::shared_ptr<HttpClient> client,
+            std::shared_ptr<IAuthManager> auth) -> std::shared_ptr<HttpInterceptor> {
+            return std::make_shared<ErrorHandlerInterceptor>(client, std::move(auth), services);
+        });
 }
 
 QCoro::Task<std::optional<HttpResponse>> ErrorHandlerInterceptor::onError(TransportError failure)
@@ -92,8 +90,7 @@ QCoro::Task<std::optional<HttpResponse>> ErrorHandlerInterceptor::onError(Transp
                 if (const auto gate = m_services.profileCompletionGate())
                     gate->setValue(true);
             }
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 
     const ZuvoException mapped = ZuvoException::fromTransportErrorType(failure);
@@ -101,7 +98,7 @@ QCoro::Task<std::optional<HttpResponse>> ErrorHandlerInterceptor::onError(Transp
     rejection.error = mapped;
     qDebug().noquote() << QString::fromLatin1("ORIGINAL ERROR => ") + failure.message;
     qDebug().noquote() << QString::fromLatin1("ORIGINAL TYPE => ")
-                    + transportErrorKindName(failure.kind);
+            + transportErrorKindName(failure.kind);
     if (userInactive)
         detach(m_refresher->signOutOnce(), "ErrorHandlerInterceptor: inactive user");
     throw rejection;

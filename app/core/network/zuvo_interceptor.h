@@ -28,7 +28,7 @@ public:
 
     // The client is held weakly: it owns this interceptor.
     ErrorHandlerInterceptor(std::weak_ptr<HttpClient> client,
-                            std::shared_ptr<IAuthManager> authManager, Services services);
+        std::shared_ptr<IAuthManager> authManager, Services services);
 
     QCoro::Task<std::optional<HttpResponse>> onError(TransportError error) override;
 

@@ -38,7 +38,8 @@ void syncFolder(const QString &folder)
 {
 #ifndef _WIN32
     // Makes the rename itself durable.
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -53,8 +54,7 @@ void syncFolder(const QString &folder)
 CredentialStore::CredentialStore(QString filePath, std::shared_ptr<DataProtection> protection)
     : m_filePath(std::move(filePath))
     , m_protection(std::move(protection))
-{
-}
+{ }
 
 void CredentialStore::deleteCorrupt(const QString &what)
 {
@@ -70,7 +70,7 @@ QMap<QString, QString> CredentialStore::readAll()
         return values;
     if (!file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << QStringLiteral("Reading file has been deleted by another process. ")
-                        + file.errorString();
+                + file.errorString();
         return values;
     }
     const QByteArray sealed = file.readAll();
@@ -78,7 +78,7 @@ QMap<QString, QString> CredentialStore::readAll()
     file.close();
     if (readFailed) {
         qDebug().noquote() << QStringLiteral("Reading file has been deleted by another process. ")
-                        + file.errorString();
+                + file.errorString();
         return values;
     }
 
@@ -170,15 +170,14 @@ void CredentialStore::save(const QMap<QString, QString> &values)
         } else {
             QFile temp(tempPath);
             bool ok = temp.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                    && temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-                    && temp.write(sealed) == sealed.size() && syncToDisk(temp);
+                && temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                && temp.write(sealed) == sealed.size() && syncToDisk(temp);
             lastError = temp.errorString();
             temp.close();
             if (ok) {
                 std::error_code renameError;
                 std::filesystem::rename(std::filesystem::path(tempPath.toStdWString()),
-                                        std::filesystem::path(m_filePath.toStdWString()),
-                                        renameError);
+                    std::filesystem::path(m_filePath.toStdWString()), renameError);
                 if (!renameError) {
                     syncFolder(folder);
                     return;
@@ -188,7 +187,7 @@ void CredentialStore::save(const QMap<QString, QString> &values)
             QFile::remove(tempPath);
         }
         qDebug().noquote() << QStringLiteral("Reading file has been deleted by another process. ")
-                        + lastError;
+                + lastError;
     }
     throw CredentialStoreError("Cannot write the credential file: " + lastError.toStdString());
 }

@@ -52,7 +52,9 @@ QByteArray readKeyFile(const QString &path)
     }
     QByteArray bytes(UserKeyDataProtection::keyLength + 1, '\0');
     const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool statOk = ::fstat(fd, &info) == 0;
     ::close(fd);
     if (n < 0 || !statOk)
@@ -76,8 +78,8 @@ void writeKeyFile(const QString &path, const QByteArray &key)
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         fail(systemError("Cannot create the data-protection key", path));
-    const bool written = ::write(fd, key.constData(), size_t(key.size())) == key.size()
-            && ::fsync(fd) == 0;
+    const bool written
+        = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
         ::unlink(temp.constData());
@@ -87,14 +89,16 @@ void writeKeyFile(const QString &path, const QByteArray &key)
 
 } // namespace
 
-UserKeyDataProtection::UserKeyDataProtection(QString keyPath) : m_keyPath(std::move(keyPath)) { }
+UserKeyDataProtection::UserKeyDataProtection(QString keyPath)
+    : m_keyPath(std::move(keyPath))
+{ }
 
 QString UserKeyDataProtection::defaultKeyPath()
 {
     QString folder = qEnvironmentVariable("ZUVO_CONFIG_DIR");
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                + QStringLiteral("/" ZUVO_COMPANY_NAME "/" ZUVO_PRODUCT_NAME);
+            + QStringLiteral("/" ZUVO_COMPANY_NAME "/" ZUVO_PRODUCT_NAME);
     return QDir(QDir::cleanPath(folder)).filePath(kKeyFileName);
 }
 
@@ -127,23 +131,19 @@ QByteArray UserKeyDataProtection::protect(const QByteArray &plain)
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(secret.constData());
     const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
     const bool ok = ctx
-            && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
-            && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
-            && EVP_EncryptUpdate(ctx.get(), nullptr, &written,
-                                 reinterpret_cast<const unsigned char *>(kMagic.constData()),
-                                 int(kMagic.size()))
-                    == 1
-            && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()),
-                                 &written,
-                                 reinterpret_cast<const unsigned char *>(plain.constData()),
-                                 int(plain.size()))
-                    == 1
-            && EVP_EncryptFinal_ex(ctx.get(),
-                                   reinterpret_cast<unsigned char *>(cipher.data()) + written,
-                                   &extra)
-                    == 1
-            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, tag.data()) == 1;
+        && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+        && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
+        && EVP_EncryptUpdate(ctx.get(), nullptr, &written,
+               reinterpret_cast<const unsigned char *>(kMagic.constData()), int(kMagic.size()))
+            == 1
+        && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()), &written,
+               reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()))
+            == 1
+        && EVP_EncryptFinal_ex(
+               ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()) + written, &extra)
+            == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, tag.data()) == 1;
     if (!ok)
         fail("Encryption failed");
     return kMagic + nonce + cipher + tag;
@@ -156,9 +156,8 @@ QByteArray UserKeyDataProtection::unprotect(const QByteArray &sealed)
     const QByteArray secret = key(false);
     const QByteArray nonce = sealed.mid(kMagic.size(), nonceLength);
     const QByteArray tag = sealed.right(tagLength);
-    const QByteArray cipher =
-            sealed.mid(kMagic.size() + nonceLength, sealed.size() - kMagic.size() - nonceLength
-                               - tagLength);
+    const QByteArray cipher = sealed.mid(
+        kMagic.size() + nonceLength, sealed.size() - kMagic.size() - nonceLength - tagLength);
 
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     QByteArray plain(cipher.size(), '\0');
@@ -168,24 +167,19 @@ QByteArray UserKeyDataProtection::unprotect(const QByteArray &sealed)
     const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
     QByteArray tagCopy = tag;
     const bool ok = ctx
-            && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
-            && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
-            && EVP_DecryptUpdate(ctx.get(), nullptr, &written,
-                                 reinterpret_cast<const unsigned char *>(kMagic.constData()),
-                                 int(kMagic.size()))
-                    == 1
-            && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()),
-                                 &written,
-                                 reinterpret_cast<const unsigned char *>(cipher.constData()),
-                                 int(cipher.size()))
-                    == 1
-            && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tagCopy.data())
-                    == 1
-            && EVP_DecryptFinal_ex(ctx.get(),
-                                   reinterpret_cast<unsigned char *>(plain.data()) + written,
-                                   &extra)
-                    == 1;
+        && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
+        && EVP_DecryptUpdate(ctx.get(), nullptr, &written,
+               reinterpret_cast<const unsigned char *>(kMagic.constData()), int(kMagic.size()))
+            == 1
+        && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &written,
+               reinterpret_cast<const unsigned char *>(cipher.constData()), int(cipher.size()))
+            == 1
+        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tagCopy.data()) == 1
+        && EVP_DecryptFinal_ex(
+               ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &extra)
+            == 1;
     if (!ok)
         fail("The sealed data cannot be authenticated");
     return plain;

@@ -1,8 +1,8 @@
 #ifdef _WIN32
 #include "core/security/data_protection.h"
 
-#include <windows.h>
 #include <dpapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -18,7 +18,8 @@ namespace {
 [[noreturn]] void failWithLastError(const char *call, bool noOutput)
 {
     const DWORD last = GetLastError();
-    const HRESULT code = noOutput && last == ERROR_SUCCESS ? E_OUTOFMEMORY : HRESULT_FROM_WIN32(last);
+    const HRESULT code
+        = noOutput && last == ERROR_SUCCESS ? E_OUTOFMEMORY : HRESULT_FROM_WIN32(last);
     char hex[16];
     snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
     throw DataProtectionError(std::string("Failure on ") + call + " (" + hex + ")");
@@ -32,7 +33,7 @@ public:
     QByteArray protect(const QByteArray &plain) override
     {
         DATA_BLOB in { DWORD(plain.size()),
-                       reinterpret_cast<BYTE *>(const_cast<char *>(plain.constData())) };
+            reinterpret_cast<BYTE *>(const_cast<char *>(plain.constData())) };
         DATA_BLOB out {};
         if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData)
             failWithLastError("CryptProtectData()", !out.pbData);
@@ -44,7 +45,7 @@ public:
     QByteArray unprotect(const QByteArray &sealed) override
     {
         DATA_BLOB in { DWORD(sealed.size()),
-                       reinterpret_cast<BYTE *>(const_cast<char *>(sealed.constData())) };
+            reinterpret_cast<BYTE *>(const_cast<char *>(sealed.constData())) };
         DATA_BLOB out {};
         if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData)
             failWithLastError("CryptUnprotectData()", !out.pbData);

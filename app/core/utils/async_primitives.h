@@ -92,7 +92,10 @@ public:
             co_await qCoro(&state->done, &detail::AsyncSignal::fired);
         if (state->error)
             std::rethrow_exception(state->error);
-        co_return *state->value;
+        // A named copy: QCoro's return_value(U&&) would move out of the shared value when
+        // handed the lvalue, leaving later awaiters an empty one.
+        T result = *state->value;
+        co_return result;
     }
 
 private:

@@ -15,19 +15,18 @@ QString randomPart()
 
 FakeResponse unauthorized(const char *code, const char *detail)
 {
-    return FakeResponse::error(401, "Unauthorized",
-                               QJsonObject { { "detail", detail }, { "code", code } });
+    return FakeResponse::error(
+        401, "Unauthorized", QJsonObject { { "detail", detail }, { "code", code } });
 }
 
 // The answer that stops an unauthenticated call, or none when the caller may go on.
-std::optional<FakeResponse> authenticate(const FakeRequest &request,
-                                         const SessionFakeState &state, bool profileRoute)
+std::optional<FakeResponse> authenticate(
+    const FakeRequest &request, const SessionFakeState &state, bool profileRoute)
 {
     const QByteArray header = request.header("Authorization");
     if (!header.startsWith("Bearer "))
         return FakeResponse::error(401, "Unauthorized",
-                                   QJsonObject { { "detail",
-                                                   "Authentication credentials were not provided." } });
+            QJsonObject { { "detail", "Authentication credentials were not provided." } });
     if (state.revoked)
         return unauthorized("session_revoked", "This session was revoked.");
     if (!state.validAccess.contains(QString::fromUtf8(header.mid(7))))
@@ -36,8 +35,8 @@ std::optional<FakeResponse> authenticate(const FakeRequest &request,
         return unauthorized("user_inactive", "User is inactive");
     if (state.profileIncomplete && !profileRoute)
         return FakeResponse::error(403, "Forbidden",
-                                   QJsonObject { { "detail", "Complete your profile first." },
-                                                 { "code", "profile_incomplete" } });
+            QJsonObject {
+                { "detail", "Complete your profile first." }, { "code", "profile_incomplete" } });
     return std::nullopt;
 }
 
@@ -82,8 +81,8 @@ std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service)
                 return FakeResponse::stall();
             if (failure == SessionFakeState::dropRefresh)
                 return FakeResponse::drop();
-            return FakeResponse::error(failure, failure >= 500 ? "Internal Server Error" : "Error",
-                                       QJsonObject { { "detail", "Refresh is unavailable." } });
+            return FakeResponse::error(
+                failure, failure >= 500 ? "Service Unavailable" : "Error", QJsonObject {});
         }
         const QString refresh = request.jsonBody().value("refresh").toString();
         if (state->currentRefresh.isEmpty() || refresh != state->currentRefresh)
@@ -96,10 +95,10 @@ std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service)
         if (state->refreshIssuesDeadTokens)
             state->validAccess.remove(access);
         return FakeResponse::json(QJsonObject {
-                { "message", "Token refreshed" },
-                { "message_fa", QString::fromUtf8("توکن تمدید شد") },
-                { "access", access },
-                { "refresh", rotated },
+            { "message", "Token refreshed" },
+            { "message_fa", QString::fromUtf8("توکن تمدید شد") },
+            { "access", access },
+            { "refresh", rotated },
         });
     });
 
@@ -115,7 +114,7 @@ std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service)
         const int then = request.query.queryItemValue("then").toInt();
         if (then >= 400)
             return FakeResponse::error(then, then == 404 ? "Not Found" : "Error",
-                                       QJsonObject { { "detail", "Not found." } });
+                QJsonObject { { "detail", "Not found." } });
         return FakeResponse::json(QJsonObject { { "ok", true } });
     });
 

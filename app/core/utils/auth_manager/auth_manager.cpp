@@ -22,7 +22,7 @@ void LoginNotifier::setValue(bool value)
 }
 
 AuthManagerIMPL::AuthManagerIMPL(std::shared_ptr<CredentialStore> credentials, Services services,
-                                 BoxStore *boxes, QObject *parent)
+    BoxStore *boxes, QObject *parent)
     : QObject(parent)
     , m_credentials(std::move(credentials))
     , m_services(std::move(services))
@@ -37,8 +37,8 @@ AuthManagerIMPL::AuthManagerIMPL(std::shared_ptr<CredentialStore> credentials, S
 std::shared_ptr<CredentialStore> AuthManagerIMPL::defaultCredentialStore()
 {
     return std::make_shared<CredentialStore>(
-            QDir(applicationSupportDirectory()).filePath(QLatin1String(kCredentialFileName)),
-            createDataProtection());
+        QDir(applicationSupportDirectory()).filePath(QLatin1String(kCredentialFileName)),
+        createDataProtection());
 }
 
 std::optional<LoginModel> AuthManagerIMPL::readUserAuth()
@@ -91,8 +91,7 @@ QCoro::Task<std::optional<QString>> AuthManagerIMPL::getRefreshToken()
 QCoro::Task<void> AuthManagerIMPL::saveAuth(LoginModel auth)
 {
     QPointer self(this);
-    m_credentials->write(QLatin1String(kUserAuthKey),
-                         QString::fromStdString(auth.toJson().dump()));
+    m_credentials->write(QLatin1String(kUserAuthKey), QString::fromStdString(auth.toJson().dump()));
     if (!self)
         co_return;
     m_loginNotifier->setValue(true);
@@ -127,8 +126,7 @@ QCoro::Task<bool> AuthManagerIMPL::logout()
             if (const auto gate = m_services.profileCompletionGate())
                 gate->clear();
         }
-    } catch (...) {
-    }
+    } catch (...) { }
     co_return true;
 }
 

@@ -70,7 +70,7 @@ public:
     // Takes the open boxes premiumStatusKey and userInformationKey of `boxes` (the process-wide
     // store when null) and starts setting the notifier from the stored record.
     AuthManagerIMPL(std::shared_ptr<CredentialStore> credentials, Services services,
-                    BoxStore *boxes = nullptr, QObject *parent = nullptr);
+        BoxStore *boxes = nullptr, QObject *parent = nullptr);
 
     // The credential file in the application-support folder, sealed by the platform.
     static std::shared_ptr<CredentialStore> defaultCredentialStore();

@@ -20,8 +20,8 @@ public:
 class ProfileDatasourceIMPL : public IProfileDatasource
 {
 public:
-    ProfileDatasourceIMPL(std::shared_ptr<HttpClient> client,
-                          std::shared_ptr<IAuthManager> authManager);
+    ProfileDatasourceIMPL(
+        std::shared_ptr<HttpClient> client, std::shared_ptr<IAuthManager> authManager);
 
     // Always sends the bearer header, "Bearer null" when no token is stored.
     QCoro::Task<UserModel> getProfile() override;

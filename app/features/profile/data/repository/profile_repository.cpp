@@ -7,13 +7,12 @@
 
 namespace zuvo {
 
-IProfileRepositoryIMPL::IProfileRepositoryIMPL(std::shared_ptr<IProfileDatasource> datasource,
-                                               BoxStore *boxes)
+IProfileRepositoryIMPL::IProfileRepositoryIMPL(
+    std::shared_ptr<IProfileDatasource> datasource, BoxStore *boxes)
     : m_datasource(std::move(datasource))
     , m_premiumStatus(&HiveBoxes::premiumStatus(boxes))
     , m_userInformation(&HiveBoxes::userInformation(boxes))
-{
-}
+{ }
 
 void IProfileRepositoryIMPL::storeUser(const UserModel &user)
 {

@@ -24,8 +24,8 @@ class IProfileRepositoryIMPL : public IProfileRepository
 public:
     // Takes the open boxes premiumStatusKey and userInformationKey of `boxes` (the process-wide
     // store when null); throws BoxError when they are not open.
-    explicit IProfileRepositoryIMPL(std::shared_ptr<IProfileDatasource> datasource,
-                                    BoxStore *boxes = nullptr);
+    explicit IProfileRepositoryIMPL(
+        std::shared_ptr<IProfileDatasource> datasource, BoxStore *boxes = nullptr);
 
     // A fetched user is stored under key 0 of userInformationKey, its premium flag under key 0
     // of premiumStatusKey; a failure to store is printed and does not fail the fetch.

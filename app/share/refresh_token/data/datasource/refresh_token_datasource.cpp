@@ -4,21 +4,28 @@
 
 namespace zuvo {
 
-RefreshTokenDatasourceIMPL::RefreshTokenDatasourceIMPL(std::shared_ptr<HttpClient> client,
-                                                       CacheOptions cacheOptions)
+RefreshTokenDatasourceIMPL::RefreshTokenDatasourceIMPL(
+    std::shared_ptr<HttpClient> client, CacheOptions cacheOptions)
     : m_client(std::move(client))
     , m_cacheOptions(std::move(cacheOptions))
+{ }
+
+namespace {
+
+QVariant refreshBody(const QString &refresh)
 {
+    return QVariantMap { { QStringLiteral("refresh"), refresh } };
 }
+
+} // namespace
 
 QCoro::Task<LoginModel> RefreshTokenDatasourceIMPL::refreshToken(QString refresh)
 {
     std::shared_ptr<HttpClient> client = m_client;
     RequestOptions options;
     options.cacheOptions = m_cacheOptions.copyWith(CachePolicy::noStore);
-    const HttpResponse response = co_await client->post(
-            QString::fromLatin1(kPath), QVariant(QVariantMap { { QString::fromLatin1("refresh"), refresh } }),
-            options);
+    const HttpResponse response
+        = co_await client->post(QString::fromLatin1(kPath), refreshBody(refresh), options);
     co_return LoginModel::fromJson(json::parse(response.rawBody));
 }
 

@@ -10,17 +10,15 @@ namespace zuvo {
 bool RefreshTokenResult::refusedByService() const
 {
     return transportFailure && transportFailure->response
-            && transportFailure->response->statusCode >= 400
-            && transportFailure->response->statusCode < 500;
+        && transportFailure->response->statusCode >= 400
+        && transportFailure->response->statusCode < 500;
 }
 
 RefreshTokenRepositoryIMPL::RefreshTokenRepositoryIMPL(
-        std::shared_ptr<IRefreshTokenDatasource> datasource,
-        std::shared_ptr<IAuthManager> authManager)
+    std::shared_ptr<IRefreshTokenDatasource> datasource, std::shared_ptr<IAuthManager> authManager)
     : m_datasource(std::move(datasource))
     , m_authManager(std::move(authManager))
-{
-}
+{ }
 
 QCoro::Task<RefreshTokenResult> RefreshTokenRepositoryIMPL::refreshToken(QString refresh)
 {
@@ -39,11 +37,10 @@ QCoro::Task<RefreshTokenResult> RefreshTokenRepositoryIMPL::refreshToken(QString
             std::rethrow_exception(failure);
         } catch (const TransportError &error) {
             transport = error;
-        } catch (...) {
-        }
+        } catch (...) { }
         co_return RefreshTokenResult { DataState<LoginModel>::failure(
-                                               ZuvoException::toZuvoException(failure)),
-                                       std::move(transport) };
+                                           ZuvoException::toZuvoException(failure)),
+            std::move(transport) };
     }
     // Stored before anyone retries: the retry reads the new access token from the store.
     try {

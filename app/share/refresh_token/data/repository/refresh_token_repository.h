@@ -36,7 +36,7 @@ class RefreshTokenRepositoryIMPL : public IRefreshTokenRepository
 {
 public:
     RefreshTokenRepositoryIMPL(std::shared_ptr<IRefreshTokenDatasource> datasource,
-                               std::shared_ptr<IAuthManager> authManager);
+        std::shared_ptr<IAuthManager> authManager);
 
     // A new pair is stored through saveAuth before the result is returned.
     QCoro::Task<RefreshTokenResult> refreshToken(QString refresh) override;
