@@ -40,7 +40,7 @@ void RouteAwareObserver::didPop(QWidget *page, QWidget *previous)
 #define ZUVO_ROUTE_MODEL(function, ...)                                                          \
     const RouteModel &AppRouters::function()                                                       \
     {                                                                                              \
-        static const RouteModel model(__VA_ARGS__);                                                \
+        static const RouteModel model{ __VA_ARGS__ };                                              \
         return model;                                                                              \
     }
 
