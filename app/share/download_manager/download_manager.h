@@ -26,17 +26,17 @@ public:
 // What an in-app download needs to know about its episode and link.
 struct DownloadAddRequest
 {
-    QString animeId;
+    QString animeId {};
     qint64 episode = 0;
-    QString episodeId;
-    std::optional<qint64> episodeNumberEnd;
-    QString fileName;
-    QString jsonPlayer;
-    QString quality;
+    QString episodeId {};
+    std::optional<qint64> episodeNumberEnd {};
+    QString fileName {};
+    QString jsonPlayer {};
+    QString quality {};
     qint64 season = 0;
-    QString server;
-    QString url;
-    std::optional<qint64> watchPositionSeconds;
+    QString server {};
+    QString url {};
+    std::optional<qint64> watchPositionSeconds {};
 };
 
 class IDownloadManager

@@ -17,13 +17,14 @@ QCoro::Task<QList<PlayerServerModel>> PlayerServersRepositoryIMPL::getServers()
     // The repository is a registry singleton that outlives every caller; no guard is needed.
     try {
         QList<PlayerServerModel> fetched = co_await m_datasource->fetchServers();
-        m_last = fetched.isEmpty() ? m_fallback : std::move(fetched);
+        m_last = fetched.isEmpty() ? m_fallback : fetched;
     } catch (const std::exception &error) {
         qDebug().noquote() << "Load player servers failed:" << error.what();
     } catch (...) {
         qDebug().noquote() << "Load player servers failed";
     }
-    co_return m_last;
+    // A copy: QCoro 0.8 moves from an lvalue given to co_return, which would empty the member.
+    co_return QList<PlayerServerModel>(m_last);
 }
 
 } // namespace zuvo
