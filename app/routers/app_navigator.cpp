@@ -83,11 +83,11 @@ bool AppNavigator::eventFilter(QObject *watched, QEvent *event)
 void AppNavigator::modalGone(QObject *modal)
 {
     const auto at = std::find_if(m_modals.begin(), m_modals.end(),
-                                 [modal](const QPointer<QWidget> &entry) { return entry == modal; });
+        [modal](const QPointer<QWidget> &entry) { return entry == modal; });
     // A destroyed widget's QPointer is already null: match the stale entry by its absence.
-    auto found = at != m_modals.end() ? at : std::find_if(m_modals.begin(), m_modals.end(), [](const auto &e) {
-        return e.isNull();
-    });
+    auto found = at != m_modals.end()
+        ? at
+        : std::find_if(m_modals.begin(), m_modals.end(), [](const auto &e) { return e.isNull(); });
     if (found == m_modals.end())
         return;
     QWidget *sheet = found->data();
@@ -109,10 +109,12 @@ bool AppNavigator::canPop() const
 void AppNavigator::pop()
 {
     if (!m_modals.isEmpty()) {
-        if (QWidget *modal = m_modals.last())
+        QPointer<QWidget> modal = m_modals.last();
+        if (modal)
             modal->close();
-        else
-            modalGone(nullptr);
+        // A sheet that was never visible sends no hide event.
+        if (!modal || m_modals.contains(modal))
+            modalGone(modal);
         return;
     }
     if (!canPop())

@@ -9,18 +9,18 @@
 namespace zuvo {
 
 AppRouter::AppRouter(RouteTable table, QHash<QString, Builder> builders, RouteGuard guard,
-                     AppNavigator *navigator, QObject *parent)
+    AppNavigator *navigator, QObject *parent)
     : QObject(parent)
     , m_table(std::move(table))
     , m_builders(std::move(builders))
     , m_guard(std::move(guard))
     , m_navigator(navigator)
-{
-}
+{ }
 
 void AppRouter::setRefreshSignal(RouterRefresh *refresh)
 {
-    connect(refresh, &RouterRefresh::refresh, this, [this] { detach(this->refresh(), "router refresh"); });
+    connect(refresh, &RouterRefresh::refresh, this,
+        [this] { detach(this->refresh(), "router refresh"); });
 }
 
 QCoro::Task<void> AppRouter::go(QString location, std::any extra)
@@ -38,22 +38,23 @@ QCoro::Task<void> AppRouter::pushReplacement(QString location, std::any extra)
     return navigate(Mode::replace, std::move(location), std::move(extra));
 }
 
-QCoro::Task<void> AppRouter::goNamed(QString name, QMap<QString, QString> pathParameters, Query queryParameters,
-                                     std::any extra)
+QCoro::Task<void> AppRouter::goNamed(
+    QString name, QMap<QString, QString> pathParameters, Query queryParameters, std::any extra)
 {
     return go(m_table.namedLocation(name, pathParameters, queryParameters), std::move(extra));
 }
 
-QCoro::Task<void> AppRouter::pushNamed(QString name, QMap<QString, QString> pathParameters,
-                                       Query queryParameters, std::any extra)
+QCoro::Task<void> AppRouter::pushNamed(
+    QString name, QMap<QString, QString> pathParameters, Query queryParameters, std::any extra)
 {
     return push(m_table.namedLocation(name, pathParameters, queryParameters), std::move(extra));
 }
 
-QCoro::Task<void> AppRouter::pushReplacementNamed(QString name, QMap<QString, QString> pathParameters,
-                                                  Query queryParameters, std::any extra)
+QCoro::Task<void> AppRouter::pushReplacementNamed(
+    QString name, QMap<QString, QString> pathParameters, Query queryParameters, std::any extra)
 {
-    return pushReplacement(m_table.namedLocation(name, pathParameters, queryParameters), std::move(extra));
+    return pushReplacement(
+        m_table.namedLocation(name, pathParameters, queryParameters), std::move(extra));
 }
 
 QCoro::Task<void> AppRouter::refresh()
@@ -105,8 +106,8 @@ QCoro::Task<void> AppRouter::navigate(Mode mode, QString location, std::any extr
         missing.location = location;
         missing.name = QString();
         auto *page = new RoutePage(missing);
-        page->setScreen(new RoutePlaceholderPage(QStringLiteral("NotFound"), QString(),
-                                                 { { QStringLiteral("location"), location } }));
+        page->setScreen(new RoutePlaceholderPage(
+            QStringLiteral("NotFound"), QString(), { { QStringLiteral("location"), location } }));
         if (mode == Mode::go)
             m_navigator->go(page);
         else if (mode == Mode::replace)

@@ -31,7 +31,7 @@ public:
     static constexpr int kRedirectLimit = 5;
 
     AppRouter(RouteTable table, QHash<QString, Builder> builders, RouteGuard guard,
-              AppNavigator *navigator, QObject *parent = nullptr);
+        AppNavigator *navigator, QObject *parent = nullptr);
 
     AppNavigator *navigator() const { return m_navigator; }
     const RouteTable &table() const { return m_table; }
@@ -42,11 +42,11 @@ public:
     // The top page gives way to the new route.
     QCoro::Task<void> pushReplacement(QString location, std::any extra = {});
     QCoro::Task<void> goNamed(QString name, QMap<QString, QString> pathParameters = {},
-                              Query queryParameters = {}, std::any extra = {});
+        Query queryParameters = {}, std::any extra = {});
     QCoro::Task<void> pushNamed(QString name, QMap<QString, QString> pathParameters = {},
-                                Query queryParameters = {}, std::any extra = {});
+        Query queryParameters = {}, std::any extra = {});
     QCoro::Task<void> pushReplacementNamed(QString name, QMap<QString, QString> pathParameters = {},
-                                           Query queryParameters = {}, std::any extra = {});
+        Query queryParameters = {}, std::any extra = {});
     // Re-runs the redirect for the current location.
     QCoro::Task<void> refresh();
 

@@ -36,11 +36,10 @@ void RouteAwareObserver::didPop(QWidget *page, QWidget *previous)
             subscriber->didPopNext();
 }
 
-
-#define ZUVO_ROUTE_MODEL(function, ...)                                                          \
+#define ZUVO_ROUTE_MODEL(function, ...)                                                            \
     const RouteModel &AppRouters::function()                                                       \
     {                                                                                              \
-        static const RouteModel model{ __VA_ARGS__ };                                              \
+        static const RouteModel model { __VA_ARGS__ };                                             \
         return model;                                                                              \
     }
 
@@ -57,12 +56,16 @@ ZUVO_ROUTE_MODEL(forceUpdateRouter, QStringLiteral("forceUpdate"))
 ZUVO_ROUTE_MODEL(profileCompletionRouter, QStringLiteral("profileCompletion"))
 ZUVO_ROUTE_MODEL(mainWrapperRouter, QStringLiteral("mainWrapper"))
 ZUVO_ROUTE_MODEL(animeDetailRouter, QStringLiteral("animeDetail"), underMainWrapper("animeDetail"))
-ZUVO_ROUTE_MODEL(checkoutPaymentRouter, QStringLiteral("checkoutPayment"), underMainWrapper("checkoutPayment"))
+ZUVO_ROUTE_MODEL(
+    checkoutPaymentRouter, QStringLiteral("checkoutPayment"), underMainWrapper("checkoutPayment"))
 ZUVO_ROUTE_MODEL(paymentRouter, QStringLiteral("payment"), underMainWrapper("payment"))
-ZUVO_ROUTE_MODEL(airingScheduleRouter, QStringLiteral("airingSchedule"), underMainWrapper("airingSchedule"))
-ZUVO_ROUTE_MODEL(homeSectionListRouter, QStringLiteral("homeSectionList"), underMainWrapper("homeSectionList"))
+ZUVO_ROUTE_MODEL(
+    airingScheduleRouter, QStringLiteral("airingSchedule"), underMainWrapper("airingSchedule"))
+ZUVO_ROUTE_MODEL(
+    homeSectionListRouter, QStringLiteral("homeSectionList"), underMainWrapper("homeSectionList"))
 ZUVO_ROUTE_MODEL(genreSearchRouter, QStringLiteral("genreSearch"), underMainWrapper("genreSearch"))
-ZUVO_ROUTE_MODEL(profileDetailsRouter, QStringLiteral("profileDetails"), underMainWrapper("profileDetails"))
+ZUVO_ROUTE_MODEL(
+    profileDetailsRouter, QStringLiteral("profileDetails"), underMainWrapper("profileDetails"))
 ZUVO_ROUTE_MODEL(settingsRouter, QStringLiteral("settings"), underMainWrapper("settings"))
 ZUVO_ROUTE_MODEL(supportRouter, QStringLiteral("support"), underMainWrapper("support"))
 ZUVO_ROUTE_MODEL(ticketsRouter, QStringLiteral("tickets"), underMainWrapper("tickets"))
@@ -106,32 +109,30 @@ RememberedExtra &AppRouters::animeEpisodesExtra()
 
 QList<RouteDefinition> AppRouters::routes()
 {
-    auto top = [](const RouteModel &model) { return RouteDefinition{ model.path, model.name, {} }; };
+    auto top = [](const RouteModel &model) {
+        return RouteDefinition { model.path, model.name, {} };
+    };
     // Children of the shell: the name is the path segment under /mainWrapper.
-    auto child = [](const RouteModel &model) { return RouteDefinition{ model.name, model.name, {} }; };
+    auto child = [](const RouteModel &model) {
+        return RouteDefinition { model.name, model.name, {} };
+    };
 
     RouteDefinition tickets = child(ticketsRouter());
     // "create" is declared first so that it is matched before the id.
-    tickets.children = { RouteDefinition{ QStringLiteral("create"), QStringLiteral("ticketsCreate"), {} },
-                         RouteDefinition{ QStringLiteral(":id"), QStringLiteral("ticketDetail"), {} } };
+    tickets.children
+        = { RouteDefinition { QStringLiteral("create"), QStringLiteral("ticketsCreate"), {} },
+              RouteDefinition { QStringLiteral(":id"), QStringLiteral("ticketDetail"), {} } };
 
     RouteDefinition mainWrapper = top(mainWrapperRouter());
-    mainWrapper.children = { child(animeDetailRouter()),    child(checkoutPaymentRouter()),
-                             child(paymentRouter()),        child(airingScheduleRouter()),
-                             child(homeSectionListRouter()), child(genreSearchRouter()),
-                             child(profileDetailsRouter()), child(settingsRouter()),
-                             child(supportRouter()),        tickets };
+    mainWrapper.children = { child(animeDetailRouter()), child(checkoutPaymentRouter()),
+        child(paymentRouter()), child(airingScheduleRouter()), child(homeSectionListRouter()),
+        child(genreSearchRouter()), child(profileDetailsRouter()), child(settingsRouter()),
+        child(supportRouter()), tickets };
 
-    return { top(rootRouter()),
-             top(loginRouter()),
-             top(forceUpdateRouter()),
-             top(profileCompletionRouter()),
-             mainWrapper,
-             top(animeEpisodesRouter()),
-             top(playerRouter()),
-             top(downloadRouter()),
-             top(downloadLocalAnimeRouter()),
-             top(downloadLocalAnimeDetailRouter()) };
+    return { top(rootRouter()), top(loginRouter()), top(forceUpdateRouter()),
+        top(profileCompletionRouter()), mainWrapper, top(animeEpisodesRouter()),
+        top(playerRouter()), top(downloadRouter()), top(downloadLocalAnimeRouter()),
+        top(downloadLocalAnimeDetailRouter()) };
 }
 
 namespace {
@@ -155,7 +156,8 @@ QString flag(bool value)
 
 QString describeUser(const std::optional<UserModel> &user)
 {
-    return user ? user->username + QStringLiteral(" #") + QString::number(user->id) : QStringLiteral("none");
+    return user ? user->username + QStringLiteral(" #") + QString::number(user->id)
+                : QStringLiteral("none");
 }
 
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
@@ -168,67 +170,85 @@ QWidget *placeholder(const char *screen, const RouteState &state, Arguments argu
 QHash<QString, AppRouter::Builder> AppRouters::builders()
 {
     QHash<QString, AppRouter::Builder> b;
-    b.insert(rootRouter().name, [](const RouteState &state, RouteScope &) { return placeholder("SplashScreen", state); });
-    b.insert(loginRouter().name, [](const RouteState &state, RouteScope &) { return placeholder("LoginScreen", state); });
+    b.insert(rootRouter().name,
+        [](const RouteState &state, RouteScope &) { return placeholder("SplashScreen", state); });
+    b.insert(loginRouter().name,
+        [](const RouteState &state, RouteScope &) { return placeholder("LoginScreen", state); });
     b.insert(forceUpdateRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("ForceUpdateScreen", state, { { QStringLiteral("updateArgs"), given(state.extra) } });
+        return placeholder(
+            "ForceUpdateScreen", state, { { QStringLiteral("updateArgs"), given(state.extra) } });
     });
     b.insert(profileCompletionRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("ProfileCompletionScreen", state,
-                           { { QStringLiteral("user"), describeUser(RouteArguments::profileCompletionUser(state)) } });
+            { { QStringLiteral("user"),
+                describeUser(RouteArguments::profileCompletionUser(state)) } });
     });
     b.insert(mainWrapperRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = MainWrapperArguments::from(state);
         return placeholder("MainWrapperScreen", state,
-                           { { QStringLiteral("page"), arguments.page ? QString::number(*arguments.page) : QStringLiteral("none") },
-                             { QStringLiteral("updateArgs"), given(arguments.updateArgs) } });
+            { { QStringLiteral("page"),
+                  arguments.page ? QString::number(*arguments.page) : QStringLiteral("none") },
+                { QStringLiteral("updateArgs"), given(arguments.updateArgs) } });
     });
     b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("AnimeDetailScreen", state, { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
+        return placeholder("AnimeDetailScreen", state,
+            { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
     });
     b.insert(checkoutPaymentRouter().name, [](const RouteState &state, RouteScope &) {
         const PaymentResultDetails details = RouteArguments::checkoutDetails(state);
-        static const char *const statuses[] = { "created", "pending", "paid", "failed", "canceled" };
+        static const char *const statuses[]
+            = { "created", "pending", "paid", "failed", "canceled" };
         return placeholder("CheckoutPaymentScreen", state,
-                           { { QStringLiteral("status"), QString::fromLatin1(statuses[int(details.status)]) },
-                             { QStringLiteral("order"), orNone(details.order) },
-                             { QStringLiteral("amount"), orNone(details.amount) },
-                             { QStringLiteral("currency"), orNone(details.currency) },
-                             { QStringLiteral("trackingCode"), orNone(details.trackingCode) },
-                             { QStringLiteral("plan"), orNone(details.plan) },
-                             { QStringLiteral("premiumUntil"), orNone(details.premiumUntil) } });
+            { { QStringLiteral("status"), QString::fromLatin1(statuses[int(details.status)]) },
+                { QStringLiteral("order"), orNone(details.order) },
+                { QStringLiteral("amount"), orNone(details.amount) },
+                { QStringLiteral("currency"), orNone(details.currency) },
+                { QStringLiteral("trackingCode"), orNone(details.trackingCode) },
+                { QStringLiteral("plan"), orNone(details.plan) },
+                { QStringLiteral("premiumUntil"), orNone(details.premiumUntil) } });
     });
-    b.insert(paymentRouter().name, [](const RouteState &state, RouteScope &) { return placeholder("PaymentPage", state); });
-    b.insert(airingScheduleRouter().name,
-             [](const RouteState &state, RouteScope &) { return placeholder("AiringScheduleScreen", state); });
+    b.insert(paymentRouter().name,
+        [](const RouteState &state, RouteScope &) { return placeholder("PaymentPage", state); });
+    b.insert(airingScheduleRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder("AiringScheduleScreen", state);
+    });
     b.insert(homeSectionListRouter().name, [](const RouteState &state, RouteScope &) {
         const std::any arguments = homeSectionListExtra().resolve(state.extra);
-        return placeholder("HomeSectionListScreen", state, { { QStringLiteral("sectionArgs"), given(arguments) } });
+        return placeholder("HomeSectionListScreen", state,
+            { { QStringLiteral("sectionArgs"), given(arguments) } });
     });
     b.insert(genreSearchRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = GenreSearchArguments::from(state);
         return placeholder("GenreSearchScreen", state,
-                           { { QStringLiteral("genreId"), arguments.genreId },
-                             { QStringLiteral("genreLabel"), orNone(arguments.genreLabel) } });
+            { { QStringLiteral("genreId"), arguments.genreId },
+                { QStringLiteral("genreLabel"), orNone(arguments.genreLabel) } });
     });
     b.insert(profileDetailsRouter().name, [](const RouteState &state, RouteScope &) {
         const auto user = extraAs<UserModel>(profileDetailsExtra().resolve(state.extra));
-        return placeholder("ProfileDetailsScreen", state, { { QStringLiteral("user"), describeUser(user) } });
+        return placeholder(
+            "ProfileDetailsScreen", state, { { QStringLiteral("user"), describeUser(user) } });
     });
-    b.insert(settingsRouter().name, [](const RouteState &state, RouteScope &) { return placeholder("SettingsScreen", state); });
+    b.insert(settingsRouter().name,
+        [](const RouteState &state, RouteScope &) { return placeholder("SettingsScreen", state); });
     b.insert(supportRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("SupportGateScreen", state,
-                           { { QStringLiteral("openCreateForm"), flag(RouteArguments::supportOpensCreateForm(state)) } });
+            { { QStringLiteral("openCreateForm"),
+                flag(RouteArguments::supportOpensCreateForm(state)) } });
     });
-    b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &) { return placeholder("TicketsListScreen", state); });
-    b.insert(QStringLiteral("ticketsCreate"),
-             [](const RouteState &state, RouteScope &) { return placeholder("CreateTicketScreen", state); });
+    b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder("TicketsListScreen", state);
+    });
+    b.insert(QStringLiteral("ticketsCreate"), [](const RouteState &state, RouteScope &) {
+        return placeholder("CreateTicketScreen", state);
+    });
     b.insert(QStringLiteral("ticketDetail"), [](const RouteState &state, RouteScope &) {
-        return placeholder("TicketDetailScreen", state, { { QStringLiteral("id"), state.pathParameters.value(QStringLiteral("id")) } });
+        return placeholder("TicketDetailScreen", state,
+            { { QStringLiteral("id"), state.pathParameters.value(QStringLiteral("id")) } });
     });
     b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &) {
         const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
-        return placeholder("EpisodesScreen", state, { { QStringLiteral("anime"), anime ? anime->id : QStringLiteral("none") } });
+        return placeholder("EpisodesScreen", state,
+            { { QStringLiteral("anime"), anime ? anime->id : QStringLiteral("none") } });
     });
     b.insert(playerRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = PlayerRouteArguments::from(state);
@@ -238,28 +258,31 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         else if (auto *online = dynamic_cast<HardSubPlayerInfo *>(arguments.info.get()))
             source = QStringLiteral("online ") + orNone(online->jsonPlayer);
         return placeholder("DesktopVideoPlayer", state,
-                           { { QStringLiteral("episodeId"), orNone(arguments.episodeId) },
-                             { QStringLiteral("source"), source },
-                             { QStringLiteral("startPositionSeconds"),
-                               arguments.startPositionSeconds ? QString::number(*arguments.startPositionSeconds)
-                                                              : QStringLiteral("none") },
-                             { QStringLiteral("title"), arguments.title } });
+            { { QStringLiteral("episodeId"), orNone(arguments.episodeId) },
+                { QStringLiteral("source"), source },
+                { QStringLiteral("startPositionSeconds"),
+                    arguments.startPositionSeconds
+                        ? QString::number(*arguments.startPositionSeconds)
+                        : QStringLiteral("none") },
+                { QStringLiteral("title"), arguments.title } });
     });
     b.insert(downloadRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = DownloadRouteArguments::from(state);
         return placeholder("DownloadScreen", state,
-                           { { QStringLiteral("title"), arguments.title }, { QStringLiteral("jsonPlayer"), arguments.jsonPlayer } });
+            { { QStringLiteral("title"), arguments.title },
+                { QStringLiteral("jsonPlayer"), arguments.jsonPlayer } });
     });
     b.insert(downloadLocalAnimeRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("DownloadLocalScreen", state,
-                           { { QStringLiteral("offline"), flag(RouteArguments::isTrue(state, QStringLiteral("offline"))) } });
+            { { QStringLiteral("offline"),
+                flag(RouteArguments::isTrue(state, QStringLiteral("offline"))) } });
     });
     b.insert(downloadLocalAnimeDetailRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = DownloadLocalAnimeDetailArguments::from(state);
         return placeholder("DownloadLocalAnimeDetailScreen", state,
-                           { { QStringLiteral("animeId"), arguments.animeId },
-                             { QStringLiteral("title"), arguments.title },
-                             { QStringLiteral("offline"), flag(arguments.offline) } });
+            { { QStringLiteral("animeId"), arguments.animeId },
+                { QStringLiteral("title"), arguments.title },
+                { QStringLiteral("offline"), flag(arguments.offline) } });
     });
     return b;
 }
@@ -290,10 +313,10 @@ QCoro::Task<bool> signedIn()
 RouteGuard AppRouters::guard()
 {
     return RouteGuard([] { return signedIn(); },
-                      []() -> std::optional<bool> {
-                          const auto gate = profileCompletionGate();
-                          return gate ? gate->value() : std::nullopt;
-                      });
+        []() -> std::optional<bool> {
+            const auto gate = profileCompletionGate();
+            return gate ? gate->value() : std::nullopt;
+        });
 }
 
 namespace {

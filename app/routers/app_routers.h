@@ -73,7 +73,10 @@ public:
     static std::shared_ptr<IAuthManager> authManager();
     static std::shared_ptr<ProfileCompletionGate> profileCompletionGate();
     static RouteGuard guard();
-    static std::optional<QString> normalizeIncomingUri(const QUrl &uri) { return zuvo::normalizeIncomingUri(uri); }
+    static std::optional<QString> normalizeIncomingUri(const QUrl &uri)
+    {
+        return zuvo::normalizeIncomingUri(uri);
+    }
 
     // The router of the root view: the navigator (a child of `parent`) with both observers in
     // their order, the redirect, the refresh signal and the route tree, opened at "/".

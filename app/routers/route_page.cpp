@@ -5,7 +5,9 @@
 
 namespace zuvo {
 
-RoutePage::RoutePage(RouteState state, QWidget *parent) : QWidget(parent), m_state(std::move(state))
+RoutePage::RoutePage(RouteState state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(std::move(state))
 {
     setObjectName(m_state.name);
     auto *layout = new QVBoxLayout(this);
@@ -34,15 +36,15 @@ RoutePage *RoutePage::of(QWidget *widget)
     return nullptr;
 }
 
-RoutePlaceholderPage::RoutePlaceholderPage(QString screenName, QString routeName, Arguments arguments,
-                                           QWidget *parent)
+RoutePlaceholderPage::RoutePlaceholderPage(
+    QString screenName, QString routeName, Arguments arguments, QWidget *parent)
     : QWidget(parent)
     , m_screenName(std::move(screenName))
     , m_routeName(std::move(routeName))
     , m_arguments(std::move(arguments))
 {
     setObjectName(m_screenName);
-    QStringList lines{ m_screenName + QStringLiteral(" (") + m_routeName + QLatin1Char(')') };
+    QStringList lines { m_screenName + QStringLiteral(" (") + m_routeName + QLatin1Char(')') };
     for (const auto &[key, value] : std::as_const(m_arguments))
         lines.append(key + QStringLiteral(": ") + value);
     auto *label = new QLabel(lines.join(QLatin1Char('\n')), this);

@@ -24,8 +24,7 @@ public:
     ~RouteScope() { closeOwned(); }
 
     // `firstEvent` runs right after the holder is created.
-    template<typename T>
-    void provideNew(std::function<void(T &)> firstEvent = {})
+    template <typename T> void provideNew(std::function<void(T &)> firstEvent = {})
     {
         Slot slot;
         slot.create = [firstEvent]() -> std::shared_ptr<void> {
@@ -41,8 +40,7 @@ public:
         m_slots[std::type_index(typeid(T))] = std::move(slot);
     }
 
-    template<typename T>
-    void handOver(std::shared_ptr<T> holder)
+    template <typename T> void handOver(std::shared_ptr<T> holder)
     {
         Slot slot;
         slot.instance = std::move(holder);
@@ -50,8 +48,7 @@ public:
     }
 
     // Null when the route provides no T.
-    template<typename T>
-    std::shared_ptr<T> read()
+    template <typename T> std::shared_ptr<T> read()
     {
         auto it = m_slots.find(std::type_index(typeid(T)));
         if (it == m_slots.end())
@@ -64,8 +61,7 @@ public:
         return std::static_pointer_cast<T>(slot.instance);
     }
 
-    template<typename T>
-    bool provides() const
+    template <typename T> bool provides() const
     {
         return m_slots.count(std::type_index(typeid(T))) > 0;
     }
@@ -123,8 +119,8 @@ class RoutePlaceholderPage : public QWidget
     Q_OBJECT
 public:
     using Arguments = QList<std::pair<QString, QString>>;
-    RoutePlaceholderPage(QString screenName, QString routeName, Arguments arguments,
-                         QWidget *parent = nullptr);
+    RoutePlaceholderPage(
+        QString screenName, QString routeName, Arguments arguments, QWidget *parent = nullptr);
 
     QString screenName() const { return m_screenName; }
     QString routeName() const { return m_routeName; }

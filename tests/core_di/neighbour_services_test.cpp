@@ -22,11 +22,11 @@ class NeighbourServices : public test::BoxesFixture
 
 DownloadTaskModel taskFor(const QString &episodeId)
 {
-    return DownloadTaskModel{ .url = QStringLiteral("https://m1.example/v.mp4"),
-                              .fileName = episodeId + QStringLiteral(".mp4"),
-                              .animeId = QStringLiteral("a1"),
-                              .episodeId = episodeId,
-                              .savePath = QStringLiteral("/tmp/") + episodeId };
+    return DownloadTaskModel { .url = QStringLiteral("https://m1.example/v.mp4"),
+        .fileName = episodeId + QStringLiteral(".mp4"),
+        .animeId = QStringLiteral("a1"),
+        .episodeId = episodeId,
+        .savePath = QStringLiteral("/tmp/") + episodeId };
 }
 
 QCoro::Task<void> settle()
@@ -39,8 +39,10 @@ QCoro::Task<void> settle()
 
 TEST_F(NeighbourServices, DownloadManagerLoadsItsTaskBoxAndRefusesTransfers)
 {
-    HiveBoxes::taskDownloadManger().put(BoxKey(QStringLiteral("e2")), QVariant::fromValue(taskFor("e2")));
-    HiveBoxes::taskDownloadManger().put(BoxKey(QStringLiteral("e1")), QVariant::fromValue(taskFor("e1")));
+    HiveBoxes::taskDownloadManger().put(
+        BoxKey(QStringLiteral("e2")), QVariant::fromValue(taskFor("e2")));
+    HiveBoxes::taskDownloadManger().put(
+        BoxKey(QStringLiteral("e1")), QVariant::fromValue(taskFor("e1")));
     DownloadManagerIMPL manager(nullptr);
     wait(manager.loadFromDB());
     ASSERT_EQ(manager.tasks().size(), 2);
@@ -50,13 +52,15 @@ TEST_F(NeighbourServices, DownloadManagerLoadsItsTaskBoxAndRefusesTransfers)
     EXPECT_FALSE(HiveBoxes::taskDownloadManger().containsKey(BoxKey(QStringLiteral("e1"))));
 
     try {
-        wait(manager.add(DownloadAddRequest{ .episodeId = QStringLiteral("e3") }));
+        wait(manager.add(DownloadAddRequest { .episodeId = QStringLiteral("e3") }));
         ADD_FAILURE() << "add must fail";
     } catch (const DownloadUnsupportedError &error) {
         EXPECT_STREQ(error.what(), "Downloads are not supported on this platform.");
     }
     EXPECT_THROW(wait(manager.start(QStringLiteral("e2"))), DownloadUnsupportedError);
-    EXPECT_EQ(linesContaining(QStringLiteral("Download add failed: Downloads are not supported on this platform.")), 1);
+    EXPECT_EQ(linesContaining(QStringLiteral(
+                  "Download add failed: Downloads are not supported on this platform.")),
+        1);
     EXPECT_EQ(linesContaining(QStringLiteral("Download start failed (e2): ")), 1);
     EXPECT_FALSE(manager.task(QStringLiteral("e3"))) << "a refused add leaves no task";
 }
@@ -75,13 +79,14 @@ TEST_F(NeighbourServices, CompletionsBeforeTheHandlerAreReplayedInOrderAndLaterO
             throw std::runtime_error("seeding failed");
         co_return;
     });
-    EXPECT_EQ(*seen, (QStringList{ "b", "a", "c" }));
+    EXPECT_EQ(*seen, (QStringList { "b", "a", "c" }));
     EXPECT_TRUE(manager.pendingCompletions().isEmpty());
 
     manager.notifyTaskCompleted(QStringLiteral("d"));
     EXPECT_EQ(seen->last(), QStringLiteral("d"));
     wait(settle());
-    EXPECT_EQ(linesContaining(QStringLiteral("seeding failed")), 1) << "the guard prints the handler's failure";
+    EXPECT_EQ(linesContaining(QStringLiteral("seeding failed")), 1)
+        << "the guard prints the handler's failure";
 }
 
 class ScriptedServers : public IPlayerServersDatasource
@@ -108,8 +113,8 @@ TEST_F(NeighbourServices, ServerListNeverFailsItsCaller)
 {
     auto datasource = std::make_shared<ScriptedServers>();
     datasource->answers = {
-        [] { return QList<PlayerServerModel>{}; },
-        [] { return QList<PlayerServerModel>{ server("s1") }; },
+        [] { return QList<PlayerServerModel> {}; },
+        [] { return QList<PlayerServerModel> { server("s1") }; },
         []() -> QList<PlayerServerModel> { throw std::runtime_error("offline"); },
     };
     const QList<PlayerServerModel> builtIn = PlayerServerModel::builtIn();
@@ -117,9 +122,9 @@ TEST_F(NeighbourServices, ServerListNeverFailsItsCaller)
     ASSERT_EQ(builtIn.size(), 5);
 
     EXPECT_EQ(wait(repository.getServers()), builtIn) << "an empty answer gives the built-in list";
-    EXPECT_EQ(wait(repository.getServers()), QList<PlayerServerModel>{ server("s1") });
-    EXPECT_EQ(wait(repository.getServers()), QList<PlayerServerModel>{ server("s1") })
-            << "a failure answers the last list";
+    EXPECT_EQ(wait(repository.getServers()), QList<PlayerServerModel> { server("s1") });
+    EXPECT_EQ(wait(repository.getServers()), QList<PlayerServerModel> { server("s1") })
+        << "a failure answers the last list";
     EXPECT_EQ(repository.lastList().size(), 1);
 }
 
@@ -132,9 +137,9 @@ TEST_F(NeighbourServices, PlayerAndDownloadSettingsFallBackToTheirDefaults)
         const char *stored;
         EpisodeVideoQuality expected;
     };
-    for (const QualityCase &c : { QualityCase{ "p720", EpisodeVideoQuality::p720 },
-                                  QualityCase{ " 1080p ", EpisodeVideoQuality::p1080 },
-                                  QualityCase{ "8k", EpisodeVideoQuality::p480 } }) {
+    for (const QualityCase &c : { QualityCase { "p720", EpisodeVideoQuality::p720 },
+             QualityCase { " 1080p ", EpisodeVideoQuality::p1080 },
+             QualityCase { "8k", EpisodeVideoQuality::p480 } }) {
         HiveBoxes::playerLastQuality().put(BoxKey(0u), QString::fromLatin1(c.stored));
         EXPECT_EQ(player.quality(), c.expected) << c.stored;
     }
@@ -165,7 +170,8 @@ TEST_F(NeighbourServices, PlayerAndDownloadSettingsFallBackToTheirDefaults)
     EXPECT_EQ(settings.allocateNotificationId(), 2147483646);
     EXPECT_EQ(settings.allocateNotificationId(), 4200);
     HiveBoxes::downloadListSort().put(BoxKey(0u), QStringLiteral("byName"));
-    EXPECT_EQ(settings.animeListSort(), DownloadAnimeListSort::byName) << "the shared sort is the fallback";
+    EXPECT_EQ(settings.animeListSort(), DownloadAnimeListSort::byName)
+        << "the shared sort is the fallback";
     settings.setAnimeListSort(DownloadAnimeListSort::status);
     EXPECT_EQ(settings.animeListSort(), DownloadAnimeListSort::status);
 
@@ -183,7 +189,8 @@ TEST_F(NeighbourServices, WatchProgressOutboxMergesAndReadsTolerantly)
     EXPECT_EQ(merged->watchDeltaSeconds, 65);
     EXPECT_EQ(merged->positionSeconds, 130);
     EXPECT_EQ(HiveBoxes::watchProgressOutbox().get(BoxKey(QStringLiteral("ep2"))).toString(),
-              QStringLiteral(R"({"userId":7,"episodeId":"ep2","watchDeltaSeconds":65,"positionSeconds":130})"));
+        QStringLiteral(
+            R"({"userId":7,"episodeId":"ep2","watchDeltaSeconds":65,"positionSeconds":130})"));
     const auto negative = wait(outbox.merge(QStringLiteral("ep2"), -5, 7, -10));
     EXPECT_EQ(negative->watchDeltaSeconds, 65) << "a negative delta adds nothing";
     EXPECT_EQ(negative->positionSeconds, 0);
@@ -194,7 +201,7 @@ TEST_F(NeighbourServices, WatchProgressOutboxMergesAndReadsTolerantly)
     box.put(BoxKey(QStringLiteral("ep4")), QStringLiteral("not json"));
     const auto onlyUser = outbox.get(QStringLiteral("ep1"));
     ASSERT_TRUE(onlyUser);
-    EXPECT_EQ(*onlyUser, (PendingWatchProgress{ 3, QString(), 0, 0 }));
+    EXPECT_EQ(*onlyUser, (PendingWatchProgress { 3, QString(), 0, 0 }));
 
     const QList<PendingWatchProgress> all = outbox.values();
     ASSERT_EQ(all.size(), 2) << "a wrongly typed member and a non-JSON text are no records";
@@ -208,10 +215,15 @@ TEST_F(NeighbourServices, WatchProgressOutboxMergesAndReadsTolerantly)
 
 TEST(PaymentResultDetails, FirstUsableMemberOfEachField)
 {
-    const QMap<QString, QString> query{
-        { "status", "success" }, { "order", "-1" },        { "order_id", " 77 " },
-        { "price", "" },         { "final_price", "1200" }, { "authority", "A9" },
-        { "plan_name", "gold" }, { "expires_at", "2026-01-01" },
+    const QMap<QString, QString> query {
+        { "status", "success" },
+        { "order", "-1" },
+        { "order_id", " 77 " },
+        { "price", "" },
+        { "final_price", "1200" },
+        { "authority", "A9" },
+        { "plan_name", "gold" },
+        { "expires_at", "2026-01-01" },
     };
     const PaymentResultDetails details = PaymentResultDetails::fromQueryParameters(query);
     EXPECT_EQ(details.status, PaymentStatus::paid);
@@ -227,15 +239,16 @@ TEST(PaymentResultDetails, FirstUsableMemberOfEachField)
         std::optional<QString> text;
         PaymentStatus status;
     };
-    for (const StatusCase &c : { StatusCase{ "created", PaymentStatus::created },
-                                 StatusCase{ "pending", PaymentStatus::pending },
-                                 StatusCase{ "paid", PaymentStatus::paid },
-                                 StatusCase{ "canceled", PaymentStatus::canceled },
-                                 StatusCase{ "Paid", PaymentStatus::failed },
-                                 StatusCase{ " paid", PaymentStatus::failed },
-                                 StatusCase{ "unknown", PaymentStatus::failed },
-                                 StatusCase{ std::nullopt, PaymentStatus::failed } })
-        EXPECT_EQ(PaymentStatusParser::fromString(c.text), c.status) << c.text.value_or("none").toStdString();
+    for (const StatusCase &c : { StatusCase { "created", PaymentStatus::created },
+             StatusCase { "pending", PaymentStatus::pending },
+             StatusCase { "paid", PaymentStatus::paid },
+             StatusCase { "canceled", PaymentStatus::canceled },
+             StatusCase { "Paid", PaymentStatus::failed },
+             StatusCase { " paid", PaymentStatus::failed },
+             StatusCase { "unknown", PaymentStatus::failed },
+             StatusCase { std::nullopt, PaymentStatus::failed } })
+        EXPECT_EQ(PaymentStatusParser::fromString(c.text), c.status)
+            << c.text.value_or("none").toStdString();
 }
 
 } // namespace

@@ -59,7 +59,8 @@ TEST(ServiceLocator, UnknownTypesAndSecondRegistrationsFail)
     ServiceLocator locator;
     EXPECT_THROW(locator.get<Counter>(), ServiceLocatorError);
     locator.registerFactory<Counter>([] { return std::make_shared<Counter>(); });
-    EXPECT_THROW(locator.registerSingleton<Counter>(std::make_shared<Counter>()), ServiceLocatorError);
+    EXPECT_THROW(
+        locator.registerSingleton<Counter>(std::make_shared<Counter>()), ServiceLocatorError);
     EXPECT_EQ(locator.kindOf<Counter>(), ServiceLocator::Kind::factory);
 }
 
@@ -91,11 +92,12 @@ class RegistryPasses : public test::BoxesFixture
 TEST_F(RegistryPasses, AllFourPassesRegisterSharedAndFreshObjects)
 {
     wait(initServiceLocator(&sl()));
-    EXPECT_EQ(linesContaining(QStringLiteral("=============di")), 0) << test::capturedMessages().join('\n').toStdString();
+    EXPECT_EQ(linesContaining(QStringLiteral("=============di")), 0)
+        << test::capturedMessages().join('\n').toStdString();
 
     for (auto kind : { sl().kindOf<IPlatformService>(), sl().kindOf<IAuthManager>(),
-                       sl().kindOf<ProfileCompletionGate>(), sl().kindOf<HttpClient>(),
-                       sl().kindOf<IDownloadManager>() })
+             sl().kindOf<ProfileCompletionGate>(), sl().kindOf<HttpClient>(),
+             sl().kindOf<IDownloadManager>() })
         EXPECT_EQ(kind, ServiceLocator::Kind::singleton);
     EXPECT_EQ(sl().get<IPlatformService>()->apiPlatform(), QStringLiteral("windows"));
     EXPECT_FALSE(sl().get<ProfileCompletionGate>()->value()) << "the gate starts not yet known";
@@ -108,7 +110,7 @@ TEST_F(RegistryPasses, AllFourPassesRegisterSharedAndFreshObjects)
     EXPECT_NE(sl().get<IPingDatasource>(), sl().get<IPingDatasource>());
     EXPECT_NE(sl().get<IProfileRepository>(), sl().get<IProfileRepository>());
     EXPECT_NE(sl().get<ITaskStorageDownloadManagerDatasource>(),
-              sl().get<ITaskStorageDownloadManagerDatasource>());
+        sl().get<ITaskStorageDownloadManagerDatasource>());
 }
 
 TEST_F(RegistryPasses, FailingPassTwoPrintsItsBannersKeepsItsRegistrationsAndStopsThere)
@@ -117,11 +119,13 @@ TEST_F(RegistryPasses, FailingPassTwoPrintsItsBannersKeepsItsRegistrationsAndSto
     EXPECT_THROW(wait(initServiceLocator(&sl())), ServiceLocatorError);
 
     const QStringList &lines = test::capturedMessages();
-    const qsizetype open = lines.indexOf(QStringLiteral("=============di initDatasource================="));
+    const qsizetype open
+        = lines.indexOf(QStringLiteral("=============di initDatasource================="));
     ASSERT_GE(open, 0) << lines.join('\n').toStdString();
     ASSERT_LT(open + 2, lines.size());
     EXPECT_TRUE(lines[open + 1].contains(QStringLiteral("already registered")));
-    EXPECT_EQ(lines[open + 2], QStringLiteral("=============end di initDatasource================="));
+    EXPECT_EQ(
+        lines[open + 2], QStringLiteral("=============end di initDatasource================="));
     EXPECT_EQ(linesContaining(QStringLiteral("di initRepository")), 0);
 
     EXPECT_TRUE(sl().isRegistered<IDownloadManager>()) << "pass 1 is kept";
@@ -141,7 +145,8 @@ TEST_F(RegistryPasses, StartUpWithAFailingPassTwoStillShowsTheRootView)
     ASSERT_NE(root, nullptr);
 
     const QStringList &lines = test::capturedMessages();
-    const qsizetype passBanner = lines.indexOf(QStringLiteral("=============end di initDatasource================="));
+    const qsizetype passBanner
+        = lines.indexOf(QStringLiteral("=============end di initDatasource================="));
     qsizetype startupBanner = -1;
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (lines[i].startsWith(QStringLiteral("=============initServiceLocator================")))
@@ -149,7 +154,8 @@ TEST_F(RegistryPasses, StartUpWithAFailingPassTwoStillShowsTheRootView)
     ASSERT_GE(passBanner, 0);
     EXPECT_GT(startupBanner, passBanner) << "the registry's banners come before start-up's own";
     EXPECT_TRUE(sl().isRegistered<IAuthManager>());
-    EXPECT_FALSE(sl().isRegistered<IPlayerServersRepository>()) << "the server-list load was skipped";
+    EXPECT_FALSE(sl().isRegistered<IPlayerServersRepository>())
+        << "the server-list load was skipped";
 }
 
 } // namespace

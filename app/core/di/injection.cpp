@@ -3,23 +3,23 @@
 #include "core/auth/auth_request_context.h"
 #include "core/auth/profile_completion_gate.h"
 #include "core/di/service_locator.h"
-#include "core/network/zuvo_interceptor.h"
-#include "core/utils/auth_manager/auth_manager.h"
-#include "features/profile/data/datasource/profile_datasource.h"
-#include "features/profile/data/repository/profile_repository.h"
-#include "share/refresh_token/data/datasource/refresh_token_datasource.h"
-#include "share/refresh_token/data/repository/refresh_token_repository.h"
+#include "core/model/player_server_model.h"
 #include "core/network/cache/cache_options.h"
 #include "core/network/http_client.h"
 #include "core/network/http_client_provider.h"
-#include "core/model/player_server_model.h"
+#include "core/network/zuvo_interceptor.h"
+#include "core/utils/auth_manager/auth_manager.h"
 #include "features/player/data/datasource/player_servers_datasource.h"
 #include "features/player/data/repository/player_servers_repository.h"
+#include "features/profile/data/datasource/profile_datasource.h"
+#include "features/profile/data/repository/profile_repository.h"
 #include "share/download_manager/data/datasource/download_manager_datasources.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
 #include "share/ping/data/repository/ping_repository.h"
 #include "share/platform_service/platform_service.h"
+#include "share/refresh_token/data/datasource/refresh_token_datasource.h"
+#include "share/refresh_token/data/repository/refresh_token_repository.h"
 
 #include <QDebug>
 
@@ -42,15 +42,15 @@ QString describe(const std::exception_ptr &failure)
 void printPassFailure(const char *pass, const std::exception_ptr &failure)
 {
     const QString name = QString::fromLatin1(pass);
-    qDebug().noquote() << QString::fromLatin1("=============di ") + name + QString::fromLatin1("=================");
+    qDebug().noquote() << QString::fromLatin1("=============di ") + name
+            + QString::fromLatin1("=================");
     qDebug().noquote() << describe(failure);
     qDebug().noquote() << QString::fromLatin1("=============end di ") + name
-                    + QString::fromLatin1("=================");
+            + QString::fromLatin1("=================");
 }
 
 // A registered object, or null when the registry does not hold it (yet).
-template<typename T>
-std::function<std::shared_ptr<T>()> lookup(ServiceLocator *sl)
+template <typename T> std::function<std::shared_ptr<T>()> lookup(ServiceLocator *sl)
 {
     return [sl]() -> std::shared_ptr<T> {
         try {
@@ -64,17 +64,18 @@ std::function<std::shared_ptr<T>()> lookup(ServiceLocator *sl)
 QCoro::Task<void> registerSharedServices(ServiceLocator *sl)
 {
     sl->registerSingleton<IPlatformService>(createPlatformService());
-    sl->registerSingleton<AppVersionInfo>(std::make_shared<AppVersionInfo>(AppVersionInfo::current()));
-    sl->registerSingleton<AuthRequestContext>(std::make_shared<AuthRequestContext>(
-            sl->get<IPlatformService>(), *sl->get<AppVersionInfo>(),
-            std::make_shared<SystemDeviceInfoReader>()));
+    sl->registerSingleton<AppVersionInfo>(
+        std::make_shared<AppVersionInfo>(AppVersionInfo::current()));
+    sl->registerSingleton<AuthRequestContext>(
+        std::make_shared<AuthRequestContext>(sl->get<IPlatformService>(),
+            *sl->get<AppVersionInfo>(), std::make_shared<SystemDeviceInfoReader>()));
 
     auto provider = HttpClientProvider::instance();
     AuthManagerIMPL::Services sessionServices;
     sessionServices.profileCompletionGate = lookup<ProfileCompletionGate>(sl);
     sessionServices.responseCache = [provider] { return provider->cacheStore(); };
     sl->registerSingleton<IAuthManager>(std::make_shared<AuthManagerIMPL>(
-            AuthManagerIMPL::defaultCredentialStore(), sessionServices));
+        AuthManagerIMPL::defaultCredentialStore(), sessionServices));
     sl->registerSingleton<ProfileCompletionGate>(std::make_shared<ProfileCompletionGate>());
 
     sl->registerSingleton<HttpClientProvider>(provider);
@@ -94,41 +95,44 @@ QCoro::Task<void> registerSharedServices(ServiceLocator *sl)
 void registerDatasources(ServiceLocator *sl)
 {
     sl->registerFactory<IPingDatasource>([sl] {
-        return std::make_shared<PingDatasourceIMPL>(sl->get<HttpClient>(), *sl->get<CacheOptions>());
+        return std::make_shared<PingDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
     sl->registerLazySingleton<IPlayerServersDatasource>([sl] {
-        return std::make_shared<PlayerServersDatasourceIMPL>(sl->get<HttpClient>(),
-                                                             *sl->get<CacheOptions>());
+        return std::make_shared<PlayerServersDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
     sl->registerFactory<IProfileDatasource>([sl] {
-        return std::make_shared<ProfileDatasourceIMPL>(sl->get<HttpClient>(), sl->get<IAuthManager>());
+        return std::make_shared<ProfileDatasourceIMPL>(
+            sl->get<HttpClient>(), sl->get<IAuthManager>());
     });
     sl->registerFactory<IRefreshTokenDatasource>([sl] {
-        return std::make_shared<RefreshTokenDatasourceIMPL>(sl->get<HttpClient>(), *sl->get<CacheOptions>());
+        return std::make_shared<RefreshTokenDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
     sl->registerFactory<IRemoteDownloadManagerDatasource>(
-            [] { return std::make_shared<RemoteDownloadManagerDatasourceIMPL>(); });
+        [] { return std::make_shared<RemoteDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ILocalDownloadManagerDatasource>(
-            [] { return std::make_shared<LocalDownloadManagerDatasourceIMPL>(); });
+        [] { return std::make_shared<LocalDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<IDiskDownloadManagerDatasource>(
-            [] { return std::make_shared<DiskDownloadManagerDatasourceIMPL>(); });
+        [] { return std::make_shared<DiskDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ITaskStorageDownloadManagerDatasource>(
-            [] { return std::make_shared<TaskStorageDownloadManagerDatasourceIMPL>(); });
+        [] { return std::make_shared<TaskStorageDownloadManagerDatasourceIMPL>(); });
 }
 
 void registerRepositories(ServiceLocator *sl)
 {
     sl->registerFactory<IPingRepository>(
-            [sl] { return std::make_shared<PingRepositoryIMPL>(sl->get<IPingDatasource>()); });
+        [sl] { return std::make_shared<PingRepositoryIMPL>(sl->get<IPingDatasource>()); });
     sl->registerLazySingleton<IPlayerServersRepository>([sl] {
-        return std::make_shared<PlayerServersRepositoryIMPL>(sl->get<IPlayerServersDatasource>(),
-                                                             PlayerServerModel::builtIn());
+        return std::make_shared<PlayerServersRepositoryIMPL>(
+            sl->get<IPlayerServersDatasource>(), PlayerServerModel::builtIn());
     });
     sl->registerFactory<IProfileRepository>(
-            [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
+        [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
     sl->registerFactory<IRefreshTokenRepository>([sl] {
-        return std::make_shared<RefreshTokenRepositoryIMPL>(sl->get<IRefreshTokenDatasource>(),
-                                                            sl->get<IAuthManager>());
+        return std::make_shared<RefreshTokenRepositoryIMPL>(
+            sl->get<IRefreshTokenDatasource>(), sl->get<IAuthManager>());
     });
 }
 

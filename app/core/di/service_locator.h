@@ -8,8 +8,8 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
@@ -30,8 +30,7 @@ public:
     // The process-wide registry.
     static ServiceLocator &instance();
 
-    template<typename T>
-    void registerSingleton(std::shared_ptr<T> object)
+    template <typename T> void registerSingleton(std::shared_ptr<T> object)
     {
         if (!object)
             throw ServiceLocatorError("null singleton for " + name<T>());
@@ -41,39 +40,36 @@ public:
         add<T>(std::move(entry));
     }
 
-    template<typename T>
-    void registerLazySingleton(std::function<std::shared_ptr<T>()> builder)
+    template <typename T> void registerLazySingleton(std::function<std::shared_ptr<T>()> builder)
     {
         Entry entry;
         entry.kind = Kind::lazySingleton;
-        entry.builder = [builder = std::move(builder)]() -> std::shared_ptr<void> { return builder(); };
+        entry.builder
+            = [builder = std::move(builder)]() -> std::shared_ptr<void> { return builder(); };
         add<T>(std::move(entry));
     }
 
-    template<typename T>
-    void registerFactory(std::function<std::shared_ptr<T>()> builder)
+    template <typename T> void registerFactory(std::function<std::shared_ptr<T>()> builder)
     {
         Entry entry;
         entry.kind = Kind::factory;
-        entry.builder = [builder = std::move(builder)]() -> std::shared_ptr<void> { return builder(); };
+        entry.builder
+            = [builder = std::move(builder)]() -> std::shared_ptr<void> { return builder(); };
         add<T>(std::move(entry));
     }
 
     // Throws ServiceLocatorError when T is not registered; a builder's failure passes through.
-    template<typename T>
-    std::shared_ptr<T> get()
+    template <typename T> std::shared_ptr<T> get()
     {
         return std::static_pointer_cast<T>(resolve(std::type_index(typeid(T)), name<T>()));
     }
 
-    template<typename T>
-    bool isRegistered() const
+    template <typename T> bool isRegistered() const
     {
         return m_entries.count(std::type_index(typeid(T))) > 0;
     }
 
-    template<typename T>
-    std::optional<Kind> kindOf() const
+    template <typename T> std::optional<Kind> kindOf() const
     {
         auto it = m_entries.find(std::type_index(typeid(T)));
         if (it == m_entries.end())
@@ -94,14 +90,9 @@ private:
         std::shared_ptr<void> instance;
     };
 
-    template<typename T>
-    static std::string name()
-    {
-        return typeid(T).name();
-    }
+    template <typename T> static std::string name() { return typeid(T).name(); }
 
-    template<typename T>
-    void add(Entry entry)
+    template <typename T> void add(Entry entry)
     {
         const std::type_index key(typeid(T));
         // A second registration of a type is a wiring fault, not a replacement.

@@ -46,7 +46,8 @@ MainWrapperArguments MainWrapperArguments::from(const RouteState &state)
 
 GenreSearchArguments GenreSearchArguments::from(const RouteState &state)
 {
-    return { state.queryOrEmpty(QStringLiteral("genreId")), state.query(QStringLiteral("genreLabel")) };
+    return { state.queryOrEmpty(QStringLiteral("genreId")),
+        state.query(QStringLiteral("genreLabel")) };
 }
 
 PlayerRouteArguments PlayerRouteArguments::from(const RouteState &state)
@@ -55,7 +56,8 @@ PlayerRouteArguments PlayerRouteArguments::from(const RouteState &state)
     const QString jsonPlayer = state.queryOrEmpty(QStringLiteral("jsonPlayer"));
     const QString localVideoPath = state.queryOrEmpty(QStringLiteral("localVideoPath"));
     arguments.episodeId = state.query(QStringLiteral("episodeId"));
-    arguments.startPositionSeconds = RouteArguments::wholeNumber(state.query(QStringLiteral("startPositionSeconds")));
+    arguments.startPositionSeconds
+        = RouteArguments::wholeNumber(state.query(QStringLiteral("startPositionSeconds")));
     arguments.title = state.query(QStringLiteral("title")).value_or(QStringLiteral("-"));
 
     if (!localVideoPath.isEmpty())
@@ -64,7 +66,7 @@ PlayerRouteArguments PlayerRouteArguments::from(const RouteState &state)
         arguments.info = std::make_shared<HardSubPlayerInfo>(*given);
     else if (!jsonPlayer.isEmpty())
         arguments.info = std::make_shared<HardSubPlayerInfo>(
-                HardSubPlayerInfo::fromJsonPlayer(jsonPlayer, arguments.startPositionSeconds));
+            HardSubPlayerInfo::fromJsonPlayer(jsonPlayer, arguments.startPositionSeconds));
     else
         arguments.info = std::make_shared<HardSubPlayerInfo>();
     return arguments;
@@ -73,13 +75,15 @@ PlayerRouteArguments PlayerRouteArguments::from(const RouteState &state)
 DownloadRouteArguments DownloadRouteArguments::from(const RouteState &state)
 {
     // Decoded once only: a second decoding would corrupt addresses that contain "%".
-    return { state.queryOrEmpty(QStringLiteral("title")), state.queryOrEmpty(QStringLiteral("jsonPlayer")) };
+    return { state.queryOrEmpty(QStringLiteral("title")),
+        state.queryOrEmpty(QStringLiteral("jsonPlayer")) };
 }
 
 DownloadLocalAnimeDetailArguments DownloadLocalAnimeDetailArguments::from(const RouteState &state)
 {
-    return { state.queryOrEmpty(QStringLiteral("animeId")), state.queryOrEmpty(QStringLiteral("title")),
-             RouteArguments::isTrue(state, QStringLiteral("offline")) };
+    return { state.queryOrEmpty(QStringLiteral("animeId")),
+        state.queryOrEmpty(QStringLiteral("title")),
+        RouteArguments::isTrue(state, QStringLiteral("offline")) };
 }
 
 } // namespace zuvo

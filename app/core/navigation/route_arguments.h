@@ -31,8 +31,7 @@ private:
     std::any m_value;
 };
 
-template<typename T>
-std::optional<T> extraAs(const std::any &extra)
+template <typename T> std::optional<T> extraAs(const std::any &extra)
 {
     if (const T *value = std::any_cast<T>(&extra))
         return *value;

@@ -48,13 +48,14 @@ std::optional<QString> normalizeIncomingUri(const QUrl &uri)
         return animeDetail(segments[0]);
     if (segments.size() >= 2 && segments[0] == QLatin1String("anime"))
         return animeDetail(segments[1]);
-    if (host == QLatin1String("checkout") && segments.size() == 1 && segments[0] == QLatin1String("result")) {
+    if (host == QLatin1String("checkout") && segments.size() == 1
+        && segments[0] == QLatin1String("result")) {
         // The link's members in their order (a repeated one keeps its first place and last
         // value), then the defaults the result screen needs.
         QList<std::pair<QString, QString>> members;
         for (const auto &[key, value] : QUrlQuery(uri).queryItems(QUrl::FullyDecoded)) {
             auto it = std::find_if(members.begin(), members.end(),
-                                   [&key](const auto &member) { return member.first == key; });
+                [&key](const auto &member) { return member.first == key; });
             if (it != members.end())
                 it->second = value;
             else
@@ -62,26 +63,27 @@ std::optional<QString> normalizeIncomingUri(const QUrl &uri)
         }
         auto has = [&members](const QString &key) {
             return std::any_of(members.begin(), members.end(),
-                               [&key](const auto &member) { return member.first == key; });
+                [&key](const auto &member) { return member.first == key; });
         };
         if (!has(QStringLiteral("status")))
             members.append({ QStringLiteral("status"), QStringLiteral("unknown") });
         if (!has(QStringLiteral("order")))
             members.append({ QStringLiteral("order"), QStringLiteral("-1") });
         return QString::fromLatin1(RoutePaths::checkoutPayment) + QLatin1Char('?')
-                + RouteTable::encodeQuery(members);
+            + RouteTable::encodeQuery(members);
     }
     return std::nullopt;
 }
 
-std::optional<QString> gateRedirect(const QString &targetPath, bool signedIn,
-                                    std::optional<bool> profileCompletionRequired)
+std::optional<QString> gateRedirect(
+    const QString &targetPath, bool signedIn, std::optional<bool> profileCompletionRequired)
 {
     const QString login = QString::fromLatin1(RoutePaths::login);
     const QString completion = QString::fromLatin1(RoutePaths::profileCompletion);
     const QString mainWrapper = QString::fromLatin1(RoutePaths::mainWrapper);
 
-    if (targetPath == QLatin1String(RoutePaths::root) || targetPath == QLatin1String(RoutePaths::forceUpdate)
+    if (targetPath == QLatin1String(RoutePaths::root)
+        || targetPath == QLatin1String(RoutePaths::forceUpdate)
         || targetPath == QLatin1String(RoutePaths::downloadLocalAnime))
         return std::nullopt;
     const bool required = profileCompletionRequired.value_or(false);

@@ -30,8 +30,8 @@ inline constexpr char downloadLocalAnime[] = "/downloadLocalAnime";
 std::optional<QString> normalizeIncomingUri(const QUrl &uri);
 
 // The gate rules for a target path (no query) once the link is normalised; none keeps the target.
-std::optional<QString> gateRedirect(const QString &targetPath, bool signedIn,
-                                    std::optional<bool> profileCompletionRequired);
+std::optional<QString> gateRedirect(
+    const QString &targetPath, bool signedIn, std::optional<bool> profileCompletionRequired);
 
 // The router's redirect: reads the sign-in state and the gate afresh on every run.
 class RouteGuard
@@ -40,7 +40,10 @@ public:
     using HasLogin = std::function<QCoro::Task<bool>()>;
     using GateValue = std::function<std::optional<bool>()>;
 
-    RouteGuard(HasLogin hasLogin, GateValue gate) : m_hasLogin(std::move(hasLogin)), m_gate(std::move(gate)) { }
+    RouteGuard(HasLogin hasLogin, GateValue gate)
+        : m_hasLogin(std::move(hasLogin))
+        , m_gate(std::move(gate))
+    { }
 
     // The location to show instead of `target`, or none to show it. A failure of the sign-in
     // check passes through.
@@ -56,7 +59,9 @@ class RouterRefresh : public QObject
 {
     Q_OBJECT
 public:
-    explicit RouterRefresh(QObject *parent = nullptr) : QObject(parent) { }
+    explicit RouterRefresh(QObject *parent = nullptr)
+        : QObject(parent)
+    { }
     void listenTo(LoginNotifier *notifier);
     void listenTo(ProfileCompletionGate *gate);
 

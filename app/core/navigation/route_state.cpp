@@ -118,12 +118,12 @@ QString RouteTable::encodeQuery(const QList<std::pair<QString, QString>> &queryP
     QStringList parts;
     for (const auto &[key, value] : queryParameters)
         parts.append(QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
-                     + QString::fromLatin1(QUrl::toPercentEncoding(value)));
+            + QString::fromLatin1(QUrl::toPercentEncoding(value)));
     return parts.join(QLatin1Char('&'));
 }
 
 QString RouteTable::namedLocation(const QString &name, const QMap<QString, QString> &pathParameters,
-                                  const QList<std::pair<QString, QString>> &queryParameters) const
+    const QList<std::pair<QString, QString>> &queryParameters) const
 {
     const auto pattern = patternOf(name);
     if (!pattern)

@@ -63,7 +63,7 @@ public:
     // A location of a named route; throws std::invalid_argument for an unknown name or a
     // missing path parameter.
     QString namedLocation(const QString &name, const QMap<QString, QString> &pathParameters = {},
-                          const QList<std::pair<QString, QString>> &queryParameters = {}) const;
+        const QList<std::pair<QString, QString>> &queryParameters = {}) const;
     QStringList names() const;
 
     static QString encodeQuery(const QList<std::pair<QString, QString>> &queryParameters);

@@ -29,7 +29,8 @@ QCoro::Task<void> guarded(IDownloadManager::TaskCompletedHandler handler, QStrin
 } // namespace
 
 DownloadManagerIMPL::DownloadManagerIMPL(std::shared_ptr<HttpClient> client, BoxStore *store)
-    : m_client(std::move(client)), m_store(store)
+    : m_client(std::move(client))
+    , m_store(store)
 {
     // Taking the box now fails early when start-up did not open it.
     taskBox(m_store);
@@ -98,16 +99,17 @@ QCoro::Task<DownloadTaskModel> DownloadManagerIMPL::add(DownloadAddRequest reque
 {
     Q_UNUSED(request)
     const DownloadUnsupportedError error;
-    qDebug().noquote() << QString::fromLatin1("Download add failed: ") + QString::fromUtf8(error.what());
+    qDebug().noquote() << QString::fromLatin1("Download add failed: ")
+            + QString::fromUtf8(error.what());
     throw error;
-    co_return DownloadTaskModel{};
+    co_return DownloadTaskModel {};
 }
 
 QCoro::Task<void> DownloadManagerIMPL::start(QString taskId)
 {
     const DownloadUnsupportedError error;
     qDebug().noquote() << QString::fromLatin1("Download start failed (") + taskId
-                    + QString::fromLatin1("): ") + QString::fromUtf8(error.what());
+            + QString::fromLatin1("): ") + QString::fromUtf8(error.what());
     throw error;
     co_return;
 }

@@ -20,7 +20,9 @@ class HttpClient;
 class DownloadUnsupportedError : public std::runtime_error
 {
 public:
-    DownloadUnsupportedError() : std::runtime_error("Downloads are not supported on this platform.") { }
+    DownloadUnsupportedError()
+        : std::runtime_error("Downloads are not supported on this platform.")
+    { }
 };
 
 // What an in-app download needs to know about its episode and link.

@@ -20,7 +20,7 @@ void put(BoxStore *store, const char *name, const QVariant &value)
     }
 }
 
-template<typename Enum, size_t N>
+template <typename Enum, size_t N>
 Enum byName(const QString &text, const Enum (&all)[N], Enum fallback)
 {
     for (Enum value : all)
@@ -29,15 +29,12 @@ Enum byName(const QString &text, const Enum (&all)[N], Enum fallback)
     return fallback;
 }
 
-constexpr DownloadAnimeListSort kAnimeSorts[] = { DownloadAnimeListSort::addedOrder,
-                                                  DownloadAnimeListSort::latestAdded,
-                                                  DownloadAnimeListSort::byName,
-                                                  DownloadAnimeListSort::status };
-constexpr DownloadEpisodeListSort kEpisodeSorts[] = {
-    DownloadEpisodeListSort::addedOrder, DownloadEpisodeListSort::seasonEpisodeAsc,
-    DownloadEpisodeListSort::seasonEpisodeDesc, DownloadEpisodeListSort::latestAdded,
-    DownloadEpisodeListSort::status
-};
+constexpr DownloadAnimeListSort kAnimeSorts[]
+    = { DownloadAnimeListSort::addedOrder, DownloadAnimeListSort::latestAdded,
+          DownloadAnimeListSort::byName, DownloadAnimeListSort::status };
+constexpr DownloadEpisodeListSort kEpisodeSorts[] = { DownloadEpisodeListSort::addedOrder,
+    DownloadEpisodeListSort::seasonEpisodeAsc, DownloadEpisodeListSort::seasonEpisodeDesc,
+    DownloadEpisodeListSort::latestAdded, DownloadEpisodeListSort::status };
 
 } // namespace
 
@@ -62,13 +59,13 @@ qint64 DownloadSettings::allocateNotificationId()
 DownloadAnimeListSort DownloadSettings::animeListSort() const
 {
     return byName(SettingsReaders::downloadAnimeListSort(m_store), kAnimeSorts,
-                  DownloadAnimeListSort::addedOrder);
+        DownloadAnimeListSort::addedOrder);
 }
 
 DownloadEpisodeListSort DownloadSettings::episodeListSort() const
 {
     return byName(SettingsReaders::downloadEpisodeListSort(m_store), kEpisodeSorts,
-                  DownloadEpisodeListSort::seasonEpisodeAsc);
+        DownloadEpisodeListSort::seasonEpisodeAsc);
 }
 
 void DownloadSettings::setAnimeListSort(DownloadAnimeListSort sort)
@@ -130,11 +127,12 @@ DownloadMethodMode DownloadMethodSettings::mode() const
 {
     try {
         BoxStore &s = m_store ? *m_store : BoxStore::instance();
-        const QVariant value = s.box(QString::fromLatin1(HiveBoxNames::downloadMethodModeKey)).get(BoxKey(0u));
+        const QVariant value
+            = s.box(QString::fromLatin1(HiveBoxNames::downloadMethodModeKey)).get(BoxKey(0u));
         if (value.metaType() == QMetaType::fromType<QString>()) {
             const QString text = value.toString().trimmed();
             for (auto mode : { DownloadMethodMode::askEveryTime, DownloadMethodMode::internal,
-                               DownloadMethodMode::external })
+                     DownloadMethodMode::external })
                 if (text == name(mode))
                     return mode;
         }

@@ -8,12 +8,20 @@ namespace zuvo {
 class BoxStore;
 
 enum class DownloadAnimeListSort { addedOrder, latestAdded, byName, status };
-enum class DownloadEpisodeListSort { addedOrder, seasonEpisodeAsc, seasonEpisodeDesc, latestAdded, status };
+enum class DownloadEpisodeListSort {
+    addedOrder,
+    seasonEpisodeAsc,
+    seasonEpisodeDesc,
+    latestAdded,
+    status
+};
 
 class DownloadSettings
 {
 public:
-    explicit DownloadSettings(BoxStore *store = nullptr) : m_store(store) { }
+    explicit DownloadSettings(BoxStore *store = nullptr)
+        : m_store(store)
+    { }
 
     // 2 when absent, clamped to 1..5.
     int maxActive() const;
@@ -38,7 +46,9 @@ enum class DownloadMethodMode { askEveryTime, internal, external };
 class DownloadMethodSettings
 {
 public:
-    explicit DownloadMethodSettings(BoxStore *store = nullptr) : m_store(store) { }
+    explicit DownloadMethodSettings(BoxStore *store = nullptr)
+        : m_store(store)
+    { }
 
     static QString name(DownloadMethodMode mode);
     DownloadMethodMode mode() const;

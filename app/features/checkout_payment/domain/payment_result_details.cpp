@@ -41,17 +41,19 @@ PaymentResultDetails PaymentResultDetails::fromQueryParameters(const QMap<QStrin
     PaymentResultDetails details;
     auto status = query.constFind(QStringLiteral("status"));
     details.status = PaymentStatusParser::fromString(
-            status == query.constEnd() ? std::nullopt : std::optional<QString>(*status));
+        status == query.constEnd() ? std::nullopt : std::optional<QString>(*status));
     details.order = firstUsable(query, { QStringLiteral("order"), QStringLiteral("order_id") });
-    details.amount = firstUsable(query, { QStringLiteral("amount"), QStringLiteral("price"),
-                                          QStringLiteral("final_price") });
+    details.amount = firstUsable(query,
+        { QStringLiteral("amount"), QStringLiteral("price"), QStringLiteral("final_price") });
     details.currency = firstUsable(query, { QStringLiteral("currency") });
-    details.trackingCode = firstUsable(query, { QStringLiteral("tracking_code"), QStringLiteral("ref_id"),
-                                                QStringLiteral("authority"), QStringLiteral("tracking") });
-    details.plan = firstUsable(query, { QStringLiteral("plan"), QStringLiteral("plan_title"),
-                                        QStringLiteral("plan_name") });
-    details.premiumUntil = firstUsable(query, { QStringLiteral("premium_until"), QStringLiteral("valid_until"),
-                                                QStringLiteral("expires_at") });
+    details.trackingCode = firstUsable(query,
+        { QStringLiteral("tracking_code"), QStringLiteral("ref_id"), QStringLiteral("authority"),
+            QStringLiteral("tracking") });
+    details.plan = firstUsable(query,
+        { QStringLiteral("plan"), QStringLiteral("plan_title"), QStringLiteral("plan_name") });
+    details.premiumUntil = firstUsable(query,
+        { QStringLiteral("premium_until"), QStringLiteral("valid_until"),
+            QStringLiteral("expires_at") });
     return details;
 }
 

@@ -21,12 +21,10 @@ class HardSubPlayerInfo : public IPlayerInfo
 public:
     HardSubPlayerInfo() = default;
     HardSubPlayerInfo(EpisodeVideoQualities qualities, std::optional<QString> jsonPlayer,
-                      std::optional<qint64> startPositionSeconds,
-                      QList<EpisodeSegmentModel> segments = {},
-                      std::optional<QString> startTime = std::nullopt,
-                      std::optional<QString> endTime = std::nullopt,
-                      std::optional<QString> animeTitle = std::nullopt,
-                      QList<AnimeEpisodeModel> episodes = {})
+        std::optional<qint64> startPositionSeconds, QList<EpisodeSegmentModel> segments = {},
+        std::optional<QString> startTime = std::nullopt,
+        std::optional<QString> endTime = std::nullopt,
+        std::optional<QString> animeTitle = std::nullopt, QList<AnimeEpisodeModel> episodes = {})
         : qualities(std::move(qualities))
         , jsonPlayer(std::move(jsonPlayer))
         , startPositionSeconds(startPositionSeconds)
@@ -38,7 +36,8 @@ public:
     { }
 
     // A bare link-list address: no direct link, segments, episodes, clocks or title.
-    static HardSubPlayerInfo fromJsonPlayer(QString jsonPlayer, std::optional<qint64> startPositionSeconds)
+    static HardSubPlayerInfo fromJsonPlayer(
+        QString jsonPlayer, std::optional<qint64> startPositionSeconds)
     {
         return HardSubPlayerInfo({}, std::move(jsonPlayer), startPositionSeconds);
     }
@@ -56,7 +55,9 @@ public:
 class LocalPlayerInfo : public IPlayerInfo
 {
 public:
-    explicit LocalPlayerInfo(QString localVideoPath) : localVideoPath(std::move(localVideoPath)) { }
+    explicit LocalPlayerInfo(QString localVideoPath)
+        : localVideoPath(std::move(localVideoPath))
+    { }
     QString localVideoPath;
 };
 

@@ -7,10 +7,11 @@
 namespace zuvo {
 
 PlayerServersRepositoryIMPL::PlayerServersRepositoryIMPL(
-        std::shared_ptr<IPlayerServersDatasource> datasource, QList<PlayerServerModel> fallback)
-    : m_datasource(std::move(datasource)), m_fallback(std::move(fallback)), m_last(m_fallback)
-{
-}
+    std::shared_ptr<IPlayerServersDatasource> datasource, QList<PlayerServerModel> fallback)
+    : m_datasource(std::move(datasource))
+    , m_fallback(std::move(fallback))
+    , m_last(m_fallback)
+{ }
 
 QCoro::Task<QList<PlayerServerModel>> PlayerServersRepositoryIMPL::getServers()
 {

@@ -21,8 +21,8 @@ class PlayerServersRepositoryIMPL : public IPlayerServersRepository
 {
 public:
     // `fallback`: the list kept until a fetch answers a non-empty one, and used for empty answers.
-    PlayerServersRepositoryIMPL(std::shared_ptr<IPlayerServersDatasource> datasource,
-                                QList<PlayerServerModel> fallback);
+    PlayerServersRepositoryIMPL(
+        std::shared_ptr<IPlayerServersDatasource> datasource, QList<PlayerServerModel> fallback);
 
     QCoro::Task<QList<PlayerServerModel>> getServers() override;
     const QList<PlayerServerModel> &lastList() const { return m_last; }

@@ -42,7 +42,8 @@ EpisodeVideoQuality PlayerPlaybackSettings::quality() const
 {
     try {
         if (const auto stored = trimmedText(m_store, HiveBoxNames::playerLastQualityKey))
-            return EpisodeVideoQualityX::fromPreference(*stored).value_or(EpisodeVideoQuality::p480);
+            return EpisodeVideoQualityX::fromPreference(*stored).value_or(
+                EpisodeVideoQuality::p480);
     } catch (const std::exception &error) {
         qDebug().noquote() << "Read last player quality failed:" << error.what();
     }
@@ -52,7 +53,7 @@ EpisodeVideoQuality PlayerPlaybackSettings::quality() const
 void PlayerPlaybackSettings::setQuality(EpisodeVideoQuality quality)
 {
     putText(m_store, HiveBoxNames::playerLastQualityKey, EpisodeVideoQualityX::name(quality),
-            "Save last player quality failed:");
+        "Save last player quality failed:");
 }
 
 void PlayerPlaybackSettings::setQualityFromLabel(const QString &label)
@@ -79,7 +80,8 @@ void PlayerPlaybackSettings::setServer(const QString &id)
     putText(m_store, HiveBoxNames::playerLastServerKey, trimmed, "Save last player server failed:");
 }
 
-QString PlayerPlaybackSettings::resolveServer(bool isVip, const QList<PlayerServerModel> &servers) const
+QString PlayerPlaybackSettings::resolveServer(
+    bool isVip, const QList<PlayerServerModel> &servers) const
 {
     return PlayerServerModel::resolveSelectableId(isVip, serverId(), servers);
 }
@@ -102,7 +104,7 @@ DownloadedPlaybackMode DownloadedPlaybackSettings::mode() const
     try {
         const auto stored = trimmedText(m_store, HiveBoxNames::downloadedPlaybackModeKey);
         for (auto mode : { DownloadedPlaybackMode::askEveryTime, DownloadedPlaybackMode::offline,
-                           DownloadedPlaybackMode::online })
+                 DownloadedPlaybackMode::online })
             if (stored && *stored == name(mode))
                 return mode;
     } catch (const std::exception &error) {
@@ -114,7 +116,7 @@ DownloadedPlaybackMode DownloadedPlaybackSettings::mode() const
 void DownloadedPlaybackSettings::setMode(DownloadedPlaybackMode mode)
 {
     putText(m_store, HiveBoxNames::downloadedPlaybackModeKey, name(mode),
-            "Save downloaded playback mode failed:");
+        "Save downloaded playback mode failed:");
 }
 
 } // namespace zuvo

@@ -15,7 +15,9 @@ class BoxStore;
 class PlayerPlaybackSettings
 {
 public:
-    explicit PlayerPlaybackSettings(BoxStore *store = nullptr) : m_store(store) { }
+    explicit PlayerPlaybackSettings(BoxStore *store = nullptr)
+        : m_store(store)
+    { }
 
     // By name or label; p480 when absent, unknown or unreadable.
     EpisodeVideoQuality quality() const;
@@ -37,7 +39,9 @@ enum class DownloadedPlaybackMode { askEveryTime, offline, online };
 class DownloadedPlaybackSettings
 {
 public:
-    explicit DownloadedPlaybackSettings(BoxStore *store = nullptr) : m_store(store) { }
+    explicit DownloadedPlaybackSettings(BoxStore *store = nullptr)
+        : m_store(store)
+    { }
 
     static QString name(DownloadedPlaybackMode mode);
     DownloadedPlaybackMode mode() const;

@@ -60,14 +60,14 @@ QString PendingWatchProgress::toJson() const
 }
 
 PendingWatchProgress PendingWatchProgress::merge(const QString &episodeId,
-                                                 const std::optional<PendingWatchProgress> &existing,
-                                                 qint64 positionSeconds, qint64 userId,
-                                                 qint64 watchDeltaSeconds)
+    const std::optional<PendingWatchProgress> &existing, qint64 positionSeconds, qint64 userId,
+    qint64 watchDeltaSeconds)
 {
     PendingWatchProgress record;
     record.userId = userId;
     record.episodeId = episodeId;
-    record.watchDeltaSeconds = (existing ? existing->watchDeltaSeconds : 0) + std::max<qint64>(watchDeltaSeconds, 0);
+    record.watchDeltaSeconds
+        = (existing ? existing->watchDeltaSeconds : 0) + std::max<qint64>(watchDeltaSeconds, 0);
     record.positionSeconds = std::max<qint64>(positionSeconds, 0);
     return record;
 }
@@ -101,13 +101,11 @@ QList<PendingWatchProgress> WatchProgressOutbox::values() const
     return records;
 }
 
-QCoro::Task<std::optional<PendingWatchProgress>> WatchProgressOutbox::merge(QString episodeId,
-                                                                            qint64 positionSeconds,
-                                                                            qint64 userId,
-                                                                            qint64 watchDeltaSeconds)
+QCoro::Task<std::optional<PendingWatchProgress>> WatchProgressOutbox::merge(
+    QString episodeId, qint64 positionSeconds, qint64 userId, qint64 watchDeltaSeconds)
 {
     const PendingWatchProgress record = PendingWatchProgress::merge(
-            episodeId, get(episodeId), positionSeconds, userId, watchDeltaSeconds);
+        episodeId, get(episodeId), positionSeconds, userId, watchDeltaSeconds);
     try {
         HiveBoxes::watchProgressOutbox(m_store).put(BoxKey(episodeId), record.toJson());
     } catch (const std::exception &error) {

@@ -23,8 +23,8 @@ struct PendingWatchProgress
     QString toJson() const;
     // Adds a non-negative delta to the existing record's; the position replaces it (0 if negative).
     static PendingWatchProgress merge(const QString &episodeId,
-                                      const std::optional<PendingWatchProgress> &existing,
-                                      qint64 positionSeconds, qint64 userId, qint64 watchDeltaSeconds);
+        const std::optional<PendingWatchProgress> &existing, qint64 positionSeconds, qint64 userId,
+        qint64 watchDeltaSeconds);
 
     bool operator==(const PendingWatchProgress &) const = default;
 };
@@ -33,13 +33,15 @@ struct PendingWatchProgress
 class WatchProgressOutbox
 {
 public:
-    explicit WatchProgressOutbox(BoxStore *store = nullptr) : m_store(store) { }
+    explicit WatchProgressOutbox(BoxStore *store = nullptr)
+        : m_store(store)
+    { }
 
     std::optional<PendingWatchProgress> get(const QString &episodeId) const;
     // In the box's key order; unreadable records are left out.
     QList<PendingWatchProgress> values() const;
-    QCoro::Task<std::optional<PendingWatchProgress>> merge(QString episodeId, qint64 positionSeconds,
-                                                           qint64 userId, qint64 watchDeltaSeconds);
+    QCoro::Task<std::optional<PendingWatchProgress>> merge(
+        QString episodeId, qint64 positionSeconds, qint64 userId, qint64 watchDeltaSeconds);
     QCoro::Task<void> deleteRecord(QString episodeId);
     QCoro::Task<void> clear();
 
