@@ -4,6 +4,7 @@
 #include "core/db/hive_boxes.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "routers/app_navigator.h"
+#include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "style/theme_controller.h"
 
@@ -41,7 +42,8 @@ MyApp::MyApp(Box &language, Box &themeMode, QWidget *parent)
     : QWidget(parent)
     , m_languageBox(language)
     , m_themeBox(themeMode)
-    , m_navigator(AppRouters::createNavigator(this))
+    , m_router(AppRouters::createRouter(this))
+    , m_navigator(m_router->navigator())
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -128,8 +130,8 @@ void MyApp::navigateBack()
 {
     if (isTextInputFocused())
         return;
-    if (m_navigator->canPop())
-        m_navigator->pop();
+    if (m_router->canPop())
+        m_router->pop();
 }
 
 } // namespace zuvo

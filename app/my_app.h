@@ -8,6 +8,7 @@ class QLabel;
 namespace zuvo {
 
 class AppNavigator;
+class AppRouter;
 class Box;
 
 // True when the widget holding keyboard focus is an editable text control.
@@ -22,6 +23,7 @@ public:
     MyApp(Box &language, Box &themeMode, QWidget *parent = nullptr);
 
     AppNavigator *navigator() const { return m_navigator; }
+    AppRouter *router() const { return m_router; }
     QString language() const { return m_language; }
     bool isDark() const { return m_dark; }
 
@@ -40,6 +42,7 @@ private:
 
     Box &m_languageBox;
     Box &m_themeBox;
+    AppRouter *m_router;
     AppNavigator *m_navigator;
     QPointer<QLabel> m_fade;
     QPointer<QVariantAnimation> m_fadeAnimation;

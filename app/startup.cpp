@@ -1,11 +1,14 @@
 #include "startup.h"
 
 #include "core/db/hive_boxes.h"
+#include "core/di/injection.h"
+#include "core/di/service_locator.h"
 #include "core/db/init_hive.h"
 #include "core/db/open_boxes.h"
 #include "core/security/media_link_decryptor.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_assets.h"
+#include "features/player/data/repository/player_servers_repository.h"
 #include "engine/channels.h"
 #include "my_app.h"
 #include "style/app_fonts.h"
@@ -40,6 +43,11 @@ class StartupFailure : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+QCoro::Task<void> loadServerList(std::shared_ptr<IPlayerServersRepository> servers)
+{
+    co_await servers->getServers();
+}
 
 } // namespace
 
@@ -78,7 +86,17 @@ StartupSteps defaultStartupSteps(const QString &assetsPath)
         BoxStore::instance().closeAll();
         co_return;
     };
-    steps.initServiceLocator = []() -> QCoro::Task<void> { co_return; };
+    steps.initServiceLocator = [] { return initServiceLocator(); };
+    steps.startServerListLoad = [] {
+        std::shared_ptr<IPlayerServersRepository> servers;
+        try {
+            servers = sl().get<IPlayerServersRepository>();
+        } catch (const std::exception &) {
+            // The registry was not completed: no background load.
+            return;
+        }
+        detach(loadServerList(servers), "server list load");
+    };
     return steps;
 }
 

@@ -1,12 +1,11 @@
 #include "routers/app_navigator.h"
 
+#include <QEvent>
 #include <QResizeEvent>
 
 namespace zuvo {
 
-AppNavigator::AppNavigator(QWidget *parent)
-    : QStackedWidget(parent)
-{ }
+AppNavigator::AppNavigator(QWidget *parent) : QStackedWidget(parent) { }
 
 void AppNavigator::addObserver(RouteObserver *observer)
 {
@@ -18,27 +17,56 @@ QWidget *AppNavigator::top() const
     return m_pages.isEmpty() ? nullptr : m_pages.last().data();
 }
 
+bool AppNavigator::isOverlay(const QWidget *route) const
+{
+    return std::any_of(m_modals.begin(), m_modals.end(),
+                       [route](const QPointer<QWidget> &modal) { return modal == route; });
+}
+
 void AppNavigator::push(QWidget *page)
 {
     QWidget *previous = top();
     m_pages.append(page);
     addWidget(page);
-    syncVisibility();
+    setCurrentWidget(page);
     for (auto *observer : m_observers)
         observer->didPush(page, previous);
     emit stackChanged();
 }
 
-void AppNavigator::go(QWidget *page)
+void AppNavigator::clearPages()
 {
     while (!m_pages.isEmpty()) {
         QPointer<QWidget> old = m_pages.takeLast();
         if (old) {
-            const bool overlay = m_overlays.removeOne(old.data());
-            if (!overlay)
-                removeWidget(old);
-            else
-                old->hide();
+            removeWidget(old);
+            emit routePopped(old);
+            if (old)
+                old->deleteLater();
+        }
+    }
+}
+
+void AppNavigator::go(QWidget *page)
+{
+    go(QList<QWidget *>{ page });
+}
+
+void AppNavigator::go(const QList<QWidget *> &pages)
+{
+    while (!m_modals.isEmpty())
+        removeRoute(m_modals.last());
+    clearPages();
+    for (QWidget *page : pages)
+        push(page);
+}
+
+void AppNavigator::replaceTop(QWidget *page)
+{
+    if (!m_pages.isEmpty()) {
+        QPointer<QWidget> old = m_pages.takeLast();
+        if (old) {
+            removeWidget(old);
             emit routePopped(old);
             if (old)
                 old->deleteLater();
@@ -47,34 +75,68 @@ void AppNavigator::go(QWidget *page)
     push(page);
 }
 
-bool AppNavigator::canPop() const
+void AppNavigator::pushOverlay(QWidget *overlay)
 {
-    return m_pages.size() > 1;
+    overlay->setParent(this);
+    overlay->setGeometry(rect());
+    m_overlays.append(overlay);
+    overlay->show();
+    overlay->raise();
+    pushModal(overlay);
 }
 
-void AppNavigator::pop()
+void AppNavigator::pushModal(QWidget *modal)
 {
-    if (!canPop())
-        return;
-    removeRoute(top());
+    QWidget *below = top();
+    m_modals.append(modal);
+    modal->installEventFilter(this);
+    connect(modal, &QObject::destroyed, this, &AppNavigator::modalGone);
+    for (auto *observer : m_observers)
+        observer->didPush(modal, below);
+    emit stackChanged();
 }
 
-void AppNavigator::removeRoute(QWidget *route)
+bool AppNavigator::eventFilter(QObject *watched, QEvent *event)
 {
-    const qsizetype index = m_pages.indexOf(route);
-    if (index < 0 || m_pages.size() < 2)
+    if (event->type() == QEvent::Hide && isOverlay(qobject_cast<QWidget *>(watched)))
+        modalGone(watched);
+    return QStackedWidget::eventFilter(watched, event);
+}
+
+void AppNavigator::modalGone(QObject *modal)
+{
+    auto found = std::find_if(m_modals.begin(), m_modals.end(),
+                              [modal](const QPointer<QWidget> &entry) { return entry == modal; });
+    // A destroyed widget's QPointer is already null: match the stale entry by its absence.
+    if (found == m_modals.end())
+        found = std::find_if(m_modals.begin(), m_modals.end(),
+                             [](const QPointer<QWidget> &entry) { return entry.isNull(); });
+    if (found == m_modals.end())
         return;
+    QWidget *route = found->data();
+    m_modals.erase(found);
+    m_overlays.removeOne(static_cast<QWidget *>(modal));
+    if (route) {
+        route->removeEventFilter(this);
+        disconnect(route, &QObject::destroyed, this, &AppNavigator::modalGone);
+    }
+    QWidget *below = top();
+    for (auto *observer : m_observers)
+        observer->didPop(route, below);
+    emit routePopped(route);
+    emit stackChanged();
+}
+
+void AppNavigator::removePage(qsizetype index)
+{
     QPointer<QWidget> page = m_pages.takeAt(index);
-    const bool overlay = m_overlays.removeOne(route);
     QWidget *below = index > 0 ? m_pages.at(index - 1).data() : nullptr;
-    syncVisibility();
+    if (QWidget *shown = top())
+        setCurrentWidget(shown);
     for (auto *observer : m_observers)
         observer->didPop(page, below);
     if (page) {
-        if (overlay)
-            page->hide();
-        else
-            removeWidget(page);
+        removeWidget(page);
         emit routePopped(page);
         if (page)
             page->deleteLater();
@@ -82,50 +144,51 @@ void AppNavigator::removeRoute(QWidget *route)
     emit stackChanged();
 }
 
-void AppNavigator::pushOverlay(QWidget *overlay)
+void AppNavigator::removeRoute(QWidget *route)
 {
-    QWidget *previous = top();
-    overlay->setParent(this);
-    overlay->setGeometry(rect());
-    m_overlays.append(overlay);
-    m_pages.append(overlay);
-    syncVisibility();
-    for (auto *observer : m_observers)
-        observer->didPush(overlay, previous);
-    emit stackChanged();
+    if (isOverlay(route)) {
+        const bool ownOverlay = m_overlays.contains(route);
+        modalGone(route);
+        if (route && ownOverlay) {
+            route->hide();
+            route->deleteLater();
+        }
+        return;
+    }
+    const qsizetype index = m_pages.indexOf(route);
+    if (index >= 0 && m_pages.size() > 1)
+        removePage(index);
 }
 
-// The current page is the last one that is not an overlay; overlays above it show over it.
-void AppNavigator::syncVisibility()
+bool AppNavigator::canPop() const
 {
-    qsizetype lastPage = -1;
-    for (qsizetype i = m_pages.size() - 1; i >= 0; --i) {
-        if (m_pages.at(i) && !m_overlays.contains(m_pages.at(i).data())) {
-            lastPage = i;
-            break;
+    return !m_modals.isEmpty() || m_pages.size() > 1;
+}
+
+void AppNavigator::pop()
+{
+    if (!m_modals.isEmpty()) {
+        QPointer<QWidget> modal = m_modals.last();
+        if (modal && m_overlays.contains(modal.data())) {
+            removeRoute(modal);
+            return;
         }
+        if (modal)
+            modal->close();
+        // A modal that was never visible sends no hide event.
+        if (!modal || isOverlay(modal))
+            modalGone(modal);
+        return;
     }
-    if (lastPage >= 0)
-        setCurrentWidget(m_pages.at(lastPage));
-    for (qsizetype i = 0; i < m_pages.size(); ++i) {
-        QWidget *w = m_pages.at(i);
-        if (!w || !m_overlays.contains(w))
-            continue;
-        const bool visible = i > lastPage;
-        w->setVisible(visible);
-        if (visible) {
-            w->setGeometry(rect());
-            w->raise();
-        }
-    }
+    if (m_pages.size() > 1)
+        removePage(m_pages.size() - 1);
 }
 
 void AppNavigator::resizeEvent(QResizeEvent *event)
 {
     QStackedWidget::resizeEvent(event);
-    for (const QPointer<QWidget> &w : std::as_const(m_pages))
-        if (w && m_overlays.contains(w.data()))
-            w->setGeometry(rect());
+    for (QWidget *overlay : std::as_const(m_overlays))
+        overlay->setGeometry(rect());
 }
 
 AppNavigator *AppNavigator::of(const QWidget *widget)

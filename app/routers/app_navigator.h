@@ -5,24 +5,25 @@
 
 namespace zuvo {
 
-// Notified when a page is pushed or popped; a page learns it is covered or shown again.
+// Notified when a route is pushed or popped; a page learns it is covered or shown again.
 class RouteObserver
 {
 public:
     virtual ~RouteObserver() = default;
-    virtual void didPush(QWidget *page, QWidget *previous)
+    virtual void didPush(QWidget *route, QWidget *previous)
     {
-        Q_UNUSED(page)
+        Q_UNUSED(route)
         Q_UNUSED(previous)
     }
-    virtual void didPop(QWidget *page, QWidget *previous)
+    virtual void didPop(QWidget *route, QWidget *previous)
     {
-        Q_UNUSED(page)
+        Q_UNUSED(route)
         Q_UNUSED(previous)
     }
 };
 
-// The page stack of the root view: the last page is shown, the ones below it are covered.
+// The route stack of the root view: pages, the last one shown and the ones below it covered, and
+// above them modal routes (bottom sheets, dialogs) that cover the top page without replacing it.
 class AppNavigator : public QStackedWidget
 {
     Q_OBJECT
@@ -31,35 +32,50 @@ public:
 
     void addObserver(RouteObserver *observer);
     void push(QWidget *page);
-    // Replaces the whole stack with one page.
+    // Replaces the whole stack with one page, or with these pages, the last one shown.
     void go(QWidget *page);
-    bool canPop() const;
-    void pop();
-    QWidget *top() const;
-    int depth() const { return m_pages.size(); }
+    void go(const QList<QWidget *> &pages);
+    // Replaces the top page with this one.
+    void replaceTop(QWidget *page);
 
-    // An overlay route (a modal sheet): laid over the page below instead of replacing it, and
-    // sized to the navigator. Observers see it pushed and popped like a page.
+    // A sheet laid over the pages, sized to the navigator, as a modal route.
     void pushOverlay(QWidget *overlay);
-    bool isOverlay(const QWidget *route) const { return m_overlays.contains(route); }
-    // Removes that route wherever it is in the stack (popping it when it is on top).
+    // A bottom sheet or dialog living elsewhere: a modal route that ends when the widget is
+    // hidden or destroyed, telling the page below that it is shown again.
+    void pushModal(QWidget *modal);
+    bool isOverlay(const QWidget *route) const;
+    int modalCount() const { return int(m_modals.size()); }
+    // Removes that route wherever it is in the stack.
     void removeRoute(QWidget *route);
+
+    // True when a modal or more than one page is open.
+    bool canPop() const;
+    // Closes the top modal, else pops the top page.
+    void pop();
+    // The top page (modals aside).
+    QWidget *top() const;
+    int depth() const { return int(m_pages.size()); }
+
     // The navigator around the widget, or nullptr.
     static AppNavigator *of(const QWidget *widget);
 
 signals:
     void stackChanged();
-    // A route left the stack; it is deleted later.
+    // A route left the stack; a page is deleted later.
     void routePopped(QWidget *route);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void syncVisibility();
+    void modalGone(QObject *modal);
+    void removePage(qsizetype index);
+    void clearPages();
 
     QList<QPointer<QWidget>> m_pages;
-    QList<const QWidget *> m_overlays;
+    QList<QPointer<QWidget>> m_modals;
+    QList<QWidget *> m_overlays; // modals laid over the navigator itself
     QList<RouteObserver *> m_observers;
 };
 

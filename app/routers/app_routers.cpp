@@ -1,5 +1,11 @@
 #include "routers/app_routers.h"
 
+#include "core/auth/profile_completion_gate.h"
+#include "core/di/service_locator.h"
+#include "core/utils/auth_manager/auth_manager.h"
+#include "core/utils/detach.h"
+#include "routers/route_page.h"
+
 #include <QLabel>
 
 namespace zuvo {
@@ -30,6 +36,47 @@ void RouteAwareObserver::didPop(QWidget *page, QWidget *previous)
             subscriber->didPopNext();
 }
 
+#define ZUVO_ROUTE_MODEL(function, ...)                                                            \
+    const RouteModel &AppRouters::function()                                                       \
+    {                                                                                              \
+        static const RouteModel model { __VA_ARGS__ };                                             \
+        return model;                                                                              \
+    }
+
+namespace {
+QString underMainWrapper(const char *name)
+{
+    return QStringLiteral("/mainWrapper/") + QString::fromLatin1(name);
+}
+} // namespace
+
+ZUVO_ROUTE_MODEL(rootRouter, QString())
+ZUVO_ROUTE_MODEL(loginRouter, QStringLiteral("login"))
+ZUVO_ROUTE_MODEL(forceUpdateRouter, QStringLiteral("forceUpdate"))
+ZUVO_ROUTE_MODEL(profileCompletionRouter, QStringLiteral("profileCompletion"))
+ZUVO_ROUTE_MODEL(mainWrapperRouter, QStringLiteral("mainWrapper"))
+ZUVO_ROUTE_MODEL(animeDetailRouter, QStringLiteral("animeDetail"), underMainWrapper("animeDetail"))
+ZUVO_ROUTE_MODEL(
+    checkoutPaymentRouter, QStringLiteral("checkoutPayment"), underMainWrapper("checkoutPayment"))
+ZUVO_ROUTE_MODEL(paymentRouter, QStringLiteral("payment"), underMainWrapper("payment"))
+ZUVO_ROUTE_MODEL(
+    airingScheduleRouter, QStringLiteral("airingSchedule"), underMainWrapper("airingSchedule"))
+ZUVO_ROUTE_MODEL(
+    homeSectionListRouter, QStringLiteral("homeSectionList"), underMainWrapper("homeSectionList"))
+ZUVO_ROUTE_MODEL(genreSearchRouter, QStringLiteral("genreSearch"), underMainWrapper("genreSearch"))
+ZUVO_ROUTE_MODEL(
+    profileDetailsRouter, QStringLiteral("profileDetails"), underMainWrapper("profileDetails"))
+ZUVO_ROUTE_MODEL(settingsRouter, QStringLiteral("settings"), underMainWrapper("settings"))
+ZUVO_ROUTE_MODEL(supportRouter, QStringLiteral("support"), underMainWrapper("support"))
+ZUVO_ROUTE_MODEL(ticketsRouter, QStringLiteral("tickets"), underMainWrapper("tickets"))
+ZUVO_ROUTE_MODEL(animeEpisodesRouter, QStringLiteral("animeEpisodes"))
+ZUVO_ROUTE_MODEL(playerRouter, QStringLiteral("player"))
+ZUVO_ROUTE_MODEL(downloadRouter, QStringLiteral("download"))
+ZUVO_ROUTE_MODEL(downloadLocalAnimeRouter, QStringLiteral("downloadLocalAnime"))
+ZUVO_ROUTE_MODEL(downloadLocalAnimeDetailRouter, QStringLiteral("downloadLocalAnimeDetail"))
+
+#undef ZUVO_ROUTE_MODEL
+
 MyRouteObserver &AppRouters::myRouteObserver()
 {
     static MyRouteObserver observer;
@@ -40,6 +87,262 @@ RouteAwareObserver &AppRouters::routeObserver()
 {
     static RouteAwareObserver observer;
     return observer;
+}
+
+RememberedExtra &AppRouters::homeSectionListExtra()
+{
+    static RememberedExtra extra;
+    return extra;
+}
+
+RememberedExtra &AppRouters::profileDetailsExtra()
+{
+    static RememberedExtra extra;
+    return extra;
+}
+
+RememberedExtra &AppRouters::animeEpisodesExtra()
+{
+    static RememberedExtra extra;
+    return extra;
+}
+
+QList<RouteDefinition> AppRouters::routes()
+{
+    auto top = [](const RouteModel &model) {
+        return RouteDefinition { model.path, model.name, {} };
+    };
+    // Children of the shell: the name is the path segment under /mainWrapper.
+    auto child = [](const RouteModel &model) {
+        return RouteDefinition { model.name, model.name, {} };
+    };
+
+    RouteDefinition tickets = child(ticketsRouter());
+    // "create" is declared first so that it is matched before the id.
+    tickets.children
+        = { RouteDefinition { QStringLiteral("create"), QStringLiteral("ticketsCreate"), {} },
+              RouteDefinition { QStringLiteral(":id"), QStringLiteral("ticketDetail"), {} } };
+
+    RouteDefinition mainWrapper = top(mainWrapperRouter());
+    mainWrapper.children = { child(animeDetailRouter()), child(checkoutPaymentRouter()),
+        child(paymentRouter()), child(airingScheduleRouter()), child(homeSectionListRouter()),
+        child(genreSearchRouter()), child(profileDetailsRouter()), child(settingsRouter()),
+        child(supportRouter()), tickets };
+
+    return { top(rootRouter()), top(loginRouter()), top(forceUpdateRouter()),
+        top(profileCompletionRouter()), mainWrapper, top(animeEpisodesRouter()),
+        top(playerRouter()), top(downloadRouter()), top(downloadLocalAnimeRouter()),
+        top(downloadLocalAnimeDetailRouter()) };
+}
+
+namespace {
+
+using Arguments = RoutePlaceholderPage::Arguments;
+
+QString orNone(const std::optional<QString> &text)
+{
+    return text ? *text : QStringLiteral("none");
+}
+
+QString given(const std::any &extra)
+{
+    return extra.has_value() ? QStringLiteral("given") : QStringLiteral("none");
+}
+
+QString flag(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString describeUser(const std::optional<UserModel> &user)
+{
+    return user ? user->username + QStringLiteral(" #") + QString::number(user->id)
+                : QStringLiteral("none");
+}
+
+QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
+{
+    return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
+}
+
+} // namespace
+
+QHash<QString, AppRouter::Builder> AppRouters::builders()
+{
+    QHash<QString, AppRouter::Builder> b;
+    b.insert(rootRouter().name,
+        [](const RouteState &state, RouteScope &) { return placeholder("SplashScreen", state); });
+    b.insert(loginRouter().name,
+        [](const RouteState &state, RouteScope &) { return placeholder("LoginScreen", state); });
+    b.insert(forceUpdateRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder(
+            "ForceUpdateScreen", state, { { QStringLiteral("updateArgs"), given(state.extra) } });
+    });
+    b.insert(profileCompletionRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder("ProfileCompletionScreen", state,
+            { { QStringLiteral("user"),
+                describeUser(RouteArguments::profileCompletionUser(state)) } });
+    });
+    b.insert(mainWrapperRouter().name, [](const RouteState &state, RouteScope &) {
+        const auto arguments = MainWrapperArguments::from(state);
+        return placeholder("MainWrapperScreen", state,
+            { { QStringLiteral("page"),
+                  arguments.page ? QString::number(*arguments.page) : QStringLiteral("none") },
+                { QStringLiteral("updateArgs"), given(arguments.updateArgs) } });
+    });
+    b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder("AnimeDetailScreen", state,
+            { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
+    });
+    b.insert(checkoutPaymentRouter().name, [](const RouteState &state, RouteScope &) {
+        const PaymentResultDetails details = RouteArguments::checkoutDetails(state);
+        static const char *const statuses[]
+            = { "created", "pending", "paid", "failed", "canceled" };
+        return placeholder("CheckoutPaymentScreen", state,
+            { { QStringLiteral("status"), QString::fromLatin1(statuses[int(details.status)]) },
+                { QStringLiteral("order"), orNone(details.order) },
+                { QStringLiteral("amount"), orNone(details.amount) },
+                { QStringLiteral("currency"), orNone(details.currency) },
+                { QStringLiteral("trackingCode"), orNone(details.trackingCode) },
+                { QStringLiteral("plan"), orNone(details.plan) },
+                { QStringLiteral("premiumUntil"), orNone(details.premiumUntil) } });
+    });
+    b.insert(paymentRouter().name,
+        [](const RouteState &state, RouteScope &) { return placeholder("PaymentPage", state); });
+    b.insert(airingScheduleRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder("AiringScheduleScreen", state);
+    });
+    b.insert(homeSectionListRouter().name, [](const RouteState &state, RouteScope &) {
+        const std::any arguments = homeSectionListExtra().resolve(state.extra);
+        return placeholder("HomeSectionListScreen", state,
+            { { QStringLiteral("sectionArgs"), given(arguments) } });
+    });
+    b.insert(genreSearchRouter().name, [](const RouteState &state, RouteScope &) {
+        const auto arguments = GenreSearchArguments::from(state);
+        return placeholder("GenreSearchScreen", state,
+            { { QStringLiteral("genreId"), arguments.genreId },
+                { QStringLiteral("genreLabel"), orNone(arguments.genreLabel) } });
+    });
+    b.insert(profileDetailsRouter().name, [](const RouteState &state, RouteScope &) {
+        const auto user = extraAs<UserModel>(profileDetailsExtra().resolve(state.extra));
+        return placeholder(
+            "ProfileDetailsScreen", state, { { QStringLiteral("user"), describeUser(user) } });
+    });
+    b.insert(settingsRouter().name,
+        [](const RouteState &state, RouteScope &) { return placeholder("SettingsScreen", state); });
+    b.insert(supportRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder("SupportGateScreen", state,
+            { { QStringLiteral("openCreateForm"),
+                flag(RouteArguments::supportOpensCreateForm(state)) } });
+    });
+    b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder("TicketsListScreen", state);
+    });
+    b.insert(QStringLiteral("ticketsCreate"), [](const RouteState &state, RouteScope &) {
+        return placeholder("CreateTicketScreen", state);
+    });
+    b.insert(QStringLiteral("ticketDetail"), [](const RouteState &state, RouteScope &) {
+        return placeholder("TicketDetailScreen", state,
+            { { QStringLiteral("id"), state.pathParameters.value(QStringLiteral("id")) } });
+    });
+    b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &) {
+        const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
+        return placeholder("EpisodesScreen", state,
+            { { QStringLiteral("anime"), anime ? anime->id : QStringLiteral("none") } });
+    });
+    b.insert(playerRouter().name, [](const RouteState &state, RouteScope &) {
+        const auto arguments = PlayerRouteArguments::from(state);
+        QString source;
+        if (auto *local = dynamic_cast<LocalPlayerInfo *>(arguments.info.get()))
+            source = QStringLiteral("local ") + local->localVideoPath;
+        else if (auto *online = dynamic_cast<HardSubPlayerInfo *>(arguments.info.get()))
+            source = QStringLiteral("online ") + orNone(online->jsonPlayer);
+        return placeholder("DesktopVideoPlayer", state,
+            { { QStringLiteral("episodeId"), orNone(arguments.episodeId) },
+                { QStringLiteral("source"), source },
+                { QStringLiteral("startPositionSeconds"),
+                    arguments.startPositionSeconds
+                        ? QString::number(*arguments.startPositionSeconds)
+                        : QStringLiteral("none") },
+                { QStringLiteral("title"), arguments.title } });
+    });
+    b.insert(downloadRouter().name, [](const RouteState &state, RouteScope &) {
+        const auto arguments = DownloadRouteArguments::from(state);
+        return placeholder("DownloadScreen", state,
+            { { QStringLiteral("title"), arguments.title },
+                { QStringLiteral("jsonPlayer"), arguments.jsonPlayer } });
+    });
+    b.insert(downloadLocalAnimeRouter().name, [](const RouteState &state, RouteScope &) {
+        return placeholder("DownloadLocalScreen", state,
+            { { QStringLiteral("offline"),
+                flag(RouteArguments::isTrue(state, QStringLiteral("offline"))) } });
+    });
+    b.insert(downloadLocalAnimeDetailRouter().name, [](const RouteState &state, RouteScope &) {
+        const auto arguments = DownloadLocalAnimeDetailArguments::from(state);
+        return placeholder("DownloadLocalAnimeDetailScreen", state,
+            { { QStringLiteral("animeId"), arguments.animeId },
+                { QStringLiteral("title"), arguments.title },
+                { QStringLiteral("offline"), flag(arguments.offline) } });
+    });
+    return b;
+}
+
+std::shared_ptr<IAuthManager> AppRouters::authManager()
+{
+    return sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr;
+}
+
+std::shared_ptr<ProfileCompletionGate> AppRouters::profileCompletionGate()
+{
+    return sl().isRegistered<ProfileCompletionGate>() ? sl().get<ProfileCompletionGate>() : nullptr;
+}
+
+namespace {
+
+QCoro::Task<bool> signedIn()
+{
+    // Without a session manager (the registry's first pass failed) nobody counts as signed in.
+    const std::shared_ptr<IAuthManager> manager = AppRouters::authManager();
+    if (!manager)
+        co_return false;
+    co_return co_await manager->hasLogin();
+}
+
+} // namespace
+
+RouteGuard AppRouters::guard()
+{
+    return RouteGuard([] { return signedIn(); },
+        []() -> std::optional<bool> {
+            const auto gate = profileCompletionGate();
+            return gate ? gate->value() : std::nullopt;
+        });
+}
+
+namespace {
+QPointer<AppRouter> g_router;
+} // namespace
+
+AppRouter *AppRouters::createRouter(QWidget *parent)
+{
+    auto *navigator = new AppNavigator(parent);
+    navigator->addObserver(&myRouteObserver());
+    navigator->addObserver(&routeObserver());
+    auto *router = new AppRouter(RouteTable(routes()), builders(), guard(), navigator, navigator);
+    auto *refresh = new RouterRefresh(router);
+    if (const auto manager = authManager())
+        refresh->listenTo(manager->loginNotifier());
+    if (const auto gate = profileCompletionGate())
+        refresh->listenTo(gate.get());
+    router->setRefreshSignal(refresh);
+    g_router = router;
+    detach(router->go(rootRouter().path), "initial route");
+    return router;
+}
+
+AppRouter *AppRouters::router()
+{
+    return g_router;
 }
 
 AppNavigator *AppRouters::createNavigator(QWidget *parent)

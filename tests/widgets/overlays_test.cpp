@@ -54,12 +54,15 @@ TEST(BottomSheet, YieldsTheChosenValueAndIsARoute)
     auto task = showZuvoModalBottomSheet<QString>(root.first, labelSheet(), 0.5, 0.9, 0.3);
     ZuvoBottomSheet *sheet = openSheet(root);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(root.navigator->top(), sheet);
+    // The sheet is a modal route over the page, which stays the top page.
+    EXPECT_TRUE(root.navigator->isOverlay(sheet));
+    EXPECT_EQ(root.navigator->modalCount(), 1);
+    EXPECT_EQ(root.navigator->top(), root.first);
     EXPECT_NEAR(sheet->panel()->height(), root.navigator->height() * 0.5, 1);
     QTimer::singleShot(0, sheet, [sheet] { sheet->close(QStringLiteral("chosen")); });
     const std::optional<QString> result = test::wait(std::move(task));
     EXPECT_EQ(result, QStringLiteral("chosen"));
-    EXPECT_EQ(root.navigator->top(), root.first);
+    EXPECT_EQ(root.navigator->modalCount(), 0);
     EXPECT_EQ(
         observer.log, QStringList({ "push zuvo::ZuvoBottomSheet", "pop zuvo::ZuvoBottomSheet" }));
 }

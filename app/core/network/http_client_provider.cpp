@@ -53,7 +53,8 @@ HttpClientOptions HttpClientProvider::baseOptions()
 QCoro::Task<CacheOptions> HttpClientProvider::cacheOptions()
 {
     if (m_cacheOptions)
-        co_return *m_cacheOptions;
+        // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
+        co_return CacheOptions(*m_cacheOptions);
     const QString folder =
             m_appSupportFolder.isEmpty() ? applicationSupportDirectory() : m_appSupportFolder;
     if (folder.isEmpty())

@@ -1,0 +1,217 @@
+#include "core/di/injection.h"
+
+#include "core/auth/auth_request_context.h"
+#include "core/auth/profile_completion_gate.h"
+#include "core/di/service_locator.h"
+#include "core/model/player_server_model.h"
+#include "core/network/cache/cache_options.h"
+#include "core/network/http_client.h"
+#include "core/network/http_client_provider.h"
+#include "core/network/zuvo_interceptor.h"
+#include "core/utils/auth_manager/auth_manager.h"
+#include "features/player/data/datasource/player_servers_datasource.h"
+#include "features/player/data/repository/player_servers_repository.h"
+#include "features/profile/data/datasource/profile_datasource.h"
+#include "features/profile/data/repository/profile_repository.h"
+#include "share/download_manager/data/datasource/download_manager_datasources.h"
+#include "share/download_manager/download_manager.h"
+#include "share/ping/data/datasource/ping_datasource.h"
+#include "share/ping/data/repository/ping_repository.h"
+#include "share/platform_service/platform_service.h"
+#include "share/refresh_token/data/datasource/refresh_token_datasource.h"
+#include "share/refresh_token/data/repository/refresh_token_repository.h"
+
+#include <QDebug>
+
+namespace zuvo {
+
+namespace {
+
+QString describe(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QString::fromLatin1("unknown error");
+    }
+}
+
+// Three plain prints: the opening banner, the error, the closing banner.
+void printPassFailure(const char *pass, const std::exception_ptr &failure)
+{
+    const QString name = QString::fromLatin1(pass);
+    qDebug().noquote() << QString::fromLatin1("=============di ") + name
+            + QString::fromLatin1("=================");
+    qDebug().noquote() << describe(failure);
+    qDebug().noquote() << QString::fromLatin1("=============end di ") + name
+            + QString::fromLatin1("=================");
+}
+
+// A registered object, or null when the registry does not hold it (yet).
+template <typename T> std::function<std::shared_ptr<T>()> lookup(ServiceLocator *sl)
+{
+    return [sl]() -> std::shared_ptr<T> {
+        try {
+            return sl->get<T>();
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    };
+}
+
+QCoro::Task<void> registerSharedServices(ServiceLocator *sl)
+{
+    sl->registerSingleton<IPlatformService>(createPlatformService());
+    sl->registerSingleton<AppVersionInfo>(
+        std::make_shared<AppVersionInfo>(AppVersionInfo::current()));
+    sl->registerSingleton<AuthRequestContext>(
+        std::make_shared<AuthRequestContext>(sl->get<IPlatformService>(),
+            *sl->get<AppVersionInfo>(), std::make_shared<SystemDeviceInfoReader>()));
+
+    auto provider = HttpClientProvider::instance();
+    AuthManagerIMPL::Services sessionServices;
+    sessionServices.profileCompletionGate = lookup<ProfileCompletionGate>(sl);
+    sessionServices.responseCache = [provider] { return provider->cacheStore(); };
+    sl->registerSingleton<IAuthManager>(std::make_shared<AuthManagerIMPL>(
+        AuthManagerIMPL::defaultCredentialStore(), sessionServices));
+    sl->registerSingleton<ProfileCompletionGate>(std::make_shared<ProfileCompletionGate>());
+
+    sl->registerSingleton<HttpClientProvider>(provider);
+    const CacheOptions cacheOptions = co_await provider->cacheOptions();
+    sl->registerSingleton<CacheOptions>(std::make_shared<CacheOptions>(cacheOptions));
+    ErrorHandlerInterceptor::Services interceptorServices;
+    interceptorServices.refreshTokenRepository = lookup<IRefreshTokenRepository>(sl);
+    interceptorServices.profileCompletionGate = lookup<ProfileCompletionGate>(sl);
+    ErrorHandlerInterceptor::install(interceptorServices);
+    sl->registerSingleton<HttpClient>(provider->provideHttpClient(sl->get<IAuthManager>()));
+
+    auto downloadManager = std::make_shared<DownloadManagerIMPL>(sl->get<HttpClient>());
+    co_await downloadManager->loadFromDB();
+    sl->registerSingleton<IDownloadManager>(downloadManager);
+}
+
+void registerDatasources(ServiceLocator *sl)
+{
+    sl->registerFactory<IPingDatasource>([sl] {
+        return std::make_shared<PingDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
+    sl->registerLazySingleton<IPlayerServersDatasource>([sl] {
+        return std::make_shared<PlayerServersDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
+    sl->registerFactory<IProfileDatasource>([sl] {
+        return std::make_shared<ProfileDatasourceIMPL>(
+            sl->get<HttpClient>(), sl->get<IAuthManager>());
+    });
+    sl->registerFactory<IRefreshTokenDatasource>([sl] {
+        return std::make_shared<RefreshTokenDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
+    sl->registerFactory<IRemoteDownloadManagerDatasource>(
+        [] { return std::make_shared<RemoteDownloadManagerDatasourceIMPL>(); });
+    sl->registerFactory<ILocalDownloadManagerDatasource>(
+        [] { return std::make_shared<LocalDownloadManagerDatasourceIMPL>(); });
+    sl->registerFactory<IDiskDownloadManagerDatasource>(
+        [] { return std::make_shared<DiskDownloadManagerDatasourceIMPL>(); });
+    sl->registerFactory<ITaskStorageDownloadManagerDatasource>(
+        [] { return std::make_shared<TaskStorageDownloadManagerDatasourceIMPL>(); });
+}
+
+void registerRepositories(ServiceLocator *sl)
+{
+    sl->registerFactory<IPingRepository>(
+        [sl] { return std::make_shared<PingRepositoryIMPL>(sl->get<IPingDatasource>()); });
+    sl->registerLazySingleton<IPlayerServersRepository>([sl] {
+        return std::make_shared<PlayerServersRepositoryIMPL>(
+            sl->get<IPlayerServersDatasource>(), PlayerServerModel::builtIn());
+    });
+    sl->registerFactory<IProfileRepository>(
+        [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
+    sl->registerFactory<IRefreshTokenRepository>([sl] {
+        return std::make_shared<RefreshTokenRepositoryIMPL>(
+            sl->get<IRefreshTokenDatasource>(), sl->get<IAuthManager>());
+    });
+}
+
+void registerBlocs(ServiceLocator *sl)
+{
+    Q_UNUSED(sl)
+}
+
+// After the state holders: the first requests that build objects during start-up.
+void closeBlocPass(ServiceLocator *sl)
+{
+    auto downloadManager = sl->get<IDownloadManager>();
+    Q_UNUSED(downloadManager)
+}
+
+} // namespace
+
+namespace di {
+
+QCoro::Task<void> init(ServiceLocator *locator)
+{
+    std::exception_ptr failure;
+    try {
+        co_await registerSharedServices(locator);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        printPassFailure("init", failure);
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> initDatasource(ServiceLocator *locator)
+{
+    try {
+        registerDatasources(locator);
+    } catch (...) {
+        printPassFailure("initDatasource", std::current_exception());
+        throw;
+    }
+    co_return;
+}
+
+QCoro::Task<void> initRepository(ServiceLocator *locator)
+{
+    try {
+        registerRepositories(locator);
+    } catch (...) {
+        printPassFailure("initRepository", std::current_exception());
+        throw;
+    }
+    co_return;
+}
+
+QCoro::Task<void> initBloc(ServiceLocator *locator)
+{
+    try {
+        registerBlocs(locator);
+        closeBlocPass(locator);
+    } catch (...) {
+        printPassFailure("initBloc", std::current_exception());
+    }
+    co_return;
+}
+
+} // namespace di
+
+QCoro::Task<void> initServiceLocator(ServiceLocator *locator)
+{
+    co_await di::init(locator);
+    co_await di::initDatasource(locator);
+    co_await di::initRepository(locator);
+    co_await di::initBloc(locator);
+}
+
+QCoro::Task<void> initServiceLocator()
+{
+    return initServiceLocator(&ServiceLocator::instance());
+}
+
+} // namespace zuvo

@@ -1,0 +1,36 @@
+#pragma once
+#include "core/model/player_server_model.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <memory>
+
+namespace zuvo {
+
+class IPlayerServersDatasource;
+
+class IPlayerServersRepository
+{
+public:
+    virtual ~IPlayerServersRepository() = default;
+    // The streaming-server list; never fails: a failure answers the last list.
+    virtual QCoro::Task<QList<PlayerServerModel>> getServers() = 0;
+};
+
+class PlayerServersRepositoryIMPL : public IPlayerServersRepository
+{
+public:
+    // `fallback`: the list kept until a fetch answers a non-empty one, and used for empty answers.
+    PlayerServersRepositoryIMPL(
+        std::shared_ptr<IPlayerServersDatasource> datasource, QList<PlayerServerModel> fallback);
+
+    QCoro::Task<QList<PlayerServerModel>> getServers() override;
+    const QList<PlayerServerModel> &lastList() const { return m_last; }
+
+private:
+    std::shared_ptr<IPlayerServersDatasource> m_datasource;
+    QList<PlayerServerModel> m_fallback;
+    QList<PlayerServerModel> m_last;
+};
+
+} // namespace zuvo

@@ -1,0 +1,138 @@
+#include "features/player/data/watch_progress/watch_progress_outbox.h"
+
+#include "core/db/box_store.h"
+#include "core/db/hive_boxes.h"
+#include "core/utils/json_read.h"
+
+#include <QDebug>
+
+namespace zuvo {
+
+namespace {
+
+qint64 number(const Json &object, const char *key)
+{
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return 0;
+    if (it->is_number_integer())
+        return it->get<qint64>();
+    if (it->is_number_float())
+        return qint64(it->get<double>());
+    throw JsonReadError(std::string(key) + " is not a number");
+}
+
+} // namespace
+
+std::optional<PendingWatchProgress> PendingWatchProgress::fromJson(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    Json object;
+    try {
+        object = json::parse(text.toUtf8());
+    } catch (const JsonReadError &) {
+        return std::nullopt;
+    }
+    if (!object.is_object())
+        return std::nullopt;
+    PendingWatchProgress record;
+    record.userId = number(object, "userId");
+    record.watchDeltaSeconds = number(object, "watchDeltaSeconds");
+    record.positionSeconds = number(object, "positionSeconds");
+    auto episode = object.find("episodeId");
+    if (episode != object.end() && !episode->is_null()) {
+        if (!episode->is_string())
+            throw JsonReadError("episodeId is not text");
+        record.episodeId = QString::fromStdString(episode->get<std::string>());
+    }
+    return record;
+}
+
+QString PendingWatchProgress::toJson() const
+{
+    Json object = Json::object();
+    object["userId"] = userId;
+    object["episodeId"] = episodeId.toStdString();
+    object["watchDeltaSeconds"] = watchDeltaSeconds;
+    object["positionSeconds"] = positionSeconds;
+    return QString::fromStdString(object.dump());
+}
+
+PendingWatchProgress PendingWatchProgress::merge(const QString &episodeId,
+    const std::optional<PendingWatchProgress> &existing, qint64 positionSeconds, qint64 userId,
+    qint64 watchDeltaSeconds)
+{
+    PendingWatchProgress record;
+    record.userId = userId;
+    record.episodeId = episodeId;
+    record.watchDeltaSeconds
+        = (existing ? existing->watchDeltaSeconds : 0) + std::max<qint64>(watchDeltaSeconds, 0);
+    record.positionSeconds = std::max<qint64>(positionSeconds, 0);
+    return record;
+}
+
+std::optional<PendingWatchProgress> WatchProgressOutbox::get(const QString &episodeId) const
+{
+    try {
+        const QVariant value = HiveBoxes::watchProgressOutbox(m_store).get(BoxKey(episodeId));
+        if (value.metaType() != QMetaType::fromType<QString>())
+            return std::nullopt;
+        return PendingWatchProgress::fromJson(value.toString());
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Read watch-progress outbox failed:" << error.what();
+    }
+    return std::nullopt;
+}
+
+QList<PendingWatchProgress> WatchProgressOutbox::values() const
+{
+    QList<PendingWatchProgress> records;
+    try {
+        for (const BoxKey &key : HiveBoxes::watchProgressOutbox(m_store).keys()) {
+            if (!key.isText())
+                continue;
+            if (auto record = get(key.textKey()))
+                records.append(*record);
+        }
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "List watch-progress outbox failed:" << error.what();
+    }
+    return records;
+}
+
+QCoro::Task<std::optional<PendingWatchProgress>> WatchProgressOutbox::merge(
+    QString episodeId, qint64 positionSeconds, qint64 userId, qint64 watchDeltaSeconds)
+{
+    const PendingWatchProgress record = PendingWatchProgress::merge(
+        episodeId, get(episodeId), positionSeconds, userId, watchDeltaSeconds);
+    try {
+        HiveBoxes::watchProgressOutbox(m_store).put(BoxKey(episodeId), record.toJson());
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Merge watch-progress outbox failed:" << error.what();
+        co_return std::nullopt;
+    }
+    co_return record;
+}
+
+QCoro::Task<void> WatchProgressOutbox::deleteRecord(QString episodeId)
+{
+    try {
+        HiveBoxes::watchProgressOutbox(m_store).deleteKey(BoxKey(episodeId));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Delete watch-progress outbox failed:" << error.what();
+    }
+    co_return;
+}
+
+QCoro::Task<void> WatchProgressOutbox::clear()
+{
+    try {
+        HiveBoxes::watchProgressOutbox(m_store).clear();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Clear watch-progress outbox failed:" << error.what();
+    }
+    co_return;
+}
+
+} // namespace zuvo

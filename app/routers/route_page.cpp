@@ -1,0 +1,65 @@
+#include "routers/route_page.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zuvo {
+
+RoutePage::RoutePage(RouteState state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(std::move(state))
+{
+    setObjectName(m_state.name);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+RoutePage::~RoutePage()
+{
+    // The screen goes first: it may still hold its holders while it is torn down.
+    delete m_screen;
+    m_scope.closeOwned();
+}
+
+void RoutePage::setScreen(QWidget *screen)
+{
+    m_screen = screen;
+    if (screen)
+        layout()->addWidget(screen);
+}
+
+RoutePage *RoutePage::of(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *page = qobject_cast<RoutePage *>(w))
+            return page;
+    return nullptr;
+}
+
+RoutePlaceholderPage::RoutePlaceholderPage(
+    QString screenName, QString routeName, Arguments arguments, QWidget *parent)
+    : QWidget(parent)
+    , m_screenName(std::move(screenName))
+    , m_routeName(std::move(routeName))
+    , m_arguments(std::move(arguments))
+{
+    setObjectName(m_screenName);
+    QStringList lines { m_screenName + QStringLiteral(" (") + m_routeName + QLatin1Char(')') };
+    for (const auto &[key, value] : std::as_const(m_arguments))
+        lines.append(key + QStringLiteral(": ") + value);
+    auto *label = new QLabel(lines.join(QLatin1Char('\n')), this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+}
+
+QString RoutePlaceholderPage::argument(const QString &key) const
+{
+    for (const auto &[name, value] : m_arguments)
+        if (name == key)
+            return value;
+    return {};
+}
+
+} // namespace zuvo

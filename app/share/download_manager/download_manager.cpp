@@ -1,0 +1,141 @@
+#include "share/download_manager/download_manager.h"
+
+#include "core/db/box_store.h"
+#include "core/db/hive_boxes.h"
+#include "core/utils/detach.h"
+
+#include <QDebug>
+
+namespace zuvo {
+
+namespace {
+
+Box &taskBox(BoxStore *store)
+{
+    return HiveBoxes::taskDownloadManger(store);
+}
+
+QCoro::Task<void> guarded(IDownloadManager::TaskCompletedHandler handler, QString taskId)
+{
+    try {
+        co_await handler(taskId);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Task completed handler failed (" + taskId + "):" << error.what();
+    } catch (...) {
+        qDebug().noquote() << "Task completed handler failed (" + taskId + ")";
+    }
+}
+
+} // namespace
+
+DownloadManagerIMPL::DownloadManagerIMPL(std::shared_ptr<HttpClient> client, BoxStore *store)
+    : m_client(std::move(client))
+    , m_store(store)
+{
+    // Taking the box now fails early when start-up did not open it.
+    taskBox(m_store);
+}
+
+QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
+{
+    try {
+        Box &box = taskBox(m_store);
+        m_order.clear();
+        m_tasks.clear();
+        for (const BoxKey &key : box.keys()) {
+            const QVariant value = box.get(key);
+            if (!value.canConvert<DownloadTaskModel>())
+                continue;
+            const auto task = value.value<DownloadTaskModel>();
+            if (!m_tasks.count(task.episodeId))
+                m_order.append(task.episodeId);
+            m_tasks[task.episodeId] = task;
+        }
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Load download tasks failed:" << error.what();
+    }
+    co_return;
+}
+
+QList<DownloadTaskModel> DownloadManagerIMPL::tasks() const
+{
+    QList<DownloadTaskModel> result;
+    for (const QString &id : m_order)
+        result.append(m_tasks.at(id));
+    return result;
+}
+
+std::optional<DownloadTaskModel> DownloadManagerIMPL::task(const QString &taskId) const
+{
+    auto it = m_tasks.find(taskId);
+    if (it == m_tasks.end())
+        return std::nullopt;
+    return it->second;
+}
+
+QCoro::Task<void> DownloadManagerIMPL::saveTask(DownloadTaskModel task)
+{
+    try {
+        taskBox(m_store).put(BoxKey(task.episodeId), QVariant::fromValue(task));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Save download task failed:" << error.what();
+        throw;
+    }
+    if (!m_tasks.count(task.episodeId))
+        m_order.append(task.episodeId);
+    m_tasks[task.episodeId] = task;
+    co_return;
+}
+
+QCoro::Task<void> DownloadManagerIMPL::deleteTask(QString taskId)
+{
+    m_tasks.erase(taskId);
+    m_order.removeAll(taskId);
+    taskBox(m_store).deleteKey(BoxKey(taskId));
+    co_return;
+}
+
+QCoro::Task<DownloadTaskModel> DownloadManagerIMPL::add(DownloadAddRequest request)
+{
+    Q_UNUSED(request)
+    const DownloadUnsupportedError error;
+    qDebug().noquote() << QString::fromLatin1("Download add failed: ")
+            + QString::fromUtf8(error.what());
+    throw error;
+    co_return DownloadTaskModel {};
+}
+
+QCoro::Task<void> DownloadManagerIMPL::start(QString taskId)
+{
+    const DownloadUnsupportedError error;
+    qDebug().noquote() << QString::fromLatin1("Download start failed (") + taskId
+            + QString::fromLatin1("): ") + QString::fromUtf8(error.what());
+    throw error;
+    co_return;
+}
+
+void DownloadManagerIMPL::setTaskCompletedHandler(TaskCompletedHandler handler)
+{
+    m_completedHandler = std::move(handler);
+    if (!m_completedHandler)
+        return;
+    const QList<QString> pending = std::exchange(m_pendingCompletions, {});
+    for (const QString &taskId : pending)
+        runHandler(taskId);
+}
+
+void DownloadManagerIMPL::notifyTaskCompleted(const QString &taskId)
+{
+    if (!m_completedHandler) {
+        m_pendingCompletions.append(taskId);
+        return;
+    }
+    runHandler(taskId);
+}
+
+void DownloadManagerIMPL::runHandler(const QString &taskId)
+{
+    detach(guarded(m_completedHandler, taskId), "task completed handler");
+}
+
+} // namespace zuvo

@@ -1,0 +1,408 @@
+#include "core/auth/profile_completion_gate.h"
+#include "core/di/service_locator.h"
+#include "core/navigation/route_arguments.h"
+#include "core/utils/auth_manager/auth_manager.h"
+#include "core/utils/bloc.h"
+#include "routers/app_navigator.h"
+#include "routers/app_router.h"
+#include "routers/app_routers.h"
+#include "routers/route_page.h"
+#include "support/wait.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zuvo;
+using zuvo::test::wait;
+
+namespace {
+
+QCoro::Task<bool> answer(bool value)
+{
+    co_return value;
+}
+
+// The session as the guard sees it, changeable by the test.
+struct Session
+{
+    LoginNotifier notifier;
+    ProfileCompletionGate gate;
+
+    RouteGuard guard()
+    {
+        return RouteGuard(
+            [this] { return answer(notifier.value()); }, [this] { return gate.value(); });
+    }
+};
+
+class RouterFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { sl().reset(); }
+    void TearDown() override
+    {
+        delete m_host;
+        sl().reset();
+    }
+
+    AppRouter *makeRouter(
+        QList<RouteDefinition> routes, QHash<QString, AppRouter::Builder> builders)
+    {
+        m_host = new QWidget;
+        auto *navigator = new AppNavigator(m_host);
+        navigator->addObserver(&AppRouters::myRouteObserver());
+        navigator->addObserver(&AppRouters::routeObserver());
+        auto *router = new AppRouter(RouteTable(std::move(routes)), std::move(builders),
+            m_session.guard(), navigator, navigator);
+        auto *refresh = new RouterRefresh(router);
+        refresh->listenTo(&m_session.notifier);
+        refresh->listenTo(&m_session.gate);
+        router->setRefreshSignal(refresh);
+        return router;
+    }
+
+    AppRouter *appRouter() { return makeRouter(AppRouters::routes(), AppRouters::builders()); }
+
+    static RoutePlaceholderPage *placeholderOf(AppRouter *router)
+    {
+        RoutePage *page = router->currentPage();
+        return page ? qobject_cast<RoutePlaceholderPage *>(page->screen()) : nullptr;
+    }
+
+    Session m_session;
+    QWidget *m_host = nullptr;
+};
+
+UserModel user(qint64 id, const char *name)
+{
+    UserModel model;
+    model.id = id;
+    model.username = QString::fromLatin1(name);
+    return model;
+}
+
+AnimeDetailModel anime(const char *id)
+{
+    AnimeDetailModel model;
+    model.id = QString::fromLatin1(id);
+    return model;
+}
+
+TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
+{
+    // Signed in, gate not yet known: the guard lets every location through.
+    m_session.notifier.setValue(true);
+    AppRouter *router = appRouter();
+    using Args = RoutePlaceholderPage::Arguments;
+    struct Case
+    {
+        QString location;
+        std::any extra;
+        const char *screen;
+        const char *route;
+        Args arguments;
+    };
+    const QList<Case> cases = {
+        { "/", {}, "SplashScreen", "/", {} },
+        { "/login", {}, "LoginScreen", "login", {} },
+        { "/forceUpdate", std::any(42), "ForceUpdateScreen", "forceUpdate",
+            { { "updateArgs", "given" } } },
+        { "/profileCompletion", user(7, "sara"), "ProfileCompletionScreen", "profileCompletion",
+            { { "user", "sara #7" } } },
+        { "/profileCompletion", std::any(QStringLiteral("not a user")), "ProfileCompletionScreen",
+            "profileCompletion", { { "user", "none" } } },
+        { "/mainWrapper?page=2", {}, "MainWrapperScreen", "mainWrapper",
+            { { "page", "2" }, { "updateArgs", "none" } } },
+        { "/mainWrapper?page=x", std::any(1), "MainWrapperScreen", "mainWrapper",
+            { { "page", "none" }, { "updateArgs", "given" } } },
+        { "/mainWrapper/animeDetail?id=123", {}, "AnimeDetailScreen", "animeDetail",
+            { { "id", "123" } } },
+        { "/mainWrapper/checkoutPayment?status=paid&order=9", {}, "CheckoutPaymentScreen",
+            "checkoutPayment",
+            { { "status", "paid" }, { "order", "9" }, { "amount", "none" }, { "currency", "none" },
+                { "trackingCode", "none" }, { "plan", "none" }, { "premiumUntil", "none" } } },
+        { "/mainWrapper/payment", {}, "PaymentPage", "payment", {} },
+        { "/mainWrapper/airingSchedule", {}, "AiringScheduleScreen", "airingSchedule", {} },
+        { "/mainWrapper/homeSectionList", std::any(1), "HomeSectionListScreen", "homeSectionList",
+            { { "sectionArgs", "given" } } },
+        { "/mainWrapper/genreSearch?genreLabel=Action", {}, "GenreSearchScreen", "genreSearch",
+            { { "genreId", "" }, { "genreLabel", "Action" } } },
+        { "/mainWrapper/genreSearch?genreId=4", {}, "GenreSearchScreen", "genreSearch",
+            { { "genreId", "4" }, { "genreLabel", "none" } } },
+        { "/mainWrapper/profileDetails", user(3, "ali"), "ProfileDetailsScreen", "profileDetails",
+            { { "user", "ali #3" } } },
+        { "/mainWrapper/settings", {}, "SettingsScreen", "settings", {} },
+        { "/mainWrapper/support?intent=create", {}, "SupportGateScreen", "support",
+            { { "openCreateForm", "true" } } },
+        { "/mainWrapper/support", {}, "SupportGateScreen", "support",
+            { { "openCreateForm", "false" } } },
+        { "/mainWrapper/support?intent=Create", {}, "SupportGateScreen", "support",
+            { { "openCreateForm", "false" } } },
+        { "/mainWrapper/tickets", {}, "TicketsListScreen", "tickets", {} },
+        { "/mainWrapper/tickets/create", {}, "CreateTicketScreen", "ticketsCreate", {} },
+        { "/mainWrapper/tickets/42", {}, "TicketDetailScreen", "ticketDetail", { { "id", "42" } } },
+        { "/animeEpisodes", anime("a9"), "EpisodesScreen", "animeEpisodes", { { "anime", "a9" } } },
+        { "/player?localVideoPath=%2Fv%2Fe1.mp4&jsonPlayer=https%3A%2F%2Fm%2Fl.json&title=Ep%201&"
+          "episodeId=e1&startPositionSeconds=30",
+            HardSubPlayerInfo(), "DesktopVideoPlayer", "player",
+            { { "episodeId", "e1" }, { "source", "local /v/e1.mp4" },
+                { "startPositionSeconds", "30" }, { "title", "Ep 1" } } },
+        { "/player", {}, "DesktopVideoPlayer", "player",
+            { { "episodeId", "none" }, { "source", "online none" },
+                { "startPositionSeconds", "none" }, { "title", "-" } } },
+        { "/download?title=T&jsonPlayer=https%3A%2F%2Fm%2Fa%2520b.json", {}, "DownloadScreen",
+            "download", { { "title", "T" }, { "jsonPlayer", "https://m/a%20b.json" } } },
+        { "/download", {}, "DownloadScreen", "download",
+            { { "title", "" }, { "jsonPlayer", "" } } },
+        { "/downloadLocalAnime?offline=true", {}, "DownloadLocalScreen", "downloadLocalAnime",
+            { { "offline", "true" } } },
+        { "/downloadLocalAnime?offline=1", {}, "DownloadLocalScreen", "downloadLocalAnime",
+            { { "offline", "false" } } },
+        { "/downloadLocalAnimeDetail?animeId=a1&offline=true", {}, "DownloadLocalAnimeDetailScreen",
+            "downloadLocalAnimeDetail",
+            { { "animeId", "a1" }, { "title", "" }, { "offline", "true" } } },
+    };
+    for (const Case &c : cases) {
+        wait(router->push(c.location, c.extra));
+        RoutePlaceholderPage *screen = placeholderOf(router);
+        ASSERT_NE(screen, nullptr) << c.location.toStdString();
+        EXPECT_EQ(screen->screenName(), QString::fromLatin1(c.screen)) << c.location.toStdString();
+        EXPECT_EQ(screen->routeName(), QString::fromLatin1(c.route)) << c.location.toStdString();
+        EXPECT_EQ(screen->arguments(), c.arguments) << c.location.toStdString();
+    }
+
+    // Every route of the tree was reached by name too.
+    for (const QString &name : router->table().names()) {
+        const QMap<QString, QString> parameters { { QStringLiteral("id"), QStringLiteral("1") } };
+        wait(router->pushNamed(name, parameters));
+        ASSERT_NE(router->currentPage(), nullptr);
+        EXPECT_EQ(router->currentPage()->state().name, name);
+    }
+}
+
+TEST_F(RouterFixture, GoStacksTheShellUnderItsChildAndPopReturnsToIt)
+{
+    m_session.notifier.setValue(true);
+    AppRouter *router = appRouter();
+    wait(router->go(QStringLiteral("zuvo://anime/77")));
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/mainWrapper/animeDetail?id=77"));
+    EXPECT_EQ(router->navigator()->depth(), 2);
+    router->pop();
+    EXPECT_EQ(placeholderOf(router)->screenName(), QStringLiteral("MainWrapperScreen"));
+    EXPECT_FALSE(router->canPop());
+}
+
+TEST_F(RouterFixture, RememberedExtrasAreKeptPerRoute)
+{
+    m_session.notifier.setValue(true);
+    AppRouter *router = appRouter();
+    wait(router->push(QStringLiteral("/animeEpisodes"), anime("first")));
+    wait(router->push(QStringLiteral("/mainWrapper/profileDetails"), user(5, "neda")));
+    wait(router->push(QStringLiteral("/mainWrapper/homeSectionList"), std::any(3)));
+    wait(router->push(QStringLiteral("/animeEpisodes")));
+    EXPECT_EQ(placeholderOf(router)->argument("anime"), QStringLiteral("first"));
+    wait(router->push(QStringLiteral("/mainWrapper/profileDetails")));
+    EXPECT_EQ(placeholderOf(router)->argument("user"), QStringLiteral("neda #5"));
+}
+
+TEST(PlayerRouteArguments, SourceChoiceAndTitle)
+{
+    HardSubPlayerInfo given(EpisodeVideoQualities {}, QStringLiteral("https://m/given.json"), 12);
+    struct Case
+    {
+        QString query;
+        std::any extra;
+        QString expectedSource;
+        std::optional<qint64> start;
+        QString title;
+    };
+    const QList<Case> cases = {
+        { "localVideoPath=/v.mp4&jsonPlayer=j", given, "local:/v.mp4", std::nullopt, "-" },
+        { "jsonPlayer=j&startPositionSeconds=40&title=E", given, "online:https://m/given.json:12",
+            40, "E" },
+        { "jsonPlayer=https%3A%2F%2Fm%2Fl.json&startPositionSeconds=40", {},
+            "online:https://m/l.json:40", 40, "-" },
+        { "startPositionSeconds=4.5", {}, "online:none:none", std::nullopt, "-" },
+        { "localVideoPath=", std::any(QStringLiteral("other")), "online:none:none", std::nullopt,
+            "-" },
+    };
+    const RouteTable table(
+        { RouteDefinition { QStringLiteral("/player"), QStringLiteral("player"), {} } });
+    for (const Case &c : cases) {
+        const auto match = table.match(QStringLiteral("/player?") + c.query, c.extra);
+        ASSERT_TRUE(match);
+        const auto arguments = PlayerRouteArguments::from(match->leaf());
+        QString source;
+        if (auto *local = dynamic_cast<LocalPlayerInfo *>(arguments.info.get())) {
+            source = QStringLiteral("local:") + local->localVideoPath;
+        } else {
+            auto *online = dynamic_cast<HardSubPlayerInfo *>(arguments.info.get());
+            ASSERT_NE(online, nullptr);
+            EXPECT_FALSE(online->qualities.hasAny());
+            EXPECT_TRUE(online->episodes.isEmpty());
+            source = QStringLiteral("online:") + online->jsonPlayer.value_or(QStringLiteral("none"))
+                + QLatin1Char(':')
+                + (online->startPositionSeconds ? QString::number(*online->startPositionSeconds)
+                                                : QStringLiteral("none"));
+        }
+        EXPECT_EQ(source, c.expectedSource) << c.query.toStdString();
+        EXPECT_EQ(arguments.startPositionSeconds, c.start) << c.query.toStdString();
+        EXPECT_EQ(arguments.title, c.title) << c.query.toStdString();
+    }
+}
+
+// A state holder with nothing to do but be created and closed.
+struct ProbeState
+{
+    bool operator==(const ProbeState &) const = default;
+};
+struct ProbeEvent
+{
+};
+class ProbeBloc : public Bloc<ProbeState, std::variant<ProbeEvent>>
+{
+public:
+    ProbeBloc()
+        : Bloc(ProbeState {})
+    {
+        ++created;
+    }
+    static inline int created = 0;
+    int firstEvents = 0;
+};
+
+TEST_F(RouterFixture, HoldersCreatedByARouteCloseWithItAndSharedOnesStayOpen)
+{
+    sl().registerFactory<ProbeBloc>([] { return std::make_shared<ProbeBloc>(); });
+    auto shared = std::make_shared<ProbeBloc>();
+    ProbeBloc::created = 0;
+
+    std::shared_ptr<ProbeBloc> read;
+    QHash<QString, AppRouter::Builder> builders;
+    builders.insert(
+        QStringLiteral("home"), [](const RouteState &, RouteScope &) { return new QWidget; });
+    builders.insert(QStringLiteral("owner"), [&read](const RouteState &, RouteScope &scope) {
+        scope.provideNew<ProbeBloc>([](ProbeBloc &bloc) { ++bloc.firstEvents; });
+        read = scope.read<ProbeBloc>();
+        return new QWidget;
+    });
+    builders.insert(QStringLiteral("unread"), [](const RouteState &, RouteScope &scope) {
+        scope.provideNew<ProbeBloc>();
+        return new QWidget;
+    });
+    builders.insert(
+        QStringLiteral("borrower"), [shared, &read](const RouteState &, RouteScope &scope) {
+            scope.handOver(shared);
+            read = scope.read<ProbeBloc>();
+            return new QWidget;
+        });
+    AppRouter *router
+        = makeRouter({ { "/", "home", {} }, { "/owner", "owner", {} }, { "/unread", "unread", {} },
+                         { "/borrower", "borrower", {} } },
+            builders);
+    wait(router->go(QStringLiteral("/")));
+
+    wait(router->push(QStringLiteral("/owner")));
+    ASSERT_NE(read, nullptr);
+    const std::shared_ptr<ProbeBloc> owned = read;
+    EXPECT_EQ(owned->firstEvents, 1) << "the first event follows the creation";
+    EXPECT_FALSE(owned->isClosed());
+    router->pop();
+    EXPECT_TRUE(owned->isClosed());
+
+    wait(router->push(QStringLiteral("/unread")));
+    router->pop();
+    EXPECT_EQ(ProbeBloc::created, 1) << "a holder the screen never read is never created";
+
+    wait(router->push(QStringLiteral("/borrower")));
+    EXPECT_EQ(read, shared);
+    router->pop();
+    EXPECT_FALSE(shared->isClosed());
+}
+
+TEST_F(RouterFixture, RefreshReRunsTheRedirectWhenTheSessionOrTheGateChanges)
+{
+    m_session.notifier.setValue(true);
+    AppRouter *router = appRouter();
+    wait(router->go(QStringLiteral("/login")));
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/login")) << "gate unknown: stays";
+
+    auto settle = [router] { wait(router->refresh()); };
+    m_session.gate.setValue(true);
+    settle();
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/profileCompletion"));
+
+    m_session.gate.setValue(false);
+    settle();
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/mainWrapper"));
+
+    wait(router->go(QStringLiteral("/mainWrapper/animeDetail?id=5")));
+    m_session.gate.setValue(true); // the error interceptor's profile-incomplete signal
+    settle();
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/profileCompletion"));
+
+    m_session.notifier.setValue(false);
+    settle();
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/login"));
+
+    // Signing out elsewhere leaves the user where they are.
+    m_session.gate.setValue(std::nullopt);
+    wait(router->go(QStringLiteral("/mainWrapper/settings")));
+    m_session.notifier.setValue(true);
+    m_session.notifier.setValue(false);
+    settle();
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/mainWrapper/settings"));
+}
+
+TEST_F(RouterFixture, GateFollowsTheSignalWithoutBeingAskedTo)
+{
+    m_session.notifier.setValue(true);
+    AppRouter *router = appRouter();
+    wait(router->go(QStringLiteral("/downloadLocalAnimeDetail?animeId=1")));
+    m_session.gate.setValue(true);
+    // The refresh runs detached; wait for the navigation it causes.
+    QEventLoop loop;
+    QObject::connect(router, &AppRouter::navigated, &loop, &QEventLoop::quit);
+    if (router->currentLocation() != QStringLiteral("/profileCompletion"))
+        loop.exec();
+    EXPECT_EQ(router->currentLocation(), QStringLiteral("/profileCompletion"));
+}
+
+struct Watcher : RouteAwareObserver::Subscriber
+{
+    QStringList calls;
+    void didPushNext() override { calls << QStringLiteral("covered"); }
+    void didPopNext() override { calls << QStringLiteral("shown again"); }
+};
+
+TEST_F(RouterFixture, ASheetOverAPageIsARouteForTheObserver)
+{
+    m_session.notifier.setValue(true);
+    AppRouter *router = appRouter();
+    wait(router->go(QStringLiteral("/mainWrapper")));
+    Watcher watcher;
+    AppRouters::routeObserver().subscribe(router->currentPage(), &watcher);
+
+    auto *sheet = new QWidget(m_host);
+    sheet->show();
+    router->navigator()->pushModal(sheet);
+    EXPECT_TRUE(router->canPop());
+    router->pop(); // Escape closes the sheet, not the page
+    EXPECT_EQ(router->navigator()->depth(), 1);
+    EXPECT_EQ(router->navigator()->modalCount(), 0);
+
+    auto *dialog = new QWidget(m_host);
+    dialog->show();
+    router->navigator()->pushModal(dialog);
+    delete dialog;
+
+    wait(router->push(QStringLiteral("/mainWrapper/settings")));
+    router->pop();
+    EXPECT_EQ(watcher.calls,
+        (QStringList {
+            "covered", "shown again", "covered", "shown again", "covered", "shown again" }));
+    AppRouters::routeObserver().unsubscribe(&watcher);
+}
+
+} // namespace
