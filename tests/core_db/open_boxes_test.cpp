@@ -60,8 +60,8 @@ TEST_F(OpenBoxesTest, FirstStartCreatesTheBoxFiles)
     EXPECT_EQ(store.folder(), dir.path());
 
     QStringList expected;
-    for (const HiveBoxSpec &spec : HiveBoxes::all())
-        expected << QString::fromLatin1(spec.name).toLower() + ".box";
+    for (const HiveBoxEntry &entry : HiveBoxes::all())
+        expected << QString::fromLatin1(entry.name).toLower() + ".box";
     ASSERT_EQ(expected.size(), 27);
     QStringList files = QDir(dir.path()).entryList({ "*.box" }, QDir::Files);
     files.sort();
@@ -268,8 +268,8 @@ TEST_F(OpenBoxesTest, Readers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const HiveBoxSpec &spec : HiveBoxes::all())
-            store.box(spec.name).clear();
+        for (const HiveBoxEntry &entry : HiveBoxes::all())
+            store.box(entry.name).clear();
         for (const auto &[box, value] : c.stored)
             store.box(box).put(0, value);
         const QVariant got = c.read();

@@ -13,9 +13,9 @@ Box &openBoxOf(BoxStore *store, const char *name)
 
 } // namespace
 
-const QList<HiveBoxSpec> &HiveBoxes::all()
+const QList<HiveBoxEntry> &HiveBoxes::all()
 {
-    static const QList<HiveBoxSpec> boxes {
+    static const QList<HiveBoxEntry> boxes {
         { HiveBoxNames::languageKey, QMetaType::fromType<QString>(), -1, false },
         { HiveBoxNames::themeModeKey, QMetaType::fromType<bool>(), -1, false },
         { HiveBoxNames::premiumStatusKey, QMetaType::fromType<bool>(), -1, false },
@@ -49,19 +49,19 @@ const QList<HiveBoxSpec> &HiveBoxes::all()
     return boxes;
 }
 
-QMetaType HiveBoxes::valueType(const HiveBoxSpec &spec, const BoxStore &store)
+QMetaType HiveBoxes::valueType(const HiveBoxEntry &entry, const BoxStore &store)
 {
-    if (spec.recordTypeId < 0)
-        return spec.builtInType;
-    const auto adapter = store.registry().adapterForTypeId(spec.recordTypeId);
+    if (entry.recordTypeId < 0)
+        return entry.builtInType;
+    const auto adapter = store.registry().adapterForTypeId(entry.recordTypeId);
     return adapter ? adapter->valueType() : QMetaType();
 }
 
 QMetaType HiveBoxes::valueType(const QString &name, const BoxStore &store)
 {
-    for (const HiveBoxSpec &spec : all()) {
-        if (name.compare(QLatin1String(spec.name), Qt::CaseInsensitive) == 0)
-            return valueType(spec, store);
+    for (const HiveBoxEntry &entry : all()) {
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return valueType(entry, store);
     }
     return QMetaType();
 }

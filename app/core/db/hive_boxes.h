@@ -37,7 +37,7 @@ inline constexpr char downloadWatchProgressSeededKey[] = "downloadWatchProgressS
 inline constexpr char watchProgressOutboxKey[] = "watchProgressOutboxKey";
 } // namespace HiveBoxNames
 
-struct HiveBoxSpec
+struct HiveBoxEntry
 {
     const char *name;
     // The value type of a text, boolean, integer or real box; invalid for a record box.
@@ -51,10 +51,10 @@ class HiveBoxes
 {
 public:
     // All 27 boxes in the order openBoxes opens them.
-    static const QList<HiveBoxSpec> &all();
+    static const QList<HiveBoxEntry> &all();
     // The value type a box is opened with: a record box takes its adapter's type once the adapter
     // is registered, and any value before that.
-    static QMetaType valueType(const HiveBoxSpec &spec, const BoxStore &store);
+    static QMetaType valueType(const HiveBoxEntry &entry, const BoxStore &store);
     static QMetaType valueType(const QString &name, const BoxStore &store);
 
     // Each returns the open box (of `store`, default the process-wide one) and throws BoxError

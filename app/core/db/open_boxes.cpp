@@ -34,9 +34,9 @@ QCoro::Task<> openBoxes(BoxStore *store, OpenBoxOptions options)
     } catch (const std::exception &e) {
         qDebug() << "openBoxes: closing the open boxes failed:" << e.what();
     }
-    for (const HiveBoxSpec &spec : HiveBoxes::all()) {
-        co_await _openBoxWithRetry(&s, QString::fromLatin1(spec.name),
-            HiveBoxes::valueType(spec, s), spec.recreateOnCorrupt, options);
+    for (const HiveBoxEntry &entry : HiveBoxes::all()) {
+        co_await _openBoxWithRetry(&s, QString::fromLatin1(entry.name),
+            HiveBoxes::valueType(entry, s), entry.recreateOnCorrupt, options);
     }
 }
 
