@@ -8,7 +8,8 @@
 #include <QWidget>
 #include <functional>
 
-class QScrollArea;
+#include <QScrollArea>
+
 class QVBoxLayout;
 
 namespace zuvo {

@@ -109,6 +109,8 @@ ZuvoCarouselSlider::ZuvoCarouselSlider(QList<AnimeModel> items, QWidget *parent)
     , m_dots(new CarouselDots(this))
 {
     m_timer.setInterval(autoplayInterval);
+    // A coarse timer may shift a 5.5 s step by a quarter of a second.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ZuvoCarouselSlider::next);
     m_dots->setCount(int(m_items.size()));
     m_dots->setActive(safeIndex(), false);

@@ -18,6 +18,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUuid>
 #include <QtConcurrent>
 #include <algorithm>
@@ -202,22 +203,32 @@ QCoro::Task<void> ImageFileCache::flush()
     co_await marker;
 }
 
+// A FIFO of waiters, each with its own signal: a freed slot passes straight to the next waiter
+// on the next turn of the loop, never inside the releasing code.
 QCoro::Task<void> ImageFileCache::acquireSlot()
 {
-    QPointer self(this);
-    while (m_active >= m_config.maxConcurrentDownloads) {
-        co_await qCoro(this, &ImageFileCache::slotFreed);
-        if (!self)
-            throw ImageCacheError(ImageCacheError::Kind::network, QString::fromLatin1("cache closed"));
+    if (m_active < m_config.maxConcurrentDownloads) {
+        ++m_active;
+        m_maxActiveSeen = std::max(m_maxActiveSeen, m_active);
+        co_return;
     }
-    ++m_active;
-    m_maxActiveSeen = std::max(m_maxActiveSeen, m_active);
+    QPointer self(this);
+    auto waiter = std::make_shared<detail::AsyncSignal>();
+    m_waiters.push_back(waiter);
+    co_await qCoro(waiter.get(), &detail::AsyncSignal::fired);
+    if (!self)
+        throw ImageCacheError(ImageCacheError::Kind::network, QString::fromLatin1("cache closed"));
 }
 
 void ImageFileCache::releaseSlot()
 {
-    --m_active;
-    emit slotFreed();
+    if (m_waiters.empty()) {
+        --m_active;
+        return;
+    }
+    std::shared_ptr<detail::AsyncSignal> next = m_waiters.front();
+    m_waiters.pop_front();
+    QTimer::singleShot(0, next.get(), [next] { emit next->fired(); });
 }
 
 QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
@@ -242,7 +253,7 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     reply->deleteLater();
     if (status != 0 && (status < 200 || status > 299))
         throw ImageCacheError(ImageCacheError::Kind::httpStatus,

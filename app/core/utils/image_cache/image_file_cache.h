@@ -85,9 +85,6 @@ public:
     int downloadsStarted() const { return m_downloadsStarted; }
     int maxConcurrentSeen() const { return m_maxActiveSeen; }
 
-signals:
-    void slotFreed();
-
 private:
     struct Entry
     {
@@ -118,6 +115,7 @@ private:
     QFuture<void> m_lastWrite;
     QNetworkAccessManager *m_network;
     QHash<QString, SharedTask<QString>> m_inFlight;
+    std::deque<std::shared_ptr<detail::AsyncSignal>> m_waiters;
     int m_active = 0;
     int m_maxActiveSeen = 0;
     int m_downloadsStarted = 0;

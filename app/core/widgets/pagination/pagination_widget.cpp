@@ -427,13 +427,13 @@ void PaginationWidget::rebuild()
         }
         slivers << m_loadingMoreSliver;
     }
-    delete m_retrySliver;
-    m_retrySliver = nullptr;
+    ZuvoSliver *oldRetry = std::exchange(m_retrySliver, nullptr);
     if (m_input.hasError && m_input.itemCount > 0) {
         m_retrySliver = new WidgetSliver(centred(retryButton(m_input.onRetry, false), 16), this);
         slivers << m_retrySliver;
     }
     m_scroll->setSlivers(slivers);
+    delete oldRetry;
     if (!m_pullRefreshing && !m_input.refreshing)
         m_indicator->hide();
 }

@@ -56,6 +56,7 @@ AnimeEpisodeCountdownBanner::AnimeEpisodeCountdownBanner(
     , m_remainingSeconds(countdownTotalSeconds(m_countdown))
 {
     m_timer.setInterval(1000);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &AnimeEpisodeCountdownBanner::tick);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     syncCells();
@@ -107,8 +108,11 @@ void AnimeEpisodeCountdownBanner::tick()
     }
     --m_remainingSeconds;
     syncCells();
-    if (m_remainingSeconds < 1)
+    // At zero there is nothing left to count: stop now rather than on one more empty tick.
+    if (m_remainingSeconds < 1) {
+        m_timer.stop();
         updateGeometry();
+    }
     update();
 }
 
