@@ -22,9 +22,9 @@ namespace {
 QCoro::Task<void> fetchAndCount(ImageFileCache *cache, QString key, int *finished)
 {
     try {
-        co_await cache->getSingleFile(QUrl(QString::fromLatin1("https://m1.zuvo.example") + key), key);
-    } catch (...) {
-    }
+        co_await cache->getSingleFile(
+            QUrl(QString::fromLatin1("https://m1.zuvo.example") + key), key);
+    } catch (...) { }
     ++*finished;
 }
 
@@ -61,10 +61,7 @@ protected:
             n += r.path.startsWith(QStringLiteral("/images/")) ? 1 : 0;
         return n;
     }
-    QStringList cachedFiles() const
-    {
-        return QDir(env().filesDir).entryList(QDir::Files);
-    }
+    QStringList cachedFiles() const { return QDir(env().filesDir).entryList(QDir::Files); }
 };
 
 TEST_F(CachedImageTest, HostsAreMirrorsOneTwoFourFive)

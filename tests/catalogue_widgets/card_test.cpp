@@ -149,9 +149,8 @@ TEST_F(ItemAnimeTest, APreviewCardDecodesItsCoverAtTheCardWidth)
     preview->setFixedSize(200, 260);
     QApplication::processEvents();
     EXPECT_EQ(preview->cover()->config().decodeWidth, cachePx(preview, 200));
-    ASSERT_TRUE(waitUntil([&] {
-        return preview->cover()->phase() == ZuvoCachedNetworkImage::Phase::loaded;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return preview->cover()->phase() == ZuvoCachedNetworkImage::Phase::loaded; }));
     auto *full = new ItemAnime(sampleAnime("p2"), false);
     root.pushPage(full);
     EXPECT_EQ(full->cover()->config().decodeWidth, std::nullopt);

@@ -81,8 +81,7 @@ TEST(DatePicker, JalaliYearsRunFromThisYearDownTo1300AndMonthsStopAtTheLastDate)
 {
     const QDateTime today = dateOnly(QDateTime::currentDateTime());
     const int thisYear = JalaliDate::fromGregorian(today.date()).year;
-    PickerHarness h(ZuvoCalendarMode::jalali, today, day(1921, 3, 21), today,
-        QStringLiteral("fa"));
+    PickerHarness h(ZuvoCalendarMode::jalali, today, day(1921, 3, 21), today, QStringLiteral("fa"));
     ASSERT_TRUE(h.picker->tapYearChip());
     h.settle();
     ASSERT_EQ(h.picker->level(), PickerLevel::years);
@@ -110,8 +109,8 @@ TEST(DatePicker, JalaliYearsRunFromThisYearDownTo1300AndMonthsStopAtTheLastDate)
 
 TEST(DatePicker, PickingTheCurrentYearFromALaterMonthClampsToTheLastMonth)
 {
-    PickerHarness h(ZuvoCalendarMode::gregorian, day(2023, 11, 10), day(1921, 3, 21),
-        day(2024, 6, 15));
+    PickerHarness h(
+        ZuvoCalendarMode::gregorian, day(2023, 11, 10), day(1921, 3, 21), day(2024, 6, 15));
     ASSERT_TRUE(h.picker->tapYearChip());
     h.settle();
     ASSERT_TRUE(h.picker->tapYear(2024));
@@ -130,8 +129,8 @@ TEST(DatePicker, PickingTheCurrentYearFromALaterMonthClampsToTheLastMonth)
 
 TEST(DatePicker, TheFirstMonthCannotGoBackAndChangingModeReturnsToTheDays)
 {
-    PickerHarness h(ZuvoCalendarMode::gregorian, day(1921, 3, 25), day(1921, 3, 21),
-        day(2024, 6, 15));
+    PickerHarness h(
+        ZuvoCalendarMode::gregorian, day(1921, 3, 25), day(1921, 3, 21), day(2024, 6, 15));
     EXPECT_FALSE(h.picker->tapPrevious());
     EXPECT_FALSE(h.picker->tapDay(QDate(1921, 3, 20)));
     ASSERT_TRUE(h.picker->tapMonthChip());

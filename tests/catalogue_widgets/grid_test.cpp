@@ -231,8 +231,8 @@ TEST_F(PagedListTest, InitialStatesUseTheFixedEnglishTexts)
     h.input.hasError = false;
     h.widget->setInput(h.input);
     EXPECT_EQ(h.widget->shown(), PaginationWidget::Shown::initialEmpty);
-    EXPECT_EQ(qobject_cast<QLabel *>(h.widget->stateView())->text(),
-        QStringLiteral("No results found"));
+    EXPECT_EQ(
+        qobject_cast<QLabel *>(h.widget->stateView())->text(), QStringLiteral("No results found"));
 }
 
 TEST_F(PagedListTest, OnlyTheVisibleRowsExist)

@@ -39,7 +39,8 @@ QCoro::Task<void> evictStaleCachedImage(QString cacheKey)
         if (path) {
             const QString failure = co_await QtConcurrent::run(deleteIfPresent, *path);
             if (!failure.isEmpty())
-                qDebug().noquote() << QString::fromLatin1("Image cache file cleanup failed: ") + failure
+                qDebug().noquote() << QString::fromLatin1("Image cache file cleanup failed: ")
+                        + failure
                         + QString::fromLatin1("\n    at evictStaleCachedImage (file removal)");
         }
     } catch (const std::exception &error) {

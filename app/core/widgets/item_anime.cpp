@@ -268,7 +268,8 @@ void ItemAnime::rebuildChildren()
         && m_anime.broadcast->countdown->hasValue()) {
         m_strip = new CountdownStrip(this);
         m_strip->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_banner = new AnimeEpisodeCountdownBanner(*m_anime.broadcast->countdown, false, true, m_strip);
+        m_banner
+            = new AnimeEpisodeCountdownBanner(*m_anime.broadcast->countdown, false, true, m_strip);
         m_strip->hide();
     }
 }
@@ -276,6 +277,11 @@ void ItemAnime::rebuildChildren()
 void ItemAnime::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Built before it had a themed ancestor: the chip's label follows the language in scope.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        rebuildChildren();
+    }
     followTheme(this, [this] {
         rebuildChildren();
         relayout();
@@ -306,7 +312,8 @@ void ItemAnime::relayout()
     // Rounded top corners only.
     QPainterPath top;
     top.addRoundedRect(QRectF(0, 0, W, coverH + kRadius), kRadius, kRadius);
-    m_cover->setMask(QRegion(top.toFillPolygon().toPolygon()).intersected(QRect(0, 0, int(W), coverH)));
+    m_cover->setMask(
+        QRegion(top.toFillPolygon().toPolygon()).intersected(QRect(0, 0, int(W), coverH)));
 
     if (m_strip) {
         const bool show = itemAnimeShowsCountdown(m_anime, m_layout.coverHeight);
@@ -317,16 +324,16 @@ void ItemAnime::relayout()
     }
 
     const qreal inset = m_layout.overlayInset;
-    static_cast<RatingBadge *>(m_badge)
-        ->set(ratingLabel(), m_layout.starSize, m_layout.titleSize);
+    static_cast<RatingBadge *>(m_badge)->set(ratingLabel(), m_layout.starSize, m_layout.titleSize);
     const QSize badge = m_badge->sizeHint();
     const QSize chipHint = m_chip->sizeHint();
     // The chip may shrink to leave room for the badge.
-    const int chipWidth = std::max(0,
-        std::min(chipHint.width(), int(W - 2 * inset - 12 - badge.width())));
-    m_chip->setGeometry(mirrored(this, QRect(int(inset), int(inset), chipWidth, chipHint.height())));
-    m_badge->setGeometry(mirrored(this,
-        QRect(int(inset) + chipWidth + 12, int(inset), badge.width(), badge.height())));
+    const int chipWidth
+        = std::max(0, std::min(chipHint.width(), int(W - 2 * inset - 12 - badge.width())));
+    m_chip->setGeometry(
+        mirrored(this, QRect(int(inset), int(inset), chipWidth, chipHint.height())));
+    m_badge->setGeometry(mirrored(
+        this, QRect(int(inset) + chipWidth + 12, int(inset), badge.width(), badge.height())));
     m_chip->raise();
     m_badge->raise();
 
@@ -363,7 +370,8 @@ void ItemAnime::paintEvent(QPaintEvent *)
     const qreal top = m_layout.coverHeight + 4;
     const qreal bottom = H - 4;
     const qreal pad = m_layout.horizontalPadding;
-    const Qt::Alignment align = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    const Qt::Alignment align
+        = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     QFont title = font();
     title.setPixelSize(m_layout.titleSize);
     title.setWeight(QFont::Bold);

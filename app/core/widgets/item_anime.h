@@ -88,6 +88,7 @@ private:
     QStringList m_synopsisLines;
     QString m_genresLine;
     bool m_pressed = false;
+    bool m_shownOnce = false;
 };
 
 } // namespace zuvo

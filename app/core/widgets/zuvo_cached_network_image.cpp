@@ -10,10 +10,10 @@
 #include "core/widgets/zuvo_user_avatar.h"
 
 #include <QCache>
-#include <QGuiApplication>
 #include <QCoroFuture>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QTimer>
@@ -67,8 +67,8 @@ DecodeResult decodeFile(const QString &path, int decodeWidth)
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     if (decodeWidth > 0 && natural.isValid() && natural.width() > decodeWidth) {
-        const int height
-            = std::max(1, int(std::lround(natural.height() * double(decodeWidth) / natural.width())));
+        const int height = std::max(
+            1, int(std::lround(natural.height() * double(decodeWidth) / natural.width())));
         reader.setScaledSize(QSize(decodeWidth, height));
     }
     QImage image = reader.read();
@@ -110,8 +110,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const qreal side = std::min<qreal>(24, std::min(width(), height()));
-        const QRectF target(
-            (width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        const QRectF target((width() - side) / 2.0, (height() - side) / 2.0, side, side);
         paintZuvoSvg(p, target, QStringLiteral("assets/icons/danger.svg"),
             StyledCVontext(this).colors().textSecondary());
     }
@@ -160,8 +159,7 @@ void ZuvoCachedNetworkImage::clearMemoryCache()
     memoryCache().clear();
 }
 
-ZuvoCachedNetworkImage::ZuvoCachedNetworkImage(
-    ZuvoCachedNetworkImageConfig config, QWidget *parent)
+ZuvoCachedNetworkImage::ZuvoCachedNetworkImage(ZuvoCachedNetworkImageConfig config, QWidget *parent)
     : QWidget(parent)
     , m_config(std::move(config))
     , m_hosts(defaultHosts())
@@ -422,13 +420,14 @@ void ZuvoCachedNetworkImage::showImage(QImage image, bool animate)
     fade->setStartValue(0.0);
     fade->setEndValue(qreal(total));
     fade->setDuration(total);
-    connect(fade, &QVariantAnimation::valueChanged, this, [this, fadeIn, fadeOut](const QVariant &v) {
-        const qreal t = v.toReal();
-        m_imageOpacity = std::min<qreal>(1, t / fadeIn);
-        if (m_placeholderEffect)
-            m_placeholderEffect->setOpacity(1 - std::min<qreal>(1, t / fadeOut));
-        update();
-    });
+    connect(
+        fade, &QVariantAnimation::valueChanged, this, [this, fadeIn, fadeOut](const QVariant &v) {
+            const qreal t = v.toReal();
+            m_imageOpacity = std::min<qreal>(1, t / fadeIn);
+            if (m_placeholderEffect)
+                m_placeholderEffect->setOpacity(1 - std::min<qreal>(1, t / fadeOut));
+            update();
+        });
     connect(fade, &QVariantAnimation::finished, this, [this] {
         m_imageOpacity = 1;
         if (m_placeholder)

@@ -41,8 +41,7 @@ int yearOf(ZuvoCalendarMode mode, const QDateTime &date)
 
 } // namespace
 
-ZuvoCalendarDatePicker::ZuvoCalendarDatePicker(
-    ZuvoCalendarDatePickerConfig config, QWidget *parent)
+ZuvoCalendarDatePicker::ZuvoCalendarDatePicker(ZuvoCalendarDatePickerConfig config, QWidget *parent)
     : QWidget(parent)
     , m_config(std::move(config))
     , m_mode(m_config.mode)
@@ -116,10 +115,15 @@ QDateTime ZuvoCalendarDatePicker::nextMonthStart() const
 
 void ZuvoCalendarDatePicker::rebuild()
 {
-    if (m_topBar)
+    // Later: the old bar or grid may be delivering the tap that led here.
+    if (m_topBar) {
+        m_topBar->hide();
         m_topBar->deleteLater();
-    if (m_area)
+    }
+    if (m_area) {
+        m_area->hide();
         m_area->deleteLater();
+    }
     while (m_layout->count() > 0)
         delete m_layout->takeAt(0);
 
@@ -135,9 +139,10 @@ void ZuvoCalendarDatePicker::rebuild()
         m_topBar = new CalendarTopBar(header, onTap);
     } else if (m_level == PickerLevel::months) {
         const QString year = QString::number(visibleYear());
-        m_topBar = new CalendarTopBar(fa ? QStringLiteral("انتخاب ماه (") + year + QLatin1Char(')')
-                                         : QStringLiteral("Select month (") + year + QLatin1Char(')'),
-            true, onTap);
+        m_topBar
+            = new CalendarTopBar(fa ? QStringLiteral("انتخاب ماه (") + year + QLatin1Char(')')
+                                    : QStringLiteral("Select month (") + year + QLatin1Char(')'),
+                true, onTap);
     } else {
         m_topBar = new CalendarTopBar(
             fa ? QStringLiteral("انتخاب سال") : QStringLiteral("Select year"), false, onTap);

@@ -2,6 +2,8 @@
 // An inline date picker in the Jalali or the Gregorian calendar: the days of a month, the twelve
 // months of a year or a list of years; it reports each picked day to its owner.
 #include "share/calendar/calendar_mode.h"
+#include "share/calendar/widgets/calendar_cell_grid.h"
+#include "share/calendar/widgets/calendar_top_bar.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -13,9 +15,6 @@
 class QVBoxLayout;
 
 namespace zuvo {
-
-class CalendarTopBar;
-class CalendarCellGrid;
 
 enum class PickerLevel { days, months, years };
 // "_PickerLevel." followed by the value's name.

@@ -260,13 +260,14 @@ void ZuvoCarouselSlider::showSlide(bool animate)
     fade->setDuration(int(switchDuration.count()));
     QPointer<QWidget> in = slide;
     QPointer<QWidget> out = old;
-    connect(fade, &QVariantAnimation::valueChanged, this, [inEffect, outEffect, in, out](const QVariant &v) {
-        const qreal t = v.toReal();
-        if (in)
-            inEffect->setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t));
-        if (out)
-            outEffect->setOpacity(1 - QEasingCurve(QEasingCurve::InQuad).valueForProgress(t));
-    });
+    connect(fade, &QVariantAnimation::valueChanged, this,
+        [inEffect, outEffect, in, out](const QVariant &v) {
+            const qreal t = v.toReal();
+            if (in)
+                inEffect->setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t));
+            if (out)
+                outEffect->setOpacity(1 - QEasingCurve(QEasingCurve::InQuad).valueForProgress(t));
+        });
     connect(fade, &QVariantAnimation::finished, this, [in, out] {
         if (out)
             out->deleteLater();
@@ -429,10 +430,10 @@ void CarouselDots::paintEvent(QPaintEvent *)
             weight = m_progress;
         else if (i == m_previous)
             weight = 1 - m_progress;
-        const QColor c = QColor::fromRgbF(
-            inactive.redF() + (activeColor.redF() - inactive.redF()) * weight,
-            inactive.greenF() + (activeColor.greenF() - inactive.greenF()) * weight,
-            inactive.blueF() + (activeColor.blueF() - inactive.blueF()) * weight);
+        const QColor c
+            = QColor::fromRgbF(inactive.redF() + (activeColor.redF() - inactive.redF()) * weight,
+                inactive.greenF() + (activeColor.greenF() - inactive.greenF()) * weight,
+                inactive.blueF() + (activeColor.blueF() - inactive.blueF()) * weight);
         p.setBrush(c);
         p.drawRoundedRect(QRectF(x, 0, w, kDot), kDot / 2, kDot / 2);
         x += w + kDotGap;

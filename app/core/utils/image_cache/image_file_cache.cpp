@@ -66,7 +66,8 @@ QString newFileName(const QUrl &url)
 ImageCacheConfig ImageCacheConfig::defaults()
 {
     ImageCacheConfig config;
-    config.indexPath = applicationSupportDirectory() + QString::fromLatin1("/zuvo_image_cache.json");
+    config.indexPath
+        = applicationSupportDirectory() + QString::fromLatin1("/zuvo_image_cache.json");
     config.filesDirectory = temporaryDirectory() + QString::fromLatin1("/zuvo_image_cache");
     return config;
 }
@@ -135,8 +136,7 @@ QCoro::Task<void> ImageFileCache::ensureLoaded()
         // Entries written while this one loaded are newer.
         if (!m_entries.contains(key))
             m_entries.insert(key,
-                Entry { file, o.value("url").toString(),
-                    qint64(o.value("touched").toDouble()) });
+                Entry { file, o.value("url").toString(), qint64(o.value("touched").toDouble()) });
     }
     const int before = int(m_entries.size());
     enforceLimits();
@@ -149,7 +149,8 @@ QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)
     QPointer self(this);
     co_await ensureLoaded();
     if (!self)
-        throw ImageCacheError(ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
+        throw ImageCacheError(
+            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
     const qint64 maxAgeMs = std::chrono::milliseconds(m_config.maxAge).count();
     auto it = m_entries.find(key);
     if (it != m_entries.end() && nowMs() - it->touchedMs <= maxAgeMs) {
@@ -199,7 +200,7 @@ QCoro::Task<void> ImageFileCache::flush()
     if (!self)
         co_return;
     // One marker job: the pool has one thread, so it ends after every job queued before it.
-    QFuture<void> marker = QtConcurrent::run(m_io, [] { });
+    QFuture<void> marker = QtConcurrent::run(m_io, [] {});
     co_await marker;
 }
 
@@ -276,7 +277,8 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     });
     const bool ok = co_await written;
     if (!self)
-        throw ImageCacheError(ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
+        throw ImageCacheError(
+            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
     if (!ok)
         throw ImageCacheError(
             ImageCacheError::Kind::fileSystem, QString::fromLatin1("cannot write %1").arg(path));
@@ -337,11 +339,10 @@ void ImageFileCache::saveIndex()
 {
     QJsonArray entries;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
-        entries.append(QJsonObject { { "key", it.key() }, { "file", it->file },
-            { "url", it->url }, { "touched", double(it->touchedMs) } });
-    const QByteArray bytes
-        = QJsonDocument(QJsonObject { { "version", 1 }, { "entries", entries } }).toJson(
-            QJsonDocument::Compact);
+        entries.append(QJsonObject { { "key", it.key() }, { "file", it->file }, { "url", it->url },
+            { "touched", double(it->touchedMs) } });
+    const QByteArray bytes = QJsonDocument(QJsonObject { { "version", 1 }, { "entries", entries } })
+                                 .toJson(QJsonDocument::Compact);
     const QString path = m_config.indexPath;
     m_lastWrite = QtConcurrent::run(m_io, [path, bytes] {
         if (!writeIndexFile(path, bytes))

@@ -43,9 +43,9 @@ class ImageCacheError : public std::runtime_error
 public:
     enum class Kind { network, httpStatus, emptyBody, fileSystem };
     ImageCacheError(Kind kind, const QString &message)
-        : std::runtime_error(message.toStdString()), m_kind(kind)
-    {
-    }
+        : std::runtime_error(message.toStdString())
+        , m_kind(kind)
+    { }
     Kind kind() const { return m_kind; }
 
 private:

@@ -18,8 +18,7 @@ std::chrono::milliseconds AnimeGridAnimationTiming::totalDuration(int index, int
 AnimeGridAnimationTracker::AnimeGridAnimationTracker(QObject *parent)
     : QObject(parent)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
-{
-}
+{ }
 
 AnimeGridAnimationTracker::~AnimeGridAnimationTracker()
 {

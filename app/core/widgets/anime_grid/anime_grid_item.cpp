@@ -105,8 +105,7 @@ void AnimeGridItem::tryStart()
         m_stagger.start(stagger);
         return;
     }
-    const qint64 elapsed
-        = m_config.registeredAt->msecsTo(QDateTime::currentDateTimeUtc());
+    const qint64 elapsed = m_config.registeredAt->msecsTo(QDateTime::currentDateTimeUtc());
     if (elapsed >= stagger.count() + kFadeMs) {
         setValue(1);
         reportPlayed();
@@ -136,9 +135,8 @@ void AnimeGridItem::runFrom(qreal value)
     run->setStartValue(value);
     run->setEndValue(1.0);
     run->setDuration(std::max(1, int(kFadeMs * (1 - value))));
-    connect(run, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        setValue(v.toReal());
-    });
+    connect(run, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &v) { setValue(v.toReal()); });
     connect(run, &QVariantAnimation::finished, this, [this] {
         setValue(1);
         reportPlayed();

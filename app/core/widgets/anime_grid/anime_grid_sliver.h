@@ -31,8 +31,8 @@ public:
     // Builds the cell of the item at index; the default is a preview card.
     using CellFactory = std::function<QWidget *(const AnimeModel &anime, int index)>;
 
-    explicit AnimeGridSliver(AnimeGridMetrics metrics, CellFactory factory = {},
-        QObject *parent = nullptr);
+    explicit AnimeGridSliver(
+        AnimeGridMetrics metrics, CellFactory factory = {}, QObject *parent = nullptr);
     ~AnimeGridSliver() override;
 
     void setItems(QList<AnimeModel> items);

@@ -56,8 +56,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const qreal side = std::min(width(), height()) - m_stroke * 2;
         const QRectF r((width() - side) / 2, (height() - side) / 2, side, side);
-        p.setPen(QPen(StyledCVontext(this).colors().primary(), m_stroke, Qt::SolidLine,
-            Qt::RoundCap));
+        p.setPen(
+            QPen(StyledCVontext(this).colors().primary(), m_stroke, Qt::SolidLine, Qt::RoundCap));
         if (m_progress) {
             p.drawArc(r, 90 * 16, -int(std::clamp(*m_progress, 0.0, 1.0) * 300 * 16));
             return;
@@ -398,8 +398,9 @@ void PaginationWidget::rebuild()
                     layout->setSpacing(16);
                     layout->addStretch();
                     // The English text in both interface languages.
-                    layout->addWidget(plainText(m_input.error ? m_input.error->error
-                                                              : QStringLiteral("Something went wrong")));
+                    layout->addWidget(
+                        plainText(m_input.error ? m_input.error->error
+                                                : QStringLiteral("Something went wrong")));
                     layout->addWidget(retryButton(m_input.onRetry, true), 0, Qt::AlignCenter);
                     layout->addStretch();
                     view = column;

@@ -17,8 +17,7 @@ class QStackedLayout;
 
 namespace zuvo {
 
-template<typename T>
-struct PaginationStateInput
+template <typename T> struct PaginationStateInput
 {
     QList<T> items;
     bool loading = false;
@@ -55,8 +54,7 @@ struct PaginationViewInput
     bool showInitialError() const { return hasError && itemCount == 0 && !loading; }
     bool showInitialEmpty() const { return itemCount == 0 && !loading && !hasError; }
 
-    template<typename T>
-    static PaginationViewInput from(const PaginationStateInput<T> &in)
+    template <typename T> static PaginationViewInput from(const PaginationStateInput<T> &in)
     {
         return PaginationViewInput { in.items.size(), in.loading, in.loadingMore, in.refreshing,
             in.hasNextPage, in.hasError, in.error, in.onLoadMore, in.onRetry, in.onRefresh };
@@ -87,8 +85,7 @@ public:
     ~PaginationWidget() override;
 
     void setInput(PaginationViewInput input);
-    template<typename T>
-    void setInput(const PaginationStateInput<T> &input)
+    template <typename T> void setInput(const PaginationStateInput<T> &input)
     {
         setInput(PaginationViewInput::from(input));
     }

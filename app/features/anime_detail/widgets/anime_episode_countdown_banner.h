@@ -22,8 +22,8 @@ class AnimeEpisodeCountdownBanner : public QWidget
 {
     Q_OBJECT
 public:
-    AnimeEpisodeCountdownBanner(CountdownModel countdown, bool onDarkSurface, bool compact,
-        QWidget *parent = nullptr);
+    AnimeEpisodeCountdownBanner(
+        CountdownModel countdown, bool onDarkSurface, bool compact, QWidget *parent = nullptr);
     ~AnimeEpisodeCountdownBanner() override;
 
     // A new countdown from the parent: a different total replaces the running count; the timer

@@ -135,8 +135,8 @@ void CalendarTopBar::mousePressEvent(QMouseEvent *event)
 
 void CalendarTopBar::mouseReleaseEvent(QMouseEvent *event)
 {
-    for (Part part : { Part::previous, Part::next, Part::monthChip, Part::yearChip, Part::back,
-             Part::title }) {
+    for (Part part :
+        { Part::previous, Part::next, Part::monthChip, Part::yearChip, Part::back, Part::title }) {
         if (isEnabled(part) && partRect(part).contains(event->position())) {
             tap(part);
             return;
@@ -174,15 +174,15 @@ void CalendarTopBar::paintEvent(QPaintEvent *)
             const QString label
                 = part == Part::monthChip ? m_header.monthLabel : m_header.yearLabel;
             const QRectF inner = r.adjusted(kChipPadH, 0, -kChipPadH, 0);
-            const QRectF text = mirrored(this,
-                QRectF(mirrored(this, inner).x(), r.y(), inner.width() - kArrow, r.height()));
+            const QRectF text = mirrored(
+                this, QRectF(mirrored(this, inner).x(), r.y(), inner.width() - kArrow, r.height()));
             const QRectF arrowBox = mirrored(this,
-                QRectF(mirrored(this, inner).right() - kArrow, r.center().y() - kArrow / 2,
-                    kArrow, kArrow));
+                QRectF(mirrored(this, inner).right() - kArrow, r.center().y() - kArrow / 2, kArrow,
+                    kArrow));
             p.setPen(c.textPrimary());
             p.drawText(text, Qt::AlignCenter, label);
-            paintZuvoSvg(p, arrowBox, QStringLiteral("assets/icons/arrow_down.svg"),
-                c.textSecondary());
+            paintZuvoSvg(
+                p, arrowBox, QStringLiteral("assets/icons/arrow_down.svg"), c.textSecondary());
         }
         return;
     }
