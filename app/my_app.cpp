@@ -7,6 +7,7 @@
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "style/theme_controller.h"
+#include "core/widgets/zuvo_cached_network_image.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -50,6 +51,7 @@ MyApp::MyApp(Box &language, Box &themeMode, QWidget *parent)
     layout->addWidget(m_navigator);
     ZuvoSnackBarHost::install(this);
     AppScrollBehavior::install();
+    installCachedImageFactories();
 
     // Both settings boxes feed one rebuild.
     connect(&m_languageBox, &Box::changed, this, &MyApp::rebuild);

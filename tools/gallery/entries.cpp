@@ -17,6 +17,13 @@
 #include "core/widgets/zuvo_text_field.h"
 #include "core/widgets/zuvo_user_avatar.h"
 #include "style/app_gradient_colors.h"
+#include "core/widgets/anime_grid/anime_grid_sliver.h"
+#include "core/widgets/item_anime.h"
+#include "core/widgets/pagination/pagination_widget.h"
+#include "core/widgets/zuvo_cached_network_image.h"
+#include "share/calendar/utils/date_only.h"
+#include "share/calendar/zuvo_calendar_date_picker.h"
+#include "share/carousel_slider/carousel_slider.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -301,6 +308,97 @@ void openSheet(QWidget *pageWidget)
 
 } // namespace
 
+// Sample anime without a cover address: the gallery loads nothing from the network.
+AnimeModel galleryAnime(int i, bool releasing)
+{
+    AnimeModel a;
+    a.id = QString::number(i);
+    a.title = i % 2 ? QStringLiteral("Sky Lanterns of the Northern Coast")
+                    : QString::fromUtf8("فانوس‌های آسمان");
+    a.synopsis = QStringLiteral("Two couriers cross a frozen sea to deliver a letter that "
+                                "nobody wants to receive.");
+    a.genres = QStringList { "Adventure", "Drama", "Fantasy" };
+    a.rating.final = 7.5 + (i % 3) * 0.5;
+    a.rating.external = 8.25;
+    a.type = i % 2 ? AnimeTypeEnum::movie : AnimeTypeEnum::anime;
+    a.status = releasing ? AnimeStatusEnum::releasing : AnimeStatusEnum::finishedSeries;
+    if (releasing) {
+        BroadcastModel b;
+        b.countdown = CountdownModel { 200000 + i, {}, {}, {} };
+        a.broadcast = b;
+    }
+    return a;
+}
+
+QWidget *cards()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(16, 16, 16, 16);
+    row->setSpacing(32);
+    for (int i = 0; i < 2; ++i) {
+        auto *card = new ItemAnime(galleryAnime(i, i == 0), i == 1);
+        card->setFixedSize(290, 370);
+        row->addWidget(card);
+    }
+    row->addStretch();
+    return page(row);
+}
+
+QWidget *gridPage()
+{
+    auto *grid = new AnimeGridSliver(AnimeGridMetrics::forFormFactor(FormFactoryType::desktop));
+    PaginationStateInput<AnimeModel> input;
+    for (int i = 0; i < 24; ++i)
+        input.items << galleryAnime(i, i % 3 == 0);
+    input.hasNextPage = true;
+    input.loadingMore = true;
+    grid->setItems(input.items);
+    PaginationWidget::Config config;
+    config.slivers = { grid };
+    auto *list = new PaginationWidget(config);
+    list->setInput(input);
+    return list;
+}
+
+QWidget *carousel()
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 16, 0, 0);
+    column->addWidget(new ZuvoCarouselSlider({ galleryAnime(1, false), galleryAnime(2, false),
+        galleryAnime(3, false) }));
+    column->addStretch();
+    return page(column);
+}
+
+QWidget *datePicker()
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(24, 24, 24, 24);
+    ZuvoCalendarDatePickerConfig c;
+    c.initialDate = dateOnlyFromYmd(1995, 8, 17);
+    c.firstDate = dateOnlyFromYmd(1921, 3, 21);
+    c.lastDate = dateOnlyFromYmd(2024, 6, 15);
+    c.onDateChanged = [](const QDateTime &) {};
+    auto *picker = new ZuvoCalendarDatePicker(c);
+    picker->setObjectName(QStringLiteral("picker"));
+    column->addWidget(picker);
+    column->addStretch();
+    return page(column);
+}
+
+// The owner picks the calendar by the interface language.
+void pickerModeByLanguage(QWidget *p)
+{
+    auto *picker = p->findChild<ZuvoCalendarDatePicker *>(QStringLiteral("picker"));
+    ZuvoCalendarDatePickerConfig c;
+    c.initialDate = picker->selected();
+    c.firstDate = dateOnlyFromYmd(1921, 3, 21);
+    c.lastDate = dateOnlyFromYmd(2024, 6, 15);
+    c.onDateChanged = [](const QDateTime &) {};
+    c.mode = zuvoCalendarModeFromLanguage(StyledCVontext(picker).languageCode());
+    picker->setConfig(c);
+}
+
 std::vector<Entry> entries()
 {
     return {
@@ -314,6 +412,10 @@ std::vector<Entry> entries()
         { QStringLiteral("bottom_sheet"), textEffects, { 520, 520 }, openSheet },
         { QStringLiteral("snack_bar"), plainPage, { 520, 300 },
             [](QWidget *p) { ZuvoSnackBar(p, QStringLiteral("Link copied")); } },
+        { QStringLiteral("anime_card"), cards, { 680, 410 } },
+        { QStringLiteral("anime_grid"), gridPage, { 1000, 760 } },
+        { QStringLiteral("carousel"), carousel, { 1000, 460 } },
+        { QStringLiteral("date_picker"), datePicker, { 420, 420 }, pickerModeByLanguage },
     };
 }
 

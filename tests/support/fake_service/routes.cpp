@@ -1,5 +1,6 @@
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/username_socket.h"
@@ -12,6 +13,7 @@ void registerAllRoutes(FakeService &service)
     registerMediaRoutes(service);
     registerUsernameSocket(service);
     registerSessionRoutes(service);
+    registerImageRoutes(service);
 }
 
 } // namespace zuvo::fake

@@ -1,0 +1,353 @@
+#include "core/utils/image_cache/image_file_cache.h"
+
+#include "core/desktop/app_paths.h"
+#include "core/network/service_origin.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUuid>
+#include <QtConcurrent>
+#include <algorithm>
+
+namespace zuvo {
+
+namespace {
+
+std::unique_ptr<ImageFileCache> &sharedSlot()
+{
+    static std::unique_ptr<ImageFileCache> cache;
+    return cache;
+}
+
+QByteArray readWholeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeIndexFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+// A new file name keeping the picture's extension (the decoder sniffs the content anyway).
+QString newFileName(const QUrl &url)
+{
+    QString suffix = QFileInfo(url.path()).suffix().toLower();
+    if (suffix.size() > 5 || suffix.contains(QLatin1Char('/')))
+        suffix.clear();
+    QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return suffix.isEmpty() ? name : name + QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+ImageCacheConfig ImageCacheConfig::defaults()
+{
+    ImageCacheConfig config;
+    config.indexPath
+        = applicationSupportDirectory() + QString::fromLatin1("/zuvo_image_cache.json");
+    config.filesDirectory = temporaryDirectory() + QString::fromLatin1("/zuvo_image_cache");
+    return config;
+}
+
+ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+    , m_io(new QThreadPool(this))
+    , m_network(new QNetworkAccessManager(this))
+{
+    m_io->setMaxThreadCount(1);
+    m_network->setAutoDeleteReplies(false);
+    m_loadFuture = QtConcurrent::run(m_io, readWholeFile, m_config.indexPath);
+}
+
+ImageFileCache::~ImageFileCache()
+{
+    m_io->waitForDone();
+}
+
+ImageFileCache &ImageFileCache::shared()
+{
+    auto &slot = sharedSlot();
+    if (!slot)
+        slot = std::make_unique<ImageFileCache>(ImageCacheConfig::defaults());
+    return *slot;
+}
+
+void ImageFileCache::resetShared(std::optional<ImageCacheConfig> config)
+{
+    auto &slot = sharedSlot();
+    slot.reset();
+    if (config)
+        slot = std::make_unique<ImageFileCache>(std::move(*config));
+}
+
+qint64 ImageFileCache::nowMs() const
+{
+    return m_clock().toMSecsSinceEpoch();
+}
+
+QString ImageFileCache::pathOf(const Entry &entry) const
+{
+    return m_config.filesDirectory + QLatin1Char('/') + entry.file;
+}
+
+QCoro::Task<void> ImageFileCache::ensureLoaded()
+{
+    if (m_loaded)
+        co_return;
+    QPointer self(this);
+    const QByteArray bytes = co_await m_loadFuture;
+    if (!self || m_loaded)
+        co_return;
+    m_loaded = true;
+    const QJsonArray entries = QJsonDocument::fromJson(bytes).object().value("entries").toArray();
+    for (const QJsonValue &value : entries) {
+        const QJsonObject o = value.toObject();
+        const QString key = o.value("key").toString();
+        const QString file = o.value("file").toString();
+        // A file name that leaves the folder is not ours to read or delete.
+        if (key.isEmpty() || file.isEmpty() || file.contains(QLatin1Char('/'))
+            || file.contains(QLatin1Char('\\')) || file.startsWith(QLatin1Char('.')))
+            continue;
+        // Entries written while this one loaded are newer.
+        if (!m_entries.contains(key))
+            m_entries.insert(key,
+                Entry { file, o.value("url").toString(), qint64(o.value("touched").toDouble()) });
+    }
+    const int before = int(m_entries.size());
+    enforceLimits();
+    if (before != m_entries.size())
+        saveIndex();
+}
+
+QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)
+{
+    QPointer self(this);
+    co_await ensureLoaded();
+    if (!self)
+        throw ImageCacheError(
+            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
+    const qint64 maxAgeMs = std::chrono::milliseconds(m_config.maxAge).count();
+    auto it = m_entries.find(key);
+    if (it != m_entries.end() && nowMs() - it->touchedMs <= maxAgeMs) {
+        const QString path = pathOf(*it);
+        touch(key);
+        co_return path;
+    }
+    if (it != m_entries.end()) {
+        deleteFilesLater({ pathOf(*it) });
+        m_entries.erase(it);
+        saveIndex();
+    }
+    if (!m_inFlight.contains(key))
+        m_inFlight.insert(key, SharedTask<QString>(download(url, key)));
+    const SharedTask<QString> shared = m_inFlight.value(key);
+    co_return co_await shared.get();
+}
+
+QCoro::Task<std::optional<QString>> ImageFileCache::fileForKey(QString key)
+{
+    QPointer self(this);
+    co_await ensureLoaded();
+    if (!self || !m_entries.contains(key))
+        co_return std::nullopt;
+    co_return pathOf(m_entries.value(key));
+}
+
+QCoro::Task<void> ImageFileCache::removeEntry(QString key)
+{
+    QPointer self(this);
+    co_await ensureLoaded();
+    if (!self)
+        co_return;
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        co_return;
+    deleteFilesLater({ pathOf(*it) });
+    m_entries.erase(it);
+    saveIndex();
+    co_await flush();
+}
+
+QCoro::Task<void> ImageFileCache::flush()
+{
+    QPointer self(this);
+    co_await ensureLoaded();
+    if (!self)
+        co_return;
+    // One marker job: the pool has one thread, so it ends after every job queued before it.
+    QFuture<void> marker = QtConcurrent::run(m_io, [] {});
+    co_await marker;
+}
+
+// A FIFO of waiters, each with its own signal: a freed slot passes straight to the next waiter
+// on the next turn of the loop, never inside the releasing code.
+QCoro::Task<void> ImageFileCache::acquireSlot()
+{
+    if (m_active < m_config.maxConcurrentDownloads) {
+        ++m_active;
+        m_maxActiveSeen = std::max(m_maxActiveSeen, m_active);
+        co_return;
+    }
+    QPointer self(this);
+    auto waiter = std::make_shared<detail::AsyncSignal>();
+    m_waiters.push_back(waiter);
+    co_await qCoro(waiter.get(), &detail::AsyncSignal::fired);
+    if (!self)
+        throw ImageCacheError(ImageCacheError::Kind::network, QString::fromLatin1("cache closed"));
+}
+
+void ImageFileCache::releaseSlot()
+{
+    if (m_waiters.empty()) {
+        --m_active;
+        return;
+    }
+    std::shared_ptr<detail::AsyncSignal> next = m_waiters.front();
+    m_waiters.pop_front();
+    QTimer::singleShot(0, next.get(), [next] { emit next->fired(); });
+}
+
+QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
+{
+    QPointer self(this);
+    co_await acquireSlot();
+    ++m_downloadsStarted;
+    QNetworkRequest request(url);
+    applyServiceOrigin(request);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(int(m_config.timeout.count()));
+    QNetworkReply *reply = m_network->get(request);
+    co_await qCoro(reply).waitForFinished();
+    if (!self) {
+        reply->deleteLater();
+        throw ImageCacheError(ImageCacheError::Kind::network, QString::fromLatin1("cache closed"));
+    }
+    releaseSlot();
+    m_inFlight.remove(key);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    const QByteArray body = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    if (status != 0 && (status < 200 || status > 299))
+        throw ImageCacheError(ImageCacheError::Kind::httpStatus,
+            QString::fromLatin1("HTTP %1 for %2").arg(status).arg(url.toString()));
+    if (error != QNetworkReply::NoError)
+        throw ImageCacheError(ImageCacheError::Kind::network, errorText);
+    if (body.isEmpty())
+        throw ImageCacheError(ImageCacheError::Kind::emptyBody,
+            QString::fromLatin1("empty answer for %1").arg(url.toString()));
+
+    const QString file = newFileName(url);
+    const QString path = m_config.filesDirectory + QLatin1Char('/') + file;
+    const QString directory = m_config.filesDirectory;
+    QFuture<bool> written = QtConcurrent::run(m_io, [directory, path, body] {
+        QDir().mkpath(directory);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        return out.write(body) == body.size();
+    });
+    const bool ok = co_await written;
+    if (!self)
+        throw ImageCacheError(
+            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
+    if (!ok)
+        throw ImageCacheError(
+            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cannot write %1").arg(path));
+    if (auto old = m_entries.find(key); old != m_entries.end())
+        deleteFilesLater({ pathOf(*old) });
+    m_entries.insert(key, Entry { file, url.toString(), nowMs() });
+    enforceLimits();
+    saveIndex();
+    co_return path;
+}
+
+void ImageFileCache::touch(const QString &key)
+{
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return;
+    it->touchedMs = nowMs();
+    saveIndex();
+}
+
+void ImageFileCache::enforceLimits()
+{
+    const qint64 now = nowMs();
+    const qint64 maxAgeMs = std::chrono::milliseconds(m_config.maxAge).count();
+    QStringList doomed;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (now - it->touchedMs > maxAgeMs) {
+            doomed << pathOf(*it);
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_entries.size() > m_config.maxEntries) {
+        QList<std::pair<qint64, QString>> byAge;
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+            byAge.append({ it->touchedMs, it.key() });
+        std::sort(byAge.begin(), byAge.end());
+        const qsizetype excess = m_entries.size() - m_config.maxEntries;
+        for (qsizetype i = 0; i < excess; ++i) {
+            doomed << pathOf(m_entries.value(byAge.at(i).second));
+            m_entries.remove(byAge.at(i).second);
+        }
+    }
+    if (!doomed.isEmpty())
+        deleteFilesLater(doomed);
+}
+
+void ImageFileCache::deleteFilesLater(QStringList paths)
+{
+    (void)QtConcurrent::run(m_io, [paths] {
+        for (const QString &path : paths)
+            QFile::remove(path);
+    });
+}
+
+void ImageFileCache::saveIndex()
+{
+    QJsonArray entries;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+        entries.append(QJsonObject { { "key", it.key() }, { "file", it->file }, { "url", it->url },
+            { "touched", double(it->touchedMs) } });
+    const QByteArray bytes = QJsonDocument(QJsonObject { { "version", 1 }, { "entries", entries } })
+                                 .toJson(QJsonDocument::Compact);
+    const QString path = m_config.indexPath;
+    m_lastWrite = QtConcurrent::run(m_io, [path, bytes] {
+        if (!writeIndexFile(path, bytes))
+            qDebug().noquote() << "Image cache index could not be written:" << path;
+    });
+}
+
+} // namespace zuvo

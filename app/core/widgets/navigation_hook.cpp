@@ -1,0 +1,33 @@
+#include "core/widgets/navigation_hook.h"
+
+#include <QDebug>
+
+namespace zuvo {
+
+namespace {
+PushLocationHandler &handler()
+{
+    static PushLocationHandler h;
+    return h;
+}
+} // namespace
+
+void setPushLocationHandler(PushLocationHandler h)
+{
+    handler() = std::move(h);
+}
+
+void pushLocation(const QWidget *context, const QString &location)
+{
+    if (handler())
+        handler()(context, location);
+    else
+        qDebug().noquote() << "No route handler for" << location;
+}
+
+QString animeDetailLocation(const QString &animeId)
+{
+    return QStringLiteral("/mainWrapper/animeDetail?id=") + animeId;
+}
+
+} // namespace zuvo

@@ -1,0 +1,496 @@
+#include "core/widgets/pagination/pagination_widget.h"
+
+#include "core/extension/extensions.h"
+#include "core/utils/detach.h"
+#include "core/widgets/zuvo_contained_button.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace zuvo {
+
+namespace {
+
+constexpr qreal kIndicatorSize = 40;
+constexpr qreal kIndicatorStroke = 2.5;
+constexpr qreal kPullResistance = 0.5;
+// The indicator can be pulled this far past its trigger point.
+constexpr qreal kPullLimitFactor = 1.5;
+
+// A circular progress indicator that spins while shown.
+class Spinner : public QWidget
+{
+public:
+    explicit Spinner(qreal stroke = 4, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_stroke(stroke)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_spin.setStartValue(0.0);
+        m_spin.setEndValue(360.0);
+        m_spin.setDuration(1000);
+        m_spin.setLoopCount(-1);
+        QObject::connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    }
+    QSize sizeHint() const override { return QSize(36, 36); }
+    // Drawn as a partial arc that follows the pull instead of spinning.
+    void setProgress(std::optional<qreal> progress)
+    {
+        m_progress = progress;
+        update();
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { m_spin.start(); }
+    void hideEvent(QHideEvent *) override { m_spin.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal side = std::min(width(), height()) - m_stroke * 2;
+        const QRectF r((width() - side) / 2, (height() - side) / 2, side, side);
+        p.setPen(
+            QPen(StyledCVontext(this).colors().primary(), m_stroke, Qt::SolidLine, Qt::RoundCap));
+        if (m_progress) {
+            p.drawArc(r, 90 * 16, -int(std::clamp(*m_progress, 0.0, 1.0) * 300 * 16));
+            return;
+        }
+        const int start = int(90 - m_spin.currentValue().toReal()) * 16;
+        p.drawArc(r, start, -270 * 16);
+    }
+
+private:
+    qreal m_stroke;
+    std::optional<qreal> m_progress;
+    QVariantAnimation m_spin;
+};
+
+QWidget *centred(QWidget *child, int padding = 0)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->addWidget(child, 0, Qt::AlignCenter);
+    return box;
+}
+
+QLabel *plainText(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+ZuvoContainedButton *retryButton(std::function<void()> onRetry, bool filled)
+{
+    ZuvoContainedButtonConfig c;
+    c.text = QStringLiteral("Retry");
+    c.type = filled ? ZuvoContainedType::Default : ZuvoContainedType::tertiary;
+    c.size = ZuvoContainedSize::small;
+    c.fitContent = true;
+    c.onPressed = std::move(onRetry);
+    return new ZuvoContainedButton(c);
+}
+
+} // namespace
+
+class PullToRefreshIndicator : public QWidget
+{
+public:
+    explicit PullToRefreshIndicator(QWidget *parent)
+        : QWidget(parent)
+        , m_spinner(new Spinner(kIndicatorStroke, this))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(int(kIndicatorSize), int(kIndicatorSize));
+        m_spinner->setGeometry(rect().adjusted(6, 6, -6, -6));
+        hide();
+    }
+    void showPull(qreal distance, qreal trigger)
+    {
+        if (distance <= 0) {
+            hide();
+            return;
+        }
+        m_spinner->setProgress(distance / trigger);
+        place(std::min(distance, trigger) - kIndicatorSize);
+    }
+    void showRefreshing(qreal trigger)
+    {
+        m_spinner->setProgress(std::nullopt);
+        place(trigger * 0.5 - kIndicatorSize / 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(StyledCVontext(this).colors().surface());
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    void place(qreal y)
+    {
+        move(int((parentWidget()->width() - width()) / 2), int(std::max<qreal>(y, 4)));
+        raise();
+        show();
+    }
+    Spinner *m_spinner;
+};
+
+// ---- PaginationScrollView ----
+
+PaginationScrollView::PaginationScrollView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Dragging is ours; the application's kinetic drag would fight it.
+    setProperty("zuvoNoDragScroll", true);
+    viewport()->setAutoFillBackground(false);
+    watch(viewport());
+    verticalScrollBar()->setSingleStep(40);
+}
+
+void PaginationScrollView::setSlivers(QList<ZuvoSliver *> slivers)
+{
+    for (ZuvoSliver *old : std::as_const(m_slivers))
+        if (!slivers.contains(old))
+            old->hideAll();
+    m_slivers = std::move(slivers);
+    for (ZuvoSliver *s : std::as_const(m_slivers))
+        connect(s, &ZuvoSliver::extentChanged, this, &PaginationScrollView::relayout,
+            Qt::UniqueConnection);
+    relayout();
+}
+
+qreal PaginationScrollView::contentExtent() const
+{
+    const qreal w = viewport()->width();
+    qreal total = 0;
+    for (const ZuvoSliver *s : m_slivers)
+        total += s->extent(w);
+    return total;
+}
+
+qreal PaginationScrollView::maxScrollExtent() const
+{
+    return contentExtent() - viewport()->height();
+}
+
+qreal PaginationScrollView::scrollOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void PaginationScrollView::setScrollOffset(qreal offset)
+{
+    verticalScrollBar()->setValue(int(std::round(offset)));
+}
+
+void PaginationScrollView::relayout()
+{
+    if (m_layingOut)
+        return;
+    m_layingOut = true;
+    const qreal w = viewport()->width();
+    const qreal h = viewport()->height();
+    const qreal total = contentExtent();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setPageStep(int(h));
+    bar->setRange(0, std::max(0, int(std::ceil(total - h))));
+    qreal top = -bar->value();
+    for (ZuvoSliver *s : std::as_const(m_slivers)) {
+        s->layoutVisible(viewport(), top, w, h);
+        top += s->extent(w);
+    }
+    m_layingOut = false;
+}
+
+void PaginationScrollView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void PaginationScrollView::scrollContentsBy(int, int)
+{
+    relayout();
+    emit scrollNotification();
+}
+
+bool PaginationScrollView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded)
+        watch(static_cast<QChildEvent *>(event)->child());
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+// Mouse events of everything on the content come here first, so a drag that starts on a card
+// scrolls the list and does not tap the card.
+void PaginationScrollView::watch(QObject *object)
+{
+    if (!object || !object->isWidgetType() || object->property("_zuvoDragWatched").toBool())
+        return;
+    object->setProperty("_zuvoDragWatched", true);
+    object->installEventFilter(this);
+    for (QObject *child : object->children())
+        watch(child);
+}
+
+bool PaginationScrollView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        watch(static_cast<QChildEvent *>(event)->child());
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        return handleMouse(event);
+    default:
+        break;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool PaginationScrollView::handleMouse(QEvent *event)
+{
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    const QPointF global = mouse->globalPosition();
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_pressed = true;
+        m_dragging = false;
+        m_pressGlobal = global;
+        m_lastY = global.y();
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (!m_dragging
+            && (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        m_dragging = true;
+        const qreal dy = global.y() - m_lastY;
+        m_lastY = global.y();
+        const qreal offset = scrollOffset();
+        if (m_pull > 0 || (offset <= 0 && dy > 0)) {
+            // Past the top: the pull of the refresh indicator, against some resistance.
+            m_pull = std::max<qreal>(0, m_pull + dy * kPullResistance);
+            emit pullChanged(m_pull);
+            if (m_pull == 0 && dy < 0)
+                setScrollOffset(offset - dy);
+        } else {
+            setScrollOffset(offset - dy);
+        }
+        // A drag is a scroll update even where nothing can move.
+        emit scrollNotification();
+        return true;
+    }
+    // Release.
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const bool wasDragging = m_dragging;
+    m_pressed = false;
+    m_dragging = false;
+    if (!wasDragging)
+        return false;
+    const qreal pull = m_pull;
+    m_pull = 0;
+    emit dragEnded(pull);
+    emit scrollNotification();
+    return true;
+}
+
+// ---- PaginationWidget ----
+
+PaginationWidget::PaginationWidget(Config config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+    , m_stack(new QStackedLayout(this))
+    , m_scroll(new PaginationScrollView)
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_scroll);
+    for (ZuvoSliver *s : std::as_const(m_config.slivers))
+        s->setParent(this);
+    m_indicator = new PullToRefreshIndicator(this);
+    connect(m_scroll, &PaginationScrollView::scrollNotification, this,
+        &PaginationWidget::onScrollNotification);
+    connect(m_scroll, &PaginationScrollView::pullChanged, this, &PaginationWidget::onPullChanged);
+    connect(m_scroll, &PaginationScrollView::dragEnded, this, &PaginationWidget::onDragEnded);
+    rebuild();
+}
+
+PaginationWidget::~PaginationWidget() = default;
+
+qreal PaginationWidget::refreshTriggerDistance() const
+{
+    return std::max<qreal>(kIndicatorSize, m_scroll->viewport()->height() * 0.25);
+}
+
+void PaginationWidget::setInput(PaginationViewInput input)
+{
+    // A new page moves the end: the next crossing may ask again.
+    if (input.itemCount != m_input.itemCount)
+        m_loadMoreArmed = true;
+    m_input = std::move(input);
+    rebuild();
+}
+
+bool PaginationWidget::isShowingLoadingMore() const
+{
+    return m_loadingMoreSliver && m_scroll->slivers().contains(m_loadingMoreSliver);
+}
+
+bool PaginationWidget::isShowingInlineRetry() const
+{
+    return m_retrySliver && m_scroll->slivers().contains(m_retrySliver);
+}
+
+void PaginationWidget::clearStateView()
+{
+    if (m_stateView) {
+        m_stack->removeWidget(m_stateView);
+        m_stateView->deleteLater();
+        m_stateView = nullptr;
+    }
+}
+
+void PaginationWidget::rebuild()
+{
+    Shown next = Shown::content;
+    if (m_input.showInitialLoading())
+        next = Shown::initialLoading;
+    else if (m_input.showInitialError())
+        next = Shown::initialError;
+    else if (m_input.showInitialEmpty())
+        next = Shown::initialEmpty;
+
+    if (next != Shown::content) {
+        const bool same = next == m_shown && m_stateView;
+        if (!same || next == Shown::initialError) {
+            clearStateView();
+            QWidget *view = nullptr;
+            if (next == Shown::initialLoading) {
+                view = m_config.loadingView ? m_config.loadingView() : nullptr;
+                if (!view)
+                    view = centred(new Spinner);
+            } else if (next == Shown::initialError) {
+                view = m_config.errorView ? m_config.errorView() : nullptr;
+                if (!view) {
+                    auto *column = new QWidget;
+                    auto *layout = new QVBoxLayout(column);
+                    layout->setSpacing(16);
+                    layout->addStretch();
+                    // The English text in both interface languages.
+                    layout->addWidget(
+                        plainText(m_input.error ? m_input.error->error
+                                                : QStringLiteral("Something went wrong")));
+                    layout->addWidget(retryButton(m_input.onRetry, true), 0, Qt::AlignCenter);
+                    layout->addStretch();
+                    view = column;
+                }
+            } else {
+                view = plainText(QStringLiteral("No results found"));
+            }
+            m_stateView = view;
+            m_stack->addWidget(view);
+        }
+        m_stack->setCurrentWidget(m_stateView);
+        m_shown = next;
+        m_indicator->hide();
+        return;
+    }
+
+    clearStateView();
+    m_shown = Shown::content;
+    m_stack->setCurrentWidget(m_scroll);
+    QList<ZuvoSliver *> slivers = m_config.slivers;
+    if (m_input.loadingMore) {
+        if (!m_loadingMoreSliver) {
+            QWidget *view = m_config.loadingMoreView ? m_config.loadingMoreView() : nullptr;
+            m_loadingMoreSliver = new WidgetSliver(view ? view : centred(new Spinner, 16), this);
+        }
+        slivers << m_loadingMoreSliver;
+    }
+    ZuvoSliver *oldRetry = std::exchange(m_retrySliver, nullptr);
+    if (m_input.hasError && m_input.itemCount > 0) {
+        m_retrySliver = new WidgetSliver(centred(retryButton(m_input.onRetry, false), 16), this);
+        slivers << m_retrySliver;
+    }
+    m_scroll->setSlivers(slivers);
+    delete oldRetry;
+    if (!m_pullRefreshing && !m_input.refreshing)
+        m_indicator->hide();
+}
+
+// Asks for the next page once per crossing into the last stretch of the list, never while a
+// load runs and never on its own after a failed page (the inline retry is for that).
+void PaginationWidget::onScrollNotification()
+{
+    const qreal max = m_scroll->maxScrollExtent();
+    const bool inZone = max <= 0 || m_scroll->scrollOffset() >= max - loadMoreExtent;
+    if (!inZone) {
+        m_loadMoreArmed = true;
+        return;
+    }
+    const bool allowed = m_input.hasNextPage && !m_input.loading && !m_input.loadingMore
+        && !m_input.refreshing && !m_input.hasError;
+    if (!allowed || !m_loadMoreArmed)
+        return;
+    m_loadMoreArmed = false;
+    if (m_input.onLoadMore)
+        m_input.onLoadMore();
+}
+
+void PaginationWidget::onPullChanged(qreal distance)
+{
+    if (m_pullRefreshing)
+        return;
+    m_indicator->showPull(distance, refreshTriggerDistance());
+}
+
+void PaginationWidget::onDragEnded(qreal pullDistance)
+{
+    if (m_pullRefreshing)
+        return;
+    if (pullDistance >= refreshTriggerDistance() && m_input.onRefresh) {
+        detach(runRefresh(), "PaginationWidget::refresh");
+        return;
+    }
+    m_indicator->hide();
+}
+
+QCoro::Task<void> PaginationWidget::runRefresh()
+{
+    QPointer self(this);
+    m_pullRefreshing = true;
+    m_indicator->showRefreshing(refreshTriggerDistance());
+    std::function<QCoro::Task<void>()> refresh = m_input.onRefresh;
+    try {
+        co_await refresh();
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Refresh failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    m_pullRefreshing = false;
+    m_indicator->hide();
+}
+
+} // namespace zuvo

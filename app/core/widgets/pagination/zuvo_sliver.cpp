@@ -1,0 +1,47 @@
+#include "core/widgets/pagination/zuvo_sliver.h"
+
+namespace zuvo {
+
+WidgetSliver::WidgetSliver(QWidget *widget, QObject *parent)
+    : ZuvoSliver(parent)
+    , m_widget(widget)
+{
+    if (m_widget)
+        m_widget->hide();
+}
+
+WidgetSliver::~WidgetSliver()
+{
+    if (m_widget)
+        m_widget->deleteLater();
+}
+
+qreal WidgetSliver::extent(qreal width) const
+{
+    if (!m_widget)
+        return 0;
+    if (m_widget->hasHeightForWidth())
+        return m_widget->heightForWidth(int(width));
+    return m_widget->sizeHint().height();
+}
+
+void WidgetSliver::layoutVisible(QWidget *viewport, qreal top, qreal width, qreal viewportHeight)
+{
+    if (!m_widget)
+        return;
+    if (m_widget->parentWidget() != viewport)
+        m_widget->setParent(viewport);
+    const qreal h = extent(width);
+    const bool visible = top + h > 0 && top < viewportHeight;
+    if (visible)
+        m_widget->setGeometry(0, int(std::floor(top)), int(width), int(std::ceil(h)));
+    m_widget->setVisible(visible);
+}
+
+void WidgetSliver::hideAll()
+{
+    if (m_widget)
+        m_widget->hide();
+}
+
+} // namespace zuvo

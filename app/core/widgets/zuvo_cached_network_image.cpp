@@ -1,0 +1,491 @@
+#include "core/widgets/zuvo_cached_network_image.h"
+
+#include "core/extension/extensions.h"
+#include "core/model/cover_host.h"
+#include "core/utils/detach.h"
+#include "core/utils/image_cache/image_file_cache.h"
+#include "core/utils/stale_cached_image.h"
+#include "core/widgets/zuvo_shimmer.h"
+#include "core/widgets/zuvo_svg.h"
+#include "core/widgets/zuvo_user_avatar.h"
+
+#include <QCache>
+#include <QCoroFuture>
+#include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QtConcurrent>
+#include <cerrno>
+#include <cmath>
+
+namespace zuvo {
+
+namespace {
+
+constexpr int kMaxCachePx = 4096;
+// Decoded pictures shared by every control (covers scrolled back into view are not decoded
+// again). The cost is in kilobytes.
+constexpr int kMemoryCacheKb = 96 * 1024;
+
+QCache<QString, QImage> &memoryCache()
+{
+    static QCache<QString, QImage> cache(kMemoryCacheKb);
+    return cache;
+}
+
+QString memoryKey(const QString &cacheKey, std::optional<int> decodeWidth)
+{
+    return cacheKey + QLatin1Char('@') + QString::number(decodeWidth.value_or(0));
+}
+
+struct DecodeResult
+{
+    QImage image;
+    bool missingFile = false;
+    QString error;
+};
+
+// Runs on a worker thread: reads and decodes the file at the decode width (never wider than the
+// picture itself), in the format painting wants.
+DecodeResult decodeFile(const QString &path, int decodeWidth)
+{
+    DecodeResult result;
+    if (!QFile::exists(path)) {
+        result.missingFile = true;
+        result.error = QStringLiteral("PathNotFoundException: Cannot open file, path = '%1' "
+                                      "(OS Error: No such file or directory, errno = %2)")
+                           .arg(path)
+                           .arg(ENOENT);
+        return result;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (decodeWidth > 0 && natural.isValid() && natural.width() > decodeWidth) {
+        const int height = std::max(
+            1, int(std::lround(natural.height() * double(decodeWidth) / natural.width())));
+        reader.setScaledSize(QSize(decodeWidth, height));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        result.error = reader.errorString();
+        return result;
+    }
+    result.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return result;
+}
+
+// The default placeholder: a border-coloured box that pulses.
+class ImageLoadingShimmer : public ZuvoShimmer
+{
+public:
+    ImageLoadingShimmer()
+        : ZuvoShimmer(new Fill)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+private:
+    class Fill : public QWidget
+    {
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.fillRect(rect(), StyledCVontext(this).colors().border());
+        }
+    };
+};
+
+class ImageErrorIcon : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal side = std::min<qreal>(24, std::min(width(), height()));
+        const QRectF target((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+        paintZuvoSvg(p, target, QStringLiteral("assets/icons/danger.svg"),
+            StyledCVontext(this).colors().textSecondary());
+    }
+};
+
+QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
+{
+    if (image.isEmpty() || box.isEmpty() || fit == ZuvoBoxFit::fill)
+        return box;
+    const qreal sx = box.width() / image.width();
+    const qreal sy = box.height() / image.height();
+    const qreal scale = fit == ZuvoBoxFit::cover ? std::max(sx, sy) : std::min(sx, sy);
+    const QSizeF size = image * scale;
+    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
+        size.width(), size.height());
+}
+
+} // namespace
+
+int cachePxFor(qreal logicalSize, qreal devicePixelRatio)
+{
+    const double px = std::round(double(logicalSize) * double(devicePixelRatio));
+    if (!(px >= 1))
+        return 1;
+    return px > kMaxCachePx ? kMaxCachePx : int(px);
+}
+
+int cachePx(const QWidget *context, qreal logicalSize)
+{
+    qreal ratio = context ? context->devicePixelRatioF() : qGuiApp->devicePixelRatio();
+    return cachePxFor(logicalSize, ratio);
+}
+
+DisplayDecodeSize displayDecodeSize(const QWidget *context, qreal logicalWidth)
+{
+    return DisplayDecodeSize { std::nullopt, cachePx(context, logicalWidth) };
+}
+
+QStringList ZuvoCachedNetworkImage::defaultHosts()
+{
+    return { mirrorHost(1), mirrorHost(2), mirrorHost(4), mirrorHost(5) };
+}
+
+void ZuvoCachedNetworkImage::clearMemoryCache()
+{
+    memoryCache().clear();
+}
+
+ZuvoCachedNetworkImage::ZuvoCachedNetworkImage(ZuvoCachedNetworkImageConfig config, QWidget *parent)
+    : QWidget(parent)
+    , m_config(std::move(config))
+    , m_hosts(defaultHosts())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    resetForAddress();
+    // A picture decoded before shows at once, without placeholder or fade.
+    if (QImage *hit = memoryCache().object(memoryKey(cacheKey(), m_config.decodeWidth))) {
+        m_started = true;
+        ++m_loadAttempts;
+        showImage(*hit, false);
+    } else {
+        showPlaceholder();
+    }
+}
+
+ZuvoCachedNetworkImage::~ZuvoCachedNetworkImage() = default;
+
+void ZuvoCachedNetworkImage::resetForAddress()
+{
+    m_originalUri = QUrl(m_config.imageUrl.trimmed(), QUrl::StrictMode);
+    m_hostIndex = 0;
+    m_missingFileRetries = 0;
+    m_evictInFlight = false;
+}
+
+void ZuvoCachedNetworkImage::setConfig(ZuvoCachedNetworkImageConfig config)
+{
+    const bool newAddress = config.imageUrl != m_config.imageUrl;
+    const bool newWidth = config.decodeWidth != m_config.decodeWidth;
+    m_config = std::move(config);
+    if (newAddress)
+        resetForAddress();
+    if (newAddress || newWidth) {
+        if (m_started)
+            startLoad();
+    }
+    update();
+}
+
+void ZuvoCachedNetworkImage::setImageUrl(const QString &imageUrl)
+{
+    ZuvoCachedNetworkImageConfig c = m_config;
+    c.imageUrl = imageUrl;
+    setConfig(std::move(c));
+}
+
+QString ZuvoCachedNetworkImage::cacheKey() const
+{
+    return m_originalUri.path();
+}
+
+QUrl ZuvoCachedNetworkImage::currentUrl() const
+{
+    QUrl url = m_originalUri;
+    url.setHost(m_hosts.value(m_hostIndex));
+    return url;
+}
+
+QString ZuvoCachedNetworkImage::viewKey() const
+{
+    return cacheKey() + QLatin1Char('-') + QString::number(m_hostIndex) + QLatin1Char('-')
+        + QString::number(m_missingFileRetries);
+}
+
+QSize ZuvoCachedNetworkImage::sizeHint() const
+{
+    if (m_config.width)
+        return QSize(qRound(*m_config.width), qRound(*m_config.width));
+    return QSize(64, 64);
+}
+
+bool ZuvoCachedNetworkImage::isShowingPlaceholder() const
+{
+    return m_placeholder && !m_placeholder->isHidden();
+}
+
+void ZuvoCachedNetworkImage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        startLoad();
+    }
+}
+
+void ZuvoCachedNetworkImage::setPhase(Phase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    emit phaseChanged(phase);
+}
+
+void ZuvoCachedNetworkImage::startLoad()
+{
+    ++m_generation;
+    if (m_fade)
+        m_fade->stop();
+    // An address that cannot be parsed loads nothing and keeps the placeholder.
+    if (!m_originalUri.isValid() || m_originalUri.isRelative() || m_originalUri.path().isEmpty()) {
+        showPlaceholder();
+        setPhase(Phase::idle);
+        return;
+    }
+    if (QImage *hit = memoryCache().object(memoryKey(cacheKey(), m_config.decodeWidth))) {
+        ++m_loadAttempts;
+        showImage(*hit, false);
+        return;
+    }
+    m_image = QImage();
+    showPlaceholder();
+    setPhase(Phase::loading);
+    detach(load(m_generation), "ZuvoCachedNetworkImage::load");
+}
+
+QCoro::Task<void> ZuvoCachedNetworkImage::load(int generation)
+{
+    QPointer self(this);
+    ++m_loadAttempts;
+    const QString key = cacheKey();
+    const QUrl url = currentUrl();
+    const std::optional<int> decodeWidth = m_config.decodeWidth;
+    LoadFailure failure;
+    try {
+        const QString path = co_await ImageFileCache::shared().getSingleFile(url, key);
+        if (!self || generation != m_generation)
+            co_return;
+        const DecodeResult decoded
+            = co_await QtConcurrent::run(decodeFile, path, decodeWidth.value_or(0));
+        if (!self || generation != m_generation)
+            co_return;
+        if (!decoded.image.isNull()) {
+            const qsizetype kb = std::max<qsizetype>(1, decoded.image.sizeInBytes() / 1024);
+            memoryCache().insert(memoryKey(key, decodeWidth), new QImage(decoded.image), kb);
+            showImage(decoded.image, true);
+            co_return;
+        }
+        failure.missingFile = decoded.missingFile;
+        failure.message = decoded.error;
+        if (!decoded.missingFile) {
+            // Undecodable data must not answer for the next mirror from the disk cache.
+            co_await ImageFileCache::shared().removeEntry(key);
+            if (!self || generation != m_generation)
+                co_return;
+        }
+    } catch (const std::exception &error) {
+        if (!self || generation != m_generation)
+            co_return;
+        failure.message = QString::fromUtf8(error.what());
+    }
+    qDebug().noquote() << "Image load failed from" << url.host() << ":" << failure.message;
+    onLoadFailed(failure);
+}
+
+void ZuvoCachedNetworkImage::onLoadFailed(const LoadFailure &failure)
+{
+    if (failure.missingFile && m_missingFileRetries == 0) {
+        showPlaceholder();
+        QTimer::singleShot(0, this, [this] { detach(repairCache(), "ZuvoCachedNetworkImage"); });
+        return;
+    }
+    if (m_hostIndex < m_hosts.size() - 1) {
+        showPlaceholder();
+        QTimer::singleShot(0, this, &ZuvoCachedNetworkImage::switchHost);
+        return;
+    }
+    showErrorView();
+    setPhase(Phase::failed);
+}
+
+void ZuvoCachedNetworkImage::switchHost()
+{
+    if (m_hostIndex >= m_hosts.size() - 1)
+        return;
+    ++m_hostIndex;
+    startLoad();
+}
+
+QCoro::Task<void> ZuvoCachedNetworkImage::repairCache()
+{
+    if (m_evictInFlight || m_missingFileRetries >= 1)
+        co_return;
+    QPointer self(this);
+    m_evictInFlight = true;
+    co_await evictStaleCachedImage(cacheKey());
+    if (!self)
+        co_return;
+    ++m_missingFileRetries;
+    m_evictInFlight = false;
+    startLoad();
+}
+
+void ZuvoCachedNetworkImage::clearChildren()
+{
+    if (m_errorView)
+        delete m_errorView;
+}
+
+void ZuvoCachedNetworkImage::showPlaceholder()
+{
+    clearChildren();
+    if (!m_placeholder) {
+        QWidget *placeholder = m_config.placeholder ? m_config.placeholder() : nullptr;
+        if (!placeholder)
+            placeholder = new ImageLoadingShimmer;
+        placeholder->setParent(this);
+        m_placeholder = placeholder;
+        m_placeholderEffect = nullptr;
+    }
+    if (m_placeholderEffect)
+        m_placeholderEffect->setOpacity(1);
+    m_placeholder->setGeometry(rect());
+    m_placeholder->show();
+    m_imageOpacity = 0;
+    update();
+}
+
+void ZuvoCachedNetworkImage::showErrorView()
+{
+    if (m_placeholder)
+        m_placeholder->hide();
+    clearChildren();
+    QWidget *view = m_config.errorView ? m_config.errorView() : nullptr;
+    if (!view)
+        view = new ImageErrorIcon;
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+    m_errorView = view;
+    m_image = QImage();
+    update();
+}
+
+void ZuvoCachedNetworkImage::showImage(QImage image, bool animate)
+{
+    clearChildren();
+    m_image = std::move(image);
+    setPhase(Phase::loaded);
+    if (!animate || !m_placeholder || m_placeholder->isHidden()) {
+        if (m_placeholder)
+            m_placeholder->hide();
+        m_imageOpacity = 1;
+        update();
+        return;
+    }
+    // The picture fades in while the placeholder fades out (each over its own duration).
+    if (!m_placeholderEffect) {
+        m_placeholderEffect = new QGraphicsOpacityEffect(m_placeholder);
+        m_placeholder->setGraphicsEffect(m_placeholderEffect);
+    }
+    const qreal fadeIn = qMax<qint64>(1, m_config.fadeInDuration.count());
+    const qreal fadeOut = qMax<qint64>(1, m_config.fadeOutDuration.count());
+    const int total = int(std::max(fadeIn, fadeOut));
+    if (m_fade)
+        m_fade->stop();
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(0.0);
+    fade->setEndValue(qreal(total));
+    fade->setDuration(total);
+    connect(
+        fade, &QVariantAnimation::valueChanged, this, [this, fadeIn, fadeOut](const QVariant &v) {
+            const qreal t = v.toReal();
+            m_imageOpacity = std::min<qreal>(1, t / fadeIn);
+            if (m_placeholderEffect)
+                m_placeholderEffect->setOpacity(1 - std::min<qreal>(1, t / fadeOut));
+            update();
+        });
+    connect(fade, &QVariantAnimation::finished, this, [this] {
+        m_imageOpacity = 1;
+        if (m_placeholder)
+            m_placeholder->hide();
+        update();
+    });
+    m_fade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ZuvoCachedNetworkImage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_placeholder)
+        m_placeholder->setGeometry(rect());
+    if (m_errorView)
+        m_errorView->setGeometry(rect());
+}
+
+void ZuvoCachedNetworkImage::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull() || m_imageOpacity <= 0)
+        return;
+    QPainter p(this);
+    p.setOpacity(m_imageOpacity);
+    p.setRenderHint(
+        QPainter::SmoothPixmapTransform, m_config.filterQuality != ZuvoFilterQuality::none);
+    const qreal ratio = devicePixelRatioF();
+    const QSizeF logical = QSizeF(m_image.size()) / std::max<qreal>(1, m_image.devicePixelRatio());
+    const QRectF target = fittedRect(logical, QRectF(rect()), m_config.fit);
+    p.setClipRect(rect());
+    Q_UNUSED(ratio)
+    p.drawImage(target, m_image);
+}
+
+void installCachedImageFactories()
+{
+    ZuvoUserAvatar::setImageFactory([](const QString &url, int size, QWidget *parent) -> QWidget * {
+        ZuvoCachedNetworkImageConfig c;
+        c.imageUrl = url;
+        c.fit = ZuvoBoxFit::cover;
+        c.width = size;
+        c.decodeWidth = cachePx(parent, size);
+        c.errorView = [] {
+            // A plain surface box when loading fails.
+            class Plain : public QWidget
+            {
+            protected:
+                void paintEvent(QPaintEvent *) override
+                {
+                    QPainter p(this);
+                    p.fillRect(rect(), StyledCVontext(this).colors().surface());
+                }
+            };
+            return static_cast<QWidget *>(new Plain);
+        };
+        return new ZuvoCachedNetworkImage(c, parent);
+    });
+}
+
+} // namespace zuvo

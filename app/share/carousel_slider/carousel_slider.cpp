@@ -1,0 +1,443 @@
+#include "share/carousel_slider/carousel_slider.h"
+
+#include "core/extension/extensions.h"
+#include "core/widgets/zuvo_cached_network_image.h"
+#include "share/carousel_slider/item_carousel_slider.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <cmath>
+
+namespace zuvo {
+
+namespace {
+
+constexpr qreal kRadius = 16;
+constexpr qreal kDot = 8;
+constexpr qreal kDotGap = 8;
+constexpr qreal kDotsBottom = 6;
+// Below these a drag is not a swipe (its velocity counts as none).
+constexpr qreal kMinFlingVelocity = 50; // logical pixels per second
+constexpr qreal kMinFlingDistance = 18;
+constexpr qint64 kVelocityWindowMs = 100;
+
+// Veil and bottom gradient over the cover.
+class SlideShade : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromRgba(0x80000000));
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor::fromRgba(0x00000000));
+        g.setColorAt(0.5, QColor::fromRgba(0x66000000));
+        g.setColorAt(1, QColor::fromRgba(0xCC000000));
+        p.fillRect(rect(), g);
+    }
+};
+
+class CarouselSlide : public QWidget
+{
+public:
+    CarouselSlide(const AnimeModel &anime, QSizeF size, QWidget *parent)
+        : QWidget(parent)
+    {
+        const qreal h = size.height();
+        ZuvoCachedNetworkImageConfig c;
+        c.imageUrl = anime.urlCover;
+        c.fit = ZuvoBoxFit::cover;
+        c.width = size.width();
+        c.decodeWidth = displayDecodeSize(parent, size.width()).width;
+        m_cover = new ZuvoCachedNetworkImage(c, this);
+        m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *shade = new SlideShade(this);
+        shade->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_shade = shade;
+        m_text = new ItemCarouselSlider(anime, h, this);
+        const int topPad = h >= 280 ? 32 : 16;
+        const int bottomPad = 16 + (h >= 280 ? 28 : 12);
+        m_padding = QMargins(16, topPad, 16, bottomPad);
+        resize(size.toSize());
+    }
+    ItemCarouselSlider *text() const { return m_text; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        m_cover->setGeometry(rect());
+        m_shade->setGeometry(rect());
+        m_text->setGeometry(rect().marginsRemoved(m_padding));
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+
+private:
+    ZuvoCachedNetworkImage *m_cover;
+    QWidget *m_shade;
+    ItemCarouselSlider *m_text;
+    QMargins m_padding;
+};
+
+} // namespace
+
+QSizeF carouselSlideSize(qreal W, FormFactoryType formFactor)
+{
+    if (formFactor == FormFactoryType::mobile) {
+        const qreal w = 0.90 * W;
+        return QSizeF(w, 0.75 * w);
+    }
+    const qreal w = 0.92 * W;
+    return QSizeF(w, std::clamp(0.55 * w, 240.0, 400.0));
+}
+
+// ---- ZuvoCarouselSlider ----
+
+ZuvoCarouselSlider::ZuvoCarouselSlider(QList<AnimeModel> items, QWidget *parent)
+    : QWidget(parent)
+    , m_items(std::move(items))
+    , m_dots(new CarouselDots(this))
+{
+    m_timer.setInterval(autoplayInterval);
+    // A coarse timer may shift a 5.5 s step by a quarter of a second.
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &ZuvoCarouselSlider::next);
+    m_dots->setCount(int(m_items.size()));
+    m_dots->setActive(safeIndex(), false);
+    m_clock.start();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+ZuvoCarouselSlider::~ZuvoCarouselSlider() = default;
+
+int ZuvoCarouselSlider::safeIndex() const
+{
+    if (m_items.isEmpty())
+        return 0;
+    return std::clamp(m_index, 0, int(m_items.size()) - 1);
+}
+
+QSizeF ZuvoCarouselSlider::slideSize() const
+{
+    const StyledCVontext ctx(this);
+    return carouselSlideSize(ctx.width(), ctx.fromFactory());
+}
+
+QSize ZuvoCarouselSlider::sizeHint() const
+{
+    if (m_items.isEmpty())
+        return QSize(0, 0);
+    const QSizeF s = slideSize();
+    return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
+}
+
+QRect ZuvoCarouselSlider::slideRect() const
+{
+    const QSizeF s = slideSize();
+    return QRectF((width() - s.width()) / 2, 0, s.width(), s.height()).toRect();
+}
+
+void ZuvoCarouselSlider::setItems(QList<AnimeModel> items)
+{
+    m_items = std::move(items);
+    if (m_items.isEmpty())
+        m_index = 0;
+    else if (m_index >= m_items.size())
+        m_index = int(m_items.size()) - 1;
+    m_dots->setCount(int(m_items.size()));
+    m_dots->setActive(safeIndex(), false);
+    setFixedHeight(sizeHint().height());
+    updateGeometry();
+    showSlide(false);
+}
+
+void ZuvoCarouselSlider::startTimer()
+{
+    m_timer.stop();
+    m_timer.start();
+}
+
+void ZuvoCarouselSlider::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    setFixedHeight(sizeHint().height());
+    if (!m_everShown) {
+        m_everShown = true;
+        showSlide(false);
+        startTimer();
+        m_tickersEnabled = true;
+        return;
+    }
+    tickersChanged(true);
+}
+
+// Hidden (another route covers the screen, or the screen left) stops the automatic step.
+void ZuvoCarouselSlider::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    tickersChanged(false);
+}
+
+void ZuvoCarouselSlider::tickersChanged(bool enabled)
+{
+    if (enabled && !m_tickersEnabled)
+        startTimer();
+    else if (!enabled)
+        m_timer.stop();
+    m_tickersEnabled = enabled;
+}
+
+void ZuvoCarouselSlider::next()
+{
+    const int n = int(m_items.size());
+    if (!isVisible() || !m_tickersEnabled || n == 0)
+        return;
+    setIndex((m_index + 1) % n, true);
+}
+
+void ZuvoCarouselSlider::prev()
+{
+    const int n = int(m_items.size());
+    if (!isVisible() || !m_tickersEnabled || n == 0)
+        return;
+    setIndex((m_index + n - 1) % n, true);
+}
+
+void ZuvoCarouselSlider::setIndex(int index, bool animate)
+{
+    const bool changed = index != m_index;
+    m_index = index;
+    m_dots->setActive(safeIndex(), animate);
+    if (changed) {
+        showSlide(animate);
+        emit indexChanged(m_index);
+    }
+}
+
+void ZuvoCarouselSlider::showSlide(bool animate)
+{
+    if (m_switch)
+        m_switch->stop();
+    if (m_leaving)
+        m_leaving->deleteLater();
+    if (m_items.isEmpty()) {
+        if (m_slide)
+            m_slide->deleteLater();
+        return;
+    }
+    QWidget *old = m_slide;
+    auto *slide = new CarouselSlide(m_items.at(safeIndex()), slideSize(), this);
+    slide->setGeometry(slideRect());
+    slide->show();
+    m_slide = slide;
+    m_dots->raise();
+    if (!old)
+        return;
+    if (!animate || !isVisible()) {
+        old->deleteLater();
+        return;
+    }
+    // Cross-fade: the new slide eases out into view while the old one eases in out of it.
+    m_leaving = old;
+    auto *inEffect = new QGraphicsOpacityEffect(slide);
+    inEffect->setOpacity(0);
+    slide->setGraphicsEffect(inEffect);
+    auto *outEffect = new QGraphicsOpacityEffect(old);
+    old->setGraphicsEffect(outEffect);
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(int(switchDuration.count()));
+    QPointer<QWidget> in = slide;
+    QPointer<QWidget> out = old;
+    connect(fade, &QVariantAnimation::valueChanged, this,
+        [inEffect, outEffect, in, out](const QVariant &v) {
+            const qreal t = v.toReal();
+            if (in)
+                inEffect->setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t));
+            if (out)
+                outEffect->setOpacity(1 - QEasingCurve(QEasingCurve::InQuad).valueForProgress(t));
+        });
+    connect(fade, &QVariantAnimation::finished, this, [in, out] {
+        if (out)
+            out->deleteLater();
+        if (in)
+            in->setGraphicsEffect(nullptr);
+    });
+    m_switch = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ZuvoCarouselSlider::placeChildren()
+{
+    const QRect box = slideRect();
+    if (m_slide)
+        m_slide->setGeometry(box);
+    if (m_leaving)
+        m_leaving->setGeometry(box);
+    const QSize dots = m_dots->sizeHint();
+    m_dots->setGeometry(box.x() + (box.width() - dots.width()) / 2,
+        box.bottom() + 1 - int(kDotsBottom) - dots.height(), dots.width(), dots.height());
+    m_dots->raise();
+}
+
+void ZuvoCarouselSlider::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_slide && m_slide->size() != slideRect().size())
+        showSlide(false);
+    placeChildren();
+}
+
+void ZuvoCarouselSlider::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !slideRect().contains(event->position().toPoint()))
+        return QWidget::mousePressEvent(event);
+    m_dragging = true;
+    m_pressPos = event->position();
+    m_samples.clear();
+    m_samples.append({ m_clock.elapsed(), event->position().x() });
+    event->accept();
+}
+
+void ZuvoCarouselSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging)
+        return QWidget::mouseMoveEvent(event);
+    const qint64 now = m_clock.elapsed();
+    m_samples.append({ now, event->position().x() });
+    while (m_samples.size() > 2 && now - m_samples.first().first > kVelocityWindowMs)
+        m_samples.removeFirst();
+}
+
+// The velocity is physical: a leftward swipe goes forward in both layout directions.
+void ZuvoCarouselSlider::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    m_dragging = false;
+    const qint64 now = m_clock.elapsed();
+    m_samples.append({ now, event->position().x() });
+    while (m_samples.size() > 2 && now - m_samples.first().first > kVelocityWindowMs)
+        m_samples.removeFirst();
+    const qreal distance = event->position().x() - m_pressPos.x();
+    const qreal dx = m_samples.last().second - m_samples.first().second;
+    const qreal dt = std::max<qint64>(1, m_samples.last().first - m_samples.first().first) / 1000.0;
+    const qreal velocity = dx / dt;
+    if (std::abs(distance) < kMinFlingDistance || std::abs(velocity) < kMinFlingVelocity
+        || velocity == 0)
+        return;
+    if (velocity < 0)
+        next();
+    else
+        prev();
+    startTimer();
+}
+
+// ---- CarouselDots ----
+
+CarouselDots::CarouselDots(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Always laid out left to right.
+    setLayoutDirection(Qt::LeftToRight);
+}
+
+void CarouselDots::setCount(int count)
+{
+    m_count = count;
+    m_active = std::clamp(m_active, 0, std::max(0, count - 1));
+    m_previous = m_active;
+    m_progress = 1;
+    resize(sizeHint());
+    update();
+}
+
+void CarouselDots::setActive(int active, bool animate)
+{
+    if (active == m_active && !isAnimating())
+        return;
+    m_previous = m_active;
+    m_active = active;
+    if (m_animation)
+        m_animation->stop();
+    if (!animate) {
+        m_progress = 1;
+        update();
+        return;
+    }
+    m_progress = 0;
+    auto *a = new QVariantAnimation(this);
+    a->setStartValue(0.0);
+    a->setEndValue(1.0);
+    a->setDuration(int(ZuvoCarouselSlider::dotsDuration.count()));
+    a->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toReal();
+        update();
+    });
+    m_animation = a;
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool CarouselDots::isAnimating() const
+{
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+qreal CarouselDots::dotWidth(int i) const
+{
+    const qreal wide = 3 * kDot;
+    qreal w = kDot;
+    if (i == m_active)
+        w += (wide - kDot) * m_progress;
+    if (i == m_previous && m_previous != m_active)
+        w += (wide - kDot) * (1 - m_progress);
+    return w;
+}
+
+QSize CarouselDots::sizeHint() const
+{
+    if (m_count == 0)
+        return QSize(0, 0);
+    const qreal w = (m_count - 1) * (kDot + kDotGap) + 3 * kDot;
+    return QSize(int(std::ceil(w)), int(kDot));
+}
+
+void CarouselDots::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor inactive = QColor::fromRgb(0xE0E0E0);
+    const QColor activeColor = QColor::fromRgb(0xFF3D9A);
+    qreal x = 0;
+    for (int i = 0; i < m_count; ++i) {
+        const qreal w = dotWidth(i);
+        qreal weight = 0;
+        if (i == m_active)
+            weight = m_progress;
+        else if (i == m_previous)
+            weight = 1 - m_progress;
+        const QColor c
+            = QColor::fromRgbF(inactive.redF() + (activeColor.redF() - inactive.redF()) * weight,
+                inactive.greenF() + (activeColor.greenF() - inactive.greenF()) * weight,
+                inactive.blueF() + (activeColor.blueF() - inactive.blueF()) * weight);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(x, 0, w, kDot), kDot / 2, kDot / 2);
+        x += w + kDotGap;
+    }
+}
+
+} // namespace zuvo

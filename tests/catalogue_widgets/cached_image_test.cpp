@@ -1,0 +1,296 @@
+#include "catalogue_environment.h"
+#include "catalogue_support.h"
+
+#include "core/model/cover_host.h"
+#include "core/utils/image_cache/image_file_cache.h"
+#include "core/utils/stale_cached_image.h"
+#include "core/widgets/zuvo_cached_network_image.h"
+#include "core/widgets/zuvo_user_avatar.h"
+#include "support/wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zuvo;
+using zuvo::test::CatalogueEnvironment;
+using zuvo::test::waitUntil;
+using Mirror = zuvo::fake::ImageFakeState::Mirror;
+
+namespace {
+
+QCoro::Task<void> fetchAndCount(ImageFileCache *cache, QString key, int *finished)
+{
+    try {
+        co_await cache->getSingleFile(
+            QUrl(QString::fromLatin1("https://m1.zuvo.example") + key), key);
+    } catch (...) { }
+    ++*finished;
+}
+
+void detachCount(ImageFileCache &cache, const QString &key, int *finished)
+{
+    (void)fetchAndCount(&cache, key, finished);
+}
+
+class CachedImageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { env().resetImages(); }
+    static CatalogueEnvironment &env() { return CatalogueEnvironment::get(); }
+
+    std::unique_ptr<ZuvoCachedNetworkImage> show(const QString &url)
+    {
+        ZuvoCachedNetworkImageConfig c;
+        c.imageUrl = url;
+        c.decodeWidth = 45;
+        auto w = std::make_unique<ZuvoCachedNetworkImage>(c);
+        w->resize(60, 80);
+        w->show();
+        return w;
+    }
+    static bool settled(const ZuvoCachedNetworkImage &w)
+    {
+        return w.phase() == ZuvoCachedNetworkImage::Phase::loaded
+            || w.phase() == ZuvoCachedNetworkImage::Phase::failed;
+    }
+    int imageRequests() const
+    {
+        int n = 0;
+        for (const auto &r : env().service.requests())
+            n += r.path.startsWith(QStringLiteral("/images/")) ? 1 : 0;
+        return n;
+    }
+    QStringList cachedFiles() const { return QDir(env().filesDir).entryList(QDir::Files); }
+};
+
+TEST_F(CachedImageTest, HostsAreMirrorsOneTwoFourFive)
+{
+    EXPECT_EQ(ZuvoCachedNetworkImage::defaultHosts(),
+        (QStringList { mirrorHost(1), mirrorHost(2), mirrorHost(4), mirrorHost(5) }));
+}
+
+TEST_F(CachedImageTest, FailsOverPastADownAndASlowMirrorKeepingPathAndQuery)
+{
+    env().images->mirrors.insert("m1", Mirror::down);
+    env().images->mirrors.insert("m2", Mirror::slow);
+    // A host outside the list is still asked of mirror 1 first.
+    auto w = show(QStringLiteral("https://cdn.elsewhere.example/images/a.png?v=3"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*w); }));
+    EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+    EXPECT_EQ(w->hostIndex(), 2);
+    EXPECT_EQ(w->viewKey(), QStringLiteral("/images/a.png-2-0"));
+    EXPECT_EQ(w->image().width(), 45);
+    const auto &requests = env().service.requests();
+    ASSERT_GE(requests.size(), 3);
+    EXPECT_EQ(requests.at(0).host(), mirrorHost(1));
+    EXPECT_EQ(requests.at(0).target, QByteArray("/images/a.png?v=3"));
+    EXPECT_EQ(requests.at(1).host(), mirrorHost(2));
+    EXPECT_EQ(requests.at(2).host(), mirrorHost(4));
+    EXPECT_EQ(w->loadAttempts(), 3);
+}
+
+TEST_F(CachedImageTest, ASecondRequestForThePathFromAnyMirrorIsServedFromDisk)
+{
+    auto first = show(QStringLiteral("https://m5.zuvo.example/images/shared.png"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*first); }));
+    ASSERT_EQ(first->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+    const int before = imageRequests();
+    ZuvoCachedNetworkImage::clearMemoryCache();
+    auto second = show(QStringLiteral("https://m2.zuvo.example/images/shared.png?other=1"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*second); }));
+    EXPECT_EQ(second->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+    EXPECT_EQ(imageRequests(), before);
+    EXPECT_EQ(cachedFiles().size(), 1);
+}
+
+TEST_F(CachedImageTest, EveryMirrorFailingShowsTheErrorViewAfterFourAttempts)
+{
+    for (const char *m : { "m1", "m2", "m4", "m5" })
+        env().images->mirrors.insert(m, Mirror::down);
+    auto w = show(QStringLiteral("https://m1.zuvo.example/images/none.png"));
+    bool placeholderDuringSwitch = true;
+    QObject::connect(w.get(), &ZuvoCachedNetworkImage::phaseChanged, [&](auto phase) {
+        if (phase == ZuvoCachedNetworkImage::Phase::loading && !w->isShowingPlaceholder())
+            placeholderDuringSwitch = false;
+    });
+    ASSERT_TRUE(waitUntil([&] { return settled(*w); }));
+    EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::failed);
+    EXPECT_TRUE(w->isShowingError());
+    EXPECT_FALSE(w->isShowingPlaceholder());
+    EXPECT_TRUE(placeholderDuringSwitch);
+    EXPECT_EQ(w->loadAttempts(), 4);
+    EXPECT_EQ(imageRequests(), 4);
+    test::spin(100);
+    EXPECT_EQ(imageRequests(), 4);
+}
+
+TEST_F(CachedImageTest, UndecodableDataMovesOnAndIsNotKept)
+{
+    env().images->mirrors.insert("m1", Mirror::garbage);
+    auto w = show(QStringLiteral("https://m1.zuvo.example/images/bad.png"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*w); }));
+    EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+    EXPECT_EQ(w->hostIndex(), 1);
+    EXPECT_EQ(env().images->hits.value("m2"), 1);
+}
+
+TEST_F(CachedImageTest, AnIndexNamingADeletedFileIsRepairedOnceThenReloadedFromTheSameMirror)
+{
+    auto first = show(QStringLiteral("https://m1.zuvo.example/images/gone.png"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*first); }));
+    ASSERT_EQ(cachedFiles().size(), 1);
+    first.reset();
+    // The system cleans the temporary folder behind the cache's back.
+    ASSERT_TRUE(QFile::remove(env().filesDir + "/" + cachedFiles().first()));
+    ZuvoCachedNetworkImage::clearMemoryCache();
+    const int before = imageRequests();
+
+    auto w = show(QStringLiteral("https://m1.zuvo.example/images/gone.png"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*w); }));
+    EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+    EXPECT_EQ(w->missingFileRetries(), 1);
+    EXPECT_EQ(w->hostIndex(), 0);
+    EXPECT_EQ(w->viewKey(), QStringLiteral("/images/gone.png-0-1"));
+    EXPECT_EQ(imageRequests(), before + 1);
+    EXPECT_EQ(cachedFiles().size(), 1);
+}
+
+TEST_F(CachedImageTest, RebuildingWithTheSameAddressKeepsTheMirrorAndANewOneStartsOver)
+{
+    env().images->mirrors.insert("m1", Mirror::down);
+    auto w = show(QStringLiteral("https://m1.zuvo.example/images/k.png"));
+    ASSERT_TRUE(waitUntil([&] { return settled(*w); }));
+    ASSERT_EQ(w->hostIndex(), 1);
+    w->setImageUrl(QStringLiteral("https://m1.zuvo.example/images/k.png"));
+    EXPECT_EQ(w->hostIndex(), 1);
+    w->setImageUrl(QStringLiteral("https://m1.zuvo.example/images/k2.png"));
+    EXPECT_EQ(w->hostIndex(), 0);
+    EXPECT_EQ(w->missingFileRetries(), 0);
+    ASSERT_TRUE(waitUntil([&] { return settled(*w) && w->hostIndex() == 1; }));
+}
+
+TEST_F(CachedImageTest, AnAddressThatCannotBeParsedLoadsNothing)
+{
+    auto w = show(QStringLiteral("not an address"));
+    test::spin(50);
+    EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::idle);
+    EXPECT_TRUE(w->isShowingPlaceholder());
+    EXPECT_EQ(imageRequests(), 0);
+}
+
+TEST(CachePx, RoundsAndClamps)
+{
+    struct Case
+    {
+        qreal logical;
+        qreal ratio;
+        int px;
+    };
+    for (const Case &c : { Case { 0, 1, 1 }, Case { 3000, 2, 4096 }, Case { 145.3, 1.25, 182 },
+             Case { 10.25, 2, 21 }, Case { -5, 1, 1 } })
+        EXPECT_EQ(cachePxFor(c.logical, c.ratio), c.px) << c.logical << " x " << c.ratio;
+}
+
+class ImageFileCacheTest : public CachedImageTest
+{
+};
+
+TEST_F(ImageFileCacheTest, KeepsAtMostTheEntryLimitDroppingTheLeastRecentlyUsed)
+{
+    env().resetImages(400, 3);
+    ImageFileCache &cache = ImageFileCache::shared();
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    cache.setClock([&] { return now; });
+    for (int i = 0; i < 5; ++i) {
+        now = now.addSecs(1);
+        const QString path = QStringLiteral("/images/n%1.png").arg(i);
+        test::wait(cache.getSingleFile(QUrl("https://m4.zuvo.example" + path), path));
+    }
+    test::wait(cache.flush());
+    EXPECT_EQ(cache.entryCount(), 3);
+    EXPECT_FALSE(cache.contains("/images/n0.png"));
+    EXPECT_FALSE(cache.contains("/images/n1.png"));
+    EXPECT_TRUE(cache.contains("/images/n4.png"));
+    EXPECT_EQ(cachedFiles().size(), 3);
+}
+
+TEST_F(ImageFileCacheTest, AnEntryUnusedForMoreThanThirtyDaysIsFetchedAgain)
+{
+    ImageFileCache &cache = ImageFileCache::shared();
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    cache.setClock([&] { return now; });
+    const QString key = QStringLiteral("/images/old.png");
+    const QUrl url("https://m4.zuvo.example/images/old.png");
+    test::wait(cache.getSingleFile(url, key));
+    now = now.addDays(29);
+    test::wait(cache.getSingleFile(url, key));
+    EXPECT_EQ(cache.downloadsStarted(), 1);
+    now = now.addDays(31);
+    test::wait(cache.getSingleFile(url, key));
+    EXPECT_EQ(cache.downloadsStarted(), 2);
+    test::wait(cache.flush());
+    EXPECT_EQ(cachedFiles().size(), 1);
+}
+
+TEST_F(ImageFileCacheTest, TheIndexOutlivesTheProcessAndDropsStaleEntriesOnLoad)
+{
+    const QString key = QStringLiteral("/images/persist.png");
+    test::wait(ImageFileCache::shared().getSingleFile(QUrl("https://m4.zuvo.example" + key), key));
+    test::wait(ImageFileCache::shared().flush());
+    ASSERT_TRUE(QFile::exists(env().indexPath));
+
+    ImageCacheConfig config = ImageFileCache::shared().config();
+    {
+        ImageFileCache reopened(config);
+        const QString path
+            = test::wait(reopened.getSingleFile(QUrl("https://m2.zuvo.example" + key), key));
+        EXPECT_TRUE(QFile::exists(path));
+        EXPECT_EQ(reopened.downloadsStarted(), 0);
+    }
+    {
+        ImageFileCache later(config);
+        later.setClock([] { return QDateTime::currentDateTimeUtc().addDays(31); });
+        EXPECT_EQ(test::wait(later.fileForKey(key)), std::nullopt);
+    }
+}
+
+TEST_F(ImageFileCacheTest, RunsAtMostTenDownloadsAtOnce)
+{
+    env().images->mirrors.insert("m1", Mirror::slow);
+    ImageFileCache &cache = ImageFileCache::shared();
+    int finished = 0;
+    for (int i = 0; i < 15; ++i) {
+        const QString key = QStringLiteral("/images/c%1.png").arg(i);
+        detachCount(cache, key, &finished);
+    }
+    ASSERT_TRUE(waitUntil([&] { return finished == 15; }, 10000));
+    EXPECT_EQ(cache.maxConcurrentSeen(), 10);
+    EXPECT_EQ(cache.downloadsStarted(), 15);
+}
+
+TEST_F(ImageFileCacheTest, EvictionWithAnEmptyKeyDoesNothingAndAMissingKeyNeverFails)
+{
+    const QString key = QStringLiteral("/images/e.png");
+    test::wait(ImageFileCache::shared().getSingleFile(QUrl("https://m4.zuvo.example" + key), key));
+    test::wait(evictStaleCachedImage(QString()));
+    EXPECT_EQ(ImageFileCache::shared().entryCount(), 1);
+    test::wait(evictStaleCachedImage(QStringLiteral("/images/unknown.png")));
+    test::wait(evictStaleCachedImage(key));
+    EXPECT_EQ(ImageFileCache::shared().entryCount(), 0);
+    test::wait(ImageFileCache::shared().flush());
+    EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
+TEST_F(CachedImageTest, TheAvatarLoadsItsPictureThroughTheCachedImage)
+{
+    ZuvoUserAvatar avatar(QStringLiteral("https://m1.zuvo.example/images/avatar.png"), 40, false);
+    avatar.show();
+    auto *picture = qobject_cast<ZuvoCachedNetworkImage *>(avatar.picture());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->config().decodeWidth, cachePx(&avatar, 40));
+    ASSERT_TRUE(waitUntil([&] { return settled(*picture); }));
+    EXPECT_EQ(picture->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "catalogue_environment.h"
+#include "catalogue_support.h"
+#include "widgets/fixture.h"
+
+#include "core/widgets/item_anime.h"
+#include "core/widgets/navigation_hook.h"
+#include "core/widgets/zuvo_cached_network_image.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "features/anime_detail/widgets/anime_episode_countdown_banner.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zuvo;
+using zuvo::test::sampleAnime;
+using zuvo::test::waitUntil;
+
+namespace {
+
+TEST(ItemAnimeLayoutTest, FollowsTheFormFactorAndHeight)
+{
+    // Desktop 370 high with genres: text 2*20+12+60+24 = 136, cover 234 within 185..214.6.
+    ItemAnimeLayout d = itemAnimeLayout(FormFactoryType::desktop, 370, true);
+    EXPECT_NEAR(d.coverHeight, 370 * 0.58, 1e-9);
+    EXPECT_EQ(d.titleMaxLines, 2);
+    EXPECT_EQ(d.synopsisMaxLines, 3);
+    EXPECT_TRUE(d.showGenres);
+    EXPECT_EQ(d.maxGenres, 3);
+    EXPECT_EQ(d.starSize, 6);
+    // Without genres the cover keeps the same clamp but the text block is smaller.
+    EXPECT_FALSE(itemAnimeLayout(FormFactoryType::desktop, 370, false).showGenres);
+
+    // Mobile 185: base 15+10 = 25, two lines 25+27.5 = 52.5, 185-52.5 >= 62.9 -> 2 lines.
+    ItemAnimeLayout m = itemAnimeLayout(FormFactoryType::mobile, 185, true);
+    EXPECT_EQ(m.synopsisMaxLines, 2);
+    EXPECT_NEAR(m.coverHeight, 185 - 52.5, 1e-9);
+    EXPECT_FALSE(m.showGenres);
+    EXPECT_EQ(m.starSize, 14);
+    EXPECT_EQ(m.horizontalPadding, 8);
+    // A short mobile card falls back to one synopsis line.
+    EXPECT_EQ(itemAnimeLayout(FormFactoryType::mobile, 70, true).synopsisMaxLines, 1);
+
+    // Tablet 370 with genres: base 42, extra 25.75, three lines 109.0 -> 370-109 >= 133.2.
+    ItemAnimeLayout t = itemAnimeLayout(FormFactoryType::tablet, 370, true);
+    EXPECT_EQ(t.synopsisMaxLines, 3);
+    EXPECT_NEAR(t.coverHeight, 370 * 0.64, 1e-9);
+    EXPECT_EQ(t.genresGap, 12);
+    EXPECT_EQ(t.maxGenres, 2);
+}
+
+TEST(ItemAnimeLayoutTest, RatingLabels)
+{
+    struct Case
+    {
+        RatingModel rating;
+        const char *label;
+    };
+    const Case cases[] = {
+        { RatingModel { 6.0, 8.0, 7.5 }, "8" },
+        { RatingModel { 6.0, std::nullopt, 7.5 }, "7.5" },
+        { RatingModel { 6.25, std::nullopt, std::nullopt }, "6.3" },
+        { RatingModel {}, "~" },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(itemAnimeRatingLabel(c.rating), QString::fromLatin1(c.label));
+    EXPECT_EQ(itemAnimeGenresLabel({ "A", "B", "C", "D" }, 3), QString::fromUtf8("A · B · C"));
+}
+
+class ItemAnimeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::CatalogueEnvironment::get().resetImages(); }
+    void TearDown() override { setPushLocationHandler({}); }
+};
+
+TEST_F(ItemAnimeTest, DefaultSizeFollowsTheInsets)
+{
+    test::ThemedRoot desktop(true, "en", 1000, 700);
+    auto *card = new ItemAnime(sampleAnime("a1"));
+    desktop.pushPage(card);
+    EXPECT_EQ(card->sizeHint(), QSize(290, 370));
+    test::ThemedRoot mobile(true, "en", 500, 700);
+    auto *small = new ItemAnime(sampleAnime("a2"));
+    mobile.pushPage(small);
+    EXPECT_EQ(small->sizeHint(), QSize(145, 185));
+}
+
+TEST_F(ItemAnimeTest, TheCountdownStripNeedsAReleasingAnimeAndRoomOnTheCover)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *card = new ItemAnime(sampleAnime("r1", true));
+    root.pushPage(card);
+    card->setFixedSize(290, 370);
+    QApplication::processEvents();
+    EXPECT_TRUE(card->showsCountdown());
+    ASSERT_NE(card->countdownBanner(), nullptr);
+    EXPECT_EQ(card->countdownBanner()->displayText(), QStringLiteral("01d-01:01:01"));
+    EXPECT_TRUE(card->countdownBanner()->isTicking());
+
+    card->setFixedSize(290, 60);
+    QApplication::processEvents();
+    EXPECT_LT(card->currentLayout().coverHeight, 40);
+    EXPECT_FALSE(card->showsCountdown());
+
+    AnimeModel finished = sampleAnime("f1", true);
+    finished.status = AnimeStatusEnum::finishedSeason;
+    EXPECT_FALSE(itemAnimeShowsCountdown(finished, 300));
+}
+
+TEST_F(ItemAnimeTest, ATapOpensTheDetailRouteWithTheIdUnchanged)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    AnimeModel anime = sampleAnime("a/b 7");
+    auto *card = new ItemAnime(anime);
+    root.pushPage(card);
+    card->setFixedSize(290, 370);
+    QApplication::processEvents();
+    QStringList pushed;
+    setPushLocationHandler([&](const QWidget *, const QString &location) { pushed << location; });
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(145, 300));
+    EXPECT_EQ(pushed, QStringList { "/mainWrapper/animeDetail?id=a/b 7" });
+    // The type chip takes its own tap.
+    QTest::mouseClick(card->typeChip(), Qt::LeftButton, {}, card->typeChip()->rect().center());
+    EXPECT_EQ(pushed.size(), 1);
+}
+
+TEST_F(ItemAnimeTest, ADesktopCardWithoutGenresGivesTheSynopsisTheSpace)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *card = new ItemAnime(sampleAnime("g0", false, false));
+    root.pushPage(card);
+    card->setFixedSize(290, 370);
+    QApplication::processEvents();
+    EXPECT_TRUE(card->genresLine().isEmpty());
+    EXPECT_FALSE(card->synopsisLines().isEmpty());
+    EXPECT_LE(card->titleLines().size(), 2);
+    auto *withGenres = new ItemAnime(sampleAnime("g1"));
+    root.pushPage(withGenres);
+    withGenres->setFixedSize(290, 370);
+    QApplication::processEvents();
+    EXPECT_EQ(withGenres->genresLine(), QString::fromUtf8("Action · Drama · Fantasy"));
+}
+
+TEST_F(ItemAnimeTest, APreviewCardDecodesItsCoverAtTheCardWidth)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *preview = new ItemAnime(sampleAnime("p1"), true);
+    root.pushPage(preview);
+    preview->setFixedSize(200, 260);
+    QApplication::processEvents();
+    EXPECT_EQ(preview->cover()->config().decodeWidth, cachePx(preview, 200));
+    ASSERT_TRUE(waitUntil(
+        [&] { return preview->cover()->phase() == ZuvoCachedNetworkImage::Phase::loaded; }));
+    auto *full = new ItemAnime(sampleAnime("p2"), false);
+    root.pushPage(full);
+    EXPECT_EQ(full->cover()->config().decodeWidth, std::nullopt);
+}
+
+// ---- countdown banner ----
+
+TEST(CountdownBannerText, TotalsAndText)
+{
+    struct Case
+    {
+        CountdownModel countdown;
+        qint64 total;
+        const char *text;
+    };
+    const Case cases[] = {
+        { CountdownModel { 0, 1, std::nullopt, std::nullopt }, 86400, "01d-00:00:00" },
+        { CountdownModel { 90061, std::nullopt, std::nullopt, std::nullopt }, 90061,
+            "01d-01:01:01" },
+        { CountdownModel { 3599, std::nullopt, std::nullopt, std::nullopt }, 3599, "00:59:59" },
+        { CountdownModel { 8640000, std::nullopt, std::nullopt, std::nullopt }, 8640000,
+            "100d-00:00:00" },
+        { CountdownModel { std::nullopt, std::nullopt, 2, 5 }, 7500, "02:05:00" },
+        { CountdownModel { 0, std::nullopt, std::nullopt, std::nullopt }, 0, "" },
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(countdownTotalSeconds(c.countdown), c.total);
+        EXPECT_EQ(countdownDisplayText(c.total), QString::fromLatin1(c.text));
+    }
+}
+
+TEST(CountdownBannerTest, CountsOnlyOnScreenAndStopsAtZero)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *banner = new AnimeEpisodeCountdownBanner(CountdownModel { 2, {}, {}, {} }, false, true);
+    QWidget *page = root.pushPage(banner);
+    Q_UNUSED(page)
+    EXPECT_TRUE(banner->isTicking());
+    // Another route covers the page: the count freezes.
+    root.pushPage(new QWidget);
+    EXPECT_FALSE(banner->isTicking());
+    test::spin(1200);
+    EXPECT_EQ(banner->remainingSeconds(), 2);
+    root.navigator->pop();
+    QApplication::processEvents();
+    EXPECT_TRUE(banner->isTicking());
+    ASSERT_TRUE(waitUntil([&] { return banner->remainingSeconds() == 1; }, 2500));
+    EXPECT_GE(banner->rollingDigits(), 1);
+    ASSERT_TRUE(waitUntil([&] { return banner->remainingSeconds() == 0; }, 2500));
+    test::spin(50);
+    EXPECT_FALSE(banner->isTicking());
+    EXPECT_EQ(banner->sizeHint(), QSize(0, 0));
+
+    // A new total after zero is drawn but waits for the next dependency change.
+    banner->setCountdown(CountdownModel { 5, {}, {}, {} });
+    EXPECT_EQ(banner->displayText(), QStringLiteral("00:00:05"));
+    EXPECT_FALSE(banner->isTicking());
+    banner->hide();
+    banner->show();
+    EXPECT_TRUE(banner->isTicking());
+    // An equal total leaves the running count alone.
+    banner->setCountdown(CountdownModel { 5, {}, {}, {} });
+    EXPECT_EQ(banner->remainingSeconds(), 5);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include "catalogue_environment.h"
+#include "catalogue_support.h"
+#include "widgets/fixture.h"
+
+#include "core/widgets/elided_lines.h"
+#include "core/widgets/navigation_hook.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "share/carousel_slider/carousel_slider.h"
+#include "share/carousel_slider/item_carousel_slider.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zuvo;
+using zuvo::test::sampleAnime;
+using zuvo::test::waitUntil;
+
+namespace {
+
+QList<AnimeModel> slides(int n)
+{
+    QList<AnimeModel> out;
+    for (int i = 0; i < n; ++i)
+        out << sampleAnime(QStringLiteral("s%1").arg(i));
+    return out;
+}
+
+TEST(CarouselSize, ByWindowWidth)
+{
+    struct Case
+    {
+        qreal width;
+        FormFactoryType formFactor;
+        QSizeF size;
+    };
+    for (const Case &c : { Case { 1000, FormFactoryType::desktop, { 920, 400 } },
+             Case { 500, FormFactoryType::mobile, { 450, 337.5 } },
+             Case { 600, FormFactoryType::tablet, { 552, 303.6 } },
+             Case { 300, FormFactoryType::tablet, { 276, 240 } } }) {
+        const QSizeF s = carouselSlideSize(c.width, c.formFactor);
+        EXPECT_NEAR(s.width(), c.size.width(), 1e-9);
+        EXPECT_NEAR(s.height(), c.size.height(), 1e-9);
+    }
+    EXPECT_EQ(carouselRatingText(8.5), QStringLiteral("8.5"));
+    EXPECT_EQ(carouselRatingText(7.25), QStringLiteral("7.25"));
+    EXPECT_EQ(carouselRatingText(8.0), QStringLiteral("8.0"));
+}
+
+class CarouselTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::CatalogueEnvironment::get().resetImages(); }
+    void TearDown() override { setPushLocationHandler({}); }
+
+    static void swipe(QWidget *w, int dx)
+    {
+        const QPoint from(w->width() / 2, w->height() / 2);
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 5; ++i)
+            QTest::mouseMove(w, from + QPoint(dx * i / 5, 0), 5);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, from + QPoint(dx, 0), 5);
+    }
+};
+
+TEST_F(CarouselTest, AutoplayPausesWhileCoveredAndRestartsWithAFullInterval)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *carousel = new ZuvoCarouselSlider(slides(3));
+    root.pushPage(carousel);
+    EXPECT_TRUE(carousel->isAutoplayRunning());
+    EXPECT_EQ(carousel->index(), 0);
+
+    root.pushPage(new QWidget);
+    EXPECT_FALSE(carousel->isAutoplayRunning());
+    EXPECT_FALSE(carousel->tickersEnabled());
+    carousel->next(); // a stray tick while covered changes nothing
+    EXPECT_EQ(carousel->index(), 0);
+
+    root.navigator->pop();
+    QApplication::processEvents();
+    EXPECT_TRUE(carousel->isAutoplayRunning());
+    EXPECT_GT(carousel->autoplayRemainingMs(), 5400);
+}
+
+TEST_F(CarouselTest, ALeftwardSwipeShowsTheNextSlideAndDelaysTheNextStep)
+{
+    for (const char *language : { "en", "fa" }) {
+        test::ThemedRoot root(true, language, 1000, 700);
+        auto *carousel = new ZuvoCarouselSlider(slides(3));
+        root.pushPage(carousel);
+        test::spin(300);
+        ASSERT_LT(carousel->autoplayRemainingMs(), 5300);
+        swipe(carousel, -120);
+        EXPECT_EQ(carousel->index(), 1) << language;
+        EXPECT_GT(carousel->autoplayRemainingMs(), 5400);
+        EXPECT_EQ(carousel->dots()->active(), 1);
+        EXPECT_TRUE(carousel->dots()->isAnimating());
+        ASSERT_TRUE(waitUntil([&] { return !carousel->dots()->isAnimating(); }));
+        EXPECT_DOUBLE_EQ(carousel->dots()->dotWidth(1), 24);
+        EXPECT_DOUBLE_EQ(carousel->dots()->dotWidth(0), 8);
+        swipe(carousel, 120);
+        swipe(carousel, 120);
+        EXPECT_EQ(carousel->index(), 2); // wraps backwards
+        // A drag too short to be a swipe does nothing.
+        swipe(carousel, -10);
+        EXPECT_EQ(carousel->index(), 2);
+    }
+}
+
+TEST_F(CarouselTest, OneItemStaysAndAShorterListClampsTheIndex)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *single = new ZuvoCarouselSlider(slides(1));
+    root.pushPage(single);
+    single->next();
+    swipe(single, -120);
+    EXPECT_EQ(single->index(), 0);
+    EXPECT_EQ(single->dots()->active(), 0);
+
+    auto *carousel = new ZuvoCarouselSlider(slides(5));
+    root.pushPage(carousel);
+    for (int i = 0; i < 4; ++i)
+        carousel->next();
+    ASSERT_EQ(carousel->index(), 4);
+    carousel->setItems(slides(3));
+    EXPECT_EQ(carousel->index(), 2);
+    carousel->setItems({});
+    EXPECT_EQ(carousel->index(), 0);
+    EXPECT_EQ(carousel->sizeHint(), QSize(0, 0));
+}
+
+TEST_F(CarouselTest, TheSlideTextFollowsItsHeightAndDetailsOpensTheAnime)
+{
+    test::ThemedRoot root(true, "en", 500, 700);
+    AnimeModel anime = sampleAnime("d1");
+    anime.rating.external = 8.5;
+    ItemCarouselSlider tall(anime, 337.5);
+    EXPECT_EQ(tall.title()->maxLines(), 2);
+    ASSERT_NE(tall.synopsis(), nullptr);
+    EXPECT_EQ(tall.synopsis()->maxLines(), 2);
+    EXPECT_TRUE(tall.showsRating());
+    anime.rating.external.reset();
+    ItemCarouselSlider small(anime, 200);
+    EXPECT_EQ(small.title()->maxLines(), 1);
+    EXPECT_EQ(small.synopsis(), nullptr);
+    EXPECT_FALSE(small.showsRating());
+
+    QStringList pushed;
+    setPushLocationHandler([&](const QWidget *, const QString &l) { pushed << l; });
+    tall.detailsButton()->config().onPressed();
+    EXPECT_EQ(pushed, QStringList { "/mainWrapper/animeDetail?id=d1" });
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+#include "core/model/anime_model.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <functional>
+
+namespace zuvo::test {
+
+// Runs the event loop until the condition holds or the time is up; the condition's last value.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+inline void spin(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+}
+
+inline AnimeModel sampleAnime(const QString &id, bool releasing = false, bool genres = true)
+{
+    AnimeModel a;
+    a.id = id;
+    a.urlCover = QStringLiteral("https://m1.zuvo.example/images/%1.png").arg(id);
+    a.title = QStringLiteral("Title of %1 that is long enough to wrap over lines").arg(id);
+    a.synopsis = QStringLiteral("A synopsis that goes on for a while so that it needs several "
+                                "lines in any card, and then a few more words.");
+    a.status = releasing ? AnimeStatusEnum::releasing : AnimeStatusEnum::finishedSeries;
+    if (genres)
+        a.genres = QStringList { "Action", "Drama", "Fantasy", "Comedy" };
+    if (releasing) {
+        BroadcastModel b;
+        CountdownModel c;
+        c.totalSeconds = 90061;
+        b.countdown = c;
+        a.broadcast = b;
+    }
+    return a;
+}
+
+} // namespace zuvo::test

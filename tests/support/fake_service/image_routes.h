@@ -1,0 +1,31 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+namespace zuvo::fake {
+
+class FakeService;
+
+// What the image mirrors serve; tests change it while the service runs.
+struct ImageFakeState
+{
+    enum class Mirror { serves, down, slow, garbage };
+    // By mirror label ("m1" ...); a label not listed serves.
+    QHash<QString, Mirror> mirrors;
+    // The picture every serving mirror answers with (a PNG).
+    QByteArray png;
+    // GETs per mirror label.
+    QHash<QString, int> hits;
+};
+
+// A w x h PNG with a diagonal gradient, built without any image library.
+QByteArray makePng(int width, int height, quint32 seed = 0);
+
+// GET /images/* on any host: PNG files by mirror behaviour (down: 503, slow: never answers,
+// garbage: 200 with bytes that are not a picture). The sample data: m1 down, m2 slow, the others
+// serve.
+std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service);
+
+} // namespace zuvo::fake
