@@ -1,5 +1,7 @@
 #include "routers/app_routers.h"
 
+#include "core/widgets/navigation_hook.h"
+
 #include "core/auth/profile_completion_gate.h"
 #include "core/di/service_locator.h"
 #include "core/utils/auth_manager/auth_manager.h"
@@ -336,6 +338,12 @@ AppRouter *AppRouters::createRouter(QWidget *parent)
         refresh->listenTo(gate.get());
     router->setRefreshSignal(refresh);
     g_router = router;
+    // Shared controls (cards, the carousel) open locations through this router.
+    QPointer<AppRouter> weak(router);
+    setPushLocationHandler([weak](const QWidget *, const QString &location) {
+        if (weak)
+            detach(weak->push(location), "push from a control");
+    });
     detach(router->go(rootRouter().path), "initial route");
     return router;
 }

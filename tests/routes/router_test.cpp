@@ -7,7 +7,10 @@
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "routers/route_page.h"
+#include "core/widgets/navigation_hook.h"
 #include "support/wait.h"
+
+#include <QTest>
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -403,6 +406,23 @@ TEST_F(RouterFixture, ASheetOverAPageIsARouteForTheObserver)
         (QStringList {
             "covered", "shown again", "covered", "shown again", "covered", "shown again" }));
     AppRouters::routeObserver().unsubscribe(&watcher);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RouterFixture, ControlsOpenLocationsThroughTheRootRouter)
+{
+    m_host = new QWidget;
+    AppRouter *router = AppRouters::createRouter(m_host);
+    ASSERT_TRUE(QTest::qWaitFor([router] { return router->currentPage() != nullptr; }));
+    // What a card does when it is tapped.
+    pushLocation(nullptr, animeDetailLocation(QStringLiteral("42")));
+    EXPECT_TRUE(QTest::qWaitFor([router] {
+        return router->currentLocation() == QStringLiteral("/mainWrapper/animeDetail?id=42");
+    }));
+    setPushLocationHandler(nullptr);
 }
 
 } // namespace
