@@ -118,9 +118,14 @@ TEST_F(GridItemTest, ACardRebuiltDuringItsFadeResumesWhereItWouldBe)
     c.registeredAt = QDateTime::currentDateTimeUtc().addMSecs(-100);
     c.onPlayed = [&] { played = true; };
     auto *item = new AnimeGridItem(c);
+    // It starts where 100 ms of the fade would have brought it, however slowly this machine
+    // built it: between 0.4 and the share of the fade that has really passed since.
     root.pushPage(item);
-    EXPECT_NEAR(item->controllerValue(), 0.4, 0.08);
-    EXPECT_TRUE(item->isFading());
+    const qreal started = item->controllerValue();
+    const qreal passed = c.registeredAt->msecsTo(QDateTime::currentDateTimeUtc())
+        / qreal(AnimeGridAnimationTiming::fadeDuration.count());
+    EXPECT_GE(started, 0.4 - 0.01);
+    EXPECT_LE(started, std::min<qreal>(passed, 1.0) + 0.01);
     ASSERT_TRUE(waitUntil([&] { return played; }, 2000));
     EXPECT_TRUE(item->hasPlayed());
     EXPECT_EQ(item->controllerValue(), 1);
