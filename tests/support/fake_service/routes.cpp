@@ -1,6 +1,7 @@
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_routes.h"
+#include "support/fake_service/progress_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/username_socket.h"
 
@@ -12,6 +13,7 @@ void registerAllRoutes(FakeService &service)
     registerMediaRoutes(service);
     registerUsernameSocket(service);
     registerSessionRoutes(service);
+    registerProgressRoutes(service);
 }
 
 } // namespace zuvo::fake
