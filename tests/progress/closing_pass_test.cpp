@@ -38,10 +38,9 @@ TEST_F(ClosingPass, InstallsTheSeederAndReplaysAnEarlierCompletionIntoAZeroRepor
     auto manager = std::dynamic_pointer_cast<DownloadManagerIMPL>(sl().get<IDownloadManager>());
     ASSERT_NE(manager, nullptr);
     manager->notifyTaskCompleted(QStringLiteral("ep9"));
-    wait(sl().get<IAuthManager>()->saveAuth(
-        LoginModel { QStringLiteral("Welcome"), std::nullopt, QStringLiteral("acc-1"), QStringLiteral("ref-1") }));
-    HiveBoxes::watchProgressOutbox().put(
-        BoxKey(QStringLiteral("ep1")), record(0, "ep1", 10, 100));
+    wait(sl().get<IAuthManager>()->saveAuth(LoginModel { QStringLiteral("Welcome"), std::nullopt,
+        QStringLiteral("acc-1"), QStringLiteral("ref-1") }));
+    HiveBoxes::watchProgressOutbox().put(BoxKey(QStringLiteral("ep1")), record(0, "ep1", 10, 100));
 
     wait(di::initBloc(&sl()));
     EXPECT_EQ(linesContaining(QStringLiteral("=============di")), 0)
@@ -61,8 +60,8 @@ TEST_F(ClosingPass, InstallsTheSeederAndReplaysAnEarlierCompletionIntoAZeroRepor
                 == QVariant(true);
         },
         5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return HiveBoxes::watchProgressOutbox().keys().isEmpty(); },
-        5000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return HiveBoxes::watchProgressOutbox().keys().isEmpty(); }, 5000))
         << "the start-up flush delivered the earlier run's record";
 
     EXPECT_EQ(sl().get<WatchProgressSync>(), sl().get<WatchProgressSync>());

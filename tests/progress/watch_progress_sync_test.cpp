@@ -48,8 +48,8 @@ TEST_F(Progress, ReportIsPostedWithTheBearerHeaderOnlyWhenATokenExists)
         << "whole numbers on the wire";
 
     progress->failAll = true;
-    EXPECT_FALSE(wait(repository()->sendWatchProgress(
-        QStringLiteral("ep-7"), EpisodeProgressRequest { 1, 2 })))
+    EXPECT_FALSE(wait(
+        repository()->sendWatchProgress(QStringLiteral("ep-7"), EpisodeProgressRequest { 1, 2 })))
         << "a refused report is a false result, never an exception";
 }
 
@@ -68,7 +68,8 @@ TEST_F(Progress, FailedReportGoesToTheOutboxAndTheNextOneCarriesIt)
     EXPECT_EQ(outboxText(QStringLiteral("ep1")), record(42, "ep1", 65, 300));
 
     progress->failingEpisodes.clear();
-    EXPECT_TRUE(wait(sync.sendOrEnqueue(EpisodeProgressRequest { 60, 360 }, QStringLiteral("ep1"))));
+    EXPECT_TRUE(
+        wait(sync.sendOrEnqueue(EpisodeProgressRequest { 60, 360 }, QStringLiteral("ep1"))));
     ASSERT_EQ(progress->received.size(), 1);
     EXPECT_EQ(progress->received.first().body, body(125, 360));
     EXPECT_FALSE(HiveBoxes::watchProgressOutbox().containsKey(BoxKey(QStringLiteral("ep1"))));
@@ -77,7 +78,8 @@ TEST_F(Progress, FailedReportGoesToTheOutboxAndTheNextOneCarriesIt)
 TEST_F(Progress, SignedOutReportIsRefusedAndNothingIsKept)
 {
     WatchProgressSync sync(repository(), session);
-    EXPECT_FALSE(wait(sync.sendOrEnqueue(EpisodeProgressRequest { 60, 60 }, QStringLiteral("ep1"))));
+    EXPECT_FALSE(
+        wait(sync.sendOrEnqueue(EpisodeProgressRequest { 60, 60 }, QStringLiteral("ep1"))));
     EXPECT_EQ(service.requests().size(), 0);
     EXPECT_TRUE(HiveBoxes::watchProgressOutbox().keys().isEmpty());
 }
@@ -97,8 +99,8 @@ TEST_F(Progress, FlushSendsInKeyOrderAndStopsAtTheFirstFailure)
     EXPECT_EQ(progress->received.first().body, body(10, 100));
     ASSERT_EQ(progress->refused.size(), 1);
     EXPECT_EQ(progress->refused.first().episodeId, QStringLiteral("ep2"));
-    EXPECT_EQ(outbox.keys(), (QList<BoxKey> { BoxKey(QStringLiteral("ep2")),
-                                 BoxKey(QStringLiteral("ep3")) }))
+    EXPECT_EQ(outbox.keys(),
+        (QList<BoxKey> { BoxKey(QStringLiteral("ep2")), BoxKey(QStringLiteral("ep3")) }))
         << "the failed record and every later one stay";
 
     progress->failingEpisodes.clear();

@@ -133,9 +133,8 @@ void registerRepositories(ServiceLocator *sl)
 {
     sl->registerFactory<IPingRepository>(
         [sl] { return std::make_shared<PingRepositoryIMPL>(sl->get<IPingDatasource>()); });
-    sl->registerFactory<IEpisodeRepository>([sl] {
-        return std::make_shared<EpisodeRepositoryIMPL>(sl->get<IEpisodeDatasource>());
-    });
+    sl->registerFactory<IEpisodeRepository>(
+        [sl] { return std::make_shared<EpisodeRepositoryIMPL>(sl->get<IEpisodeDatasource>()); });
     sl->registerLazySingleton<WatchProgressSync>([sl] {
         return std::make_shared<WatchProgressSync>(
             sl->get<IEpisodeRepository>(), sl->get<IAuthManager>());

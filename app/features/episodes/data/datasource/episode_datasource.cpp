@@ -36,8 +36,8 @@ QCoro::Task<void> EpisodeDatasourceIMPL::sendWatchProgress(
         { QString::fromLatin1("watch_delta_seconds"), request.watchDeltaSeconds },
         { QString::fromLatin1("position_seconds"), request.positionSeconds },
     };
-    co_await client->post(QString::fromLatin1("episodes/") + episodeId
-            + QString::fromLatin1("/progress"),
+    co_await client->post(
+        QString::fromLatin1("episodes/") + episodeId + QString::fromLatin1("/progress"),
         QVariant(body), options);
 }
 
