@@ -9,8 +9,13 @@
 #include "core/network/http_client_provider.h"
 #include "core/network/zuvo_interceptor.h"
 #include "core/utils/auth_manager/auth_manager.h"
+#include "core/utils/detach.h"
+#include "features/episodes/data/datasource/episode_datasource.h"
+#include "features/episodes/data/progress/download_watch_progress_seeder.h"
+#include "features/episodes/data/repository/episode_repository.h"
 #include "features/player/data/datasource/player_servers_datasource.h"
 #include "features/player/data/repository/player_servers_repository.h"
+#include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "share/download_manager/data/datasource/download_manager_datasources.h"
@@ -98,6 +103,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<PingDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
+    sl->registerFactory<IEpisodeDatasource>([sl] {
+        return std::make_shared<EpisodeDatasourceIMPL>(
+            sl->get<HttpClient>(), sl->get<IAuthManager>());
+    });
     sl->registerLazySingleton<IPlayerServersDatasource>([sl] {
         return std::make_shared<PlayerServersDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
@@ -124,6 +133,15 @@ void registerRepositories(ServiceLocator *sl)
 {
     sl->registerFactory<IPingRepository>(
         [sl] { return std::make_shared<PingRepositoryIMPL>(sl->get<IPingDatasource>()); });
+    sl->registerFactory<IEpisodeRepository>(
+        [sl] { return std::make_shared<EpisodeRepositoryIMPL>(sl->get<IEpisodeDatasource>()); });
+    sl->registerLazySingleton<WatchProgressSync>([sl] {
+        return std::make_shared<WatchProgressSync>(
+            sl->get<IEpisodeRepository>(), sl->get<IAuthManager>());
+    });
+    sl->registerLazySingleton<DownloadWatchProgressSeeder>([sl] {
+        return std::make_shared<DownloadWatchProgressSeeder>(sl->get<WatchProgressSync>());
+    });
     sl->registerLazySingleton<IPlayerServersRepository>([sl] {
         return std::make_shared<PlayerServersRepositoryIMPL>(
             sl->get<IPlayerServersDatasource>(), PlayerServerModel::builtIn());
@@ -141,11 +159,23 @@ void registerBlocs(ServiceLocator *sl)
     Q_UNUSED(sl)
 }
 
+QCoro::Task<void> seedCompletedTask(
+    std::shared_ptr<DownloadWatchProgressSeeder> seeder, QString taskId)
+{
+    // A download task is keyed by its episode.
+    co_await seeder->seedIfNeeded(std::move(taskId));
+}
+
 // After the state holders: the first requests that build objects during start-up.
 void closeBlocPass(ServiceLocator *sl)
 {
     auto downloadManager = sl->get<IDownloadManager>();
-    Q_UNUSED(downloadManager)
+    auto seeder = sl->get<DownloadWatchProgressSeeder>();
+    // Completions recorded before this point are replayed to the handler at once.
+    downloadManager->setTaskCompletedHandler(
+        [seeder](QString taskId) { return seedCompletedTask(seeder, std::move(taskId)); });
+    // Progress left over from earlier runs goes out while the first screen is shown.
+    detach(sl->get<WatchProgressSync>()->flush(), "start-up watch-progress flush");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
+#include "support/fake_service/progress_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/username_socket.h"
 
@@ -14,6 +15,7 @@ void registerAllRoutes(FakeService &service)
     registerUsernameSocket(service);
     registerSessionRoutes(service);
     registerImageRoutes(service);
+    registerProgressRoutes(service);
 }
 
 } // namespace zuvo::fake

@@ -92,8 +92,13 @@ QList<PendingWatchProgress> WatchProgressOutbox::values() const
         for (const BoxKey &key : HiveBoxes::watchProgressOutbox(m_store).keys()) {
             if (!key.isText())
                 continue;
-            if (auto record = get(key.textKey()))
+            if (auto record = get(key.textKey())) {
+                // Records are kept under their episode: one that lost its "episodeId" would
+                // otherwise post nowhere and block every later record of the flush.
+                if (record->episodeId.isEmpty())
+                    record->episodeId = key.textKey();
                 records.append(*record);
+            }
         }
     } catch (const std::exception &error) {
         qDebug().noquote() << "List watch-progress outbox failed:" << error.what();

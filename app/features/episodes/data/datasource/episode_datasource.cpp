@@ -1,0 +1,44 @@
+#include "features/episodes/data/datasource/episode_datasource.h"
+
+#include "core/network/http_client.h"
+#include "core/utils/auth_manager/auth_manager.h"
+
+#include <QVariantMap>
+
+namespace zuvo {
+
+EpisodeDatasourceIMPL::EpisodeDatasourceIMPL(
+    std::shared_ptr<HttpClient> client, std::shared_ptr<IAuthManager> authManager)
+    : m_client(std::move(client))
+    , m_authManager(std::move(authManager))
+{ }
+
+namespace {
+
+// The token is read on every call: a sign-in or refresh since the last one takes effect.
+QCoro::Task<RequestOptions> requestOptions(std::shared_ptr<IAuthManager> authManager)
+{
+    const std::optional<QString> token = co_await authManager->getAccessToken();
+    RequestOptions options;
+    if (token)
+        options.headers.set("Authorization", "Bearer " + token->toUtf8());
+    co_return options;
+}
+
+} // namespace
+
+QCoro::Task<void> EpisodeDatasourceIMPL::sendWatchProgress(
+    QString episodeId, EpisodeProgressRequest request)
+{
+    std::shared_ptr<HttpClient> client = m_client;
+    const RequestOptions options = co_await requestOptions(m_authManager);
+    const QVariantMap body {
+        { QString::fromLatin1("watch_delta_seconds"), request.watchDeltaSeconds },
+        { QString::fromLatin1("position_seconds"), request.positionSeconds },
+    };
+    co_await client->post(
+        QString::fromLatin1("episodes/") + episodeId + QString::fromLatin1("/progress"),
+        QVariant(body), options);
+}
+
+} // namespace zuvo

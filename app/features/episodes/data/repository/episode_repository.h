@@ -1,0 +1,32 @@
+#pragma once
+#include "core/model/episode_watch_progress_model.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <memory>
+
+namespace zuvo {
+
+class IEpisodeDatasource;
+
+class IEpisodeRepository
+{
+public:
+    virtual ~IEpisodeRepository() = default;
+    // True when the report was accepted, false on any failure; never throws.
+    virtual QCoro::Task<bool> sendWatchProgress(QString episodeId, EpisodeProgressRequest request)
+        = 0;
+};
+
+class EpisodeRepositoryIMPL : public IEpisodeRepository
+{
+public:
+    explicit EpisodeRepositoryIMPL(std::shared_ptr<IEpisodeDatasource> datasource);
+
+    QCoro::Task<bool> sendWatchProgress(QString episodeId, EpisodeProgressRequest request) override;
+
+private:
+    std::shared_ptr<IEpisodeDatasource> m_datasource;
+};
+
+} // namespace zuvo

@@ -1,0 +1,131 @@
+#include "features/player/data/watch_progress/watch_progress_sync.h"
+
+#include "core/db/box_store.h"
+#include "core/db/hive_boxes.h"
+#include "core/utils/async_primitives.h"
+#include "core/utils/auth_manager/auth_manager.h"
+#include "core/utils/detach.h"
+#include "features/checkout_payment/data/model/data/model/user_response_model.h"
+#include "features/episodes/data/repository/episode_repository.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace zuvo {
+
+WatchProgressSync::WatchProgressSync(std::shared_ptr<IEpisodeRepository> repository,
+    std::shared_ptr<IAuthManager> authManager, BoxStore *store, QObject *parent)
+    : QObject(parent)
+    , m_repository(std::move(repository))
+    , m_authManager(std::move(authManager))
+    , m_store(store)
+    , m_outbox(store)
+    , m_lock(std::make_shared<AsyncMutex>())
+{
+    connect(m_authManager->loginNotifier(), &LoginNotifier::changed, this,
+        &WatchProgressSync::onAuthChanged);
+}
+
+WatchProgressSync::~WatchProgressSync() = default;
+
+qint64 WatchProgressSync::userId() const
+{
+    try {
+        const QVariant value = HiveBoxes::userInformation(m_store).get(BoxKey(0u));
+        if (value.metaType() == QMetaType::fromType<UserModel>())
+            return value.value<UserModel>().id;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Read user id for watch progress failed:" << error.what();
+    }
+    return 0;
+}
+
+void WatchProgressSync::onAuthChanged()
+{
+    if (m_authManager->loginNotifier()->value()) {
+        detach(flush(), "WatchProgressSync sign-in flush");
+        return;
+    }
+    // Not through the lock: a signed-out user's progress must not wait behind running work.
+    detach(m_outbox.clear(), "WatchProgressSync sign-out clear");
+}
+
+QCoro::Task<bool> WatchProgressSync::sendOrEnqueue(
+    EpisodeProgressRequest request, QString episodeId)
+{
+    QPointer<WatchProgressSync> self(this);
+    std::shared_ptr<AsyncMutex> lock = m_lock;
+    AsyncMutex::Guard guard = co_await lock->lock();
+    if (!self)
+        co_return false;
+    const bool result = co_await runSendOrEnqueue(request, std::move(episodeId));
+    co_return result;
+}
+
+QCoro::Task<void> WatchProgressSync::flush()
+{
+    QPointer<WatchProgressSync> self(this);
+    std::shared_ptr<AsyncMutex> lock = m_lock;
+    AsyncMutex::Guard guard = co_await lock->lock();
+    if (!self)
+        co_return;
+    co_await runFlush();
+}
+
+QCoro::Task<bool> WatchProgressSync::runSendOrEnqueue(
+    EpisodeProgressRequest request, QString episodeId)
+{
+    QPointer<WatchProgressSync> self(this);
+    std::shared_ptr<IAuthManager> authManager = m_authManager;
+    std::shared_ptr<IEpisodeRepository> repository = m_repository;
+    try {
+        const bool signedIn = co_await authManager->hasLogin();
+        if (!self || !signedIn)
+            co_return false;
+        const std::optional<PendingWatchProgress> pending = m_outbox.get(episodeId);
+        EpisodeProgressRequest combined;
+        combined.watchDeltaSeconds
+            = (pending ? pending->watchDeltaSeconds : 0) + request.watchDeltaSeconds;
+        combined.positionSeconds = request.positionSeconds;
+        const bool sent = co_await repository->sendWatchProgress(episodeId, combined);
+        if (!self)
+            co_return false;
+        if (sent) {
+            co_await m_outbox.deleteRecord(episodeId);
+            co_return true;
+        }
+        // Kept for the next report of this episode or the next flush.
+        co_await m_outbox.merge(
+            episodeId, request.positionSeconds, userId(), request.watchDeltaSeconds);
+        co_return true;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Watch progress send/enqueue failed:" << error.what();
+    }
+    co_return false;
+}
+
+QCoro::Task<void> WatchProgressSync::runFlush()
+{
+    QPointer<WatchProgressSync> self(this);
+    std::shared_ptr<IAuthManager> authManager = m_authManager;
+    std::shared_ptr<IEpisodeRepository> repository = m_repository;
+    try {
+        const bool signedIn = co_await authManager->hasLogin();
+        if (!self || !signedIn)
+            co_return;
+        const QList<PendingWatchProgress> records = m_outbox.values();
+        for (const PendingWatchProgress &record : records) {
+            EpisodeProgressRequest request;
+            request.watchDeltaSeconds = record.watchDeltaSeconds;
+            request.positionSeconds = record.positionSeconds;
+            const bool sent = co_await repository->sendWatchProgress(record.episodeId, request);
+            if (!self || !sent)
+                co_return; // Later records wait, so delivery keeps the outbox's order.
+            co_await m_outbox.deleteRecord(record.episodeId);
+        }
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Watch progress flush failed:" << error.what();
+    }
+}
+
+} // namespace zuvo

@@ -1,0 +1,51 @@
+#pragma once
+// The one sender of watch progress. Reports that cannot be delivered wait in the outbox; every
+// send and flush of the process runs one after another under this object's lock.
+#include "core/model/episode_watch_progress_model.h"
+#include "features/player/data/watch_progress/watch_progress_outbox.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <memory>
+
+namespace zuvo {
+
+class AsyncMutex;
+class BoxStore;
+class IAuthManager;
+class IEpisodeRepository;
+
+class WatchProgressSync : public QObject
+{
+    Q_OBJECT
+public:
+    // Starts listening to the session's login notifier: a sign-in starts a flush, a sign-out
+    // empties the outbox. `store` null: the process-wide box store.
+    WatchProgressSync(std::shared_ptr<IEpisodeRepository> repository,
+        std::shared_ptr<IAuthManager> authManager, BoxStore *store = nullptr,
+        QObject *parent = nullptr);
+    ~WatchProgressSync() override;
+
+    // True when the report (with what the outbox held for the episode) was delivered or kept in
+    // the outbox; false when signed out or the step failed.
+    QCoro::Task<bool> sendOrEnqueue(EpisodeProgressRequest request, QString episodeId);
+    // Sends the outbox in key order and stops at the first record that is not delivered.
+    QCoro::Task<void> flush();
+
+    // The cached user's id, 0 when there is none or it cannot be read.
+    qint64 userId() const;
+
+private:
+    void onAuthChanged();
+    QCoro::Task<bool> runSendOrEnqueue(EpisodeProgressRequest request, QString episodeId);
+    QCoro::Task<void> runFlush();
+
+    std::shared_ptr<IEpisodeRepository> m_repository;
+    std::shared_ptr<IAuthManager> m_authManager;
+    BoxStore *m_store;
+    WatchProgressOutbox m_outbox;
+    // Shared with running work, which may outlive this object.
+    std::shared_ptr<AsyncMutex> m_lock;
+};
+
+} // namespace zuvo

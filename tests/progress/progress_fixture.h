@@ -1,0 +1,97 @@
+#pragma once
+// The program's boxes in a temporary folder, the fake service on loopback with its progress
+// route, an API client reaching it, and a session whose sign-in state the test sets.
+#include "constants/app_constant.h"
+#include "core/db/hive_boxes.h"
+#include "core/network/http_client.h"
+#include "core/network/service_origin.h"
+#include "core/utils/auth_manager/auth_manager.h"
+#include "core_di/di_fixture.h"
+#include "features/episodes/data/datasource/episode_datasource.h"
+#include "features/episodes/data/repository/episode_repository.h"
+#include "support/fake_service/fake_service.h"
+#include "support/fake_service/progress_routes.h"
+
+#include <QTest>
+
+namespace zuvo::test {
+
+class ScriptedSession : public IAuthManager
+{
+public:
+    std::optional<QString> token;
+
+    void setSignedIn(bool signedIn, std::optional<QString> accessToken = std::nullopt)
+    {
+        token = signedIn ? std::move(accessToken) : std::nullopt;
+        m_signedIn = signedIn;
+        m_notifier.setValue(signedIn);
+    }
+
+    QCoro::Task<bool> hasLogin() override { co_return m_signedIn; }
+    QCoro::Task<std::optional<LoginModel>> getUserAuth() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> getAccessToken() override
+    {
+        co_return std::optional<QString>(token);
+    }
+    QCoro::Task<std::optional<QString>> getRefreshToken() override { co_return std::nullopt; }
+    QCoro::Task<void> saveAuth(LoginModel) override { co_return; }
+    QCoro::Task<bool> logout() override { co_return true; }
+    LoginNotifier *loginNotifier() override { return &m_notifier; }
+
+private:
+    bool m_signedIn = false;
+    LoginNotifier m_notifier;
+};
+
+class ProgressFixture : public BoxesFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoxesFixture::SetUp();
+        ASSERT_TRUE(service.start());
+        setServiceOriginOverride(service.origin());
+        progress = fake::registerProgressRoutes(service);
+        HttpClientOptions options;
+        options.baseUrl = AppConstant::baseUrl;
+        options.connectTimeout = options.sendTimeout = options.receiveTimeout
+            = std::chrono::seconds(5);
+        client = std::make_shared<HttpClient>(options);
+        session = std::make_shared<ScriptedSession>();
+    }
+
+    void TearDown() override
+    {
+        setServiceOriginOverride(std::nullopt);
+        BoxesFixture::TearDown();
+    }
+
+    std::shared_ptr<IEpisodeRepository> repository()
+    {
+        return std::make_shared<EpisodeRepositoryIMPL>(
+            std::make_shared<EpisodeDatasourceIMPL>(client, session));
+    }
+
+    static QString outboxText(const QString &episodeId)
+    {
+        return HiveBoxes::watchProgressOutbox().get(BoxKey(episodeId)).toString();
+    }
+
+    static QString record(qint64 userId, const char *episodeId, qint64 delta, qint64 position)
+    {
+        return QStringLiteral(
+            R"({"userId":%1,"episodeId":"%2","watchDeltaSeconds":%3,"positionSeconds":%4})")
+            .arg(userId)
+            .arg(QString::fromLatin1(episodeId))
+            .arg(delta)
+            .arg(position);
+    }
+
+    fake::FakeService service;
+    std::shared_ptr<fake::ProgressFakeState> progress;
+    std::shared_ptr<HttpClient> client;
+    std::shared_ptr<ScriptedSession> session;
+};
+
+} // namespace zuvo::test
