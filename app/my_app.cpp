@@ -6,8 +6,8 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
-#include "style/theme_controller.h"
 #include "core/widgets/zuvo_cached_network_image.h"
+#include "style/theme_controller.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -75,9 +75,9 @@ void MyApp::rebuild()
     // Sheets and dialogs are top-level widgets: they follow the application's direction.
     QApplication::setLayoutDirection(direction);
     setLayoutDirection(direction);
-    QLocale::setDefault(QLocale(language == QLatin1String("en") ? QLocale::English : QLocale::Persian,
-                                language == QLatin1String("en") ? QLocale::UnitedStates
-                                                                : QLocale::Iran));
+    const bool persian = direction == Qt::RightToLeft;
+    QLocale::setDefault(persian ? QLocale(QLocale::Persian, QLocale::Iran)
+                                : QLocale(QLocale::English, QLocale::UnitedStates));
     ThemeController::install(this)->set(dark, language);
     m_built = true;
     if (!before.isNull())

@@ -143,6 +143,8 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
             co_await steps.closeBoxStore();
             QTimer timer;
             timer.setSingleShot(true);
+            // A coarse timer may fire up to 5% early; the pause is a minimum.
+            timer.setTimerType(Qt::PreciseTimer);
             timer.start(steps.openBoxesRetryDelay);
             co_await timer;
             co_await steps.openBoxes();
