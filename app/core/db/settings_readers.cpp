@@ -48,6 +48,15 @@ QString oneOf(
     return v && allowed.contains(*v) ? *v : fallback;
 }
 
+// The modes are stored by name and read trimmed.
+QString trimmedOneOf(
+    BoxStore *store, const char *boxName, const QStringList &allowed, const QString &fallback)
+{
+    const auto v = text(store, boxName);
+    const QString name = v ? v->trimmed() : QString();
+    return allowed.contains(name) ? name : fallback;
+}
+
 std::optional<qint64> integer(BoxStore *store, const char *boxName)
 {
     const QVariant v = readSetting(store, boxName);
@@ -119,7 +128,7 @@ std::optional<QString> playerLastServer(BoxStore *store)
 
 QString downloadedPlaybackMode(BoxStore *store)
 {
-    return oneOf(store, HiveBoxNames::downloadedPlaybackModeKey,
+    return trimmedOneOf(store, HiveBoxNames::downloadedPlaybackModeKey,
         { QStringLiteral("askEveryTime"), QStringLiteral("offline"), QStringLiteral("online") },
         QStringLiteral("askEveryTime"));
 }
@@ -180,7 +189,7 @@ std::optional<QString> downloadLastServer(BoxStore *store)
 
 QString downloadMethodMode(BoxStore *store)
 {
-    return oneOf(store, HiveBoxNames::downloadMethodModeKey,
+    return trimmedOneOf(store, HiveBoxNames::downloadMethodModeKey,
         { QStringLiteral("askEveryTime"), QStringLiteral("internal"), QStringLiteral("external") },
         QStringLiteral("askEveryTime"));
 }

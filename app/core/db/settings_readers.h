@@ -19,7 +19,7 @@ std::optional<qint64> birthdayGreetingYear(BoxStore *store = nullptr);
 bool playerVideoEnhance(BoxStore *store = nullptr); // false
 std::optional<QString> playerLastQuality(BoxStore *store = nullptr); // trimmed name
 std::optional<QString> playerLastServer(BoxStore *store = nullptr); // trimmed, empty = absent
-QString downloadedPlaybackMode(BoxStore *store = nullptr); // askEveryTime|offline|online
+QString downloadedPlaybackMode(BoxStore *store = nullptr); // trimmed: askEveryTime|offline|online
 std::optional<int> downloadParallelParts(BoxStore *store = nullptr); // > 0, capped at 16
 int downloadMaxActive(BoxStore *store = nullptr); // 2, clamped to 1..5
 int downloadMaxConnections(BoxStore *store = nullptr); // 1|2|4|8|12|16; 16
@@ -29,7 +29,7 @@ qint64 nextDownloadNotificationId(qint64 id);
 QString downloadAnimeListSort(BoxStore *store = nullptr); // addedOrder
 QString downloadEpisodeListSort(BoxStore *store = nullptr); // seasonEpisodeAsc
 std::optional<QString> downloadLastServer(BoxStore *store = nullptr); // trimmed, empty = absent
-QString downloadMethodMode(BoxStore *store = nullptr); // askEveryTime|internal|external
+QString downloadMethodMode(BoxStore *store = nullptr); // trimmed: askEveryTime|internal|external
 
 } // namespace SettingsReaders
 } // namespace zuvo

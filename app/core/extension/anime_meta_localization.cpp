@@ -66,6 +66,23 @@ QString localizedAnimeType(const QString &wireValue, const AppLocalizations &tex
                     { "animation", &AppLocalizations::animeTypeAnimation } });
 }
 
+QString localizedAnimeType(AnimeTypeEnum type, const AppLocalizations &texts)
+{
+    switch (type) {
+    case AnimeTypeEnum::anime:
+        return texts.animeTypeAnime();
+    case AnimeTypeEnum::movie:
+        return texts.animeTypeMovie();
+    case AnimeTypeEnum::series:
+        return texts.animeTypeSeries();
+    case AnimeTypeEnum::donghua:
+        return texts.animeTypeDonghua();
+    case AnimeTypeEnum::animation:
+        return texts.animeTypeAnimation();
+    }
+    return {};
+}
+
 QString localizedAnimeStatus(const QString &wireValue, const AppLocalizations &texts)
 {
     return lookup(wireValue, texts,

@@ -1,6 +1,7 @@
 #pragma once
 // Labels of the service's anime metadata values. Values are compared trimmed and lower-cased;
 // a value outside the table comes back unchanged.
+#include "core/model/anime_enums.h"
 #include "l10n/app_localizations.h"
 
 namespace zuvo {
@@ -13,5 +14,7 @@ QString localizedLanguageName(const QString &value, const AppLocalizations &text
 // Labels of the anime type and status by their wire values ("anime", "finished_season", ...).
 QString localizedAnimeType(const QString &wireValue, const AppLocalizations &texts);
 QString localizedAnimeStatus(const QString &wireValue, const AppLocalizations &texts);
+// The label of a parsed anime type.
+QString localizedAnimeType(AnimeTypeEnum type, const AppLocalizations &texts);
 
 } // namespace zuvo

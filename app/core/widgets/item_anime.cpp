@@ -1,5 +1,6 @@
 #include "core/widgets/item_anime.h"
 
+#include "core/extension/anime_meta_localization.h"
 #include "core/extension/extensions.h"
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/navigation_hook.h"
@@ -24,23 +25,6 @@ constexpr qreal kRadius = 16;
 constexpr qreal kLineFactor = 1.25;
 constexpr qreal kStripHeight = 24;
 constexpr qreal kMinCoverForStrip = 40;
-
-QString typeLabel(AnimeTypeEnum type, const AppLocalizations &t)
-{
-    switch (type) {
-    case AnimeTypeEnum::anime:
-        return t.animeTypeAnime();
-    case AnimeTypeEnum::movie:
-        return t.animeTypeMovie();
-    case AnimeTypeEnum::series:
-        return t.animeTypeSeries();
-    case AnimeTypeEnum::donghua:
-        return t.animeTypeDonghua();
-    case AnimeTypeEnum::animation:
-        return t.animeTypeAnimation();
-    }
-    return {};
-}
 
 class RatingBadge : public QWidget
 {
@@ -250,7 +234,7 @@ void ItemAnime::rebuildChildren()
 {
     delete m_chip;
     ZuvoContainedButtonConfig chip;
-    chip.text = typeLabel(m_anime.type, StyledCVontext(this).texts());
+    chip.text = localizedAnimeType(m_anime.type, StyledCVontext(this).texts());
     chip.size = ZuvoContainedSize::verySmall;
     chip.isGlass = true;
     chip.glassColor = QColor::fromRgb(0xFF6B6B);

@@ -1,5 +1,6 @@
 #include "share/carousel_slider/item_carousel_slider.h"
 
+#include "core/extension/anime_meta_localization.h"
 #include "core/extension/extensions.h"
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/navigation_hook.h"
@@ -12,27 +13,6 @@
 #include <charconv>
 
 namespace zuvo {
-
-namespace {
-
-QString typeLabel(AnimeTypeEnum type, const AppLocalizations &t)
-{
-    switch (type) {
-    case AnimeTypeEnum::anime:
-        return t.animeTypeAnime();
-    case AnimeTypeEnum::movie:
-        return t.animeTypeMovie();
-    case AnimeTypeEnum::series:
-        return t.animeTypeSeries();
-    case AnimeTypeEnum::donghua:
-        return t.animeTypeDonghua();
-    case AnimeTypeEnum::animation:
-        return t.animeTypeAnimation();
-    }
-    return {};
-}
-
-} // namespace
 
 QString carouselRatingText(double rating)
 {
@@ -59,7 +39,7 @@ ItemCarouselSlider::ItemCarouselSlider(AnimeModel anime, qreal h, QWidget *paren
     auto *first = new QHBoxLayout;
     first->setSpacing(16);
     ZuvoContainedButtonConfig chip;
-    chip.text = typeLabel(m_anime.type, ctx.texts());
+    chip.text = localizedAnimeType(m_anime.type, ctx.texts());
     chip.size = ZuvoContainedSize::verySmall;
     chip.isGlass = true;
     chip.glassBlur = false;

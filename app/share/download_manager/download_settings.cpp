@@ -125,20 +125,10 @@ QString DownloadMethodSettings::name(DownloadMethodMode mode)
 
 DownloadMethodMode DownloadMethodSettings::mode() const
 {
-    try {
-        BoxStore &s = m_store ? *m_store : BoxStore::instance();
-        const QVariant value
-            = s.box(QString::fromLatin1(HiveBoxNames::downloadMethodModeKey)).get(BoxKey(0u));
-        if (value.metaType() == QMetaType::fromType<QString>()) {
-            const QString text = value.toString().trimmed();
-            for (auto mode : { DownloadMethodMode::askEveryTime, DownloadMethodMode::internal,
-                     DownloadMethodMode::external })
-                if (text == name(mode))
-                    return mode;
-        }
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Read download method failed:" << error.what();
-    }
+    const QString stored = SettingsReaders::downloadMethodMode(m_store);
+    for (auto mode : { DownloadMethodMode::internal, DownloadMethodMode::external })
+        if (stored == name(mode))
+            return mode;
     return DownloadMethodMode::askEveryTime;
 }
 

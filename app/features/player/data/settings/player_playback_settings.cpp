@@ -2,6 +2,7 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/db/settings_readers.h"
 
 #include <QDebug>
 
@@ -101,15 +102,10 @@ QString DownloadedPlaybackSettings::name(DownloadedPlaybackMode mode)
 
 DownloadedPlaybackMode DownloadedPlaybackSettings::mode() const
 {
-    try {
-        const auto stored = trimmedText(m_store, HiveBoxNames::downloadedPlaybackModeKey);
-        for (auto mode : { DownloadedPlaybackMode::askEveryTime, DownloadedPlaybackMode::offline,
-                 DownloadedPlaybackMode::online })
-            if (stored && *stored == name(mode))
-                return mode;
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Read downloaded playback mode failed:" << error.what();
-    }
+    const QString stored = SettingsReaders::downloadedPlaybackMode(m_store);
+    for (auto mode : { DownloadedPlaybackMode::offline, DownloadedPlaybackMode::online })
+        if (stored == name(mode))
+            return mode;
     return DownloadedPlaybackMode::askEveryTime;
 }
 
