@@ -7,6 +7,7 @@
 #include "core/db/open_boxes.h"
 #include "core/security/media_link_decryptor.h"
 #include "core/utils/detach.h"
+#include "core/utils/failure_text.h"
 #include "core/widgets/zuvo_assets.h"
 #include "features/player/data/repository/player_servers_repository.h"
 #include "engine/channels.h"
@@ -25,17 +26,6 @@ namespace {
 void printFailure(const QString &banner, const QString &error)
 {
     qDebug().noquote() << banner + QStringLiteral("\n ") + error + QStringLiteral(" \n") + banner;
-}
-
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 class StartupFailure : public std::runtime_error
@@ -100,6 +90,47 @@ StartupSteps defaultStartupSteps(const QString &assetsPath)
     return steps;
 }
 
+namespace {
+
+// A step's failure, if any (a task cannot carry an exception_ptr as its value).
+struct StepOutcome
+{
+    std::exception_ptr error;
+    explicit operator bool() const { return bool(error); }
+};
+
+// Runs a step and hands back its failure, so the caller can print and decide.
+QCoro::Task<StepOutcome> attempt(std::function<QCoro::Task<void>()> step)
+{
+    StepOutcome outcome;
+    try {
+        co_await step();
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+QCoro::Task<StepOutcome> closeWaitAndReopen(StartupSteps steps)
+{
+    StepOutcome outcome;
+    try {
+        co_await steps.closeBoxStore();
+        QTimer timer;
+        timer.setSingleShot(true);
+        // A coarse timer may fire up to 5% early; the pause is a minimum.
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.start(steps.openBoxesRetryDelay);
+        co_await timer;
+        co_await steps.openBoxes();
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+} // namespace
+
 QCoro::Task<MyApp *> runStartup(StartupSteps steps)
 {
     // Steps 1-3: UI binding (the application object exists; the bundled fonts join it), playback
@@ -109,54 +140,31 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
     co_await steps.initPlaybackEngine();
     co_await steps.configureDesktopWindow();
 
-    std::exception_ptr failure;
-    try {
-        co_await steps.prepareMediaLinkDecryptor();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    // Steps 4-6 are fatal: the failure is printed between its banners and ends start-up.
+    const StepOutcome key = co_await attempt(steps.prepareMediaLinkDecryptor);
+    if (key) {
         printFailure(QString::fromUtf8("=============init MediaLinkDecryptor================"),
-                     describe(failure));
-        std::rethrow_exception(failure);
+                     describeFailure(key.error));
+        std::rethrow_exception(key.error);
     }
-
-    try {
-        co_await steps.initHive();
-    } catch (...) {
-        failure = std::current_exception();
+    const StepOutcome store = co_await attempt(steps.initHive);
+    if (store) {
+        printFailure(QString::fromUtf8("=============init Hive================"),
+                     describeFailure(store.error));
+        std::rethrow_exception(store.error);
     }
-    if (failure) {
-        printFailure(QString::fromUtf8("=============init Hive================"), describe(failure));
-        std::rethrow_exception(failure);
-    }
-
-    try {
-        co_await steps.openBoxes();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        printFailure(QString::fromUtf8("=============init openBoxes================"), describe(failure));
-        failure = nullptr;
-        try {
-            co_await steps.closeBoxStore();
-            QTimer timer;
-            timer.setSingleShot(true);
-            // A coarse timer may fire up to 5% early; the pause is a minimum.
-            timer.setTimerType(Qt::PreciseTimer);
-            timer.start(steps.openBoxesRetryDelay);
-            co_await timer;
-            co_await steps.openBoxes();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
+    const StepOutcome boxes = co_await attempt(steps.openBoxes);
+    if (boxes) {
+        printFailure(QString::fromUtf8("=============init openBoxes================"),
+                     describeFailure(boxes.error));
+        // One retry of the whole step after closing the store and a pause.
+        const StepOutcome retry = co_await closeWaitAndReopen(steps);
+        if (retry) {
             qDebug().noquote() << QString::fromUtf8("=============init openBoxes retry failed================");
-            qDebug().noquote() << describe(failure);
+            qDebug().noquote() << describeFailure(retry.error);
             qDebug().noquote() << QString::fromUtf8(
                     "The boxes failed to open. Quit every running instance of zuvo, then start it again.");
-            std::rethrow_exception(failure);
+            std::rethrow_exception(retry.error);
         }
     }
 
@@ -177,16 +185,10 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
                      QString::fromUtf8(error.what()));
     }
 
-    try {
-        co_await steps.initServiceLocator();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    const StepOutcome registry = co_await attempt(steps.initServiceLocator);
+    if (registry)
         printFailure(QString::fromUtf8("=============initServiceLocator================"),
-                     describe(failure));
-        failure = nullptr;
-    }
+                     describeFailure(registry.error));
 
     if (steps.startServerListLoad)
         steps.startServerListLoad();

@@ -10,6 +10,7 @@
 #include "core/network/zuvo_interceptor.h"
 #include "core/utils/auth_manager/auth_manager.h"
 #include "core/utils/detach.h"
+#include "core/utils/failure_text.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/progress/download_watch_progress_seeder.h"
 #include "features/episodes/data/repository/episode_repository.h"
@@ -32,24 +33,13 @@ namespace zuvo {
 
 namespace {
 
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return QString::fromLatin1("unknown error");
-    }
-}
-
 // Three plain prints: the opening banner, the error, the closing banner.
 void printPassFailure(const char *pass, const std::exception_ptr &failure)
 {
     const QString name = QString::fromLatin1(pass);
     qDebug().noquote() << QString::fromLatin1("=============di ") + name
             + QString::fromLatin1("=================");
-    qDebug().noquote() << describe(failure);
+    qDebug().noquote() << describeFailure(failure);
     qDebug().noquote() << QString::fromLatin1("=============end di ") + name
             + QString::fromLatin1("=================");
 }
