@@ -34,17 +34,22 @@ void AppNavigator::push(QWidget *page)
     emit stackChanged();
 }
 
+// A page that left the stack: out of the stacked widget, announced, deleted later (a handler of
+// routePopped may delete it first).
+void AppNavigator::discardPage(QPointer<QWidget> page)
+{
+    if (!page)
+        return;
+    removeWidget(page);
+    emit routePopped(page);
+    if (page)
+        page->deleteLater();
+}
+
 void AppNavigator::clearPages()
 {
-    while (!m_pages.isEmpty()) {
-        QPointer<QWidget> old = m_pages.takeLast();
-        if (old) {
-            removeWidget(old);
-            emit routePopped(old);
-            if (old)
-                old->deleteLater();
-        }
-    }
+    while (!m_pages.isEmpty())
+        discardPage(m_pages.takeLast());
 }
 
 void AppNavigator::go(QWidget *page)
@@ -63,15 +68,8 @@ void AppNavigator::go(const QList<QWidget *> &pages)
 
 void AppNavigator::replaceTop(QWidget *page)
 {
-    if (!m_pages.isEmpty()) {
-        QPointer<QWidget> old = m_pages.takeLast();
-        if (old) {
-            removeWidget(old);
-            emit routePopped(old);
-            if (old)
-                old->deleteLater();
-        }
-    }
+    if (!m_pages.isEmpty())
+        discardPage(m_pages.takeLast());
     push(page);
 }
 
@@ -135,12 +133,7 @@ void AppNavigator::removePage(qsizetype index)
         setCurrentWidget(shown);
     for (auto *observer : m_observers)
         observer->didPop(page, below);
-    if (page) {
-        removeWidget(page);
-        emit routePopped(page);
-        if (page)
-            page->deleteLater();
-    }
+    discardPage(page);
     emit stackChanged();
 }
 

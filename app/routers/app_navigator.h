@@ -71,6 +71,7 @@ protected:
 private:
     void modalGone(QObject *modal);
     void removePage(qsizetype index);
+    void discardPage(QPointer<QWidget> page);
     void clearPages();
 
     QList<QPointer<QWidget>> m_pages;
