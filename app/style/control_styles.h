@@ -163,6 +163,10 @@ struct ZuvoTextFieldStyle
     int iconSize = 20;
     int eyeSize = 32;
     int errorGap = 4;
+    // The entered text and its line box: the same in both languages, whatever the font's own
+    // line height, so a field is 12 + 24 + 12 high.
+    int inputFontSize = 16;
+    int lineBox = 24;
     static const ZuvoTextFieldStyle &standard()
     {
         static const ZuvoTextFieldStyle s;

@@ -1,6 +1,7 @@
 #include "core/widgets/zuvo_feedback_states.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
@@ -279,7 +280,7 @@ ZuvoInlineErrorBanner::ZuvoInlineErrorBanner(const QString &message, QWidget *pa
     text->setWordWrap(true);
     text->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
                       .arg(qRound(S().bannerLineHeight * 100))
-                      .arg(message.toHtmlEscaped()));
+                      .arg(bidiIsolated(message).toHtmlEscaped()));
     text->setAccessibleName(message);
     row->addWidget(text, 1);
     retint();

@@ -227,8 +227,10 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     m_frame = new FieldFrame(this, this);
     auto *frameRow = new QHBoxLayout(m_frame);
     const AppThemeData theme = themeOf(this);
-    frameRow->setContentsMargins(theme.input.paddingHorizontal, theme.input.paddingVertical / 2,
-        theme.input.paddingHorizontal / 2, theme.input.paddingVertical / 2);
+    // The vertical padding is kept by the frame's fixed height (see fitHeights), so that the eye
+    // button may reach into it without making password fields taller.
+    frameRow->setContentsMargins(theme.input.paddingHorizontal, 0,
+        m_config.isPassword ? theme.input.paddingHorizontal / 2 : theme.input.paddingHorizontal, 0);
     column->addWidget(m_frame);
 
     const bool singleLine = m_config.isPassword || (m_config.maxLines && *m_config.maxLines == 1);
@@ -250,7 +252,9 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
         m_plain = new QPlainTextEdit(m_frame);
         m_plain->setFrameShape(QFrame::NoFrame);
         m_plain->viewport()->setAutoFillBackground(false);
-        m_plain->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // A few lines have no room for a native scroll bar: it would show as stray arrows.
+        m_plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_plain->document()->setDocumentMargin(0);
         m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_plain->setTabChangesFocus(true);
         if (m_config.hintText)
@@ -278,6 +282,9 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     editorWidget->installEventFilter(this);
     if (m_config.textDirection)
         editorWidget->setLayoutDirection(*m_config.textDirection);
+    QFont inputFont = editorWidget->font();
+    inputFont.setPixelSize(S().inputFontSize);
+    editorWidget->setFont(inputFont);
     Qt::InputMethodHints hints = Qt::ImhNone;
     if (m_config.isPhone || m_config.isDigitsOnly)
         hints |= Qt::ImhDigitsOnly;
@@ -285,7 +292,7 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
         hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
     editorWidget->setInputMethodHints(hints);
     setFocusProxy(editorWidget);
-    frameRow->addWidget(editorWidget, 1);
+    frameRow->addWidget(editorWidget, 1, Qt::AlignVCenter);
 
     if (m_config.isPassword) {
         m_eye = new VisibilityToggle(this, m_frame);
@@ -321,6 +328,7 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     }
     setObscured(true);
     growPlain();
+    alignEditor();
     // A forced error shows at once.
     if (m_config.errorText)
         showError(m_config.errorText);
@@ -435,21 +443,46 @@ bool ZuvoTextField::validateAll(QWidget *root)
 
 void ZuvoTextField::growPlain()
 {
-    if (!m_plain)
-        return;
-    const QFontMetrics fm(m_plain->font());
-    int lines = std::max(1, m_plain->document()->lineCount());
-    if (m_config.maxLines)
-        lines = std::min(lines, *m_config.maxLines);
-    const int margins = int(m_plain->document()->documentMargin() * 2)
-        + m_plain->contentsMargins().top() + m_plain->contentsMargins().bottom();
-    m_plain->setFixedHeight(
-        lines * fm.lineSpacing() + margins + 2 * m_plain->frameWidth() + fm.descent());
+    int lines = 1;
+    int lineHeight = S().lineBox;
+    if (m_plain) {
+        lines = std::max(1, m_plain->document()->lineCount());
+        if (m_config.maxLines)
+            lines = std::min(lines, *m_config.maxLines);
+        // A text box lays its lines out at the font's own spacing; a taller font gets more room.
+        lineHeight = std::max(lineHeight, QFontMetrics(m_plain->font()).lineSpacing());
+        m_plain->setFixedHeight(lines * lineHeight);
+    } else {
+        m_line->setFixedHeight(S().lineBox);
+    }
+    m_frame->setFixedHeight(lines * lineHeight + 2 * themeOf(this).input.paddingVertical);
+}
+
+// Text and hint start at the field's start side, whatever the direction of what is typed.
+void ZuvoTextField::alignEditor()
+{
+    const bool rtl = editor()->isRightToLeft();
+    const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    if (m_line) {
+        m_line->setAlignment(side | Qt::AlignVCenter);
+    } else {
+        QTextOption option = m_plain->document()->defaultTextOption();
+        option.setAlignment(side);
+        m_plain->document()->setDefaultTextOption(option);
+    }
+}
+
+void ZuvoTextField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignEditor();
 }
 
 void ZuvoTextField::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    alignEditor();
     followTheme(this, [this] { m_frame->update(); });
 }
 
