@@ -95,8 +95,9 @@ struct ZuvoBottomSheetStyle
 struct ZuvoSnackBarStyle
 {
     std::chrono::milliseconds duration { 3000 };
-    int margin = 16;
-    int radius = 8;
+    // The standard notice: the full width of the screen, on its bottom edge.
+    int margin = 0;
+    int radius = 0;
     QMargins padding { 16, 14, 16, 14 };
     static const ZuvoSnackBarStyle &standard()
     {

@@ -2,20 +2,15 @@
 // Text whose direction is not known in advance (service and user texts, labels of either
 // language): laid out in its own direction inside panels of either direction, so that its
 // ellipsis and final punctuation stay at its own end while it sits at the panel's start side.
+#include "core/utils/ltr_text_isolate.h"
+
 #include <QFontMetricsF>
 #include <QRectF>
 #include <QString>
-#include <optional>
 
 class QPainter;
 
 namespace zuvo {
-
-// The direction of the first strong letter; none when the text has no letter of either kind.
-std::optional<Qt::LayoutDirection> strongDirection(const QString &text);
-
-// The text inside a first-strong isolate; an empty text stays empty.
-QString bidiIsolated(const QString &text);
 
 // The text cut to width with the ellipsis at its own logical end, isolated.
 QString elidedIsolated(const QString &text, const QFontMetricsF &metrics, qreal width);

@@ -330,7 +330,16 @@ void ItemAnime::relayout()
     QFont body = font();
     body.setPixelSize(m_layout.bodySize);
     m_titleLines = wrapElidedLines(m_anime.title, title, textWidth, m_layout.titleMaxLines);
-    m_synopsisLines = wrapElidedLines(m_anime.synopsis, body, textWidth, m_layout.synopsisMaxLines);
+    // A card shorter than its layout expects shows fewer synopsis lines, the last one elided.
+    const qreal titleBlock = m_layout.coverHeight + 4
+        + m_titleLines.size() * kLineFactor * m_layout.titleSize + m_layout.titleGap;
+    const qreal genresBlock = m_layout.showGenres && !m_anime.genres.isEmpty()
+        ? m_layout.genresGap + kLineFactor * m_layout.bodySize
+        : 0;
+    const int fitting = int(
+        std::floor((H - 4 - genresBlock - titleBlock + 0.5) / (kLineFactor * m_layout.bodySize)));
+    m_synopsisLines = wrapElidedLines(
+        m_anime.synopsis, body, textWidth, std::clamp(fitting, 0, m_layout.synopsisMaxLines));
     m_genresLine.clear();
     if (m_layout.showGenres) {
         const QString genres = itemAnimeGenresLabel(m_anime.genres, m_layout.maxGenres);
