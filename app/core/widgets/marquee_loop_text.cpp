@@ -181,7 +181,8 @@ void MarqueeLoopText::paintEvent(QPaintEvent *)
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTextDirection(dir);
-        option.setAlignment(Qt::AlignLeading);
+        option.setAlignment(
+            (dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
         layout.setTextOption(option);
         layout.beginLayout();
         qreal y = 0;
