@@ -1,6 +1,7 @@
 #include "core/widgets/zuvo_text_field.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_text.h"
 #include "style/control_styles.h"
@@ -119,6 +120,37 @@ protected:
 
 private:
     ZuvoTextField *m_field;
+};
+
+// The text box of several lines. Its own hint follows the direction of the hint's text; this
+// one starts at the field's start side like the text does.
+class PlainEditor : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    void setHint(const QString &hint)
+    {
+        m_hint = hint;
+        setAccessibleDescription(hint);
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPlainTextEdit::paintEvent(event);
+        if (m_hint.isEmpty() || !document()->isEmpty())
+            return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        const Qt::Alignment side
+            = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+        drawIsolatedText(
+            p, QRectF(viewport()->rect()), int(side | Qt::AlignTop | Qt::TextWordWrap), m_hint);
+    }
+
+private:
+    QString m_hint;
 };
 
 // The rounded box around the editor, drawn with the theme's input tokens.
@@ -249,7 +281,7 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
         connect(m_line, &QLineEdit::returnPressed, this, [this] { submit(); });
         editorWidget = m_line;
     } else {
-        m_plain = new QPlainTextEdit(m_frame);
+        m_plain = new PlainEditor(m_frame);
         m_plain->setFrameShape(QFrame::NoFrame);
         m_plain->viewport()->setAutoFillBackground(false);
         // A few lines have no room for a native scroll bar: it would show as stray arrows.
@@ -258,7 +290,7 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
         m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_plain->setTabChangesFocus(true);
         if (m_config.hintText)
-            m_plain->setPlaceholderText(*m_config.hintText);
+            static_cast<PlainEditor *>(m_plain)->setHint(*m_config.hintText);
         connect(m_plain, &QPlainTextEdit::textChanged, this, [this] {
             if (m_syncing)
                 return;
