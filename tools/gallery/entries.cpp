@@ -454,7 +454,8 @@ QWidget *mixedDirection()
     auto *left = new QVBoxLayout;
     for (const QString &title :
         { QStringLiteral("Sky Lanterns of the Northern Coast: the long winter voyage."),
-            QString::fromUtf8("فانوس‌های آسمان: سفر طولانی زمستان در ساحل شمالی "
+            QString::fromUtf8("فانوس‌های آسمان: سفر طولانی زمستان در ساحل "
+                              "شمالی "
                               "دریا.") }) {
         ZuvoAppBarConfig a;
         a.title = title;
@@ -471,7 +472,8 @@ QWidget *mixedDirection()
         AnimeModel anime = galleryAnime(i, false);
         if (i == 2)
             anime.synopsis
-                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای را برسانند "
+                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای را "
+                                    "برسانند "
                                     "که هیچ‌کس "
                                     "نمی‌خواهد آن را دریافت کند.");
         auto *card = new ItemAnime(anime, true);
