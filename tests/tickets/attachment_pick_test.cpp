@@ -100,8 +100,7 @@ TEST_F(TicketPickTest, DialogAndNotices)
     const QString big = file("big.pdf", 5242881);
     picker.next = { shot, empty, big };
     const QStringList current { "/already.pdf" };
-    const QStringList result
-        = wait(pickTicketAttachments(root.first, current, &picker));
+    const QStringList result = wait(pickTicketAttachments(root.first, current, &picker));
     EXPECT_EQ(result, (QStringList { "/already.pdf", shot, empty }));
     ASSERT_EQ(picker.requests.size(), 1);
     EXPECT_TRUE(picker.requests[0].multiple);

@@ -43,11 +43,11 @@ protected:
         sl().registerSingleton<IFilePicker>(filePicker);
         auto httpClient = client;
         auto auth = std::static_pointer_cast<IAuthManager>(session);
-        sl().registerFactory<ITicketDatasource>(
-            [httpClient, auth] { return std::make_shared<TicketDatasourceIMPL>(httpClient, auth); });
-        sl().registerFactory<ITicketRepository>([] {
-            return std::make_shared<TicketRepositoryIMPL>(sl().get<ITicketDatasource>());
+        sl().registerFactory<ITicketDatasource>([httpClient, auth] {
+            return std::make_shared<TicketDatasourceIMPL>(httpClient, auth);
         });
+        sl().registerFactory<ITicketRepository>(
+            [] { return std::make_shared<TicketRepositoryIMPL>(sl().get<ITicketDatasource>()); });
         sl().registerFactory<TicketBloc>(
             [] { return std::make_shared<TicketBloc>(sl().get<ITicketRepository>()); });
         router = new AppRouter(RouteTable(AppRouters::routes()), AppRouters::builders(),

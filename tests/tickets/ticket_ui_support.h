@@ -28,8 +28,7 @@ struct NoticeRoot : ThemedRoot
     explicit NoticeRoot(const QString &language = QStringLiteral("en"))
         : ThemedRoot(true, language)
         , notices(ZuvoSnackBarHost::install(root.get()))
-    {
-    }
+    { }
     // The notice on screen once queued notices have been shown.
     QString shownNotice()
     {

@@ -27,10 +27,32 @@ CreateTicketScreen::CreateTicketScreen(
     std::shared_ptr<TicketBloc> bloc, TicketAttachmentPicker::Picker picker, QWidget *parent)
     : QWidget(parent)
     , m_bloc(std::move(bloc))
+    , m_picker(std::move(picker))
     , m_subject(new TextEditingController(this))
     , m_message(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("CreateTicketScreen"));
+    connect(m_subject, &TextEditingController::textChanged, this, &CreateTicketScreen::render);
+    connect(m_message, &TextEditingController::textChanged, this, &CreateTicketScreen::render);
+    connect(m_bloc.get(), &BlocBase::changed, this, &CreateTicketScreen::onStateChanged);
+    m_bloc->add(TicketClearCreateStateEvent {});
+    m_seenCreateError = m_bloc->state().createError;
+    if (m_bloc->state().createdTicket)
+        m_seenCreatedId = m_bloc->state().createdTicket->id;
+}
+
+void CreateTicketScreen::showEvent(QShowEvent *event)
+{
+    ensureBuilt();
+    QWidget::showEvent(event);
+}
+
+// The controls are made once the screen sits in the themed tree, where its language is known.
+void CreateTicketScreen::ensureBuilt()
+{
+    if (m_built)
+        return;
+    m_built = true;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -80,8 +102,8 @@ CreateTicketScreen::CreateTicketScreen(
     form->addWidget(m_messageField);
 
     m_attachments = new TicketAttachmentPicker(
-        {}, [this](QStringList list) { setAttachmentList(std::move(list)); }, true,
-        std::move(picker), m_form);
+        {}, [this](QStringList list) { setAttachmentList(std::move(list)); }, true, m_picker,
+        m_form);
     form->addWidget(m_attachments);
     form->addStretch();
     m_scroll->setWidget(m_form);
@@ -100,13 +122,6 @@ CreateTicketScreen::CreateTicketScreen(
     footLayout->addWidget(m_submit);
     layout->addWidget(foot);
 
-    connect(m_subject, &TextEditingController::textChanged, this, &CreateTicketScreen::render);
-    connect(m_message, &TextEditingController::textChanged, this, &CreateTicketScreen::render);
-    connect(m_bloc.get(), &BlocBase::changed, this, &CreateTicketScreen::onStateChanged);
-    m_bloc->add(TicketClearCreateStateEvent {});
-    m_seenCreateError = m_bloc->state().createError;
-    if (m_bloc->state().createdTicket)
-        m_seenCreatedId = m_bloc->state().createdTicket->id;
     render();
 }
 
@@ -138,7 +153,7 @@ void CreateTicketScreen::setAttachmentList(QStringList attachments)
 
 void CreateTicketScreen::submit()
 {
-    if (m_bloc->state().createLoading || !canSubmit())
+    if (!m_built || m_bloc->state().createLoading || !canSubmit())
         return;
     if (m_subjectField->validate())
         return;
@@ -161,6 +176,8 @@ void CreateTicketScreen::submit()
 
 void CreateTicketScreen::render()
 {
+    if (!m_built)
+        return;
     const bool busy = m_bloc->state().createLoading;
     m_form->setEnabled(!busy);
     m_attachments->setPickerEnabled(!busy);

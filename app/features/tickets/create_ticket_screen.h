@@ -40,6 +40,10 @@ public:
     // The enabling rule of the submit button, without the busy state.
     bool canSubmit() const;
     void submit();
+    void setAttachments(QStringList attachments) { setAttachmentList(std::move(attachments)); }
+    TextEditingController *subjectController() const { return m_subject; }
+    TextEditingController *messageController() const { return m_message; }
+    void ensureBuilt();
 
     // Subject rule: trimmed, required, at most 50 characters.
     static std::optional<QString> validateSubject(const QWidget *context, const QString &text);
@@ -50,6 +54,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setAttachmentList(QStringList attachments);
@@ -57,19 +62,21 @@ private:
     void onStateChanged();
 
     std::shared_ptr<TicketBloc> m_bloc;
+    TicketAttachmentPicker::Picker m_picker;
+    bool m_built = false;
     TextEditingController *m_subject;
     TextEditingController *m_message;
     std::optional<TicketCategory> m_categoryValue;
     QStringList m_attachmentList;
 
-    ZuvoAppBar *m_appBar;
-    QScrollArea *m_scroll;
-    QWidget *m_form;
-    TicketCategoryPicker *m_category;
-    ZuvoTextField *m_subjectField;
-    ZuvoTextField *m_messageField;
-    TicketAttachmentPicker *m_attachments;
-    ZuvoContainedButton *m_submit;
+    ZuvoAppBar *m_appBar = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_form = nullptr;
+    TicketCategoryPicker *m_category = nullptr;
+    ZuvoTextField *m_subjectField = nullptr;
+    ZuvoTextField *m_messageField = nullptr;
+    TicketAttachmentPicker *m_attachments = nullptr;
+    ZuvoContainedButton *m_submit = nullptr;
 
     // What the screen last reacted to.
     std::shared_ptr<const void> m_seenCreateError;

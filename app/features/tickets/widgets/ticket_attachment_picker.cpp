@@ -141,6 +141,22 @@ TicketAttachmentPicker::TicketAttachmentPicker(QStringList attachments,
     rebuild();
 }
 
+void TicketAttachmentPicker::showEvent(QShowEvent *event)
+{
+    retranslate();
+    QWidget::showEvent(event);
+}
+
+// Texts follow the language of the tree the picker sits in, known once it is shown.
+void TicketAttachmentPicker::retranslate()
+{
+    ZuvoContainedButtonConfig config = m_attach->config();
+    config.text = ticketText(this, "Attach file", "پیوست فایل");
+    m_attach->setConfig(config);
+    m_hint->setText(
+        ticketText(this, "You can attach up to 5 images.", "حداکثر ۵ تصویر میتوانید پیوست کنید."));
+}
+
 void TicketAttachmentPicker::setAttachments(const QStringList &attachments)
 {
     if (attachments == m_attachments)

@@ -59,8 +59,12 @@ public:
     // What the attach button runs; completes when the pick is merged.
     QCoro::Task<void> attach();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuild();
+    void retranslate();
 
     QStringList m_attachments;
     std::function<void(QStringList)> m_onChanged;

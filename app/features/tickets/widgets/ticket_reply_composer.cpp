@@ -11,9 +11,11 @@
 
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -194,6 +196,19 @@ TicketReplyComposer::TicketReplyComposer(TextEditingController *controller, bool
         connect(
             controller, &TextEditingController::textChanged, this, &TicketReplyComposer::render);
     render();
+}
+
+void TicketReplyComposer::showEvent(QShowEvent *event)
+{
+    // The language is known once the composer sits in the themed tree.
+    const bool persian = ticketUiIsPersian(this);
+    const QString hint = ticketText(this, "Type your message...", "پیام خود را بنویسید...");
+    m_field->setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
+    if (m_field->lineEdit())
+        m_field->lineEdit()->setPlaceholderText(hint);
+    if (m_field->textEdit())
+        m_field->textEdit()->setPlaceholderText(hint);
+    QWidget::showEvent(event);
 }
 
 void TicketReplyComposer::rebuild(bool sending, int resetToken)

@@ -320,26 +320,38 @@ void RateTicketSheet::onStateChanged()
     }
 }
 
+namespace {
+
+// The sheet's value is not used: callers watch the ticket state.
+QCoro::Task<void> awaitSheet(QCoro::Task<std::optional<QVariant>> sheet)
+{
+    co_await std::move(sheet);
+}
+
+} // namespace
+
+// Plain functions around one awaiting coroutine: GCC 12 mishandles lambda temporaries inside a
+// co_await expression.
 QCoro::Task<void> showCloseTicketModal(
     QWidget *context, std::shared_ptr<TicketBloc> bloc, QString ticketId)
 {
-    co_await showZuvoModalBottomSheetValue(
-        context,
-        [context, bloc, ticketId](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
-            return new CloseTicketSheet(bloc, ticketId, sheet, context);
-        },
-        kSheetInitial, kSheetMax, kSheetMin);
+    ZuvoSheetBuilder builder
+        = [context, bloc, ticketId](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
+        return new CloseTicketSheet(bloc, ticketId, sheet, context);
+    };
+    return awaitSheet(showZuvoModalBottomSheetValue(
+        context, std::move(builder), kSheetInitial, kSheetMax, kSheetMin));
 }
 
 QCoro::Task<void> showRateTicketModal(
     QWidget *context, std::shared_ptr<TicketBloc> bloc, QString ticketId)
 {
-    co_await showZuvoModalBottomSheetValue(
-        context,
-        [context, bloc, ticketId](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
-            return new RateTicketSheet(bloc, ticketId, sheet, context);
-        },
-        kSheetInitial, kSheetMax, kSheetMin);
+    ZuvoSheetBuilder builder
+        = [context, bloc, ticketId](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
+        return new RateTicketSheet(bloc, ticketId, sheet, context);
+    };
+    return awaitSheet(showZuvoModalBottomSheetValue(
+        context, std::move(builder), kSheetInitial, kSheetMax, kSheetMin));
 }
 
 } // namespace zuvo
