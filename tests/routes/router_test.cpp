@@ -3,12 +3,12 @@
 #include "core/navigation/route_arguments.h"
 #include "core/utils/auth_manager/auth_manager.h"
 #include "core/utils/bloc.h"
-#include "core/widgets/navigation_hook.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "routers/route_page.h"
+#include "core/widgets/navigation_hook.h"
 #include "support/wait.h"
 
 #include <QTest>

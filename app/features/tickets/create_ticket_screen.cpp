@@ -145,6 +145,12 @@ bool CreateTicketScreen::canSubmit() const
         && (!m_message->text().trimmed().isEmpty() || !m_attachmentList.isEmpty());
 }
 
+void CreateTicketScreen::setCategory(TicketCategory category)
+{
+    m_categoryValue = category;
+    render();
+}
+
 void CreateTicketScreen::setAttachmentList(QStringList attachments)
 {
     m_attachmentList = std::move(attachments);

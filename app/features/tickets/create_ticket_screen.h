@@ -41,6 +41,7 @@ public:
     bool canSubmit() const;
     void submit();
     void setAttachments(QStringList attachments) { setAttachmentList(std::move(attachments)); }
+    void setCategory(TicketCategory category);
     TextEditingController *subjectController() const { return m_subject; }
     TextEditingController *messageController() const { return m_message; }
     void ensureBuilt();

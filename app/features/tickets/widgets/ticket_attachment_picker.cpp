@@ -36,6 +36,7 @@ TicketAttachmentChip::TicketAttachmentChip(QString path, bool removable, QWidget
 {
     setToolTip(label());
     setFixedHeight(kChipHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 QString TicketAttachmentChip::label() const
@@ -213,6 +214,7 @@ void TicketAttachmentPicker::rebuild()
         delete item;
     for (int i = 0; i < m_attachments.size(); ++i) {
         auto *chip = new TicketAttachmentChip(m_attachments[i], m_enabled, m_chipRow);
+        chip->setFixedWidth(chip->sizeHint().width());
         connect(chip, &TicketAttachmentChip::removeRequested, this, [this, i] {
             QStringList without = m_attachments;
             without.removeAt(i);

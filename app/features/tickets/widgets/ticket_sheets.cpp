@@ -25,8 +25,8 @@ constexpr int kHandleWidth = 40;
 constexpr int kHandleHeight = 4;
 constexpr int kStar = 36;
 constexpr int kStarGap = 4;
-constexpr qreal kSheetInitial = 0.5;
-constexpr qreal kSheetMax = 0.7;
+constexpr qreal kSheetInitial = 0.6;
+constexpr qreal kSheetMax = 0.9;
 constexpr qreal kSheetMin = 0.3;
 
 ZuvoContainedButton *button(const QString &text, ZuvoContainedType type, QWidget *parent)
@@ -109,6 +109,8 @@ void TicketSheetCard::setButtons(ZuvoContainedButton *left, ZuvoContainedButton 
     row->addWidget(left, 1);
     row->addWidget(right, 2);
     m_layout->addWidget(holder);
+    // Packed at the top of the card however tall the sheet is dragged.
+    m_layout->addStretch();
 }
 
 void TicketSheetCard::paintEvent(QPaintEvent *)
