@@ -18,9 +18,8 @@ QByteArray developmentKey()
     // Beside the executable (the build copies the assets), else the source tree.
     const QStringList candidates {
         QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/.env"),
-        QFileInfo(QStringLiteral(__FILE__))
-            .dir()
-            .absoluteFilePath(QStringLiteral("../../../assets/.env")),
+        // Absolute: a test's working folder is not the build folder.
+        QStringLiteral(ZUVO_FAKE_ASSETS_DIR "/.env"),
     };
     for (const QString &path : candidates) {
         const QByteArray key = mediaLinkKeyFromEnvFile(path);
