@@ -571,7 +571,7 @@ void waitForPictures(QWidget *p)
 
 std::vector<Entry> entries()
 {
-    return {
+    std::vector<Entry> all {
         { QStringLiteral("buttons"), buttons, { 720, 560 } },
         { QStringLiteral("button_sizes"), buttonSizes, { 720, 520 } },
         { QStringLiteral("icons"), icons, { 520, 240 } },
@@ -589,6 +589,8 @@ std::vector<Entry> entries()
         { QStringLiteral("mixed_direction"), mixedDirection, { 1100, 720 }, otherDirectionNotice },
         { QStringLiteral("images"), images, { 760, 360 }, waitForPictures },
     };
+    appendTicketEntries(all);
+    return all;
 }
 
 } // namespace zuvo::gallery
