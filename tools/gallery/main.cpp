@@ -1,4 +1,5 @@
 // zuvo-gallery <output folder> [entry name filter]
+#include "platform_registrant.h"
 #include "gallery.h"
 
 #include "core/widgets/zuvo_assets.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zuvo::registerPlatformServices();
     QTextStream out(stdout);
     if (argc < 2) {
         out << "usage: zuvo-gallery <output folder> [name filter]\n";
