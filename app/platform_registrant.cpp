@@ -14,44 +14,44 @@ std::vector<PlatformServiceRegistration> defaultPlatformServiceRegistrations()
 {
     return {
         { QStringLiteral("device_info"),
-          [](PlatformServices &services) {
-              services.install<IDeviceInfoReader>(std::make_shared<SystemDeviceInfoReader>());
-          } },
+            [](PlatformServices &services) {
+                services.install<IDeviceInfoReader>(std::make_shared<SystemDeviceInfoReader>());
+            } },
         { QStringLiteral("file_selector"),
-          [](PlatformServices &services) {
-              services.install<IFilePicker>(std::make_shared<FileOpenDialogPicker>());
-          } },
+            [](PlatformServices &services) {
+                services.install<IFilePicker>(std::make_shared<FileOpenDialogPicker>());
+            } },
         // Built per request: the key's folder is read from the environment when built.
         { QStringLiteral("secure_storage"),
-          [](PlatformServices &services) {
-              services.installFactory<DataProtection>([] { return createDataProtection(); });
-          } },
+            [](PlatformServices &services) {
+                services.installFactory<DataProtection>([] { return createDataProtection(); });
+            } },
         { QStringLiteral("package_info"),
-          [](PlatformServices &services) {
-              services.install<AppVersionInfo>(
-                      std::make_shared<AppVersionInfo>(AppVersionInfo::current()));
-          } },
+            [](PlatformServices &services) {
+                services.install<AppVersionInfo>(
+                    std::make_shared<AppVersionInfo>(AppVersionInfo::current()));
+            } },
         { QStringLiteral("path_provider"),
-          [](PlatformServices &services) {
-              services.install<IFolderPaths>(std::make_shared<SystemFolderPaths>());
-          } },
+            [](PlatformServices &services) {
+                services.install<IFolderPaths>(std::make_shared<SystemFolderPaths>());
+            } },
         { QStringLiteral("share"),
-          [](PlatformServices &services) {
-              services.install<IShare>(std::make_shared<ChannelShare>());
-          } },
+            [](PlatformServices &services) {
+                services.install<IShare>(std::make_shared<ChannelShare>());
+            } },
         { QStringLiteral("url_launcher"),
-          [](PlatformServices &services) {
-              services.install<IUrlLauncher>(std::make_shared<ChannelUrlLauncher>());
-          } },
+            [](PlatformServices &services) {
+                services.install<IUrlLauncher>(std::make_shared<ChannelUrlLauncher>());
+            } },
         { QStringLiteral("wake_lock"),
-          [](PlatformServices &services) { services.install<IWakeLock>(createWakeLock()); } },
+            [](PlatformServices &services) { services.install<IWakeLock>(createWakeLock()); } },
     };
 }
 
 void registerPlatformServices()
 {
-    runPlatformServiceRegistrations(defaultPlatformServiceRegistrations(),
-                                    PlatformServices::instance());
+    runPlatformServiceRegistrations(
+        defaultPlatformServiceRegistrations(), PlatformServices::instance());
 }
 
 } // namespace zuvo

@@ -12,4 +12,3 @@ std::vector<PlatformServiceRegistration> defaultPlatformServiceRegistrations();
 void registerPlatformServices();
 
 } // namespace zuvo
-

@@ -1,8 +1,8 @@
 // Scrolling a paged grid of 500 anime cards offscreen, one frame per scroll step, against
 // painting the same list with no cards (the floor). Prints the mean frame times and their ratio.
-#include "platform_registrant.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/pagination/pagination_widget.h"
+#include "platform_registrant.h"
 #include "style/theme_controller.h"
 
 #include <QApplication>

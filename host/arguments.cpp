@@ -4,8 +4,8 @@
 #include <QFile>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace zuvo {

@@ -42,7 +42,7 @@ void registerNativePlugins(const std::function<PluginRegistrar *(const QString &
 void registerNativePlugins(Engine *engine)
 {
     registerNativePlugins(
-            [engine](const QString &name) { return engine->registrarForPlugin(name); });
+        [engine](const QString &name) { return engine->registrarForPlugin(name); });
 }
 
 } // namespace zuvo

@@ -17,10 +17,9 @@ std::optional<std::uint32_t> readAppsUseLightTheme()
     DWORD value = 0;
     DWORD size = sizeof(value);
     const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER,
-                                        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\"
-                                        L"Personalize",
-                                        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value,
-                                        &size);
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\"
+        L"Personalize",
+        L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size);
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return static_cast<std::uint32_t>(value);
@@ -29,8 +28,8 @@ std::optional<std::uint32_t> readAppsUseLightTheme()
 void setImmersiveDarkMode(std::uintptr_t window, bool dark)
 {
     const BOOL enabled = dark ? TRUE : FALSE;
-    DwmSetWindowAttribute(reinterpret_cast<HWND>(window), kImmersiveDarkModeAttribute, &enabled,
-                          sizeof(enabled));
+    DwmSetWindowAttribute(
+        reinterpret_cast<HWND>(window), kImmersiveDarkModeAttribute, &enabled, sizeof(enabled));
 }
 
 } // namespace zuvo::win

@@ -21,14 +21,14 @@ QCoro::Task<QVariant> handle(QPointer<QWidget> view, QString method, QVariant ar
     if (method != QLatin1String("shareText"))
         throw ChannelError(QString::fromLatin1("not_implemented"), method);
     const QString text = arguments.typeId() == QMetaType::QVariantMap
-            ? arguments.toMap().value(QString::fromLatin1("text")).toString()
-            : arguments.toString();
+        ? arguments.toMap().value(QString::fromLatin1("text")).toString()
+        : arguments.toString();
 #ifdef _WIN32
     if (!window)
-        throw ChannelError(QString::fromLatin1("no_window"),
-                           QString::fromLatin1("The host window is gone"));
+        throw ChannelError(
+            QString::fromLatin1("no_window"), QString::fromLatin1("The host window is gone"));
     const std::optional<std::string> failure
-            = win::showShareUi(static_cast<std::uintptr_t>(window->winId()), text.toStdWString());
+        = win::showShareUi(static_cast<std::uintptr_t>(window->winId()), text.toStdWString());
     if (failure)
         throw ChannelError(QString::fromLatin1("share_failed"), QString::fromStdString(*failure));
 #else
@@ -43,11 +43,10 @@ QCoro::Task<QVariant> handle(QPointer<QWidget> view, QString method, QVariant ar
 void sharePluginRegister(PluginRegistrar *registrar)
 {
     QPointer<QWidget> view = registrar->view();
-    registrar->messenger().setMethodHandler(QString::fromLatin1(kShareChannel),
-                                            [view](QString method, QVariant arguments) {
-                                                return handle(view, std::move(method),
-                                                              std::move(arguments));
-                                            });
+    registrar->messenger().setMethodHandler(
+        QString::fromLatin1(kShareChannel), [view](QString method, QVariant arguments) {
+            return handle(view, std::move(method), std::move(arguments));
+        });
 }
 
 } // namespace zuvo

@@ -39,7 +39,7 @@ bool isLaunchableUrl(const QUrl &url)
     if (scheme == QLatin1String("mailto"))
         return !url.path().isEmpty();
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-            && !url.host().isEmpty();
+        && !url.host().isEmpty();
 }
 
 void urlLauncherPluginRegister(PluginRegistrar *registrar)

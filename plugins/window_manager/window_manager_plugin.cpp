@@ -18,7 +18,7 @@ QCoro::Task<QVariant> handle(QPointer<QWidget> view, QString method, QVariant ar
         co_return QVariant(true);
     if (method == QLatin1String("setMinimumSize")) {
         window->setMinimumSize(qRound(args.value(QStringLiteral("width")).toDouble()),
-                               qRound(args.value(QStringLiteral("height")).toDouble()));
+            qRound(args.value(QStringLiteral("height")).toDouble()));
         co_return QVariant(true);
     }
     if (method == QLatin1String("setFullScreen")) {
@@ -44,10 +44,9 @@ void windowManagerPluginRegister(PluginRegistrar *registrar)
 {
     QPointer<QWidget> view = registrar->view();
     registrar->messenger().setMethodHandler(
-            QString::fromLatin1(kWindowManagerChannel),
-            [view](QString method, QVariant arguments) {
-                return handle(view, std::move(method), std::move(arguments));
-            });
+        QString::fromLatin1(kWindowManagerChannel), [view](QString method, QVariant arguments) {
+            return handle(view, std::move(method), std::move(arguments));
+        });
 }
 
 } // namespace zuvo

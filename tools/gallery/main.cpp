@@ -1,6 +1,6 @@
 // zuvo-gallery <output folder> [entry name filter]
-#include "platform_registrant.h"
 #include "gallery.h"
+#include "platform_registrant.h"
 
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_snack_bar.h"

@@ -25,16 +25,15 @@ constexpr int kCallTimeoutMs = 5000;
 QDBusMessage screenSaverCall(const char *method)
 {
     return QDBusMessage::createMethodCall(QString::fromLatin1(kScreenSaverService),
-                                          QString::fromLatin1(kScreenSaverPath),
-                                          QString::fromLatin1(kScreenSaverService),
-                                          QString::fromLatin1(method));
+        QString::fromLatin1(kScreenSaverPath), QString::fromLatin1(kScreenSaverService),
+        QString::fromLatin1(method));
 }
 
 QDBusMessage portalInhibitCall()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-            QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
-            QString::fromLatin1("org.freedesktop.portal.Inhibit"), QString::fromLatin1("Inhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService),
+        QString::fromLatin1(kPortalPath), QString::fromLatin1("org.freedesktop.portal.Inhibit"),
+        QString::fromLatin1("Inhibit"));
     QVariantMap options;
     options.insert(QString::fromLatin1("reason"), QString::fromLatin1(kReason));
     call << QString() << kPortalInhibitIdle << options;
@@ -44,15 +43,16 @@ QDBusMessage portalInhibitCall()
 QDBusMessage portalCloseCall(const QDBusObjectPath &request)
 {
     return QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService), request.path(),
-                                          QString::fromLatin1("org.freedesktop.portal.Request"),
-                                          QString::fromLatin1("Close"));
+        QString::fromLatin1("org.freedesktop.portal.Request"), QString::fromLatin1("Close"));
 }
 
 } // namespace
 
 DBusWakeLock::DBusWakeLock() = default;
 
-DBusWakeLock::DBusWakeLock(QDBusConnection bus) : m_bus(std::move(bus)) { }
+DBusWakeLock::DBusWakeLock(QDBusConnection bus)
+    : m_bus(std::move(bus))
+{ }
 
 QDBusConnection DBusWakeLock::bus()
 {

@@ -14,7 +14,7 @@ PlatformServices &PlatformServices::instance()
 }
 
 QStringList runPlatformServiceRegistrations(
-        const std::vector<PlatformServiceRegistration> &registrations, PlatformServices &services)
+    const std::vector<PlatformServiceRegistration> &registrations, PlatformServices &services)
 {
     QStringList failed;
     for (const PlatformServiceRegistration &registration : registrations) {
@@ -25,8 +25,8 @@ QStringList runPlatformServiceRegistrations(
             qWarning().noquote() << QStringLiteral("Tried to register plugin %1, but it failed: "
                                                    "%2. The program may not work as expected "
                                                    "until the plugin is removed from the project.")
-                                            .arg(registration.name,
-                                                 describeFailure(std::current_exception()));
+                                        .arg(registration.name,
+                                            describeFailure(std::current_exception()));
         }
     }
     return failed;

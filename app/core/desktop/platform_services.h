@@ -28,9 +28,8 @@ public:
     // Every request returns this object. A later install replaces the earlier one.
     template <typename T> void install(std::shared_ptr<T> object)
     {
-        m_builders[std::type_index(typeid(T))] = [object]() -> std::shared_ptr<void> {
-            return object;
-        };
+        m_builders[std::type_index(typeid(T))]
+            = [object]() -> std::shared_ptr<void> { return object; };
     }
 
     // Every request builds a new object: for services whose configuration is read when built.
@@ -45,8 +44,8 @@ public:
     {
         const auto it = m_builders.find(std::type_index(typeid(T)));
         if (it == m_builders.end())
-            throw PlatformServiceMissing(std::string("no platform service installed for ")
-                                         + typeid(T).name());
+            throw PlatformServiceMissing(
+                std::string("no platform service installed for ") + typeid(T).name());
         return std::static_pointer_cast<T>(it->second());
     }
 
@@ -76,6 +75,6 @@ struct PlatformServiceRegistration
 // Runs every registration in order, each in its own guard: a failing one prints one line naming
 // it and its error, and the rest still run. Returns the names of the failed ones.
 QStringList runPlatformServiceRegistrations(
-        const std::vector<PlatformServiceRegistration> &registrations, PlatformServices &services);
+    const std::vector<PlatformServiceRegistration> &registrations, PlatformServices &services);
 
 } // namespace zuvo

@@ -7,7 +7,7 @@ namespace zuvo {
 QCoro::Task<void> ChannelShare::shareText(QString text)
 {
     co_await Messenger::instance().invokeMethod(
-            QString::fromLatin1(channel), QString::fromLatin1("shareText"), QVariant(text));
+        QString::fromLatin1(channel), QString::fromLatin1("shareText"), QVariant(text));
 }
 
 } // namespace zuvo

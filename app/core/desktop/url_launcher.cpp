@@ -7,7 +7,7 @@ namespace zuvo {
 QCoro::Task<bool> ChannelUrlLauncher::launch(QString url)
 {
     const QVariant result = co_await Messenger::instance().invokeMethod(
-            QString::fromLatin1(channel), QString::fromLatin1("launch"), QVariant(url));
+        QString::fromLatin1(channel), QString::fromLatin1("launch"), QVariant(url));
     co_return result.toBool();
 }
 

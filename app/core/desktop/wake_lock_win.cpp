@@ -9,7 +9,7 @@ bool setDisplayRequired(bool required)
 {
     // ES_CONTINUOUS keeps the state until the next call; alone it clears the request.
     const EXECUTION_STATE state
-            = required ? (ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED) : ES_CONTINUOUS;
+        = required ? (ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED) : ES_CONTINUOUS;
     return SetThreadExecutionState(state) != 0;
 }
 

@@ -25,13 +25,12 @@ HttpClientProvider::ErrorInterceptorFactory &errorInterceptorFactory()
 
 HttpClientProvider::HttpClientProvider(QString appSupportFolder)
     : m_appSupportFolder(std::move(appSupportFolder))
-{
-}
+{ }
 
 std::shared_ptr<HttpClientProvider> HttpClientProvider::instance()
 {
-    static const std::shared_ptr<HttpClientProvider> provider =
-            std::make_shared<HttpClientProvider>();
+    static const std::shared_ptr<HttpClientProvider> provider
+        = std::make_shared<HttpClientProvider>();
     return provider;
 }
 
@@ -56,13 +55,13 @@ QCoro::Task<CacheOptions> HttpClientProvider::cacheOptions()
     if (m_cacheOptions)
         // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
         co_return CacheOptions(*m_cacheOptions);
-    const QString folder =
-            m_appSupportFolder.isEmpty()
-            ? platformService<IFolderPaths>()->applicationSupport()
-            : m_appSupportFolder;
+    const QString folder = m_appSupportFolder.isEmpty()
+        ? platformService<IFolderPaths>()->applicationSupport()
+        : m_appSupportFolder;
     if (folder.isEmpty())
         throw std::runtime_error("The application-support folder cannot be resolved");
-    auto store = std::make_shared<BoxCacheStore>(QDir(folder).filePath(QStringLiteral("http_cache")));
+    auto store
+        = std::make_shared<BoxCacheStore>(QDir(folder).filePath(QStringLiteral("http_cache")));
 
     // Not awaited: start-up goes on while answers past their stale limit are removed.
     QTimer::singleShot(0, [store] {
@@ -84,8 +83,8 @@ QCoro::Task<CacheOptions> HttpClientProvider::cacheOptions()
     co_return options;
 }
 
-std::shared_ptr<HttpClient>
-HttpClientProvider::provideHttpClient(std::shared_ptr<IAuthManager> authManager)
+std::shared_ptr<HttpClient> HttpClientProvider::provideHttpClient(
+    std::shared_ptr<IAuthManager> authManager)
 {
     if (m_client)
         return m_client;

@@ -7,6 +7,19 @@
 
 namespace zuvo {
 
+namespace {
+
+// Settles once: with the dialog's result, or as a cancel when the dialog goes away unanswered
+// (its parent window closed), so the awaiting caller never waits forever.
+class DialogOutcome : public QObject
+{
+    Q_OBJECT
+signals:
+    void settled(int result);
+};
+
+} // namespace
+
 QString FileOpenDialogPicker::nameFilter(const FilePickRequest &request)
 {
     QStringList patterns;
@@ -25,8 +38,13 @@ QCoro::Task<QStringList> FileOpenDialogPicker::pickFiles(FilePickRequest request
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setNameFilter(nameFilter(request));
+    auto outcome = std::make_unique<DialogOutcome>();
+    DialogOutcome *settle = outcome.get();
+    QObject::connect(dialog.data(), &QDialog::finished, settle, &DialogOutcome::settled);
+    QObject::connect(dialog.data(), &QObject::destroyed, settle,
+        [settle] { emit settle->settled(QDialog::Rejected); });
     dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await qCoro(settle, &DialogOutcome::settled);
     QStringList paths;
     if (!dialog)
         co_return paths;
@@ -37,3 +55,5 @@ QCoro::Task<QStringList> FileOpenDialogPicker::pickFiles(FilePickRequest request
 }
 
 } // namespace zuvo
+
+#include "file_open_dialog.moc"

@@ -39,7 +39,7 @@ std::shared_ptr<CredentialStore> AuthManagerIMPL::defaultCredentialStore()
 {
     return std::make_shared<CredentialStore>(
         QDir(platformService<IFolderPaths>()->applicationSupport())
-                .filePath(QLatin1String(kCredentialFileName)),
+            .filePath(QLatin1String(kCredentialFileName)),
         platformService<DataProtection>());
 }
 
