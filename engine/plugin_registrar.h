@@ -10,10 +10,7 @@ namespace zuvo {
 class PluginRegistrar
 {
 public:
-    PluginRegistrar(QString name, QWidget *view)
-        : m_name(std::move(name))
-        , m_view(view)
-    { }
+    PluginRegistrar(QString name, QWidget *view) : m_name(std::move(name)), m_view(view) {}
     const QString &name() const { return m_name; }
     Messenger &messenger() const { return Messenger::instance(); }
     // The top-level window the engine's view lives in (may be null in tests). Plug-ins are

@@ -6,9 +6,7 @@
 
 namespace zuvo {
 
-EngineWindow::EngineWindow(EngineProject project)
-    : m_project(std::move(project))
-{ }
+EngineWindow::EngineWindow(EngineProject project) : m_project(std::move(project)) { }
 
 EngineWindow::~EngineWindow()
 {
@@ -30,8 +28,8 @@ bool EngineWindow::onOpened()
             self->reveal();
     });
     // A start-up that fails before any view would otherwise leave a hidden window forever.
-    connect(
-        m_controller->engine(), &Engine::fatalStartupFailure, this, [] { QApplication::exit(1); });
+    connect(m_controller->engine(), &Engine::fatalStartupFailure, this,
+            [] { QApplication::exit(1); });
     m_controller->engine()->forceRedraw();
     return true;
 }

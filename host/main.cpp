@@ -37,8 +37,8 @@ int main(int argc, char *argv[])
     // libmpv refuses to initialise under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 
-    EngineProject project = EngineProject::fromDataFolder(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    EngineProject project = EngineProject::fromDataFolder(QCoreApplication::applicationDirPath()
+                                                          + QStringLiteral("/data"));
     project.entrypointArguments = toQStringList(commandLineUtf8Arguments());
 
     EngineWindow window(std::move(project));

@@ -18,7 +18,7 @@ QCoro::Task<QVariant> handle(QPointer<QWidget> view, QString method, QVariant ar
         co_return QVariant(true);
     if (method == QLatin1String("setMinimumSize")) {
         window->setMinimumSize(qRound(args.value(QStringLiteral("width")).toDouble()),
-            qRound(args.value(QStringLiteral("height")).toDouble()));
+                               qRound(args.value(QStringLiteral("height")).toDouble()));
         co_return QVariant(true);
     }
     if (method == QLatin1String("setFullScreen")) {

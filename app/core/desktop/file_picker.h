@@ -7,7 +7,7 @@ namespace zuvo {
 
 struct FilePickRequest
 {
-    QString label; // filter label shown in the dialog ("Images")
+    QString label;          // filter label shown in the dialog ("Images")
     QStringList extensions; // without dots ("jpg", "png"); empty accepts any file
     bool multiple = false;
 };

@@ -25,12 +25,13 @@ HttpClientProvider::ErrorInterceptorFactory &errorInterceptorFactory()
 
 HttpClientProvider::HttpClientProvider(QString appSupportFolder)
     : m_appSupportFolder(std::move(appSupportFolder))
-{ }
+{
+}
 
 std::shared_ptr<HttpClientProvider> HttpClientProvider::instance()
 {
-    static const std::shared_ptr<HttpClientProvider> provider
-        = std::make_shared<HttpClientProvider>();
+    static const std::shared_ptr<HttpClientProvider> provider =
+            std::make_shared<HttpClientProvider>();
     return provider;
 }
 
@@ -60,8 +61,7 @@ QCoro::Task<CacheOptions> HttpClientProvider::cacheOptions()
         : m_appSupportFolder;
     if (folder.isEmpty())
         throw std::runtime_error("The application-support folder cannot be resolved");
-    auto store
-        = std::make_shared<BoxCacheStore>(QDir(folder).filePath(QStringLiteral("http_cache")));
+    auto store = std::make_shared<BoxCacheStore>(QDir(folder).filePath(QStringLiteral("http_cache")));
 
     // Not awaited: start-up goes on while answers past their stale limit are removed.
     QTimer::singleShot(0, [store] {
@@ -83,8 +83,8 @@ QCoro::Task<CacheOptions> HttpClientProvider::cacheOptions()
     co_return options;
 }
 
-std::shared_ptr<HttpClient> HttpClientProvider::provideHttpClient(
-    std::shared_ptr<IAuthManager> authManager)
+std::shared_ptr<HttpClient>
+HttpClientProvider::provideHttpClient(std::shared_ptr<IAuthManager> authManager)
 {
     if (m_client)
         return m_client;
