@@ -4,11 +4,12 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <QGuiApplication>
+
 #ifdef _WIN32
 #include "plugins/share/share_win.h"
 #else
 #include <QClipboard>
-#include <QGuiApplication>
 #endif
 
 namespace zuvo {
@@ -28,7 +29,8 @@ QCoro::Task<QVariant> handle(QPointer<QWidget> view, QString method, QVariant ar
         throw ChannelError(
             QString::fromLatin1("no_window"), QString::fromLatin1("The host window is gone"));
     const std::optional<std::string> failure
-        = win::showShareUi(static_cast<std::uintptr_t>(window->winId()), text.toStdWString());
+        = win::showShareUi(static_cast<std::uintptr_t>(window->winId()),
+            QGuiApplication::applicationDisplayName().toStdWString(), text.toStdWString());
     if (failure)
         throw ChannelError(QString::fromLatin1("share_failed"), QString::fromStdString(*failure));
 #else

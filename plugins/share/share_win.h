@@ -5,8 +5,9 @@
 
 namespace zuvo::win {
 
-// Offers the text to the system's share panel of the given top-level window. Returns the
-// failure's description, or nothing when the panel was asked to open.
-std::optional<std::string> showShareUi(std::uintptr_t window, const std::wstring &text);
+// Offers the text, under the given title, to the system's share panel of the top-level window.
+// Returns the failure's description, or nothing when the panel was asked to open.
+std::optional<std::string> showShareUi(
+    std::uintptr_t window, const std::wstring &title, const std::wstring &text);
 
 } // namespace zuvo::win
