@@ -54,8 +54,6 @@ public:
         return m_builders.count(std::type_index(typeid(T))) > 0;
     }
 
-    template <typename T> void remove() { m_builders.erase(std::type_index(typeid(T))); }
-
 private:
     std::unordered_map<std::type_index, std::function<std::shared_ptr<void>()>> m_builders;
 };
