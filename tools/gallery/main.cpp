@@ -3,6 +3,7 @@
 // and writes those pictures with an "@2x" suffix.
 #include "gallery.h"
 #include "image_server.h"
+#include "platform_registrant.h"
 
 #include "core/network/service_origin.h"
 #include "core/widgets/zuvo_assets.h"
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("ZUVO_APP_SUPPORT_DIR"))
         qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toLocal8Bit());
     QApplication app(argc, argv);
+    zuvo::registerPlatformServices();
     QTextStream out(stdout);
     if (argc < 2) {
         out << "usage: zuvo-gallery <output folder> [name filter]\n";

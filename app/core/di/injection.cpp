@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_request_context.h"
 #include "core/auth/profile_completion_gate.h"
+#include "core/desktop/platform_services.h"
 #include "core/di/service_locator.h"
 #include "core/model/player_server_model.h"
 #include "core/network/cache/cache_options.h"
@@ -62,11 +63,10 @@ template <typename T> std::function<std::shared_ptr<T>()> lookup(ServiceLocator 
 QCoro::Task<void> registerSharedServices(ServiceLocator *sl)
 {
     sl->registerSingleton<IPlatformService>(createPlatformService());
-    sl->registerSingleton<AppVersionInfo>(
-        std::make_shared<AppVersionInfo>(AppVersionInfo::current()));
+    sl->registerSingleton<AppVersionInfo>(platformService<AppVersionInfo>());
     sl->registerSingleton<AuthRequestContext>(
         std::make_shared<AuthRequestContext>(sl->get<IPlatformService>(),
-            *sl->get<AppVersionInfo>(), std::make_shared<SystemDeviceInfoReader>()));
+            *sl->get<AppVersionInfo>(), platformService<IDeviceInfoReader>()));
 
     auto provider = HttpClientProvider::instance();
     AuthManagerIMPL::Services sessionServices;
