@@ -19,6 +19,9 @@
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
+#include "features/splash/bloc/splash_bloc.h"
+#include "features/splash/data/datasource/splash_datasource.h"
+#include "features/splash/data/repository/splash_repository.h"
 #include "share/download_manager/data/datasource/download_manager_datasources.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
@@ -105,6 +108,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<ProfileDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<ISplashDatasource>([sl] {
+        return std::make_shared<SplashDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
     sl->registerFactory<IRefreshTokenDatasource>([sl] {
         return std::make_shared<RefreshTokenDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
@@ -138,6 +145,8 @@ void registerRepositories(ServiceLocator *sl)
     });
     sl->registerFactory<IProfileRepository>(
         [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
+    sl->registerFactory<ISplashRepository>(
+        [sl] { return std::make_shared<SplashRepositoryIMPL>(sl->get<ISplashDatasource>()); });
     sl->registerFactory<IRefreshTokenRepository>([sl] {
         return std::make_shared<RefreshTokenRepositoryIMPL>(
             sl->get<IRefreshTokenDatasource>(), sl->get<IAuthManager>());
@@ -146,7 +155,10 @@ void registerRepositories(ServiceLocator *sl)
 
 void registerBlocs(ServiceLocator *sl)
 {
-    Q_UNUSED(sl)
+    sl->registerFactory<SplashBloc>([sl] {
+        return std::make_shared<SplashBloc>(
+            *sl->get<AppVersionInfo>(), sl->get<ISplashRepository>(), sl->get<IPlatformService>());
+    });
 }
 
 QCoro::Task<void> seedCompletedTask(

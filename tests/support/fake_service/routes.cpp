@@ -5,6 +5,7 @@
 #include "support/fake_service/progress_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/username_socket.h"
+#include "support/fake_service/version_routes.h"
 
 namespace zuvo::fake {
 
@@ -16,6 +17,7 @@ void registerAllRoutes(FakeService &service)
     registerSessionRoutes(service);
     registerImageRoutes(service);
     registerProgressRoutes(service);
+    registerVersionRoutes(service);
 }
 
 } // namespace zuvo::fake
