@@ -2,11 +2,15 @@
 
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
+#include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/hyper_text.h"
+#include "core/widgets/item_anime.h"
 #include "core/widgets/marquee_loop_text.h"
+#include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_icon_button.h"
@@ -16,14 +20,10 @@
 #include "core/widgets/zuvo_switch.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "core/widgets/zuvo_user_avatar.h"
-#include "style/app_gradient_colors.h"
-#include "core/widgets/anime_grid/anime_grid_sliver.h"
-#include "core/widgets/item_anime.h"
-#include "core/widgets/pagination/pagination_widget.h"
-#include "core/widgets/zuvo_cached_network_image.h"
 #include "share/calendar/utils/date_only.h"
 #include "share/calendar/zuvo_calendar_date_picker.h"
 #include "share/carousel_slider/carousel_slider.h"
+#include "style/app_gradient_colors.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -364,8 +364,8 @@ QWidget *carousel()
 {
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 16, 0, 0);
-    column->addWidget(new ZuvoCarouselSlider({ galleryAnime(1, false), galleryAnime(2, false),
-        galleryAnime(3, false) }));
+    column->addWidget(new ZuvoCarouselSlider(
+        { galleryAnime(1, false), galleryAnime(2, false), galleryAnime(3, false) }));
     column->addStretch();
     return page(column);
 }
@@ -401,7 +401,7 @@ void pickerModeByLanguage(QWidget *p)
 
 std::vector<Entry> entries()
 {
-    return {
+    std::vector<Entry> all = {
         { QStringLiteral("buttons"), buttons, { 720, 560 } },
         { QStringLiteral("button_sizes"), buttonSizes, { 720, 520 } },
         { QStringLiteral("icons"), icons, { 520, 240 } },
@@ -417,6 +417,9 @@ std::vector<Entry> entries()
         { QStringLiteral("carousel"), carousel, { 1000, 460 } },
         { QStringLiteral("date_picker"), datePicker, { 420, 420 }, pickerModeByLanguage },
     };
+    for (Entry &entry : shellEntries())
+        all.push_back(std::move(entry));
+    return all;
 }
 
 } // namespace zuvo::gallery

@@ -18,5 +18,7 @@ struct Entry
 };
 
 std::vector<Entry> entries();
+// The splash, update screens, main shell and birthday greeting.
+std::vector<Entry> shellEntries();
 
 } // namespace zuvo::gallery

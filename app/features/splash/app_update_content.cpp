@@ -274,8 +274,10 @@ AppUpdateContent::AppUpdateContent(AppUpdateContentConfig config, QWidget *paren
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Scrolled by wheel and drag; a bar would crowd the 32 margin.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->setAutoFillBackground(false);
     if (m_config.scrollController) {
         // Drags on the content move the sheet, as drags on the sheet's own view do.
         QWidget *sheet = m_config.scrollController;
@@ -329,6 +331,8 @@ AppUpdateContent::AppUpdateContent(AppUpdateContentConfig config, QWidget *paren
             row->addWidget(bullet, 0, Qt::AlignTop);
             auto *title = text(note.title, caption, onBackground, item);
             title->setObjectName(QStringLiteral("noteTitle"));
+            // Leading edge in either direction (mirrored in right-to-left layout).
+            title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             row->addWidget(title, 1);
             itemColumn->addLayout(row);
             if (!note.description.isEmpty()) {
@@ -345,6 +349,8 @@ AppUpdateContent::AppUpdateContent(AppUpdateContentConfig config, QWidget *paren
     column->addSpacing(48);
     column->addStretch(1);
     scroll->setWidget(body);
+    // The scroll area fills its widget by default; the screen or sheet behind shows through.
+    body->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     auto *buttons = new QVBoxLayout;

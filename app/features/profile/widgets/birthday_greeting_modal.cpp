@@ -161,6 +161,13 @@ QCoro::Task<void> showBirthdayGreetingModal(QWidget *context, std::function<void
     }
     if (!guard)
         co_return;
+    co_await openBirthdayGreetingSheet(context, std::move(onGoToProfile), std::move(user));
+}
+
+QCoro::Task<void> openBirthdayGreetingSheet(
+    QWidget *context, std::function<void()> onGoToProfile, UserModel user)
+{
+    QPointer<QWidget> guard(context);
     auto goToProfile = std::make_shared<bool>(false);
     ZuvoSheetBuilder builder = [goToProfile](ZuvoBottomSheet *sheet, QScrollArea *) {
         return buildGreeting(sheet, goToProfile);

@@ -17,4 +17,8 @@ class BoxStore;
 QCoro::Task<void> showBirthdayGreetingModal(QWidget *context, std::function<void()> onGoToProfile,
     UserModel user, BoxStore *store = nullptr, QDate today = QDate::currentDate());
 
+// The sheet alone, without recording the year; completes when it closes.
+QCoro::Task<void> openBirthdayGreetingSheet(
+    QWidget *context, std::function<void()> onGoToProfile, UserModel user);
+
 } // namespace zuvo
