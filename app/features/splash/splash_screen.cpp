@@ -488,7 +488,6 @@ void SplashScreen::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(
         rect(), StyledCVontext(this).isDarkMode() ? QColor(0x0A, 0x0A, 0x0F) : QColor(Qt::white));
-    // The title follows the theme: black on light, white on dark.
 }
 
 void SplashScreen::changeEvent(QEvent *event)
