@@ -15,9 +15,12 @@ namespace {
 
 QByteArray developmentKey()
 {
-    // Beside the executable (the build copies the assets), else the source tree.
+    // Beside the executable (the build copies the assets), the build's data folder seen from a
+    // test executable, else the source tree (__FILE__ is relative to the build folder, so this
+    // last one only resolves when run from there).
     const QStringList candidates {
         QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/.env"),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../out/data/assets/.env"),
         QFileInfo(QStringLiteral(__FILE__))
             .dir()
             .absoluteFilePath(QStringLiteral("../../../assets/.env")),
