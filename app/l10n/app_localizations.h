@@ -128,7 +128,12 @@ namespace zuvo {
     X(anyScore)                                                                                    \
     /* favourites */                                                                               \
     X(favoritesSubtitle)                                                                           \
-    X(favoritesLoginPrompt)
+    X(favoritesLoginPrompt)                                                                        \
+    /* birthday greeting */                                                                        \
+    X(birthdayGreetingTitle)                                                                       \
+    X(birthdayGreetingMessage)                                                                     \
+    X(goToProfile)                                                                                 \
+    X(cancel)
 
 // Thrown by lookupAppLocalizations for a language without a table.
 class UnsupportedLocaleError : public std::invalid_argument

@@ -107,7 +107,11 @@ namespace zuvo {
     X(apply, "Apply")                                                                 \
     X(anyScore, "Any")                                                                \
     X(favoritesSubtitle, "Your favorites, always within reach")                       \
-    X(favoritesLoginPrompt, "To view and manage your favorites, please log in to your account")
+    X(favoritesLoginPrompt, "To view and manage your favorites, please log in to your account") \
+    X(birthdayGreetingTitle, "Happy Birthday!")                                       \
+    X(birthdayGreetingMessage, "Go to Profile, open your profile details, and tap Claim Birthday Gift to receive your reward.") \
+    X(goToProfile, "Go to Profile")                                                   \
+    X(cancel, "Cancel")
 // clang-format on
 
 #define ZUVO_L10N_DEFINE(key, text)                                                                \

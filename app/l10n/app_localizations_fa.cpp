@@ -108,7 +108,11 @@ namespace zuvo {
     X(apply, "تایید")                                                                             \
     X(anyScore, "همه")                                                                            \
     X(favoritesSubtitle, "منتخب\u200Cهای تو، همیشه دم دست")                                       \
-    X(favoritesLoginPrompt, "برای مشاهده و مدیریت لیست علاقه\u200Cمندی\u200Cها، ابتدا وارد حساب کاربری خود شوید")
+    X(favoritesLoginPrompt, "برای مشاهده و مدیریت لیست علاقه\u200Cمندی\u200Cها، ابتدا وارد حساب کاربری خود شوید") \
+    X(birthdayGreetingTitle, "تولدت مبارک!")                                       \
+    X(birthdayGreetingMessage, "به پروفایل بروید، جزئیات پروفایل را باز کنید و روی «دریافت هدیه تولد» بزنید تا پاداش خود را بگیرید.") \
+    X(goToProfile, "برو به پروفایل")                                                   \
+    X(cancel, "لغو")
 // clang-format on
 
 #define ZUVO_L10N_DEFINE(key, text)                                                                \

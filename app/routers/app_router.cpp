@@ -8,6 +8,13 @@
 
 namespace zuvo {
 
+AppRouter *AppRouter::of(const QWidget *widget)
+{
+    AppNavigator *navigator = AppNavigator::of(widget);
+    return navigator ? navigator->findChild<AppRouter *>(QString(), Qt::FindDirectChildrenOnly)
+                     : nullptr;
+}
+
 AppRouter::AppRouter(RouteTable table, QHash<QString, Builder> builders, RouteGuard guard,
     AppNavigator *navigator, QObject *parent)
     : QObject(parent)

@@ -33,6 +33,9 @@ public:
     AppRouter(RouteTable table, QHash<QString, Builder> builders, RouteGuard guard,
         AppNavigator *navigator, QObject *parent = nullptr);
 
+    // The router of the navigator around the widget, or null.
+    static AppRouter *of(const QWidget *widget);
+
     AppNavigator *navigator() const { return m_navigator; }
     const RouteTable &table() const { return m_table; }
     void setRefreshSignal(RouterRefresh *refresh);

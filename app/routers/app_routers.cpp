@@ -9,6 +9,9 @@
 #include "core/utils/detach.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/splash/force_update_screen.h"
+#include "features/splash/splash_screen.h"
 #include "routers/route_page.h"
 
 #include <QLabel>
@@ -181,13 +184,18 @@ QWidget *placeholder(const char *screen, const RouteState &state, Arguments argu
 QHash<QString, AppRouter::Builder> AppRouters::builders()
 {
     QHash<QString, AppRouter::Builder> b;
-    b.insert(rootRouter().name,
-        [](const RouteState &state, RouteScope &) { return placeholder("SplashScreen", state); });
+    b.insert(rootRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        if (!sl().isRegistered<SplashBloc>())
+            return placeholder("SplashScreen", state);
+        // Each build checks anew with a holder of its own.
+        scope.provideNew<SplashBloc>();
+        return new SplashScreen(scope.read<SplashBloc>(), SplashServices::fromRegistry());
+    });
     b.insert(loginRouter().name,
         [](const RouteState &state, RouteScope &) { return placeholder("LoginScreen", state); });
     b.insert(forceUpdateRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder(
-            "ForceUpdateScreen", state, { { QStringLiteral("updateArgs"), given(state.extra) } });
+        return new ForceUpdateScreen(
+            extraAs<AppUpdateArgs>(state.extra).value_or(AppUpdateArgs {}));
     });
     b.insert(profileCompletionRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("ProfileCompletionScreen", state,
@@ -196,10 +204,7 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     });
     b.insert(mainWrapperRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = MainWrapperArguments::from(state);
-        return placeholder("MainWrapperScreen", state,
-            { { QStringLiteral("page"),
-                  arguments.page ? QString::number(*arguments.page) : QStringLiteral("none") },
-                { QStringLiteral("updateArgs"), given(arguments.updateArgs) } });
+        return new MainWrapperScreen(arguments.page, extraAs<AppUpdateArgs>(arguments.updateArgs));
     });
     b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("AnimeDetailScreen", state,

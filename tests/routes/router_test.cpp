@@ -4,11 +4,12 @@
 #include "core/utils/auth_manager/auth_manager.h"
 #include "core/utils/bloc.h"
 #include "features/tickets/bloc/ticket_bloc.h"
+#include "core/widgets/navigation_hook.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "routers/route_page.h"
-#include "core/widgets/navigation_hook.h"
 #include "support/wait.h"
 
 #include <QTest>
@@ -110,16 +111,10 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     const QList<Case> cases = {
         { "/", {}, "SplashScreen", "/", {} },
         { "/login", {}, "LoginScreen", "login", {} },
-        { "/forceUpdate", std::any(42), "ForceUpdateScreen", "forceUpdate",
-            { { "updateArgs", "given" } } },
         { "/profileCompletion", user(7, "sara"), "ProfileCompletionScreen", "profileCompletion",
             { { "user", "sara #7" } } },
         { "/profileCompletion", std::any(QStringLiteral("not a user")), "ProfileCompletionScreen",
             "profileCompletion", { { "user", "none" } } },
-        { "/mainWrapper?page=2", {}, "MainWrapperScreen", "mainWrapper",
-            { { "page", "2" }, { "updateArgs", "none" } } },
-        { "/mainWrapper?page=x", std::any(1), "MainWrapperScreen", "mainWrapper",
-            { { "page", "none" }, { "updateArgs", "given" } } },
         { "/mainWrapper/animeDetail?id=123", {}, "AnimeDetailScreen", "animeDetail",
             { { "id", "123" } } },
         { "/mainWrapper/checkoutPayment?status=paid&order=9", {}, "CheckoutPaymentScreen",
@@ -194,7 +189,7 @@ TEST_F(RouterFixture, GoStacksTheShellUnderItsChildAndPopReturnsToIt)
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/mainWrapper/animeDetail?id=77"));
     EXPECT_EQ(router->navigator()->depth(), 2);
     router->pop();
-    EXPECT_EQ(placeholderOf(router)->screenName(), QStringLiteral("MainWrapperScreen"));
+    EXPECT_NE(qobject_cast<MainWrapperScreen *>(router->currentPage()->screen()), nullptr);
     EXPECT_FALSE(router->canPop());
 }
 

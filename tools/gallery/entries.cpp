@@ -590,6 +590,8 @@ std::vector<Entry> entries()
         { QStringLiteral("images"), images, { 760, 360 }, waitForPictures },
     };
     appendTicketEntries(all);
+    for (Entry &entry : shellEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

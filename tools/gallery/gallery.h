@@ -20,5 +20,7 @@ struct Entry
 std::vector<Entry> entries();
 // The support-ticket sheets (ticket_entries.cpp).
 void appendTicketEntries(std::vector<Entry> &entries);
+// The splash, update screens, main shell and birthday greeting.
+std::vector<Entry> shellEntries();
 
 } // namespace zuvo::gallery

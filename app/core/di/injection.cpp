@@ -23,6 +23,9 @@
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/data/datasource/ticket_datasource.h"
 #include "features/tickets/data/repository/ticket_repository.h"
+#include "features/splash/bloc/splash_bloc.h"
+#include "features/splash/data/datasource/splash_datasource.h"
+#include "features/splash/data/repository/splash_repository.h"
 #include "share/download_manager/data/datasource/download_manager_datasources.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
@@ -108,6 +111,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<ProfileDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<ISplashDatasource>([sl] {
+        return std::make_shared<SplashDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
     sl->registerFactory<IRefreshTokenDatasource>([sl] {
         return std::make_shared<RefreshTokenDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
@@ -145,6 +152,8 @@ void registerRepositories(ServiceLocator *sl)
     });
     sl->registerFactory<IProfileRepository>(
         [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
+    sl->registerFactory<ISplashRepository>(
+        [sl] { return std::make_shared<SplashRepositoryIMPL>(sl->get<ISplashDatasource>()); });
     sl->registerFactory<IRefreshTokenRepository>([sl] {
         return std::make_shared<RefreshTokenRepositoryIMPL>(
             sl->get<IRefreshTokenDatasource>(), sl->get<IAuthManager>());
@@ -157,6 +166,10 @@ void registerBlocs(ServiceLocator *sl)
 {
     sl->registerFactory<TicketBloc>(
         [sl] { return std::make_shared<TicketBloc>(sl->get<ITicketRepository>()); });
+    sl->registerFactory<SplashBloc>([sl] {
+        return std::make_shared<SplashBloc>(
+            *sl->get<AppVersionInfo>(), sl->get<ISplashRepository>(), sl->get<IPlatformService>());
+    });
 }
 
 QCoro::Task<void> seedCompletedTask(

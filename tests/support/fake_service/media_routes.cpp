@@ -13,7 +13,9 @@ namespace {
 
 QByteArray developmentKey()
 {
-    // Beside the executable (the build copies the assets), else the source tree.
+    // Beside the executable (the build copies the assets), the build's data folder seen from a
+    // test executable, else the source tree (__FILE__ is relative to the build folder, so this
+    // last one only resolves when run from there).
     const QStringList candidates {
         QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/.env"),
         // Not __FILE__: a compiler cache may have made it relative to the build folder.

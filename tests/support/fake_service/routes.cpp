@@ -6,6 +6,7 @@
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/ticket_routes.h"
 #include "support/fake_service/username_socket.h"
+#include "support/fake_service/version_routes.h"
 
 namespace zuvo::fake {
 
@@ -21,6 +22,7 @@ void registerAllRoutes(FakeService &service)
     tickets->open = true;
     registerImageRoutes(service);
     registerProgressRoutes(service);
+    registerVersionRoutes(service);
 }
 
 } // namespace zuvo::fake

@@ -1,0 +1,500 @@
+#include "features/splash/splash_screen.h"
+
+#include "core/auth/profile_completion_gate.h"
+#include "core/auth/sync_profile_completion.h"
+#include "core/db/settings_readers.h"
+#include "core/di/service_locator.h"
+#include "core/extension/extensions.h"
+#include "core/utils/auth_manager/auth_manager.h"
+#include "core/utils/detach.h"
+#include "core/widgets/hyper_text.h"
+#include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_assets.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_text.h"
+#include "features/profile/data/repository/profile_repository.h"
+#include "features/splash/app_update_args.h"
+#include "routers/app_router.h"
+#include "routers/app_routers.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace zuvo {
+
+namespace {
+
+constexpr int kFrameSize = 200;
+constexpr int kShadowRoom = 40;
+
+QCoro::Task<bool> hasLoginOf(std::shared_ptr<IAuthManager> manager)
+{
+    if (!manager)
+        co_return false;
+    co_return co_await manager->hasLogin();
+}
+
+QCoro::Task<std::optional<UserModel>> syncOf(std::shared_ptr<ProfileCompletionGate> gate)
+{
+    if (!gate || !sl().isRegistered<IProfileRepository>())
+        co_return std::nullopt;
+    std::optional<UserModel> user
+        = co_await syncProfileCompletionGate(sl().get<IProfileRepository>(), gate);
+    co_return user;
+}
+
+// A shadow of the frame's rounded shape, blurred, cached per colour and blur.
+QImage blurredShadow(const QColor &color, int blur)
+{
+    const int pad = blur * 2;
+    QImage image(kFrameSize + 2 * pad, kFrameSize + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // Layered translucent outlines stand in for a Gaussian falloff.
+    const int steps = blur;
+    for (int i = steps; i >= 0; --i) {
+        QColor c = color;
+        c.setAlphaF(color.alphaF() / qreal(steps + 1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        const qreal grow = i;
+        p.drawRoundedRect(
+            QRectF(pad - grow, pad - grow, kFrameSize + 2 * grow, kFrameSize + 2 * grow), 16 + grow,
+            16 + grow);
+    }
+    return image;
+}
+
+// The indeterminate circular progress indicator of the state area.
+class SplashProgress : public QWidget
+{
+public:
+    explicit SplashProgress(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("progressIndicator"));
+        setFixedSize(36, 36);
+        m_spin = new QVariantAnimation(this);
+        m_spin->setStartValue(0.0);
+        m_spin->setEndValue(360.0);
+        m_spin->setDuration(1000);
+        m_spin->setLoopCount(-1);
+        connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_angle = v.toReal();
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { m_spin->start(); }
+    void hideEvent(QHideEvent *) override { m_spin->stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(StyledCVontext(this).colors().primary(), 4, Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
+        p.drawArc(r, int(-m_angle * 16), 270 * 16);
+    }
+
+private:
+    QVariantAnimation *m_spin;
+    qreal m_angle = 0;
+};
+
+} // namespace
+
+QString splashPicture(int index)
+{
+    return QStringLiteral("assets/images/splash_slider/s") + QString::number(index + 1)
+        + QStringLiteral(".jpg");
+}
+
+SplashServices SplashServices::fromRegistry()
+{
+    SplashServices services;
+    std::shared_ptr<IAuthManager> manager = AppRouters::authManager();
+    services.hasLogin = [manager] { return hasLoginOf(manager); };
+    services.gate = AppRouters::profileCompletionGate();
+    std::shared_ptr<ProfileCompletionGate> gate = services.gate;
+    services.syncProfileCompletion = [gate] { return syncOf(gate); };
+    services.storedLanguage = [] { return SettingsReaders::language(); };
+    return services;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SplashPictureFrame::SplashPictureFrame(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("splashPictureFrame"));
+    setFixedSize(sizeHint());
+}
+
+QSize SplashPictureFrame::sizeHint() const
+{
+    return QSize(kFrameSize + 2 * kShadowRoom, kFrameSize + 2 * kShadowRoom);
+}
+
+void SplashPictureFrame::setPicture(const QString &assetPath)
+{
+    if (assetPath == m_path)
+        return;
+    m_path = assetPath;
+    m_previous = m_current;
+    m_current = QPixmap(resolveAssetPath(assetPath));
+    if (m_crossFade)
+        m_crossFade->stop();
+    m_fade = m_previous.isNull() ? 1 : 0;
+    if (m_fade < 1) {
+        auto *fade = new QVariantAnimation(this);
+        fade->setStartValue(0.0);
+        fade->setEndValue(1.0);
+        fade->setDuration(250);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_fade = v.toReal();
+            update();
+        });
+        m_crossFade = fade;
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    update();
+}
+
+void SplashPictureFrame::setEntrance(qreal opacity, qreal scale)
+{
+    m_opacity = opacity;
+    m_scale = scale;
+    update();
+}
+
+void SplashPictureFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(m_opacity);
+    const QPointF centre = QRectF(rect()).center();
+    p.translate(centre);
+    p.scale(m_scale, m_scale);
+    p.translate(-kFrameSize / 2.0, -kFrameSize / 2.0);
+
+    const bool dark = StyledCVontext(this).isDarkMode();
+    // A dark shadow below right and a light one above left lift the frame off the background.
+    static const QImage darkShadowDark = blurredShadow(QColor(0, 0, 0, 150), 16);
+    static const QImage darkShadowLight = blurredShadow(QColor(0, 0, 0, 40), 16);
+    static const QImage lightShadowDark = blurredShadow(QColor(255, 255, 255, 14), 32);
+    static const QImage lightShadowLight = blurredShadow(QColor(255, 255, 255, 200), 32);
+    p.drawImage(QPointF(6 - 32, 6 - 32), dark ? darkShadowDark : darkShadowLight);
+    p.drawImage(QPointF(-6 - 64, -6 - 64), dark ? lightShadowDark : lightShadowLight);
+
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, kFrameSize, kFrameSize), 16, 16);
+    p.fillPath(frame, dark ? QColor(0x1A, 0x1A, 0x1A) : QColor(Qt::white));
+
+    const QRectF inner(4, 4, kFrameSize - 8, kFrameSize - 8);
+    QPainterPath clip;
+    clip.addRoundedRect(inner, 12, 12);
+    p.setClipPath(clip);
+    auto drawCover = [&](const QPixmap &pixmap, qreal opacity) {
+        if (pixmap.isNull() || opacity <= 0)
+            return;
+        const QSizeF scaled
+            = QSizeF(pixmap.size()).scaled(inner.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(
+            inner.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+        p.save();
+        p.setOpacity(p.opacity() * opacity);
+        p.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+        p.restore();
+    };
+    drawCover(m_previous, 1 - m_fade);
+    drawCover(m_current, m_fade);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SplashScreen::SplashScreen(
+    std::shared_ptr<SplashBloc> bloc, SplashServices services, QWidget *parent)
+    : QWidget(parent)
+    , m_bloc(std::move(bloc))
+    , m_services(std::move(services))
+    , m_pictureTimer(splashTickerFactory()())
+    , m_countdown(splashTickerFactory()())
+{
+    setObjectName(QStringLiteral("splashScreen"));
+    setAutoFillBackground(false);
+    // The portrait request of phones has no meaning for a desktop window.
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *column = new QWidget(this);
+    // The column keeps its order whatever the interface language.
+    column->setLayoutDirection(Qt::LeftToRight);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(32);
+    outer->addStretch(1);
+    outer->addWidget(column, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+
+    m_frame = new SplashPictureFrame(column);
+    layout->addWidget(m_frame, 0, Qt::AlignHCenter);
+    ZuvoTextStyle titleStyle { 24, 800, {} };
+    m_title = new HyperText(
+        QStringLiteral("Zuvo"), std::chrono::milliseconds(1000), titleStyle, column);
+    QFont titleFont(QStringLiteral("Gotham"));
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    m_title->setFont(titleFont);
+    m_title->setObjectName(QStringLiteral("splashTitle"));
+    layout->addWidget(m_title, 0, Qt::AlignHCenter);
+    m_stateArea = new QWidget(column);
+    auto *stateLayout = new QVBoxLayout(m_stateArea);
+    stateLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stateArea, 0, Qt::AlignHCenter);
+
+    m_image = splashPicture(0);
+    m_frame->setPicture(m_image);
+    m_pictureTimer->start(std::chrono::milliseconds(300), [this] { nextPicture(); });
+
+    m_enter = new QVariantAnimation(this);
+    m_enter->setStartValue(0.0);
+    m_enter->setEndValue(1.0);
+    m_enter->setDuration(700);
+    connect(m_enter, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        const qreal t = v.toReal();
+        const qreal fade = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+        const qreal scale = 0.92 + 0.08 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(t);
+        m_frame->setEntrance(fade, scale);
+    });
+    m_enter->start();
+
+    connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
+    rebuildStateArea();
+    // After the first frame: the check starts once the screen is on its way to the window.
+    QPointer<SplashScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->sendCheck();
+    });
+}
+
+SplashScreen::~SplashScreen()
+{
+    m_pictureTimer->stop();
+    m_countdown->stop();
+}
+
+void SplashScreen::sendCheck()
+{
+    const QString language
+        = m_services.storedLanguage ? m_services.storedLanguage() : QStringLiteral("fa");
+    m_bloc->add(SplashCheckVersionEvent { language.isEmpty() ? QStringLiteral("fa") : language });
+}
+
+void SplashScreen::tryAgain()
+{
+    m_countdown->stop();
+    m_navigated = false;
+    sendCheck();
+}
+
+void SplashScreen::nextPicture()
+{
+    m_pictureIndex = (m_pictureIndex + 1) % kPictureCount;
+    m_image = splashPicture(m_pictureIndex);
+    m_frame->setPicture(m_image);
+    emit imageChanged(m_image);
+}
+
+void SplashScreen::onState()
+{
+    const SplashState state = m_bloc->state();
+    detach(navigateAfterVersionCheck(state), "splash navigation");
+    if (!state.loading && state.error)
+        startCountdown();
+    rebuildStateArea();
+}
+
+void SplashScreen::startCountdown()
+{
+    m_countdown->stop();
+    m_counter = kCountdownStart;
+    m_countdown->start(std::chrono::milliseconds(1000), [this] { countdownTick(); });
+}
+
+void SplashScreen::countdownTick()
+{
+    if (m_counter > 1) {
+        --m_counter;
+        rebuildStateArea();
+        return;
+    }
+    m_countdown->stop();
+    if (AppRouter *router = AppRouter::of(this))
+        detach(router->pushNamed(QStringLiteral("downloadLocalAnime"), {},
+                   { { QStringLiteral("offline"), QStringLiteral("true") } }),
+            "offline library from the splash");
+}
+
+QCoro::Task<void> SplashScreen::navigateAfterVersionCheck(SplashState state)
+{
+    QPointer<SplashScreen> self(this);
+    if (m_navigated || state.loading || state.error)
+        co_return;
+    m_navigated = true;
+    if (state.forceUpdate) {
+        // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+        AppUpdateArgs args;
+        args.version = state.forceVersion.value_or(QString());
+        args.notes = state.stableNotes;
+        std::any extra(std::move(args));
+        const QString name = QString::fromLatin1("forceUpdate");
+        if (AppRouter *router = AppRouter::of(this))
+            co_await router->pushReplacementNamed(name, {}, {}, std::move(extra));
+        co_return;
+    }
+    const std::function<QCoro::Task<bool>()> hasLogin = m_services.hasLogin;
+    bool signedIn = false;
+    if (hasLogin)
+        signedIn = co_await hasLogin();
+    if (!self)
+        co_return;
+    const std::shared_ptr<ProfileCompletionGate> gate = m_services.gate;
+    if (signedIn) {
+        const auto sync = m_services.syncProfileCompletion;
+        std::optional<UserModel> user;
+        if (sync)
+            user = co_await sync();
+        if (!self)
+            co_return;
+        const bool required = (user && user->requiresProfileCompletion)
+            || (gate && gate->value() == std::optional<bool>(true));
+        if (required) {
+            std::any extra;
+            if (user)
+                extra = *user;
+            const QString path = AppRouters::profileCompletionRouter().path;
+            if (AppRouter *router = AppRouter::of(this))
+                co_await router->go(path, std::move(extra));
+            co_return;
+        }
+    } else if (gate) {
+        gate->clear();
+    }
+    if (!self)
+        co_return;
+    std::any extra;
+    if (state.flexibleUpdate) {
+        AppUpdateArgs args;
+        args.version = state.flexibleVersion.value_or(QString());
+        args.notes = state.latestNotes;
+        extra = std::move(args);
+    }
+    const QString name = QString::fromLatin1("mainWrapper");
+    if (AppRouter *router = AppRouter::of(this))
+        co_await router->pushReplacementNamed(name, {}, {}, std::move(extra));
+}
+
+QWidget *SplashScreen::progressIndicator() const
+{
+    return m_stateContent && m_stateContent->objectName() == QLatin1String("progressIndicator")
+        ? m_stateContent
+        : nullptr;
+}
+
+ZuvoText *SplashScreen::errorMessage() const
+{
+    return m_stateContent ? m_stateContent->findChild<ZuvoText *>(QStringLiteral("splashError"))
+                          : nullptr;
+}
+
+ZuvoText *SplashScreen::countdownLine() const
+{
+    return m_stateContent ? m_stateContent->findChild<ZuvoText *>(QStringLiteral("splashCountdown"))
+                          : nullptr;
+}
+
+ZuvoContainedButton *SplashScreen::tryAgainButton() const
+{
+    return m_stateContent ? m_stateContent->findChild<ZuvoContainedButton *>() : nullptr;
+}
+
+void SplashScreen::rebuildStateArea()
+{
+    if (m_stateContent) {
+        m_stateContent->hide();
+        m_stateContent->deleteLater();
+        m_stateContent = nullptr;
+    }
+    const SplashState &state = m_bloc->state();
+    if (state.loading) {
+        m_stateContent = new SplashProgress(m_stateArea);
+    } else if (state.error) {
+        const StyledCVontext ctx(this);
+        auto *box = new QWidget(m_stateArea);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(16);
+        column->setSizeConstraint(QLayout::SetMinimumSize);
+        const QString message
+            = ctx.languageCode() == QLatin1String("en") ? state.error->error : state.error->errorFa;
+        auto *error = new ZuvoText(
+            message, [](const StyledCVontext &c) { return c.textStyle().caption(); },
+            [](const StyledCVontext &c) { return c.colors().onBackground(); }, box);
+        error->setObjectName(QStringLiteral("splashError"));
+        error->setTextFormat(Qt::PlainText);
+        error->setWordWrap(true);
+        error->setAlignment(Qt::AlignCenter);
+        column->addWidget(error);
+        auto *countdown = new ZuvoText(
+            ctx.texts().offlineCountdown(QString::number(m_counter)),
+            [](const StyledCVontext &c) {
+                ZuvoTextStyle s = c.textStyle().label();
+                s.weight = 700;
+                return s;
+            },
+            [](const StyledCVontext &c) { return c.colors().textSecondary(); }, box);
+        countdown->setObjectName(QStringLiteral("splashCountdown"));
+        countdown->setAlignment(Qt::AlignCenter);
+        column->addWidget(countdown);
+        ZuvoContainedButtonConfig config;
+        config.text = ctx.texts().tryAgain();
+        config.type = ZuvoContainedType::Default;
+        config.size = ZuvoContainedSize::medium;
+        QPointer<SplashScreen> self(this);
+        config.onPressed = [self] {
+            if (self)
+                self->tryAgain();
+        };
+        column->addWidget(new ZuvoContainedButton(config, box), 0, Qt::AlignHCenter);
+        m_stateContent = box;
+    }
+    if (m_stateContent) {
+        m_stateArea->layout()->addWidget(m_stateContent);
+        m_stateArea->layout()->setAlignment(m_stateContent, Qt::AlignHCenter);
+        m_stateContent->show();
+    }
+}
+
+void SplashScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(
+        rect(), StyledCVontext(this).isDarkMode() ? QColor(0x0A, 0x0A, 0x0F) : QColor(Qt::white));
+}
+
+void SplashScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange)
+        rebuildStateArea();
+}
+
+} // namespace zuvo

@@ -1,0 +1,108 @@
+#include "gallery.h"
+
+#include "core/utils/detach.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/profile/widgets/birthday_greeting_modal.h"
+#include "features/splash/bloc/splash_bloc.h"
+#include "features/splash/data/repository/splash_repository.h"
+#include "features/splash/flexible_update_modal.h"
+#include "features/splash/force_update_screen.h"
+#include "features/splash/splash_screen.h"
+#include "share/platform_service/platform_service.h"
+
+#include <QCoroTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace zuvo::gallery {
+
+namespace {
+
+// Answers the version check with a failure at once, or not for an hour.
+class StubSplashRepository : public ISplashRepository
+{
+public:
+    explicit StubSplashRepository(bool fail)
+        : m_fail(fail)
+    { }
+    QCoro::Task<DataState<VersionCheckModel>> checkWindowsVersion(QString, QString) override
+    {
+        const bool fail = m_fail;
+        if (!fail) {
+            QTimer never;
+            never.start(std::chrono::hours(1));
+            co_await never;
+        }
+        co_return DataState<VersionCheckModel>::failure(
+            ZuvoException(QString::fromLatin1("Connection failed. Check your internet connection."),
+                QString::fromUtf8("اتصال برقرار نشد. اینترنت خود را بررسی کنید.")));
+    }
+
+private:
+    bool m_fail;
+};
+
+QWidget *splash(bool fail)
+{
+    auto bloc = std::make_shared<SplashBloc>(AppVersionInfo { "1.0.0", "1" },
+        std::make_shared<StubSplashRepository>(fail), createPlatformService());
+    SplashServices services;
+    services.storedLanguage = [] { return QStringLiteral("en"); };
+    return new SplashScreen(bloc, services);
+}
+
+// Lets entrance animations and the title reveal finish before the picture is taken.
+void settle(QWidget *)
+{
+    QEventLoop loop;
+    QTimer::singleShot(1200, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+AppUpdateArgs sampleUpdate()
+{
+    return AppUpdateArgs { QStringLiteral("1.2.0"),
+        { { QStringLiteral("Faster start"), QString() },
+            { QStringLiteral("New player controls"),
+                QStringLiteral("Skip the opening and the ending with one tap, choose the playback "
+                               "speed from the menu, pick the subtitle size that suits your "
+                               "screen, and resume every episode where you left it.") },
+            { QStringLiteral("Fixes"), QStringLiteral("Downloads resume after a restart.") } } };
+}
+
+QWidget *shell(int tab)
+{
+    MainWrapperServices services;
+    return new MainWrapperScreen(tab, std::nullopt, services);
+}
+
+QWidget *plain()
+{
+    return new QWidget;
+}
+
+} // namespace
+
+std::vector<Entry> shellEntries()
+{
+    return {
+        { QStringLiteral("splash_loading"), [] { return splash(false); }, { 720, 620 }, settle },
+        { QStringLiteral("splash_error"), [] { return splash(true); }, { 720, 620 }, settle },
+        { QStringLiteral("force_update"), [] { return new ForceUpdateScreen(sampleUpdate()); },
+            { 520, 820 } },
+        { QStringLiteral("update_sheet"), [] { return shell(0); }, { 520, 820 },
+            [](QWidget *page) {
+                detach(showFlexibleUpdateModal(page, sampleUpdate()), "gallery sheet");
+                settle(page);
+            } },
+        { QStringLiteral("shell_side_nav"), [] { return shell(1); }, { 1100, 640 } },
+        { QStringLiteral("shell_bottom_bar"), [] { return shell(0); }, { 480, 720 } },
+        { QStringLiteral("birthday_greeting"), [] { return shell(3); }, { 480, 720 },
+            [](QWidget *page) {
+                detach(openBirthdayGreetingSheet(page, {}, UserModel {}), "gallery greeting");
+                settle(page);
+            } },
+    };
+}
+
+} // namespace zuvo::gallery
