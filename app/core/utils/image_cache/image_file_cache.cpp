@@ -43,10 +43,11 @@ QByteArray readWholeFile(const QString &path)
 
 bool writeIndexFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makePrivateFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(bytes);
     return file.commit();
 }
@@ -243,10 +244,12 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(int(m_config.timeout.count()));
-    QNetworkReply *reply = m_network->get(request);
-    co_await qCoro(reply).waitForFinished();
-    if (!self) {
-        reply->deleteLater();
+    // The reply is a child of the cache's network manager and goes with the cache.
+    QPointer<QNetworkReply> reply = m_network->get(request);
+    co_await qCoro(reply.get()).waitForFinished();
+    if (!self || !reply) {
+        if (reply)
+            reply->deleteLater();
         throw ImageCacheError(ImageCacheError::Kind::network, QString::fromLatin1("cache closed"));
     }
     releaseSlot();
@@ -269,10 +272,11 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     const QString path = m_config.filesDirectory + QLatin1Char('/') + file;
     const QString directory = m_config.filesDirectory;
     QFuture<bool> written = QtConcurrent::run(m_io, [directory, path, body] {
-        QDir().mkpath(directory);
+        makePrivateFolder(directory);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             return false;
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return out.write(body) == body.size();
     });
     const bool ok = co_await written;
