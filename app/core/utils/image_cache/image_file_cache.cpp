@@ -4,7 +4,6 @@
 #include "core/network/service_origin.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
@@ -87,6 +86,13 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
 
 ImageFileCache::~ImageFileCache()
 {
+    // Fetches still waiting end with "cache closed" on the next turn of the loop instead of
+    // never: their replies go with the network manager, and no slot will be freed.
+    for (const auto &wait : m_replyWaits)
+        if (const auto signal = wait.lock())
+            emit signal->fired();
+    for (const auto &waiter : std::exchange(m_waiters, {}))
+        emit waiter->fired();
     m_io->waitForDone();
 }
 
@@ -244,9 +250,14 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(int(m_config.timeout.count()));
-    // The reply is a child of the cache's network manager and goes with the cache.
+    // The reply is a child of the cache's network manager and goes with the cache; the wait
+    // outlives both.
     QPointer<QNetworkReply> reply = m_network->get(request);
-    co_await qCoro(reply.get()).waitForFinished();
+    const auto finished = std::make_shared<detail::AsyncSignal>();
+    connect(reply, &QNetworkReply::finished, finished.get(), &detail::AsyncSignal::fired);
+    std::erase_if(m_replyWaits, [](const auto &wait) { return wait.expired(); });
+    m_replyWaits.push_back(finished);
+    co_await qCoro(finished.get(), &detail::AsyncSignal::fired);
     if (!self || !reply) {
         if (reply)
             reply->deleteLater();
