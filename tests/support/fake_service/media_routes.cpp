@@ -18,9 +18,7 @@ QByteArray developmentKey()
     // Beside the executable (the build copies the assets), else the source tree.
     const QStringList candidates {
         QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/.env"),
-        QFileInfo(QStringLiteral(__FILE__))
-            .dir()
-            .absoluteFilePath(QStringLiteral("../../../assets/.env")),
+        QStringLiteral(ZUVO_FAKE_ASSETS_DIR "/.env"),
     };
     for (const QString &path : candidates) {
         const QByteArray key = mediaLinkKeyFromEnvFile(path);
