@@ -29,7 +29,8 @@ QCoro::Task<qint64> timeRedirects(const RouteGuard *guard, int n)
     timer.start();
     for (int i = 0; i < n; ++i) {
         // Signed in: the login page sends the user on, so a wrong answer shows.
-        const std::optional<QString> target = co_await guard->redirect(QString::fromLatin1("/login"));
+        const std::optional<QString> target
+            = co_await guard->redirect(QString::fromLatin1("/login"));
         if (!target)
             co_return -1;
     }
@@ -53,8 +54,8 @@ int main(int argc, char **argv)
     auto credentials = std::make_shared<CredentialStore>(
         dir.filePath(QStringLiteral("credentials.dat")), createDataProtection());
     AuthManagerIMPL session(credentials, {}, &boxes);
-    QCoro::waitFor(session.saveAuth({ std::nullopt, std::nullopt, QStringLiteral("access"),
-        QStringLiteral("refresh") }));
+    QCoro::waitFor(session.saveAuth(
+        { std::nullopt, std::nullopt, QStringLiteral("access"), QStringLiteral("refresh") }));
 
     const auto noGate = [] { return std::optional<bool>(false); };
     const RouteGuard before([&] { return readFileEveryTime(credentials.get()); }, noGate);

@@ -59,13 +59,14 @@ using CounterEvent = std::variant<Load, Refresh, Search, Set>;
 class CounterBloc : public Bloc<CounterState, CounterEvent>
 {
 public:
-    explicit CounterBloc(Gates *gates) : Bloc(CounterState {})
+    explicit CounterBloc(Gates *gates)
+        : Bloc(CounterState {})
     {
         on<Load>(EventTransform::concurrent, [this, gates](Load e, std::shared_ptr<Emitter> em) {
             return append(this, e.name, (*gates)[e.name], em);
         });
-        on<Refresh>(EventTransform::droppable,
-            [this, gates](Refresh e, std::shared_ptr<Emitter> em) {
+        on<Refresh>(
+            EventTransform::droppable, [this, gates](Refresh e, std::shared_ptr<Emitter> em) {
                 return append(this, e.name, (*gates)[e.name], em);
             });
         on<Search>(
@@ -73,9 +74,8 @@ public:
                 em->onCancel([this, q = e.query] { aborted << q; });
                 return append(this, e.query, (*gates)[e.query], em);
             });
-        on<Set>(EventTransform::concurrent, [this](Set e, std::shared_ptr<Emitter> em) {
-            return setValue(this, e.value, em);
-        });
+        on<Set>(EventTransform::concurrent,
+            [this](Set e, std::shared_ptr<Emitter> em) { return setValue(this, e.value, em); });
     }
     QStringList aborted;
 
