@@ -1,22 +1,24 @@
 #include "startup.h"
 
 #include "core/db/hive_boxes.h"
-#include "core/di/injection.h"
-#include "core/di/service_locator.h"
 #include "core/db/init_hive.h"
 #include "core/db/open_boxes.h"
+#include "core/di/injection.h"
+#include "core/di/service_locator.h"
 #include "core/security/media_link_decryptor.h"
 #include "core/utils/detach.h"
 #include "core/utils/failure_text.h"
 #include "core/widgets/zuvo_assets.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "engine/channels.h"
+#include "features/player/data/repository/player_servers_repository.h"
 #include "my_app.h"
 #include "style/app_fonts.h"
 
 #include <QCoroTimer>
 #include <QDebug>
+#include <QPointer>
 #include <QVariantMap>
+#include <memory>
 #include <mpv/client.h>
 
 namespace zuvo {
@@ -144,26 +146,27 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
     const StepOutcome key = co_await attempt(steps.prepareMediaLinkDecryptor);
     if (key) {
         printFailure(QString::fromUtf8("=============init MediaLinkDecryptor================"),
-                     describeFailure(key.error));
+            describeFailure(key.error));
         std::rethrow_exception(key.error);
     }
     const StepOutcome store = co_await attempt(steps.initHive);
     if (store) {
         printFailure(QString::fromUtf8("=============init Hive================"),
-                     describeFailure(store.error));
+            describeFailure(store.error));
         std::rethrow_exception(store.error);
     }
     const StepOutcome boxes = co_await attempt(steps.openBoxes);
     if (boxes) {
         printFailure(QString::fromUtf8("=============init openBoxes================"),
-                     describeFailure(boxes.error));
+            describeFailure(boxes.error));
         // One retry of the whole step after closing the store and a pause.
         const StepOutcome retry = co_await closeWaitAndReopen(steps);
         if (retry) {
-            qDebug().noquote() << QString::fromUtf8("=============init openBoxes retry failed================");
-            qDebug().noquote() << describeFailure(retry.error);
             qDebug().noquote() << QString::fromUtf8(
-                    "The boxes failed to open. Quit every running instance of zuvo, then start it again.");
+                "=============init openBoxes retry failed================");
+            qDebug().noquote() << describeFailure(retry.error);
+            qDebug().noquote() << QString::fromUtf8("The boxes failed to open. Quit every running "
+                                                    "instance of zuvo, then start it again.");
             std::rethrow_exception(retry.error);
         }
     }
@@ -174,7 +177,7 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
             language.put(BoxKey(0u), QString::fromUtf8("fa"));
     } catch (const std::exception &error) {
         printFailure(QString::fromUtf8("=============set language default================"),
-                     QString::fromUtf8(error.what()));
+            QString::fromUtf8(error.what()));
     }
     try {
         Box &theme = HiveBoxes::themeMode();
@@ -182,13 +185,13 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
             theme.put(BoxKey(0u), true);
     } catch (const std::exception &error) {
         printFailure(QString::fromUtf8("=============set themeMode default================"),
-                     QString::fromUtf8(error.what()));
+            QString::fromUtf8(error.what()));
     }
 
     const StepOutcome registry = co_await attempt(steps.initServiceLocator);
     if (registry)
         printFailure(QString::fromUtf8("=============initServiceLocator================"),
-                     describeFailure(registry.error));
+            describeFailure(registry.error));
 
     if (steps.startServerListLoad)
         steps.startServerListLoad();
@@ -200,14 +203,22 @@ namespace {
 
 QCoro::Task<void> startUp(EngineContext *context)
 {
+    // The engine may close while start-up waits; then nobody is left to show or report to.
+    const QPointer<QObject> engine(context->lifetime());
+    QString failure;
     try {
-        MyApp *root = co_await runStartup(defaultStartupSteps(context->assetsPath()));
-        context->setRootView(root);
+        std::unique_ptr<MyApp> root(
+            co_await runStartup(defaultStartupSteps(context->assetsPath())));
+        if (engine)
+            context->setRootView(root.release());
+        co_return;
     } catch (const std::exception &error) {
-        context->reportFatalStartupFailure(QString::fromUtf8(error.what()));
+        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        context->reportFatalStartupFailure(QString::fromUtf8("unknown error"));
+        failure = QString::fromUtf8("unknown error");
     }
+    if (engine)
+        context->reportFatalStartupFailure(failure);
 }
 
 } // namespace

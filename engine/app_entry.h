@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QObject;
 class QWidget;
 
 namespace zuvo {
@@ -17,6 +18,8 @@ public:
     virtual void setRootView(QWidget *view) = 0;
     // Start-up failed before any view: the host ends the process.
     virtual void reportFatalStartupFailure(const QString &error) = 0;
+    // Lives exactly as long as the context: work that waits checks it before touching the context.
+    virtual QObject *lifetime() = 0;
 };
 
 } // namespace zuvo

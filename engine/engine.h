@@ -61,6 +61,7 @@ private:
     QStringList arguments() const override { return m_project.entrypointArguments; }
     void setRootView(QWidget *view) override;
     void reportFatalStartupFailure(const QString &error) override;
+    QObject *lifetime() override { return this; }
     void drawFrame();
 
     EngineProject m_project;

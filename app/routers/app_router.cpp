@@ -67,7 +67,8 @@ QCoro::Task<void> AppRouter::pushReplacementNamed(
 QCoro::Task<void> AppRouter::refresh()
 {
     QPointer<AppRouter> self(this);
-    auto guard = co_await m_navigation.lock();
+    const std::shared_ptr<AsyncMutex> lock = m_navigation;
+    auto guard = co_await lock->lock();
     if (!self)
         co_return;
     const QString current = currentLocation();
@@ -84,7 +85,8 @@ QCoro::Task<void> AppRouter::navigate(Mode mode, QString location, std::any extr
 {
     QPointer<AppRouter> self(this);
     // One navigation at a time, in the order asked: each sees the stack the previous one left.
-    auto guard = co_await m_navigation.lock();
+    const std::shared_ptr<AsyncMutex> lock = m_navigation;
+    auto guard = co_await lock->lock();
     if (!self)
         co_return;
 

@@ -73,7 +73,8 @@ private:
     QHash<QString, Builder> m_builders;
     RouteGuard m_guard;
     QPointer<AppNavigator> m_navigator;
-    AsyncMutex m_navigation;
+    // Shared with waiting navigations, which may outlive the router.
+    std::shared_ptr<AsyncMutex> m_navigation = std::make_shared<AsyncMutex>();
 };
 
 } // namespace zuvo

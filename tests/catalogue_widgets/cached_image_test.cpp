@@ -272,6 +272,20 @@ TEST_F(ImageFileCacheTest, RunsAtMostTenDownloadsAtOnce)
     EXPECT_EQ(cache.downloadsStarted(), 15);
 }
 
+TEST_F(ImageFileCacheTest, ACacheDestroyedDuringAFetchEndsTheFetchAndTheOneWaitingForASlot)
+{
+    env().images->mirrors.insert("m1", Mirror::slow);
+    ImageCacheConfig config = ImageFileCache::shared().config();
+    config.maxConcurrentDownloads = 1;
+    auto cache = std::make_unique<ImageFileCache>(config);
+    int finished = 0;
+    detachCount(*cache, QStringLiteral("/images/gone1.png"), &finished);
+    detachCount(*cache, QStringLiteral("/images/gone2.png"), &finished);
+    ASSERT_TRUE(waitUntil([&] { return cache->downloadsStarted() == 1; }, 5000));
+    cache.reset();
+    EXPECT_TRUE(waitUntil([&] { return finished == 2; }, 5000));
+}
+
 TEST_F(ImageFileCacheTest, EvictionWithAnEmptyKeyDoesNothingAndAMissingKeyNeverFails)
 {
     const QString key = QStringLiteral("/images/e.png");

@@ -79,7 +79,8 @@ TEST(DatePicker, ChoosingADayReturnsItAsADateOnlyValue)
 
 TEST(DatePicker, JalaliYearsRunFromThisYearDownTo1300AndMonthsStopAtTheLastDate)
 {
-    const QDateTime today = dateOnly(QDateTime::currentDateTime());
+    // A fixed "today": the result must not depend on the day the test runs.
+    const QDateTime today = day(2024, 6, 15);
     const int thisYear = JalaliDate::fromGregorian(today.date()).year;
     PickerHarness h(ZuvoCalendarMode::jalali, today, day(1921, 3, 21), today, QStringLiteral("fa"));
     ASSERT_TRUE(h.picker->tapYearChip());

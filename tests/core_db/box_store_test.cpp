@@ -32,6 +32,29 @@ protected:
 
 } // namespace
 
+TEST_F(BoxStoreTest, MapKeysAndSetItemsOfDifferentKindsStayApartAfterAReopen)
+{
+    const BoxMap map { { qint64(1), QString("int") }, { QString("1"), QString("text") } };
+    const BoxSet set { { qint64(1), QString("1"), 1.0 } };
+    // Same kind and value is one item, also inside a list: only the first is kept.
+    const BoxSet nested { { QVariantList { qint64(1) }, QVariantList { 1.0 },
+        QVariantList { qint64(1) } } };
+    Box &box = store.openBox("kinds");
+    box.put("map", QVariant::fromValue(map));
+    box.put("set", QVariant::fromValue(set));
+    box.put("nested", QVariant::fromValue(nested));
+    store.closeBox("kinds");
+
+    Box &again = store.openBox("kinds");
+    EXPECT_EQ(again.get("map").value<BoxMap>(), map);
+    const QVariantList items = again.get("set").value<BoxSet>().items;
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0].metaType(), QMetaType::fromType<qint64>());
+    EXPECT_EQ(items[1].metaType(), QMetaType::fromType<QString>());
+    EXPECT_EQ(items[2].metaType(), QMetaType::fromType<double>());
+    EXPECT_EQ(again.get("nested").value<BoxSet>().items.size(), 2);
+}
+
 TEST_F(BoxStoreTest, WritesFramesAndReadsThemBack)
 {
     Box &box = store.openBox("Settings");

@@ -1,22 +1,35 @@
+#include "core/utils/async_primitives.h"
 #include "core/utils/bloc.h"
-#include "support/wait.h"
 
-#include <QCoroTimer>
+#include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace zuvo;
 
 namespace {
 
-QCoro::Task<void> sleepMs(int ms)
+// Work that ends when the test opens its gate, in the order the test chooses: no timing.
+class Gates
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(ms);
-    co_await timer;
-}
+public:
+    detail::AsyncSignal *operator[](const QString &name)
+    {
+        auto &gate = m_gates[name];
+        if (!gate)
+            gate = std::make_unique<detail::AsyncSignal>();
+        return gate.get();
+    }
+    void open(const QString &name)
+    {
+        emit(*this)[name]->fired();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    std::map<QString, std::unique_ptr<detail::AsyncSignal>> m_gates;
+};
 
 struct CounterState
 {
@@ -28,17 +41,14 @@ struct CounterState
 struct Load
 {
     QString name;
-    int delayMs;
 };
 struct Refresh
 {
     QString name;
-    int delayMs;
 };
 struct Search
 {
     QString query;
-    int delayMs;
 };
 struct Set
 {
@@ -49,37 +59,40 @@ using CounterEvent = std::variant<Load, Refresh, Search, Set>;
 class CounterBloc : public Bloc<CounterState, CounterEvent>
 {
 public:
-    CounterBloc() : Bloc(CounterState{})
+    explicit CounterBloc(Gates *gates)
+        : Bloc(CounterState {})
     {
-        on<Load>(EventTransform::concurrent, [this](Load e, std::shared_ptr<Emitter> em) {
-            return append(this, e.name, e.delayMs, em);
+        on<Load>(EventTransform::concurrent, [this, gates](Load e, std::shared_ptr<Emitter> em) {
+            return append(this, e.name, (*gates)[e.name], em);
         });
-        on<Refresh>(EventTransform::droppable, [this](Refresh e, std::shared_ptr<Emitter> em) {
-            return append(this, e.name, e.delayMs, em);
-        });
-        on<Search>(EventTransform::restartable, [this](Search e, std::shared_ptr<Emitter> em) {
-            em->onCancel([this, q = e.query] { aborted << q; });
-            return append(this, e.query, e.delayMs, em);
-        });
-        on<Set>(EventTransform::concurrent, [this](Set e, std::shared_ptr<Emitter> em) {
-            return setValue(this, e.value, em);
-        });
+        on<Refresh>(
+            EventTransform::droppable, [this, gates](Refresh e, std::shared_ptr<Emitter> em) {
+                return append(this, e.name, (*gates)[e.name], em);
+            });
+        on<Search>(
+            EventTransform::restartable, [this, gates](Search e, std::shared_ptr<Emitter> em) {
+                em->onCancel([this, q = e.query] { aborted << q; });
+                return append(this, e.query, (*gates)[e.query], em);
+            });
+        on<Set>(EventTransform::concurrent,
+            [this](Set e, std::shared_ptr<Emitter> em) { return setValue(this, e.value, em); });
     }
     QStringList aborted;
 
 private:
-    static QCoro::Task<void> append(CounterBloc *self, QString name, int delayMs,
-                                    std::shared_ptr<Emitter> emitter)
+    static QCoro::Task<void> append(CounterBloc *self, QString name, detail::AsyncSignal *gate,
+        std::shared_ptr<Emitter> emitter)
     {
         QPointer<CounterBloc> guard(self);
-        co_await sleepMs(delayMs);
+        co_await qCoro(gate, &detail::AsyncSignal::fired);
         if (!guard)
             co_return;
         CounterState next = self->state();
         next.log << name;
         self->setState(emitter, next);
     }
-    static QCoro::Task<void> setValue(CounterBloc *self, int value, std::shared_ptr<Emitter> emitter)
+    static QCoro::Task<void> setValue(
+        CounterBloc *self, int value, std::shared_ptr<Emitter> emitter)
     {
         CounterState next = self->state();
         next.value = value;
@@ -88,55 +101,58 @@ private:
     }
 };
 
-void settle(int ms)
-{
-    test::wait(sleepMs(ms));
-}
-
 } // namespace
 
 TEST(Bloc, ConcurrentEventsAllRunAndStatesFollowCompletionOrder)
 {
-    CounterBloc bloc;
-    bloc.add(Load{ "slow", 40 });
-    bloc.add(Load{ "fast", 5 });
-    settle(80);
-    EXPECT_EQ(bloc.state().log, (QStringList{ "fast", "slow" }));
+    Gates gates;
+    CounterBloc bloc(&gates);
+    bloc.add(Load { "slow" });
+    bloc.add(Load { "fast" });
+    gates.open("fast");
+    gates.open("slow");
+    EXPECT_EQ(bloc.state().log, (QStringList { "fast", "slow" }));
 }
 
 TEST(Bloc, DroppableIgnoresAnEventOfARunningKind)
 {
-    CounterBloc bloc;
-    bloc.add(Refresh{ "first", 20 });
-    bloc.add(Refresh{ "second", 1 });
-    settle(50);
-    bloc.add(Refresh{ "third", 1 });
-    settle(20);
-    EXPECT_EQ(bloc.state().log, (QStringList{ "first", "third" }));
+    Gates gates;
+    CounterBloc bloc(&gates);
+    bloc.add(Refresh { "first" });
+    bloc.add(Refresh { "second" });
+    gates.open("second");
+    gates.open("first");
+    bloc.add(Refresh { "third" });
+    gates.open("third");
+    EXPECT_EQ(bloc.state().log, (QStringList { "first", "third" }));
 }
 
 TEST(Bloc, RestartableDropsTheSupersededResultAndAbortsItsRequest)
 {
-    CounterBloc bloc;
-    bloc.add(Search{ "na", 30 });
-    bloc.add(Search{ "naruto", 5 });
-    settle(60);
-    EXPECT_EQ(bloc.state().log, (QStringList{ "naruto" }));
-    EXPECT_EQ(bloc.aborted, (QStringList{ "na" }));
+    Gates gates;
+    CounterBloc bloc(&gates);
+    bloc.add(Search { "na" });
+    bloc.add(Search { "naruto" });
+    EXPECT_EQ(bloc.aborted, (QStringList { "na" }));
+    gates.open("naruto");
+    // The superseded search ends last and is still dropped.
+    gates.open("na");
+    EXPECT_EQ(bloc.state().log, (QStringList { "naruto" }));
 }
 
 TEST(Bloc, ChangedFiresOnlyOnRealChangesAndNothingAfterClose)
 {
-    CounterBloc bloc;
+    Gates gates;
+    CounterBloc bloc(&gates);
     QSignalSpy changed(&bloc, &BlocBase::changed);
-    bloc.add(Set{ 1 });
-    bloc.add(Set{ 1 });
+    bloc.add(Set { 1 });
+    bloc.add(Set { 1 });
     EXPECT_EQ(changed.count(), 1);
-    bloc.add(Search{ "late", 10 });
+    bloc.add(Search { "late" });
     bloc.close();
-    EXPECT_EQ(bloc.aborted, (QStringList{ "late" }));
-    bloc.add(Set{ 2 });
-    settle(30);
+    EXPECT_EQ(bloc.aborted, (QStringList { "late" }));
+    bloc.add(Set { 2 });
+    gates.open("late");
     EXPECT_EQ(bloc.state().value, 1);
     EXPECT_TRUE(bloc.state().log.isEmpty());
     EXPECT_EQ(changed.count(), 1);

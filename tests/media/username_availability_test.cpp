@@ -28,16 +28,21 @@ protected:
     }
     void TearDown() override { setServiceOriginOverride(std::nullopt); }
 
+    // The answer deadline is the real one unless a test waits for it to pass: a short one fails
+    // real answers on a loaded machine.
     std::unique_ptr<UsernameAvailabilityController> controller(
-        std::optional<QString> current = std::nullopt, bool force = false)
+        std::optional<QString> current = std::nullopt, bool force = false,
+        std::chrono::milliseconds answerTimeout
+        = UsernameAvailabilityController::defaultAnswerTimeout)
     {
         auto c = std::make_unique<UsernameAvailabilityController>(
-            current, force, nullptr, 30ms, 400ms);
+            current, force, nullptr, 30ms, answerTimeout);
         c->setChangeCallback([this, raw = c.get()] { statuses.append(raw->status()); });
         return c;
     }
 
-    static bool waitFor(const std::function<bool()> &condition, int ms = 3000)
+    // A hang detector, not a timing check: generous for a loaded machine.
+    static bool waitFor(const std::function<bool()> &condition, int ms = 20000)
     {
         return QTest::qWaitFor(condition, ms);
     }
@@ -218,14 +223,14 @@ TEST_F(UsernameSocketTest, LateAnswersForAChangedOrClearedFieldAreIgnored)
 TEST_F(UsernameSocketTest, SilenceAndFailureEndInIdle)
 {
     socket->silent.insert("quiet");
-    auto c = controller();
+    auto c = controller(std::nullopt, false, 400ms);
     c->onUsernameChanged("quiet");
-    ASSERT_TRUE(waitFor([&] { return socket->received.size() == 1; }));
-    EXPECT_EQ(c->status(), Status::checking);
     ASSERT_TRUE(waitFor([&] { return c->status() == Status::idle; }));
+    EXPECT_EQ(socket->received, QStringList { "quiet" });
+    EXPECT_EQ(statuses, (QList { Status::checking, Status::idle }));
 
     socket->refuseHandshakes = 2;
-    auto failing = controller();
+    auto failing = controller(std::nullopt, false, 400ms);
     statuses.clear();
     failing->onUsernameChanged("nobody");
     ASSERT_TRUE(waitFor([&] { return statuses.size() == 2; }));

@@ -1,3 +1,4 @@
+#include "build_config.h"
 #include "core/model/anime_detail_model.h"
 #include "core/model/cover_host.h"
 
@@ -30,7 +31,8 @@ const char *const kDetail = R"({
 Json detail()
 {
     Json j = parseJson(kDetail);
-    j["cover_image_horizontal"] = ("https://" + mirrorHost(3) + "/w.jpg").toStdString();
+    const QString m3 = QStringLiteral(ZUVO_MIRROR_3);
+    j["cover_image_horizontal"] = ("https://" + mirrorHost(3) + "/" + m3 + "/w.jpg").toStdString();
     return j;
 }
 
@@ -57,7 +59,9 @@ TEST(AnimeDetailModel, ReadsFullAnswer)
     EXPECT_EQ(d.userScoreAvg, 8.25);
     EXPECT_EQ(d.userScoreCount, 4);
     EXPECT_EQ(d.coverImage, "https://x/c.jpg");
-    EXPECT_EQ(d.coverImageHorizontal, "https://" + mirrorHost(1) + "/w.jpg");
+    // The label goes everywhere in the wide cover, the path included.
+    EXPECT_EQ(d.coverImageHorizontal,
+        "https://" + mirrorHost(1) + "/" + QStringLiteral(ZUVO_MIRROR_1) + "/w.jpg");
     EXPECT_EQ(d.altTitle, "Alt");
     EXPECT_TRUE(d.isAiring);
     EXPECT_EQ(d.seasonCount, 2);

@@ -13,6 +13,7 @@
 #include "support/wait.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -26,6 +27,18 @@ namespace {
 QCoro::Task<bool> answer(bool value)
 {
     co_return value;
+}
+
+QCoro::Task<bool> answerWhenFired(zuvo::detail::AsyncSignal *signal)
+{
+    co_await qCoro(signal, &zuvo::detail::AsyncSignal::fired);
+    co_return false;
+}
+
+QCoro::Task<void> inTurn(QCoro::Task<void> first, QCoro::Task<void> second)
+{
+    co_await std::move(first);
+    co_await std::move(second);
 }
 
 // The session as the guard sees it, changeable by the test.
@@ -353,6 +366,23 @@ TEST_F(RouterFixture, RefreshReRunsTheRedirectWhenTheSessionOrTheGateChanges)
     m_session.notifier.setValue(false);
     settle();
     EXPECT_EQ(router->currentLocation(), QStringLiteral("/mainWrapper/settings"));
+}
+
+TEST_F(RouterFixture, ARouterDestroyedWhileNavigationsWaitLetsThemEnd)
+{
+    zuvo::detail::AsyncSignal answered;
+    m_host = new QWidget;
+    auto *router = new AppRouter(RouteTable(AppRouters::routes()), AppRouters::builders(),
+        RouteGuard([&answered] { return answerWhenFired(&answered); },
+            [] { return std::optional<bool>(); }),
+        new AppNavigator(m_host));
+    // The first holds the navigation lock while the sign-in check runs; the second waits for it.
+    QCoro::Task<void> first = router->go(QStringLiteral("/"));
+    QCoro::Task<void> second = router->push(QStringLiteral("/mainWrapper"));
+    delete router;
+    QTimer::singleShot(0, &answered, [&answered] { emit answered.fired(); });
+    wait(inTurn(std::move(first), std::move(second)));
+    EXPECT_EQ(m_host->findChildren<RoutePage *>().size(), 0);
 }
 
 TEST_F(RouterFixture, GateFollowsTheSignalWithoutBeingAskedTo)

@@ -78,9 +78,60 @@ TEST_F(AuthManagerTest, CorruptCredentialFileIsRemovedAndReadsAsSignedOut)
     file.write("garbage that no key unseals");
     file.close();
 
-    EXPECT_FALSE(test::wait(auth->hasLogin()));
+    // The file is read when a process first asks.
+    CountingAuthManager restarted(credentials, {}, &boxes);
+    EXPECT_FALSE(test::wait(restarted.hasLogin()));
     EXPECT_FALSE(QFile::exists(credentials->filePath()));
-    EXPECT_FALSE(test::wait(auth->hasLogin()));
+    EXPECT_FALSE(test::wait(restarted.hasLogin()));
+}
+
+namespace {
+
+// Counts how often the sealed credential file is opened.
+class CountingProtection : public DataProtection
+{
+public:
+    QByteArray protect(const QByteArray &plain) override { return m_real->protect(plain); }
+    QByteArray unprotect(const QByteArray &sealed) override
+    {
+        ++unsealed;
+        return m_real->unprotect(sealed);
+    }
+    int unsealed = 0;
+
+private:
+    std::shared_ptr<DataProtection> m_real = createDataProtection();
+};
+
+} // namespace
+
+TEST_F(AuthManagerTest, TheCredentialFileIsReadOncePerProcessWhileSignedIn)
+{
+    credentials->write(
+        "user_auth", R"({"message":null,"message_fa":null,"access":"a","refresh":"r"})");
+    auto protection = std::make_shared<CountingProtection>();
+    auto counted = std::make_shared<CredentialStore>(credentials->filePath(), protection);
+    CountingAuthManager started(counted, {}, &boxes);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(test::wait(started.hasLogin()));
+        EXPECT_EQ(test::wait(started.getAccessToken()), QStringLiteral("a"));
+        EXPECT_EQ(test::wait(started.getRefreshToken()), QStringLiteral("r"));
+    }
+    EXPECT_EQ(protection->unsealed, 1);
+
+    // A new record replaces the one in memory; what was written is what is answered.
+    test::wait(started.saveAuth({ std::nullopt, std::nullopt, "a2", "r2" }));
+    const int afterSave = protection->unsealed;
+    EXPECT_EQ(test::wait(started.getAccessToken()), QStringLiteral("a2"));
+    EXPECT_TRUE(test::wait(started.hasLogin()));
+    EXPECT_EQ(protection->unsealed, afterSave);
+
+    EXPECT_TRUE(test::wait(started.logout()));
+    EXPECT_FALSE(test::wait(started.hasLogin()));
+    EXPECT_EQ(test::wait(started.getAccessToken()), std::nullopt);
+    // The file agrees with memory: a later process reads the sign-out.
+    CountingAuthManager later(counted, {}, &boxes);
+    EXPECT_FALSE(test::wait(later.hasLogin()));
 }
 
 TEST_F(AuthManagerTest, StartCheckFollowsTheStoredRecord)

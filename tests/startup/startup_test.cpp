@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace zuvo;
 
@@ -26,6 +29,15 @@ QStringList g_messages;
 void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     g_messages << message;
+}
+
+// Permission bits of a file or folder.
+int modeOf(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
 }
 
 qsizetype countContaining(const QString &needle)
@@ -47,9 +59,9 @@ protected:
         g_messages.clear();
         m_previousHandler = qInstallMessageHandler(captureMessages);
         Messenger::instance().setMethodHandler(
-                QStringLiteral("window_manager"), [this](QString method, QVariant args) {
-                    return recordWindowCall(this, std::move(method), std::move(args));
-                });
+            QStringLiteral("window_manager"), [this](QString method, QVariant args) {
+                return recordWindowCall(this, std::move(method), std::move(args));
+            });
     }
     void TearDown() override
     {
@@ -64,9 +76,9 @@ protected:
     {
         const QVariantMap map = args.toMap();
         self->m_windowCalls << method + QLatin1Char(' ')
-                        + QString::number(map.value(QString::fromLatin1("width")).toInt())
-                        + QLatin1Char('x')
-                        + QString::number(map.value(QString::fromLatin1("height")).toInt());
+                + QString::number(map.value(QString::fromLatin1("width")).toInt())
+                + QLatin1Char('x')
+                + QString::number(map.value(QString::fromLatin1("height")).toInt());
         co_return QVariant(true);
     }
 
@@ -97,6 +109,26 @@ QCoro::Task<void> failWith(const char *message)
 
 } // namespace
 
+TEST_F(StartupTest, AStartLeavesTheDataFolderAndItsFilesToTheOwnerAlone)
+{
+    // What an earlier version left: a folder and a box file others could read.
+    const QString earlier = m_dir.filePath(QStringLiteral("languagekey.box"));
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+
+    start(steps());
+
+    EXPECT_EQ(modeOf(m_dir.path()), 0700);
+    const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(files.contains(QStringLiteral("languagekey.box")));
+    EXPECT_TRUE(files.contains(QStringLiteral("languagekey.lock")));
+    for (const QString &name : files)
+        EXPECT_EQ(modeOf(m_dir.filePath(name)), 0600) << name.toStdString();
+}
+
 TEST_F(StartupTest, FirstStartWritesPersianAndDarkAndShowsRightToLeft)
 {
     MyApp *root = start(steps());
@@ -104,7 +136,7 @@ TEST_F(StartupTest, FirstStartWritesPersianAndDarkAndShowsRightToLeft)
     EXPECT_EQ(HiveBoxes::themeMode().get(BoxKey(0u)).toBool(), true);
     EXPECT_EQ(root->layoutDirection(), Qt::RightToLeft);
     EXPECT_TRUE(root->isDark());
-    EXPECT_EQ(m_windowCalls, (QStringList{ "ensureInitialized 0x0", "setMinimumSize 400x800" }));
+    EXPECT_EQ(m_windowCalls, (QStringList { "ensureInitialized 0x0", "setMinimumSize 400x800" }));
     EXPECT_EQ(QDir(m_dir.path()).entryList({ "*.box" }, QDir::Files).size(), 27);
 }
 
@@ -168,11 +200,15 @@ TEST_F(StartupTest, FatalStepsPrintTheirBannersAndEndStartUp)
     };
     const Case cases[] = {
         { "=============init MediaLinkDecryptor================",
-          [](StartupSteps &s) { s.prepareMediaLinkDecryptor = [] { return failWith("bad key"); }; } },
+            [](StartupSteps &s) {
+                s.prepareMediaLinkDecryptor = [] { return failWith("bad key"); };
+            } },
         { "=============init Hive================",
-          [](StartupSteps &s) { s.initHive = [] { return failWith("no folder"); }; } },
+            [](StartupSteps &s) { s.initHive = [] { return failWith("no folder"); }; } },
         { "",
-          [](StartupSteps &s) { s.configureDesktopWindow = [] { return failWith("no window"); }; } },
+            [](StartupSteps &s) {
+                s.configureDesktopWindow = [] { return failWith("no window"); };
+            } },
     };
     for (const auto &c : cases) {
         g_messages.clear();

@@ -2,6 +2,7 @@
 
 #include "constants/app_constant.h"
 #include "core/network/service_origin.h"
+#include "core/utils/failure_text.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -134,6 +135,9 @@ QCoro::Task<void> UsernameAvailabilityClient::check(QString username)
             co_return;
         send(name);
     } catch (...) {
+        // Retried once below; a second failure reaches the caller.
+        qDebug().noquote() << "Username check: the first attempt failed:"
+                           << describeFailure(std::current_exception());
         firstFailed = true;
     }
     if (!self || !firstFailed)

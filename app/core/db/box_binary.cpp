@@ -28,21 +28,29 @@ QString decodeUtf8(QByteArrayView bytes)
     return text;
 }
 
-bool isIntegerType(int id)
+// Same kind and same value: QVariant's own == converts, so 1, 1.0 and "1" would count as one key.
+bool sameBoxValue(const QVariant &a, const QVariant &b)
 {
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
+    if (a.metaType() != b.metaType())
         return false;
+    if (a.metaType() == QMetaType::fromType<QVariantList>()) {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameBoxValue);
     }
+    if (a.metaType() == QMetaType::fromType<BoxMap>()) {
+        const auto x = a.value<BoxMap>();
+        const auto y = b.value<BoxMap>();
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const auto &p, const auto &q) {
+            return sameBoxValue(p.first, q.first) && sameBoxValue(p.second, q.second);
+        });
+    }
+    if (a.metaType() == QMetaType::fromType<BoxSet>()) {
+        const QVariantList x = a.value<BoxSet>().items;
+        const QVariantList y = b.value<BoxSet>().items;
+        return std::equal(x.begin(), x.end(), y.begin(), y.end(), sameBoxValue);
+    }
+    return a == b;
 }
 
 } // namespace
@@ -182,7 +190,7 @@ void BinaryWriter::write(const QVariant &value)
     const int id = type.id();
     if (!value.isValid() || id == QMetaType::Nullptr) {
         writeByte(BoxTypeId::Null);
-    } else if (isIntegerType(id)) {
+    } else if (isBoxIntegerType(id)) {
         writeByte(BoxTypeId::Integer);
         if (id == QMetaType::ULongLong || id == QMetaType::ULong) {
             const qulonglong u = value.toULongLong();
@@ -435,8 +443,8 @@ BoxMap BinaryReader::readMap()
     for (quint32 i = 0; i < count; ++i) {
         QVariant key = read();
         QVariant value = read();
-        auto it
-            = std::find_if(map.begin(), map.end(), [&](const auto &e) { return e.first == key; });
+        auto it = std::find_if(
+            map.begin(), map.end(), [&](const auto &e) { return sameBoxValue(e.first, key); });
         if (it != map.end())
             it->second = std::move(value);
         else
@@ -547,7 +555,9 @@ QVariant BinaryReader::readValueOfType(int typeId)
     case BoxTypeId::Set: {
         BoxSet set;
         for (QVariant &item : readList()) {
-            if (!set.items.contains(item))
+            const bool seen = std::any_of(set.items.cbegin(), set.items.cend(),
+                [&](const QVariant &kept) { return sameBoxValue(kept, item); });
+            if (!seen)
                 set.items.append(std::move(item));
         }
         return QVariant::fromValue(set);
@@ -565,6 +575,23 @@ QVariant BinaryReader::readValueOfType(int typeId)
                                       "registered for it.")
                            .arg(typeId));
     return adapter->read(*this);
+}
+
+bool isBoxIntegerType(int metaTypeId)
+{
+    switch (metaTypeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace zuvo

@@ -9,6 +9,9 @@ namespace zuvo {
 
 class TypeRegistry;
 
+// The C++ integer kinds the format stores as its integer.
+bool isBoxIntegerType(int metaTypeId);
+
 namespace BoxTypeId {
 enum : int {
     Null = 0,

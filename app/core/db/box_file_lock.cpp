@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -90,10 +91,12 @@ void BoxFileLock::acquire(const QString &path)
     release();
     warnIfIsolated(path);
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         throw BoxError(QStringLiteral("Could not open the lock file %1: %2.")
                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    // The mode above only applies to a new file.
+    (void)::fchmod(fd, S_IRUSR | S_IWUSR);
     const ssize_t written = ::write(fd, kLockContent.constData(), size_t(kLockContent.size()));
     if (written != ssize_t(kLockContent.size())) {
         ::close(fd);

@@ -2,6 +2,7 @@
 
 #include "core/db/box_binary.h"
 #include "core/db/box_frame.h"
+#include "core/desktop/app_paths.h"
 
 #include <QDebug>
 #include <QDir>
@@ -29,22 +30,6 @@ std::filesystem::path fsPath(const QString &path)
 #else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 #endif
-}
-
-bool isIntegerMetaType(int id)
-{
-    switch (id) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -87,6 +72,9 @@ void Box::open()
         if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
             throw BoxError(QStringLiteral("Could not open the box file %1: %2.")
                                .arg(m_dataPath, m_file.errorString()));
+        // Also tightens a file an earlier version left readable by others.
+        if (!makeOwnerOnly(m_dataPath))
+            qDebug().noquote() << "Box: could not restrict" << m_dataPath << "to its owner";
         readFrames();
     } catch (...) {
         m_file.close();
@@ -227,7 +215,7 @@ QVariant Box::normalized(const QVariant &value) const
     // Memory holds what a reopen would read: integers as qint64, reals as double.
     QVariant v = value;
     const int id = v.metaType().id();
-    if (isIntegerMetaType(id))
+    if (isBoxIntegerType(id))
         v = QVariant(v.toLongLong());
     else if (id == QMetaType::Float)
         v = QVariant(v.toDouble());
@@ -403,6 +391,7 @@ void Box::compact()
     QFile out(m_compactionPath);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw BoxError(QStringLiteral("Could not compact box: %1").arg(out.errorString()));
+    makeOwnerOnly(m_compactionPath);
     QByteArray chunk;
     for (const Entry *entry : ordered) {
         if (!m_file.seek(entry->offset))
@@ -512,7 +501,7 @@ Box &BoxStore::openBox(const QString &name, QMetaType valueType, bool lazy)
         return box;
     }
     requireFolder();
-    if (!QDir().mkpath(m_folder))
+    if (!makePrivateFolder(m_folder))
         throw BoxError(QStringLiteral("Could not create the folder %1.").arg(m_folder));
     std::unique_ptr<Box> box(new Box(key, m_folder, valueType, lazy, &m_registry));
     box->open();

@@ -16,6 +16,9 @@ QCoro::Task<> initHive(BoxStore *store)
     qDebug().noquote() << "=========path db=============";
     qDebug().noquote() << folder;
     qDebug().noquote() << "=========path db=============";
+    // Tightens a folder an earlier version created readable by others.
+    if (!makePrivateFolder(folder))
+        qDebug().noquote() << "Box store: could not create" << folder;
     s.init(folder);
     _registerAdaptersOnce(s);
     co_return;

@@ -9,4 +9,12 @@ namespace zuvo {
 QString applicationSupportDirectory();
 QString temporaryDirectory();
 
+// The application's files hold personal data: on Linux its folders are the owner's alone (0700)
+// and its files readable and writable by the owner only (0600). Windows keeps the user profile's
+// access rules. Creates the folder with its parents and tightens one that exists; false when it
+// cannot be created.
+bool makePrivateFolder(const QString &path);
+// False when the file's mode could not be set.
+bool makeOwnerOnly(const QString &filePath);
+
 } // namespace zuvo

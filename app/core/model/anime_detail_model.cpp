@@ -203,7 +203,7 @@ AnimeDetailModel AnimeDetailModel::fromJson(const Json &json)
     d.userScoreCount = json::optionalInt(json, "user_score_count").value_or(0);
     d.coverImage = json::requireText(json, "cover_image");
     if (const auto wide = json::optionalText(json, "cover_image_horizontal"))
-        d.coverImageHorizontal = rewriteCoverHost(*wide);
+        d.coverImageHorizontal = rewriteWideCoverLabel(*wide);
     d.title = json::optionalText(json, "title").value_or(QString());
     d.description = json::optionalText(json, "description").value_or(QString());
     d.altTitle = json::optionalText(json, "alt_title");

@@ -34,4 +34,11 @@ QString rewriteCoverHost(const QString &url)
     return out;
 }
 
+QString rewriteWideCoverLabel(const QString &url)
+{
+    QString out = url;
+    out.replace(QString::fromUtf8(ZUVO_MIRROR_3), QString::fromUtf8(ZUVO_MIRROR_1));
+    return out;
+}
+
 } // namespace zuvo

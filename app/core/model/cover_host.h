@@ -12,4 +12,8 @@ QString mirrorHost(int mirror);
 // mirror 3's host is replaced by mirror 1's.
 QString rewriteCoverHost(const QString &url);
 
+// The wide cover names its mirror in the path as well as in the host: every occurrence of mirror
+// 3's label, path included, becomes mirror 1's label.
+QString rewriteWideCoverLabel(const QString &url);
+
 } // namespace zuvo

@@ -2,6 +2,7 @@
 
 #include "core/network/http_client.h"
 #include "core/utils/auth_manager/auth_manager.h"
+#include "core/utils/failure_text.h"
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
 
 #include <QDebug>
@@ -48,7 +49,10 @@ QCoro::Task<void> TokenRefresher::signOutOnce()
         const bool done = co_await m_authManager->logout();
         if (!done)
             qDebug() << "Session: the sign-out was incomplete";
-    } catch (...) { }
+    } catch (...) {
+        qDebug().noquote() << "Session: the sign-out failed:"
+                           << describeFailure(std::current_exception());
+    }
     m_isLoggingOut = false;
 }
 

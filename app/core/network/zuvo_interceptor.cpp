@@ -3,6 +3,7 @@
 #include "core/auth/profile_completion_gate.h"
 #include "core/network/http_client_provider.h"
 #include "core/utils/detach.h"
+#include "core/utils/failure_text.h"
 
 #include <QDebug>
 
@@ -90,7 +91,10 @@ QCoro::Task<std::optional<HttpResponse>> ErrorHandlerInterceptor::onError(Transp
                 if (const auto gate = m_services.profileCompletionGate())
                     gate->setValue(true);
             }
-        } catch (...) { }
+        } catch (...) {
+            qDebug().noquote() << "Session: the profile-completion gate could not be raised:"
+                               << describeFailure(std::current_exception());
+        }
     }
 
     const ZuvoException mapped = ZuvoException::fromTransportErrorType(failure);

@@ -1,5 +1,7 @@
 #include "core/security/credential_store.h"
 
+#include "core/desktop/app_paths.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -68,19 +70,20 @@ QMap<QString, QString> CredentialStore::readAll()
     QFile file(m_filePath);
     if (!file.exists())
         return values;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << QStringLiteral("Reading file has been deleted by another process. ")
-                + file.errorString();
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray sealed = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        const QString error = file.errorString();
+        // The file existed a moment ago: only its absence now means another process took it.
+        if (!QFile::exists(m_filePath))
+            qDebug().noquote() << QStringLiteral(
+                                      "Reading file has been deleted by another process. ")
+                    + error;
+        else
+            qDebug().noquote() << QStringLiteral("Cannot read the credential file: ") + error;
         return values;
     }
-    const QByteArray sealed = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
     file.close();
-    if (readFailed) {
-        qDebug().noquote() << QStringLiteral("Reading file has been deleted by another process. ")
-                + file.errorString();
-        return values;
-    }
 
     QString text;
     try {
@@ -165,7 +168,7 @@ void CredentialStore::save(const QMap<QString, QString> &values)
     const QString tempPath = m_filePath + kTempSuffix;
     QString lastError;
     for (int attempt = 0; attempt < kWriteAttempts; ++attempt) {
-        if (!QDir().mkpath(folder)) {
+        if (!makePrivateFolder(folder)) {
             lastError = QStringLiteral("cannot create the folder ") + folder;
         } else {
             QFile temp(tempPath);
@@ -186,8 +189,7 @@ void CredentialStore::save(const QMap<QString, QString> &values)
             }
             QFile::remove(tempPath);
         }
-        qDebug().noquote() << QStringLiteral("Reading file has been deleted by another process. ")
-                + lastError;
+        qDebug().noquote() << QStringLiteral("Cannot write the credential file: ") + lastError;
     }
     throw CredentialStoreError("Cannot write the credential file: " + lastError.toStdString());
 }

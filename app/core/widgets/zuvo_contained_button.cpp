@@ -455,12 +455,8 @@ void ZuvoContainedButton::mouseReleaseEvent(QMouseEvent *event)
     }
     m_down = false;
     update();
-    if (rect().contains(event->position().toPoint())) {
-        QPointer self(this);
+    if (rect().contains(event->position().toPoint()))
         activate();
-        if (!self)
-            return;
-    }
 }
 
 void ZuvoContainedButton::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/widgets/bidi_text.h"
+#include "core/utils/failure_text.h"
 #include "style/control_styles.h"
 
 #include <QDebug>
@@ -134,9 +135,10 @@ void ZuvoSnackBar(QWidget *context, const QString &message)
                 return;
             if (ZuvoSnackBarHost *host = ZuvoSnackBarHost::of(guard))
                 host->show(message);
-        } catch (const std::exception &error) {
-            qDebug().noquote() << "snack bar not shown:" << error.what();
-        } catch (...) { }
+        } catch (...) {
+            qDebug().noquote() << "snack bar not shown:"
+                               << describeFailure(std::current_exception());
+        }
     });
 }
 

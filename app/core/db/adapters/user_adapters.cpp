@@ -3,154 +3,115 @@
 
 namespace zuvo {
 
-XpModel XpModelAdapter::readRecord(BinaryReader &reader) const
+namespace {
+
+const FieldTable<XpModel> &xpFields()
 {
-    const FieldRecord f = FieldRecord::read(reader, "XpModel");
-    XpModel x;
-    x.total = f.integer(0);
-    x.currentLevelXp = f.integer(1);
-    x.levelTotalXp = f.integer(2);
-    x.xpRemaining = f.integer(3);
-    x.progressPercent = f.integer(4);
-    x.currentRank = f.text(5);
-    x.nextRank = f.text(6);
-    x.levelStartXp = f.integer(7);
-    x.levelEndXp = f.integer(8);
-    x.previousRank = f.optionalText(9);
-    return x;
+    using X = XpModel;
+    static const FieldTable<X> table("XpModel",
+        { field(0, &X::total), field(1, &X::currentLevelXp), field(2, &X::levelTotalXp),
+            field(3, &X::xpRemaining), field(4, &X::progressPercent), field(5, &X::currentRank),
+            field(6, &X::nextRank), field(7, &X::levelStartXp), field(8, &X::levelEndXp),
+            field(9, &X::previousRank) });
+    return table;
 }
 
-void XpModelAdapter::writeRecord(BinaryWriter &writer, const XpModel &x) const
+const FieldTable<UserModel> &userFields()
 {
-    FieldRecordWriter w(writer, 10);
-    w.field(0, x.total);
-    w.field(1, x.currentLevelXp);
-    w.field(2, x.levelTotalXp);
-    w.field(3, x.xpRemaining);
-    w.field(4, x.progressPercent);
-    w.field(5, x.currentRank);
-    w.field(6, x.nextRank);
-    w.field(7, x.levelStartXp);
-    w.field(8, x.levelEndXp);
-    w.field(9, x.previousRank);
+    using U = UserModel;
+    static const FieldTable<U> table("UserModel",
+        { field(0, &U::id), field(1, &U::username), field(2, &U::email), field(3, &U::role),
+            field(4, &U::rank), field(5, &U::xp), field(6, &U::isPremium),
+            field(7, &U::premiumUntil), field(8, &U::emailVerified), field(9, &U::phoneVerified),
+            field(10, &U::firstName, QString()), field(11, &U::lastName, QString()),
+            field(12, &U::phoneNumber), field(13, &U::phoneRegion), field(14, &U::dateOfBirth),
+            field(15, &U::age), field(16, &U::dateJoined), field(17, &U::accountAge),
+            field(18, &U::birthdayGift), field(19, &U::avatarUrl), field(20, &U::avatarDefaultSlug),
+            field(21, &U::requiresProfileCompletion, false),
+            field(22, &U::profileSetup, ProfileSetupModel::empty()) });
+    return table;
+}
+
+const FieldTable<AccountAgeModel> &accountAgeFields()
+{
+    using A = AccountAgeModel;
+    static const FieldTable<A> table(
+        "AccountAgeModel", { field(0, &A::years), field(1, &A::months), field(2, &A::days) });
+    return table;
+}
+
+const FieldTable<BirthdayGiftModel> &birthdayGiftFields()
+{
+    using G = BirthdayGiftModel;
+    static const FieldTable<G> table("BirthdayGiftModel",
+        { field(0, &G::status), field(1, &G::showButton, false), field(2, &G::canClaim, false),
+            field(3, &G::year), field(4, &G::claimOpensAt), field(5, &G::claimClosesAt),
+            field(6, &G::options, QStringList()), field(7, &G::claimedReward),
+            field(8, &G::claimedAt) });
+    return table;
+}
+
+const FieldTable<ProfileSetupModel> &profileSetupFields()
+{
+    using P = ProfileSetupModel;
+    static const FieldTable<P> table("ProfileSetupModel",
+        { field(0, &P::missingFirstName, false), field(1, &P::missingLastName, false),
+            field(2, &P::usernameConflict, false), field(3, &P::suggestedUsername) });
+    return table;
+}
+
+} // namespace
+
+XpModel XpModelAdapter::readRecord(BinaryReader &reader) const
+{
+    return xpFields().read(reader);
+}
+
+void XpModelAdapter::writeRecord(BinaryWriter &writer, const XpModel &value) const
+{
+    xpFields().write(writer, value);
 }
 
 UserModel UserModelAdapter::readRecord(BinaryReader &reader) const
 {
-    const FieldRecord f = FieldRecord::read(reader, "UserModel");
-    UserModel u;
-    u.id = f.integer(0);
-    u.username = f.text(1);
-    u.email = f.text(2);
-    u.role = f.text(3);
-    u.rank = f.text(4);
-    u.xp = f.record<XpModel>(5);
-    u.isPremium = f.boolean(6);
-    u.premiumUntil = f.optionalDateTime(7);
-    u.emailVerified = f.boolean(8);
-    u.phoneVerified = f.boolean(9);
-    u.firstName = f.textOr(10, QString());
-    u.lastName = f.textOr(11, QString());
-    u.phoneNumber = f.optionalText(12);
-    u.phoneRegion = f.optionalText(13);
-    u.dateOfBirth = f.optionalText(14);
-    u.age = f.optionalInteger(15);
-    u.dateJoined = f.optionalDateTime(16);
-    u.accountAge = f.optionalRecord<AccountAgeModel>(17);
-    u.birthdayGift = f.optionalRecord<BirthdayGiftModel>(18);
-    u.avatarUrl = f.optionalText(19);
-    u.avatarDefaultSlug = f.optionalText(20);
-    u.requiresProfileCompletion = f.booleanOr(21, false);
-    u.profileSetup = f.optionalRecord<ProfileSetupModel>(22).value_or(ProfileSetupModel::empty());
-    return u;
+    return userFields().read(reader);
 }
 
-void UserModelAdapter::writeRecord(BinaryWriter &writer, const UserModel &u) const
+void UserModelAdapter::writeRecord(BinaryWriter &writer, const UserModel &value) const
 {
-    FieldRecordWriter w(writer, 23);
-    w.field(0, u.id);
-    w.field(1, u.username);
-    w.field(2, u.email);
-    w.field(3, u.role);
-    w.field(4, u.rank);
-    w.record(5, u.xp);
-    w.field(6, u.isPremium);
-    w.field(7, u.premiumUntil);
-    w.field(8, u.emailVerified);
-    w.field(9, u.phoneVerified);
-    w.field(10, u.firstName);
-    w.field(11, u.lastName);
-    w.field(12, u.phoneNumber);
-    w.field(13, u.phoneRegion);
-    w.field(14, u.dateOfBirth);
-    w.field(15, u.age);
-    w.field(16, u.dateJoined);
-    w.record(17, u.accountAge);
-    w.record(18, u.birthdayGift);
-    w.field(19, u.avatarUrl);
-    w.field(20, u.avatarDefaultSlug);
-    w.field(21, u.requiresProfileCompletion);
-    w.record(22, u.profileSetup);
+    userFields().write(writer, value);
 }
 
 AccountAgeModel AccountAgeModelAdapter::readRecord(BinaryReader &reader) const
 {
-    const FieldRecord f = FieldRecord::read(reader, "AccountAgeModel");
-    return { f.integer(0), f.integer(1), f.integer(2) };
+    return accountAgeFields().read(reader);
 }
 
-void AccountAgeModelAdapter::writeRecord(BinaryWriter &writer, const AccountAgeModel &a) const
+void AccountAgeModelAdapter::writeRecord(BinaryWriter &writer, const AccountAgeModel &value) const
 {
-    FieldRecordWriter w(writer, 3);
-    w.field(0, a.years);
-    w.field(1, a.months);
-    w.field(2, a.days);
+    accountAgeFields().write(writer, value);
 }
 
 BirthdayGiftModel BirthdayGiftModelAdapter::readRecord(BinaryReader &reader) const
 {
-    const FieldRecord f = FieldRecord::read(reader, "BirthdayGiftModel");
-    BirthdayGiftModel g;
-    g.status = f.optionalText(0);
-    g.showButton = f.booleanOr(1, false);
-    g.canClaim = f.booleanOr(2, false);
-    g.year = f.optionalInteger(3);
-    g.claimOpensAt = f.optionalText(4);
-    g.claimClosesAt = f.optionalText(5);
-    g.options = f.textListOr(6, {});
-    g.claimedReward = f.optionalText(7);
-    g.claimedAt = f.optionalText(8);
-    return g;
+    return birthdayGiftFields().read(reader);
 }
 
-void BirthdayGiftModelAdapter::writeRecord(BinaryWriter &writer, const BirthdayGiftModel &g) const
+void BirthdayGiftModelAdapter::writeRecord(
+    BinaryWriter &writer, const BirthdayGiftModel &value) const
 {
-    FieldRecordWriter w(writer, 9);
-    w.field(0, g.status);
-    w.field(1, g.showButton);
-    w.field(2, g.canClaim);
-    w.field(3, g.year);
-    w.field(4, g.claimOpensAt);
-    w.field(5, g.claimClosesAt);
-    w.field(6, QVariant(g.options));
-    w.field(7, g.claimedReward);
-    w.field(8, g.claimedAt);
+    birthdayGiftFields().write(writer, value);
 }
 
 ProfileSetupModel ProfileSetupModelAdapter::readRecord(BinaryReader &reader) const
 {
-    const FieldRecord f = FieldRecord::read(reader, "ProfileSetupModel");
-    return { f.booleanOr(0, false), f.booleanOr(1, false), f.booleanOr(2, false),
-        f.optionalText(3) };
+    return profileSetupFields().read(reader);
 }
 
-void ProfileSetupModelAdapter::writeRecord(BinaryWriter &writer, const ProfileSetupModel &p) const
+void ProfileSetupModelAdapter::writeRecord(
+    BinaryWriter &writer, const ProfileSetupModel &value) const
 {
-    FieldRecordWriter w(writer, 4);
-    w.field(0, p.missingFirstName);
-    w.field(1, p.missingLastName);
-    w.field(2, p.usernameConflict);
-    w.field(3, p.suggestedUsername);
+    profileSetupFields().write(writer, value);
 }
 
 } // namespace zuvo

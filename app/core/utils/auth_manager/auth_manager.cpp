@@ -6,10 +6,10 @@
 #include "core/desktop/platform_services.h"
 #include "core/network/cache/cache_store.h"
 #include "core/security/credential_store.h"
+#include "core/utils/failure_text.h"
 
 #include <QDebug>
 #include <QDir>
-#include <QPointer>
 #include <QTimer>
 
 namespace zuvo {
@@ -43,29 +43,47 @@ std::shared_ptr<CredentialStore> AuthManagerIMPL::defaultCredentialStore()
         platformService<DataProtection>());
 }
 
-std::optional<LoginModel> AuthManagerIMPL::readUserAuth()
+namespace {
+
+// A record the session can use: both tokens present.
+std::optional<LoginModel> usable(LoginModel auth)
 {
-    std::optional<QString> text;
-    try {
-        text = m_credentials->read(QLatin1String(kUserAuthKey));
-    } catch (const std::exception &error) {
-        qDebug() << "Session: the credential file could not be read:" << error.what();
+    if (auth.access.isEmpty() || auth.refresh.isEmpty()) {
+        qDebug() << "Session: the stored sign-in record lacks a token";
         return std::nullopt;
     }
+    return auth;
+}
+
+} // namespace
+
+std::optional<LoginModel> readStoredAuth(CredentialStore &credentials)
+{
+    const std::optional<QString> text
+        = credentials.read(QLatin1String(AuthManagerIMPL::kUserAuthKey));
     if (!text)
         return std::nullopt;
     try {
-        LoginModel auth = LoginModel::fromJson(json::parse(text->toUtf8()));
-        if (auth.access.isEmpty() || auth.refresh.isEmpty()) {
-            qDebug() << "Session: the stored sign-in record lacks a token";
-            return std::nullopt;
-        }
-        return auth;
+        return usable(LoginModel::fromJson(json::parse(text->toUtf8())));
     } catch (const JsonReadError &) {
         // The parser's message may quote the record: say only that it is unusable.
         qDebug() << "Session: the stored sign-in record is malformed";
         return std::nullopt;
     }
+}
+
+std::optional<LoginModel> AuthManagerIMPL::readUserAuth()
+{
+    if (m_record)
+        return *m_record;
+    try {
+        m_record = readStoredAuth(*m_credentials);
+    } catch (const std::exception &error) {
+        // Not kept: the next call tries the file again.
+        qDebug() << "Session: the credential file could not be read:" << error.what();
+        return std::nullopt;
+    }
+    return *m_record;
 }
 
 QCoro::Task<bool> AuthManagerIMPL::hasLogin()
@@ -92,21 +110,19 @@ QCoro::Task<std::optional<QString>> AuthManagerIMPL::getRefreshToken()
 
 QCoro::Task<void> AuthManagerIMPL::saveAuth(LoginModel auth)
 {
-    QPointer self(this);
+    m_record.reset();
     m_credentials->write(QLatin1String(kUserAuthKey), QString::fromStdString(auth.toJson().dump()));
-    if (!self)
-        co_return;
+    m_record = usable(std::move(auth));
     m_loginNotifier->setValue(true);
     co_return;
 }
 
 QCoro::Task<bool> AuthManagerIMPL::logout()
 {
-    QPointer self(this);
     try {
+        m_record.reset();
         m_credentials->remove(QLatin1String(kUserAuthKey));
-        if (!self)
-            co_return false;
+        m_record = std::optional<LoginModel>();
         m_loginNotifier->setValue(false);
         m_premiumStatus->clear();
         m_userInformation->clear();
@@ -128,7 +144,10 @@ QCoro::Task<bool> AuthManagerIMPL::logout()
             if (const auto gate = m_services.profileCompletionGate())
                 gate->clear();
         }
-    } catch (...) { }
+    } catch (...) {
+        qDebug().noquote() << "Session: the profile-completion gate could not be cleared:"
+                           << describeFailure(std::current_exception());
+    }
     co_return true;
 }
 

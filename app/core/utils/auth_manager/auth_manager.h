@@ -53,6 +53,10 @@ public:
     virtual LoginNotifier *loginNotifier() = 0;
 };
 
+// The stored sign-in record read from the credential file: none when it is missing or lacks a
+// token. Throws CredentialStoreError when the file cannot be read (a corrupt one is deleted).
+std::optional<LoginModel> readStoredAuth(CredentialStore &credentials);
+
 class AuthManagerIMPL : public QObject, public IAuthManager
 {
     Q_OBJECT
@@ -87,6 +91,10 @@ private:
     std::optional<LoginModel> readUserAuth();
 
     std::shared_ptr<CredentialStore> m_credentials;
+    // The record as last read or written; unset until the file has been read once, and again
+    // after a write or removal whose outcome on disk is unknown. Every request and navigation
+    // asks for it, and the file is only changed through this object.
+    std::optional<std::optional<LoginModel>> m_record;
     Services m_services;
     Box *m_premiumStatus;
     Box *m_userInformation;

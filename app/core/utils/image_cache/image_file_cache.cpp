@@ -5,7 +5,6 @@
 #include "core/network/service_origin.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
@@ -44,10 +43,11 @@ QByteArray readWholeFile(const QString &path)
 
 bool writeIndexFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makePrivateFolder(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(bytes);
     return file.commit();
 }
@@ -88,6 +88,13 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
 
 ImageFileCache::~ImageFileCache()
 {
+    // Fetches still waiting end with "cache closed" on the next turn of the loop instead of
+    // never: their replies go with the network manager, and no slot will be freed.
+    for (const auto &wait : m_replyWaits)
+        if (const auto signal = wait.lock())
+            emit signal->fired();
+    for (const auto &waiter : std::exchange(m_waiters, {}))
+        emit waiter->fired();
     m_io->waitForDone();
 }
 
@@ -245,10 +252,17 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     request.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(int(m_config.timeout.count()));
-    QNetworkReply *reply = m_network->get(request);
-    co_await qCoro(reply).waitForFinished();
-    if (!self) {
-        reply->deleteLater();
+    // The reply is a child of the cache's network manager and goes with the cache; the wait
+    // outlives both.
+    QPointer<QNetworkReply> reply = m_network->get(request);
+    const auto finished = std::make_shared<detail::AsyncSignal>();
+    connect(reply, &QNetworkReply::finished, finished.get(), &detail::AsyncSignal::fired);
+    std::erase_if(m_replyWaits, [](const auto &wait) { return wait.expired(); });
+    m_replyWaits.push_back(finished);
+    co_await qCoro(finished.get(), &detail::AsyncSignal::fired);
+    if (!self || !reply) {
+        if (reply)
+            reply->deleteLater();
         throw ImageCacheError(ImageCacheError::Kind::network, QString::fromLatin1("cache closed"));
     }
     releaseSlot();
@@ -271,10 +285,11 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     const QString path = m_config.filesDirectory + QLatin1Char('/') + file;
     const QString directory = m_config.filesDirectory;
     QFuture<bool> written = QtConcurrent::run(m_io, [directory, path, body] {
-        QDir().mkpath(directory);
+        makePrivateFolder(directory);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly))
             return false;
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return out.write(body) == body.size();
     });
     const bool ok = co_await written;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class QNetworkAccessManager;
 class QThreadPool;
@@ -116,6 +117,8 @@ private:
     QNetworkAccessManager *m_network;
     QHash<QString, SharedTask<QString>> m_inFlight;
     std::deque<std::shared_ptr<detail::AsyncSignal>> m_waiters;
+    // One per running download, fired when its reply finishes or this cache goes away.
+    std::vector<std::weak_ptr<detail::AsyncSignal>> m_replyWaits;
     int m_active = 0;
     int m_maxActiveSeen = 0;
     int m_downloadsStarted = 0;

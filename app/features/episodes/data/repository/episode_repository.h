@@ -13,7 +13,8 @@ class IEpisodeRepository
 {
 public:
     virtual ~IEpisodeRepository() = default;
-    // True when the report was accepted, false on any failure; never throws.
+    // True when the report was accepted, false on any failure; never throws. A flag, not a
+    // DataState: the progress sync keeps an undelivered report whatever the failure was.
     virtual QCoro::Task<bool> sendWatchProgress(QString episodeId, EpisodeProgressRequest request)
         = 0;
 };

@@ -13,7 +13,8 @@ class IPlayerServersRepository
 {
 public:
     virtual ~IPlayerServersRepository() = default;
-    // The streaming-server list; never fails: a failure answers the last list.
+    // The streaming-server list; never fails: a failure answers the last list. A plain list, not
+    // a DataState: every caller shows a list, and there is always one to show.
     virtual QCoro::Task<QList<PlayerServerModel>> getServers() = 0;
 };
 

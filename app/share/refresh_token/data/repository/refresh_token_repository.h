@@ -12,9 +12,9 @@ namespace zuvo {
 class IAuthManager;
 class IRefreshTokenDatasource;
 
-// The refresh's result, with the transport failure behind a failed one: whether the service
-// refused the refresh or could not be reached decides between signing out and keeping the
-// session.
+// The refresh's result: a DataState with the transport failure behind a failed one, which a
+// bare DataState loses; whether the service refused the refresh or could not be reached decides
+// between signing out and keeping the session.
 struct RefreshTokenResult
 {
     DataState<LoginModel> state;
