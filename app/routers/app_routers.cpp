@@ -4,7 +4,7 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/di/service_locator.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "routers/route_page.h"
 

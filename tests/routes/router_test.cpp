@@ -1,13 +1,13 @@
 #include "core/auth/profile_completion_gate.h"
 #include "core/di/service_locator.h"
-#include "core/navigation/route_arguments.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/bloc.h"
+#include "core/widgets/navigation_hook.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "routers/route_arguments.h"
 #include "routers/route_page.h"
-#include "core/widgets/navigation_hook.h"
 #include "support/wait.h"
 
 #include <QTest>

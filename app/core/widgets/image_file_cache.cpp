@@ -1,4 +1,4 @@
-#include "core/utils/image_cache/image_file_cache.h"
+#include "core/widgets/image_file_cache.h"
 
 #include "core/desktop/app_paths.h"
 #include "core/network/service_origin.h"
