@@ -6,7 +6,7 @@
 #include "core/db/hive_registrar.h"
 #include "core/navigation/route_guard.h"
 #include "core/security/credential_store.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

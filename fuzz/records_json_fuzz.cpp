@@ -3,8 +3,8 @@
 // other exception.
 #include "core/model/anime_detail_model.h"
 #include "core/model/anime_model.h"
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
-#include "share/download_manager/data/model/download_chunk_model.h"
+#include "core/model/download_chunk_model.h"
+#include "core/model/user_response_model.h"
 
 #include <cstddef>
 #include <cstdint>

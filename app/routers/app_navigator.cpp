@@ -5,7 +5,16 @@
 
 namespace zuvo {
 
-AppNavigator::AppNavigator(QWidget *parent) : QStackedWidget(parent) { }
+AppNavigator::AppNavigator(QWidget *parent)
+    : QStackedWidget(parent)
+{
+    // Shared controls find the stack around them through this lookup.
+    static const bool installed = [] {
+        setRouteStackLookup([](const QWidget *context) -> RouteStack * { return of(context); });
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
 
 void AppNavigator::addObserver(RouteObserver *observer)
 {
@@ -20,7 +29,7 @@ QWidget *AppNavigator::top() const
 bool AppNavigator::isOverlay(const QWidget *route) const
 {
     return std::any_of(m_modals.begin(), m_modals.end(),
-                       [route](const QPointer<QWidget> &modal) { return modal == route; });
+        [route](const QPointer<QWidget> &modal) { return modal == route; });
 }
 
 void AppNavigator::push(QWidget *page)
@@ -54,7 +63,7 @@ void AppNavigator::clearPages()
 
 void AppNavigator::go(QWidget *page)
 {
-    go(QList<QWidget *>{ page });
+    go(QList<QWidget *> { page });
 }
 
 void AppNavigator::go(const QList<QWidget *> &pages)
@@ -83,6 +92,15 @@ void AppNavigator::pushOverlay(QWidget *overlay)
     pushModal(overlay);
 }
 
+void AppNavigator::pushSheet(QWidget *sheet, std::function<void()> ended)
+{
+    connect(this, &AppNavigator::routePopped, sheet, [sheet, ended](QWidget *route) {
+        if (route == sheet && ended)
+            ended();
+    });
+    pushOverlay(sheet);
+}
+
 void AppNavigator::pushModal(QWidget *modal)
 {
     QWidget *below = top();
@@ -104,11 +122,11 @@ bool AppNavigator::eventFilter(QObject *watched, QEvent *event)
 void AppNavigator::modalGone(QObject *modal)
 {
     auto found = std::find_if(m_modals.begin(), m_modals.end(),
-                              [modal](const QPointer<QWidget> &entry) { return entry == modal; });
+        [modal](const QPointer<QWidget> &entry) { return entry == modal; });
     // A destroyed widget's QPointer is already null: match the stale entry by its absence.
     if (found == m_modals.end())
         found = std::find_if(m_modals.begin(), m_modals.end(),
-                             [](const QPointer<QWidget> &entry) { return entry.isNull(); });
+            [](const QPointer<QWidget> &entry) { return entry.isNull(); });
     if (found == m_modals.end())
         return;
     QWidget *route = found->data();

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/widgets/navigation_hook.h"
+
 #include <QList>
 #include <QPointer>
 #include <QStackedWidget>
@@ -24,7 +26,7 @@ public:
 
 // The route stack of the root view: pages, the last one shown and the ones below it covered, and
 // above them modal routes (bottom sheets, dialogs) that cover the top page without replacing it.
-class AppNavigator : public QStackedWidget
+class AppNavigator : public QStackedWidget, public RouteStack
 {
     Q_OBJECT
 public:
@@ -49,9 +51,14 @@ public:
     void removeRoute(QWidget *route);
 
     // True when a modal or more than one page is open.
-    bool canPop() const;
+    bool canPop() const override;
     // Closes the top modal, else pops the top page.
-    void pop();
+    void pop() override;
+
+    QWidget *stackWidget() override { return this; }
+    void pushSheet(QWidget *sheet, std::function<void()> ended) override;
+    bool isSheet(const QWidget *route) const override { return isOverlay(route); }
+    void removeSheet(QWidget *sheet) override { removeRoute(sheet); }
     // The top page (modals aside).
     QWidget *top() const;
     int depth() const { return int(m_pages.size()); }

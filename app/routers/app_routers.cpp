@@ -5,7 +5,7 @@
 #include "core/auth/profile_completion_gate.h"
 #include "core/desktop/file_picker.h"
 #include "core/di/service_locator.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"

@@ -1,9 +1,9 @@
 #pragma once
-#include "core/navigation/route_arguments.h"
 #include "core/navigation/route_guard.h"
 #include "core/navigation/route_model.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
+#include "routers/route_arguments.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 #include "catalogue_support.h"
 
 #include "core/model/cover_host.h"
-#include "core/utils/image_cache/image_file_cache.h"
-#include "core/utils/stale_cached_image.h"
+#include "core/widgets/image_file_cache.h"
+#include "core/widgets/stale_cached_image.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_user_avatar.h"
 #include "support/wait.h"

@@ -2,11 +2,11 @@
 #include "catalogue_support.h"
 #include "widgets/fixture.h"
 
+#include "core/widgets/anime_episode_countdown_banner.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
-#include "features/anime_detail/widgets/anime_episode_countdown_banner.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "catalogue_environment.h"
 
 #include "core/network/service_origin.h"
-#include "core/utils/image_cache/image_file_cache.h"
+#include "core/widgets/image_file_cache.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "core/db/init_hive.h"
 #include "core/db/open_boxes.h"
 #include "core/db/settings_readers.h"
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
+#include "core/model/user_response_model.h"
 #include "support/wait.h"
 #include "test_records.h"
 

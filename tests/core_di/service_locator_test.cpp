@@ -2,7 +2,7 @@
 #include "core/di/injection.h"
 #include "core/di/service_locator.h"
 #include "core/network/http_client.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "di_fixture.h"
 #include "features/player/data/datasource/player_servers_datasource.h"
 #include "features/player/data/repository/player_servers_repository.h"

@@ -1,5 +1,5 @@
 #include "core/di/injection.h"
-#include "features/episodes/data/progress/download_watch_progress_seeder.h"
+#include "features/player/data/watch_progress/download_watch_progress_seeder.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "progress_fixture.h"
 #include "share/download_manager/download_manager.h"

@@ -5,7 +5,7 @@
 #include "core/db/hive_boxes.h"
 #include "core/network/http_client.h"
 #include "core/network/service_origin.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core_di/di_fixture.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/repository/episode_repository.h"

@@ -1,5 +1,5 @@
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
-#include "features/episodes/data/progress/download_watch_progress_seeder.h"
+#include "core/model/user_response_model.h"
+#include "features/player/data/watch_progress/download_watch_progress_seeder.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "progress_fixture.h"
 

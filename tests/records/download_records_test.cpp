@@ -1,5 +1,5 @@
 #include "core/model/anime_detail_dl_model.h"
-#include "share/download_manager/data/model/download_task_model.h"
+#include "core/model/download_task_model.h"
 
 #include "record_test_util.h"
 

@@ -1,8 +1,8 @@
-#include "core/utils/pagination/paginated_repository_helper.h"
+#include "core/resource/paginated_repository_helper.h"
 
+#include "support/wait.h"
 #include <QCoroTimer>
 #include <QTimer>
-#include "support/wait.h"
 
 #include <gtest/gtest.h>
 

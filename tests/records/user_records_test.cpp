@@ -1,4 +1,4 @@
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
+#include "core/model/user_response_model.h"
 
 #include "record_test_util.h"
 

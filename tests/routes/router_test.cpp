@@ -1,7 +1,6 @@
 #include "core/auth/profile_completion_gate.h"
 #include "core/di/service_locator.h"
-#include "core/navigation/route_arguments.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/bloc.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "core/widgets/navigation_hook.h"
@@ -9,6 +8,7 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "routers/route_arguments.h"
 #include "routers/route_page.h"
 #include "support/wait.h"
 

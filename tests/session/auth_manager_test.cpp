@@ -1,6 +1,6 @@
 #include "session_fixture.h"
 
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
+#include "core/model/user_response_model.h"
 
 #include <QFile>
 #include <QSignalSpy>

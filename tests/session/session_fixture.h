@@ -9,15 +9,15 @@
 #include "core/network/http_client.h"
 #include "core/network/http_client_provider.h"
 #include "core/network/service_origin.h"
-#include "core/network/zuvo_interceptor.h"
 #include "core/security/credential_store.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
+#include "core/session/zuvo_interceptor.h"
 #include "share/refresh_token/data/datasource/refresh_token_datasource.h"
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
-#include "support/http_outcome.h"
 #include "support/fake_service/session_routes.h"
+#include "support/http_outcome.h"
 #include "support/wait.h"
 
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 #include "core/network/service_origin.h"
 #include "core/security/credential_store.h"
 #include "core/security/data_protection.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core_di/di_fixture.h"
 #include "engine/channels.h"

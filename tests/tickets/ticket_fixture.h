@@ -4,7 +4,7 @@
 #include "constants/app_constant.h"
 #include "core/network/http_client.h"
 #include "core/network/service_origin.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "features/tickets/data/datasource/ticket_datasource.h"
 #include "features/tickets/data/repository/ticket_repository.h"
 #include "support/fake_service/fake_service.h"

@@ -2,6 +2,7 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_registrar.h"
+#include "core/desktop/app_paths.h"
 #include "core/desktop/folder_paths.h"
 #include "core/desktop/platform_services.h"
 

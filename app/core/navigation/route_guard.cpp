@@ -2,7 +2,7 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/navigation/route_state.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 
 #include <QUrlQuery>
 

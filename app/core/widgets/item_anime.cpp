@@ -3,6 +3,7 @@
 #include "core/extension/anime_meta_localization.h"
 #include "core/extension/extensions.h"
 #include "core/widgets/bidi_text.h"
+#include "core/widgets/anime_episode_countdown_banner.h"
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/rtl.h"
@@ -10,7 +11,6 @@
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
-#include "features/anime_detail/widgets/anime_episode_countdown_banner.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

@@ -10,6 +10,12 @@ PushLocationHandler &handler()
     static PushLocationHandler h;
     return h;
 }
+
+RouteStackLookup &stackLookup()
+{
+    static RouteStackLookup lookup;
+    return lookup;
+}
 } // namespace
 
 void setPushLocationHandler(PushLocationHandler h)
@@ -28,6 +34,16 @@ void pushLocation(const QWidget *context, const QString &location)
 QString animeDetailLocation(const QString &animeId)
 {
     return QStringLiteral("/mainWrapper/animeDetail?id=") + animeId;
+}
+
+void setRouteStackLookup(RouteStackLookup lookup)
+{
+    stackLookup() = std::move(lookup);
+}
+
+RouteStack *routeStackOf(const QWidget *context)
+{
+    return stackLookup() ? stackLookup()(context) : nullptr;
 }
 
 } // namespace zuvo

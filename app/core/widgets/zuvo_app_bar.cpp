@@ -2,9 +2,9 @@
 
 #include "core/extension/extensions.h"
 #include "core/widgets/bidi_text.h"
+#include "core/widgets/navigation_hook.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_icon_button.h"
-#include "routers/app_navigator.h"
 #include "style/control_styles.h"
 
 #include <QHBoxLayout>
@@ -131,8 +131,8 @@ ZuvoAppBar::ZuvoAppBar(ZuvoAppBarConfig config, QWidget *parent)
         ZuvoIconButtonConfig back;
         back.bordered = true;
         back.onTap = [this] {
-            if (AppNavigator *navigator = AppNavigator::of(this))
-                navigator->pop();
+            if (RouteStack *stack = routeStackOf(this))
+                stack->pop();
         };
         m_back = new ZuvoIconButton(back, this);
         m_back->setAccessibleName(QStringLiteral("back"));

@@ -1,7 +1,7 @@
 #include "core/widgets/zuvo_bottom_sheet.h"
 
 #include "core/extension/extensions.h"
-#include "routers/app_navigator.h"
+#include "core/widgets/navigation_hook.h"
 #include "style/control_styles.h"
 
 #include <QKeyEvent>
@@ -101,10 +101,10 @@ void ZuvoBottomSheet::dismiss()
 
 void ZuvoBottomSheet::leave()
 {
-    if (AppNavigator *navigator = qobject_cast<AppNavigator *>(parentWidget());
-        navigator && navigator->isOverlay(this)) {
-        // The navigator reports routePopped, which finishes the sheet.
-        navigator->removeRoute(this);
+    if (RouteStack *stack = routeStackOf(this);
+        stack && stack->stackWidget() == parentWidget() && stack->isSheet(this)) {
+        // Leaving the stack finishes the sheet.
+        stack->removeSheet(this);
         return;
     }
     hide();
@@ -216,18 +216,14 @@ QCoro::Task<std::optional<QVariant>> showZuvoModalBottomSheetValue(
 {
     if (!context)
         co_return std::nullopt;
-    AppNavigator *navigator = AppNavigator::of(context);
-    QWidget *host = navigator ? static_cast<QWidget *>(navigator) : context->window();
+    RouteStack *stack = routeStackOf(context);
+    QWidget *host = stack ? stack->stackWidget() : context->window();
     auto *sheet = new ZuvoBottomSheet(initialSize, maxSize, minSize, host);
     QPointer<ZuvoBottomSheet> guard(sheet);
     if (builder)
         sheet->setContent(builder(sheet, sheet->scrollArea()));
-    if (navigator) {
-        QObject::connect(navigator, &AppNavigator::routePopped, sheet, [sheet](QWidget *route) {
-            if (route == sheet)
-                sheet->routeEnded();
-        });
-        navigator->pushOverlay(sheet);
+    if (stack) {
+        stack->pushSheet(sheet, [sheet] { sheet->routeEnded(); });
     } else {
         sheet->setGeometry(host->rect());
         sheet->show();

@@ -2,11 +2,11 @@
 
 #include "core/extension/extensions.h"
 #include "core/widgets/bidi_text.h"
+#include "core/widgets/navigation_hook.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
-#include "routers/app_navigator.h"
 #include "style/control_styles.h"
 
 #include <QHBoxLayout>
@@ -237,9 +237,9 @@ void ZuvoErrorState::resizeEvent(QResizeEvent *event)
 
 void ZuvoErrorState::goBack()
 {
-    AppNavigator *navigator = AppNavigator::of(this);
-    if (navigator && navigator->canPop())
-        navigator->pop();
+    RouteStack *stack = routeStackOf(this);
+    if (stack && stack->canPop())
+        stack->pop();
 }
 
 void ZuvoErrorState::keyPressEvent(QKeyEvent *event)

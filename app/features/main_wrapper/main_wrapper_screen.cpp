@@ -3,7 +3,7 @@
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_svg.h"

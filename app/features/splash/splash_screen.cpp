@@ -1,11 +1,11 @@
 #include "features/splash/splash_screen.h"
 
 #include "core/auth/profile_completion_gate.h"
-#include "core/auth/sync_profile_completion.h"
+#include "features/profile/data/repository/sync_profile_completion.h"
 #include "core/db/settings_readers.h"
 #include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/widgets/hyper_text.h"
 #include "core/widgets/theme_follow.h"

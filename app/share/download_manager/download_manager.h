@@ -1,5 +1,5 @@
 #pragma once
-#include "share/download_manager/data/model/download_task_model.h"
+#include "core/model/download_task_model.h"
 
 #include <QCoroTask>
 #include <QList>

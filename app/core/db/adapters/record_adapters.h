@@ -4,8 +4,8 @@
 
 #include "core/db/type_adapter.h"
 #include "core/model/anime_detail_dl_model.h"
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
-#include "share/download_manager/data/model/download_task_model.h"
+#include "core/model/download_task_model.h"
+#include "core/model/user_response_model.h"
 
 namespace zuvo {
 

@@ -2,10 +2,10 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/model/user_response_model.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/async_primitives.h"
-#include "core/utils/auth_manager/auth_manager.h"
 #include "core/utils/detach.h"
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
 #include "features/episodes/data/repository/episode_repository.h"
 
 #include <QDebug>

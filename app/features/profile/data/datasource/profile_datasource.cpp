@@ -1,7 +1,7 @@
 #include "features/profile/data/datasource/profile_datasource.h"
 
 #include "core/network/http_client.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 
 namespace zuvo {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
+#include "core/model/user_response_model.h"
 
 #include <QCoroTask>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
+#include "core/model/user_response_model.h"
 #include "core/resource/data_state.h"
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
 
 #include <QCoroTask>
 #include <memory>

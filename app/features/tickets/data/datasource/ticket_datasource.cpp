@@ -2,7 +2,7 @@
 
 #include "core/network/http_client.h"
 #include "core/network/path_segment.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "features/tickets/data/model/ticket_attachment_rules.h"
 
 namespace zuvo {

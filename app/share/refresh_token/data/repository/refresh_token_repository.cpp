@@ -1,6 +1,6 @@
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
 
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "share/refresh_token/data/datasource/refresh_token_datasource.h"
 
 #include <QDebug>

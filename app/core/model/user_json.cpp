@@ -1,4 +1,4 @@
-#include "features/checkout_payment/data/model/data/model/user_json.h"
+#include "core/model/user_json.h"
 
 namespace zuvo::userjson {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/model/profile_setup_model.h"
 #include "core/utils/json_read.h"
-#include "features/checkout_payment/data/model/data/model/profile_setup_model.h"
 
 #include <QDateTime>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/db/hive_boxes.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/resource/data_state.h"
 #include "core/utils/pagination/base_pagination.h"
 #include "core/utils/pagination/pagination_model.h"
-#include "core/resource/data_state.h"
 
 #include <QCoroTask>
 

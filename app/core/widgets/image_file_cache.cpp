@@ -1,5 +1,6 @@
-#include "core/utils/image_cache/image_file_cache.h"
+#include "core/widgets/image_file_cache.h"
 
+#include "core/desktop/app_paths.h"
 #include "core/desktop/folder_paths.h"
 #include "core/desktop/platform_services.h"
 #include "core/network/service_origin.h"

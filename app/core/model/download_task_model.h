@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/model/download_progress_model.h"
+#include "core/model/download_status_enum.h"
 #include "core/utils/json_read.h"
-#include "share/download_manager/data/model/download_progress_model.h"
-#include "share/download_manager/data/model/download_status_enum.h"
 
 #include <QDateTime>
 #include <QMetaType>

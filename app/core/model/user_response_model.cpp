@@ -1,6 +1,6 @@
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
+#include "core/model/user_response_model.h"
 
-#include "features/checkout_payment/data/model/data/model/user_json.h"
+#include "core/model/user_json.h"
 
 #include <algorithm>
 

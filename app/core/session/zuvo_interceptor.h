@@ -1,6 +1,6 @@
 #pragma once
 #include "core/network/http_interceptor.h"
-#include "core/network/token_refresher.h"
+#include "core/session/token_refresher.h"
 
 #include <functional>
 #include <memory>

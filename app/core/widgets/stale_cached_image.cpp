@@ -1,6 +1,6 @@
-#include "core/utils/stale_cached_image.h"
+#include "core/widgets/stale_cached_image.h"
 
-#include "core/utils/image_cache/image_file_cache.h"
+#include "core/widgets/image_file_cache.h"
 
 #include <QCoroFuture>
 #include <QDebug>

@@ -3,8 +3,8 @@
 // missing optional text becomes the empty text, a number that is not whole becomes none, a flag
 // other than its one accepted value is false.
 #include "core/model/anime_detail_model.h"
+#include "core/model/user_response_model.h"
 #include "core/navigation/route_state.h"
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
 #include "features/checkout_payment/domain/payment_result_details.h"
 #include "features/player/data/model/player_info.h"
 

@@ -1,4 +1,4 @@
-#include "core/network/zuvo_interceptor.h"
+#include "core/session/zuvo_interceptor.h"
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/network/http_client_provider.h"

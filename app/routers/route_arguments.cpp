@@ -1,4 +1,4 @@
-#include "core/navigation/route_arguments.h"
+#include "routers/route_arguments.h"
 
 namespace zuvo {
 

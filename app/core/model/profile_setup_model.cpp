@@ -1,6 +1,6 @@
-#include "features/checkout_payment/data/model/data/model/profile_setup_model.h"
+#include "core/model/profile_setup_model.h"
 
-#include "features/checkout_payment/data/model/data/model/user_json.h"
+#include "core/model/user_json.h"
 
 namespace zuvo {
 

@@ -1,4 +1,4 @@
-#include "core/auth/sync_profile_completion.h"
+#include "features/profile/data/repository/sync_profile_completion.h"
 
 #include "core/auth/profile_completion_gate.h"
 #include "features/profile/data/repository/profile_repository.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/model/download_chunk_model.h"
 #include "core/utils/json_read.h"
-#include "share/download_manager/data/model/download_chunk_model.h"
 
 #include <QList>
 #include <QMetaType>

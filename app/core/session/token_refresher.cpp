@@ -1,7 +1,7 @@
-#include "core/network/token_refresher.h"
+#include "core/session/token_refresher.h"
 
 #include "core/network/http_client.h"
-#include "core/utils/auth_manager/auth_manager.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/failure_text.h"
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
 

@@ -1,4 +1,4 @@
-#include "features/anime_detail/widgets/anime_episode_countdown_banner.h"
+#include "core/widgets/anime_episode_countdown_banner.h"
 
 #include "core/extension/extensions.h"
 

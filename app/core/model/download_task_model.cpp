@@ -1,4 +1,4 @@
-#include "share/download_manager/data/model/download_task_model.h"
+#include "core/model/download_task_model.h"
 
 namespace zuvo {
 

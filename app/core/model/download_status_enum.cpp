@@ -1,4 +1,4 @@
-#include "share/download_manager/data/model/download_status_enum.h"
+#include "core/model/download_status_enum.h"
 
 namespace zuvo {
 

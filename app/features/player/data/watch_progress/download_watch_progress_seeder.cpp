@@ -1,4 +1,4 @@
-#include "features/episodes/data/progress/download_watch_progress_seeder.h"
+#include "features/player/data/watch_progress/download_watch_progress_seeder.h"
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
