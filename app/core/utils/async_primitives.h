@@ -32,8 +32,12 @@ public:
     {
     public:
         Permit() = default;
-        explicit Permit(PermitPool *pool) : m_pool(pool) { }
-        Permit(Permit &&other) noexcept : m_pool(std::exchange(other.m_pool, nullptr)) { }
+        explicit Permit(PermitPool *pool)
+            : m_pool(pool)
+        { }
+        Permit(Permit &&other) noexcept
+            : m_pool(std::exchange(other.m_pool, nullptr))
+        { }
         Permit &operator=(Permit &&other) noexcept
         {
             if (this != &other) {
@@ -56,7 +60,9 @@ public:
         PermitPool *m_pool = nullptr;
     };
 
-    explicit PermitPool(int permits) : m_available(permits) { }
+    explicit PermitPool(int permits)
+        : m_available(permits)
+    { }
     PermitPool(const PermitPool &) = delete;
     PermitPool &operator=(const PermitPool &) = delete;
 
@@ -89,7 +95,9 @@ private:
 class AsyncEvent
 {
 public:
-    AsyncEvent() : m_signal(std::make_shared<detail::AsyncSignal>()) { }
+    AsyncEvent()
+        : m_signal(std::make_shared<detail::AsyncSignal>())
+    { }
 
     void set();
     bool isSet() const { return *m_set; }
@@ -101,8 +109,7 @@ private:
 };
 
 // Runs one task once; every get() awaits the same result or rethrows the same failure.
-template<typename T>
-class SharedTask
+template <typename T> class SharedTask
 {
     struct State
     {
@@ -114,7 +121,8 @@ class SharedTask
 
 public:
     SharedTask() = default;
-    explicit SharedTask(QCoro::Task<T> task) : m_state(std::make_shared<State>())
+    explicit SharedTask(QCoro::Task<T> task)
+        : m_state(std::make_shared<State>())
     {
         (void)run(m_state, std::move(task));
     }

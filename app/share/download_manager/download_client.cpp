@@ -29,7 +29,8 @@ QCoro::Task<RemoteFileMetadata> probeRemoteFile(
     options.sendTimeout = timeout;
     options.receiveTimeout = timeout;
     const HttpResponse response = co_await client->head(std::move(url), std::move(options));
-    const QString length = QString::fromLatin1(response.headers.valueOr("content-length")).trimmed();
+    const QString length
+        = QString::fromLatin1(response.headers.valueOr("content-length")).trimmed();
     bool ok = false;
     const qint64 size = length.toLongLong(&ok, 10);
     if (!ok || size <= 0)

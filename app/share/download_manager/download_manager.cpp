@@ -152,8 +152,8 @@ QCoro::Task<qint64> DownloadManagerIMPL::getFileSize(QString url)
 {
     QPointer self(this);
     try {
-        const RemoteFileMetadata metadata = co_await probeRemoteFile(
-            m_downloadClient, url, m_limits.probeTimeout);
+        const RemoteFileMetadata metadata
+            = co_await probeRemoteFile(m_downloadClient, url, m_limits.probeTimeout);
         if (self) {
             qDebug().noquote() << QString::fromLatin1("==========Get Size File=================");
             qDebug().noquote() << QString::fromLatin1("url: ") + url;

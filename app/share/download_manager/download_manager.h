@@ -75,7 +75,7 @@ public:
     // The task box must be open. `client` is the shared API client, used only to refresh a
     // task's link; the mirror hosts are reached through a download client of the manager's own.
     explicit DownloadManagerIMPL(std::shared_ptr<HttpClient> client, BoxStore *store = nullptr,
-                                 DownloadClientLimits limits = {});
+        DownloadClientLimits limits = {});
 
     QCoro::Task<void> loadFromDB() override;
     QList<DownloadTaskModel> tasks() const override;

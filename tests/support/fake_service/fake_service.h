@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QTcpServer;
@@ -47,6 +49,21 @@ struct FakeResponse
     // Send the body with chunked transfer coding instead of Content-Length.
     bool chunked = false;
 
+    // Bodies produced piece by piece as the socket drains, for files too large to hold: when
+    // set, replaces `body` with `streamSize` bytes read through it.
+    std::function<QByteArray(qint64 offset, qint64 length)> stream;
+    qint64 streamSize = 0;
+    // The Content-Length value sent instead of the body's own length; empty leaves it out.
+    std::optional<QByteArray> contentLength;
+    // After this many body bytes the answer stops: the connection is dropped or left silent.
+    std::optional<qint64> cutAfter;
+    Action afterCut = Action::drop;
+    // Paced body: at most paceBytes every paceIntervalMs.
+    qint64 paceBytes = 0;
+    int paceIntervalMs = 0;
+    // Told every piece of body handed to the socket.
+    std::function<void(qint64 bytes)> onBodyBytes;
+
     FakeResponse &withHeader(const QByteArray &name, const QByteArray &value)
     {
         headers.append({ name, value });
@@ -54,8 +71,8 @@ struct FakeResponse
     }
 
     static FakeResponse json(const QJsonValue &value, int status = 200, QByteArray reason = "OK");
-    static FakeResponse raw(QByteArray body, QByteArray contentType, int status = 200,
-                            QByteArray reason = "OK");
+    static FakeResponse raw(
+        QByteArray body, QByteArray contentType, int status = 200, QByteArray reason = "OK");
     // An error answer with the fields the client reads; empty texts are left out.
     static FakeResponse error(int status, QByteArray reason, const QJsonObject &fields);
     static FakeResponse empty(int status, QByteArray reason);
@@ -65,7 +82,7 @@ struct FakeResponse
     static FakeResponse drop();
     // A file's bytes honouring a "Range: bytes=a-b" header (206 with Content-Range) and HEAD.
     static FakeResponse file(const FakeRequest &request, const QByteArray &bytes,
-                             QByteArray contentType = "application/octet-stream");
+        QByteArray contentType = "application/octet-stream");
 };
 
 using FakeHandler = std::function<FakeResponse(const FakeRequest &)>;
@@ -89,7 +106,7 @@ public:
     // method "*" matches any; pattern segments "{name}" capture one segment, a trailing "*"
     // matches the rest. host empty matches any host. A later route wins over an earlier one.
     void route(const QByteArray &method, const QString &pattern, FakeHandler handler,
-               const QString &host = {});
+        const QString &host = {});
 
     // Requests that were answered, dropped or stalled, oldest first.
     const QList<FakeRequest> &requests() const { return m_requests; }
@@ -114,14 +131,17 @@ private:
     void onNewConnection();
     void process(QTcpSocket *socket);
     FakeResponse dispatch(FakeRequest &request) const;
-    void write(QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response,
-               bool keepAlive);
+    // True when the body goes on after this returns; the socket takes no request until then.
+    bool write(QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response,
+        bool keepAlive);
+    void pumpBody(QTcpSocket *socket, FakeResponse response, bool keepAlive);
 
     QTcpServer *m_server;
     QList<Route> m_routes;
     QList<FakeRequest> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QPointer<QTcpSocket>> m_stalled;
+    QSet<QTcpSocket *> m_busy;
     UpgradeHandler m_upgradeHandler;
 };
 

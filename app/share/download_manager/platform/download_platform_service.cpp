@@ -12,9 +12,9 @@ const char *const DownloadPlatformService::kChannel = "zuvo/download_platform";
 
 namespace {
 
-constexpr BackgroundLeaseFailure kLeaseFailures[] = { BackgroundLeaseFailure::startRejected,
-    BackgroundLeaseFailure::timeout, BackgroundLeaseFailure::quotaExhausted,
-    BackgroundLeaseFailure::engineUnavailable };
+constexpr BackgroundLeaseFailure kLeaseFailures[]
+    = { BackgroundLeaseFailure::startRejected, BackgroundLeaseFailure::timeout,
+          BackgroundLeaseFailure::quotaExhausted, BackgroundLeaseFailure::engineUnavailable };
 
 QString channelName()
 {
@@ -22,18 +22,16 @@ QString channelName()
 }
 
 // Key and value pairs; no braced lists, which GCC 12 refuses inside coroutine bodies.
-void fillArguments(QVariantMap &)
-{ }
+void fillArguments(QVariantMap &) { }
 
-template<typename Value, typename... Rest>
+template <typename Value, typename... Rest>
 void fillArguments(QVariantMap &map, const char *key, const Value &value, const Rest &...rest)
 {
     map.insert(QString::fromLatin1(key), QVariant::fromValue(value));
     fillArguments(map, rest...);
 }
 
-template<typename... Pairs>
-QVariantMap argumentMap(const Pairs &...pairs)
+template <typename... Pairs> QVariantMap argumentMap(const Pairs &...pairs)
 {
     QVariantMap map;
     fillArguments(map, pairs...);
@@ -51,8 +49,7 @@ QCoro::Task<void> acknowledge(QString action)
     try {
         co_await Messenger::instance().invokeMethod(
             channelName(), QString::fromLatin1("ackDownloadAction"), argumentMap("action", action));
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 // The argument of an incoming call: text or nothing; another type fails back to the native side.
@@ -91,11 +88,12 @@ std::optional<BackgroundLeaseFailure> backgroundLeaseFailureFromName(const QStri
     return std::nullopt;
 }
 
-DownloadPlatformService::DownloadPlatformService(QObject *parent) : QObject(parent)
+DownloadPlatformService::DownloadPlatformService(QObject *parent)
+    : QObject(parent)
 {
     QPointer<DownloadPlatformService> self(this);
-    Messenger::instance().setAppMethodHandler(channelName(),
-        [self](QString method, QVariant argument) -> QCoro::Task<QVariant> {
+    Messenger::instance().setAppMethodHandler(
+        channelName(), [self](QString method, QVariant argument) -> QCoro::Task<QVariant> {
             if (!self)
                 return emptyReply();
             return self->handleNativeCall(std::move(method), std::move(argument));
@@ -211,8 +209,8 @@ QCoro::Task<void> DownloadPlatformService::showCompleted(DownloadNotificationTas
 
 QCoro::Task<void> DownloadPlatformService::callNative(QString method, QVariantMap arguments)
 {
-    co_await Messenger::instance().invokeMethod(channelName(), std::move(method),
-        QVariant(std::move(arguments)));
+    co_await Messenger::instance().invokeMethod(
+        channelName(), std::move(method), QVariant(std::move(arguments)));
 }
 
 } // namespace zuvo

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -79,8 +80,9 @@ public:
     virtual QCoro::Task<void> write(QByteArray bytes, QString handle, qint64 offset) = 0;
     virtual QCoro::Task<void> flush(QString handle) = 0;
     virtual QCoro::Task<void> close(QString handle) = 0;
-    virtual QCoro::Task<void> atomicCommit(QString destinationPath, QString handle,
-                                           QString sourcePath) = 0;
+    virtual QCoro::Task<void> atomicCommit(
+        QString destinationPath, QString handle, QString sourcePath)
+        = 0;
 };
 
 // Keeps downloads alive in the background with a progress notification.
@@ -90,8 +92,8 @@ public:
     virtual ~BackgroundExecutionLease() = default;
     virtual QCoro::Task<bool> ensureStarted(QString notificationText, QString title) = 0;
     virtual QCoro::Task<void> sync(bool anyDownloading, bool anyPausedOrFailed,
-                                   QList<DownloadNotificationTask> tasks, QString text,
-                                   QString title) = 0;
+        QList<DownloadNotificationTask> tasks, QString text, QString title)
+        = 0;
     virtual QCoro::Task<void> stopForeground() = 0;
     virtual QCoro::Task<void> showCompleted(DownloadNotificationTask task) = 0;
 };
@@ -122,13 +124,12 @@ public:
     QCoro::Task<void> write(QByteArray bytes, QString handle, qint64 offset) override;
     QCoro::Task<void> flush(QString handle) override;
     QCoro::Task<void> close(QString handle) override;
-    QCoro::Task<void> atomicCommit(QString destinationPath, QString handle,
-                                   QString sourcePath) override;
+    QCoro::Task<void> atomicCommit(
+        QString destinationPath, QString handle, QString sourcePath) override;
 
     QCoro::Task<bool> ensureStarted(QString notificationText, QString title) override;
     QCoro::Task<void> sync(bool anyDownloading, bool anyPausedOrFailed,
-                           QList<DownloadNotificationTask> tasks, QString text,
-                           QString title) override;
+        QList<DownloadNotificationTask> tasks, QString text, QString title) override;
     QCoro::Task<void> stopForeground() override;
     QCoro::Task<void> showCompleted(DownloadNotificationTask task) override;
 
@@ -145,3 +146,5 @@ private:
 };
 
 } // namespace zuvo
+
+Q_DECLARE_METATYPE(zuvo::BackgroundLeaseFailure)

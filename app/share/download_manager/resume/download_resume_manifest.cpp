@@ -25,8 +25,7 @@ QByteArray compactBytes(const Json &value)
 void removeIfExists(const QString &path)
 {
     if (QFile::exists(path) && !QFile::remove(path))
-        throw ResumeManifestError(
-            QStringLiteral("Cannot delete %1").arg(path).toStdString());
+        throw ResumeManifestError(QStringLiteral("Cannot delete %1").arg(path).toStdString());
 }
 
 void renameFile(const QString &from, const QString &to)
@@ -123,7 +122,8 @@ QCoro::Task<QString> DownloadResumeManifestStore::_digest(QString text)
     co_return digestOf(text.toUtf8());
 }
 
-QCoro::Task<void> DownloadResumeManifestStore::save(QString savePath, DownloadResumeManifest manifest)
+QCoro::Task<void> DownloadResumeManifestStore::save(
+    QString savePath, DownloadResumeManifest manifest)
 {
     const QString current = pathFor(savePath);
     const QString backup = backupPathFor(savePath);
@@ -162,7 +162,8 @@ std::optional<DownloadResumeManifest> DownloadResumeManifestStore::readOne(const
     }
 }
 
-QCoro::Task<std::optional<DownloadResumeManifest>> DownloadResumeManifestStore::load(QString savePath)
+QCoro::Task<std::optional<DownloadResumeManifest>> DownloadResumeManifestStore::load(
+    QString savePath)
 {
     std::optional<DownloadResumeManifest> current = readOne(pathFor(savePath));
     std::optional<DownloadResumeManifest> backup = readOne(backupPathFor(savePath));
