@@ -26,8 +26,8 @@ QCoro::Task<QVariant> Messenger::invokeMethod(QString channel, QString method, Q
     const auto it = m_handlers.constFind(channel);
     if (it == m_handlers.constEnd())
         throw ChannelError(QStringLiteral("missing_plugin"),
-            QStringLiteral("No implementation found for method %1 on channel %2")
-                .arg(method, channel));
+                           QStringLiteral("No implementation found for method %1 on channel %2")
+                                   .arg(method, channel));
     // Copy the handler: it may be replaced while the call is suspended.
     MethodHandler handler = *it;
     co_return co_await handler(std::move(method), std::move(arguments));
@@ -46,8 +46,8 @@ bool Messenger::hasAppMethodHandler(const QString &channel) const
     return m_appHandlers.contains(channel);
 }
 
-QCoro::Task<QVariant> Messenger::invokeAppMethod(
-    QString channel, QString method, QVariant arguments)
+QCoro::Task<QVariant> Messenger::invokeAppMethod(QString channel, QString method,
+                                                 QVariant arguments)
 {
     const auto it = m_appHandlers.constFind(channel);
     if (it == m_appHandlers.constEnd())

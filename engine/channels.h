@@ -21,7 +21,8 @@ public:
         : std::runtime_error((code + QStringLiteral(": ") + message).toStdString())
         , code(std::move(code))
         , message(std::move(message))
-    { }
+    {
+    }
     QString code;
     QString message;
 };

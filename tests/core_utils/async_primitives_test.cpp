@@ -51,7 +51,7 @@ TEST(AsyncMutex, SerialisesCriticalSectionsInArrivalOrder)
     tasks.push_back(critical(&mutex, &log, "c", 5));
     EXPECT_EQ(mutex.waiting(), 2);
     QCoro::waitFor(all(std::move(tasks)));
-    EXPECT_EQ(log, (QStringList { "a in", "a out", "b in", "b out", "c in", "c out" }));
+    EXPECT_EQ(log, (QStringList{ "a in", "a out", "b in", "b out", "c in", "c out" }));
     EXPECT_FALSE(mutex.isLocked());
 }
 
@@ -111,8 +111,8 @@ TEST(SharedTask, EveryWaiterGetsTheWholeValueOfAMovableType)
 
 namespace {
 
-QCoro::Task<void> take(
-    PermitPool *pool, std::vector<PermitPool::Permit> *held, QStringList *order, QString name)
+QCoro::Task<void> take(PermitPool *pool, std::vector<PermitPool::Permit> *held, QStringList *order,
+    QString name)
 {
     PermitPool::Permit permit = co_await pool->acquire();
     *order << name;

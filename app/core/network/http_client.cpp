@@ -3,7 +3,6 @@
 #include "core/network/service_origin.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -46,7 +46,8 @@ class ReplyWatch : public QObject
     Q_OBJECT
 public:
     ReplyWatch(QNetworkReply *reply, milliseconds connectLimit, milliseconds sendLimit,
-        milliseconds receiveLimit, CancelToken *token, bool settleOnHeaders)
+               milliseconds receiveLimit,
+               CancelToken *token, bool settleOnHeaders)
         : QObject(reply)
         , m_reply(reply)
         , m_connect(connectLimit)
@@ -65,8 +66,8 @@ public:
         connect(reply, &QNetworkReply::requestSent, this, [this] { enterReceive(); });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
             enterReceive();
-            if (m_settleOnHeaders
-                && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            if (m_settleOnHeaders && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)
+                                             .isValid())
                 settle();
         });
         connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceive(); });
@@ -77,8 +78,7 @@ public:
             settle();
         });
         if (token)
-            connect(token, &CancelToken::cancelled, this,
-                [this] { abortWith(TransportErrorKind::cancel); });
+            connect(token, &CancelToken::cancelled, this, [this] { abortWith(TransportErrorKind::cancel); });
         arm(m_connect);
     }
 
@@ -218,14 +218,14 @@ JsonDecodeResult decodeJson(const QByteArray &body)
 {
     QJsonParseError parseError;
     // Wrapping lets bare scalars through the document parser too.
-    const QJsonDocument document
-        = QJsonDocument::fromJson(QByteArray("[") + body + QByteArray("]"), &parseError);
+    const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray("[") + body + QByteArray("]"), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isArray()
         || document.array().size() != 1) {
         return { {},
-            QStringLiteral("Malformed JSON answer: %1 at offset %2")
-                .arg(parseError.errorString())
-                .arg(qMax(0, parseError.offset - 1)) };
+                 QStringLiteral("Malformed JSON answer: %1 at offset %2")
+                         .arg(parseError.errorString())
+                         .arg(qMax(0, parseError.offset - 1)) };
     }
     return { document.array().first().toVariant(), {} };
 }
@@ -234,8 +234,8 @@ QString fileNameOf(const MultipartFile &file)
 {
     if (!file.fileName.isEmpty())
         return file.fileName;
-    const qsizetype cut = qMax(
-        file.filePath.lastIndexOf(QLatin1Char('\\')), file.filePath.lastIndexOf(QLatin1Char('/')));
+    const qsizetype cut = qMax(file.filePath.lastIndexOf(QLatin1Char('\\')),
+                               file.filePath.lastIndexOf(QLatin1Char('/')));
     return file.filePath.mid(cut + 1);
 }
 
@@ -271,7 +271,7 @@ int HttpClient::pickManager(const QUrl &url, QString *poolKey)
     const int managers = (limit + kQtConnectionsPerHost - 1) / kQtConnectionsPerHost;
     // Qt keys its connection pools by scheme, host and port.
     *poolKey = url.scheme() + QLatin1String("://") + url.host() + QLatin1Char(':')
-        + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+            + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
     const QList<int> &counts = m_inFlight[*poolKey];
     // Fill one manager before the next, so kept-alive connections are reused.
     for (int i = 0; i < counts.size(); ++i)
@@ -287,13 +287,13 @@ QUrl HttpClient::resolveUrl(const RequestOptions &request) const
     QString address = request.path;
     const QString lowered = address.toLower();
     const bool absolute = lowered.startsWith(QLatin1String("http://"))
-        || lowered.startsWith(QLatin1String("https://"));
+            || lowered.startsWith(QLatin1String("https://"));
     if (!absolute) {
         QString base = m_options.baseUrl;
         if (base.endsWith(QLatin1Char('/')) && address.startsWith(QLatin1Char('/')))
             address.remove(0, 1);
         else if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')) && !address.isEmpty()
-            && !address.startsWith(QLatin1Char('/')))
+                 && !address.startsWith(QLatin1Char('/')))
             base += QLatin1Char('/');
         address = base + address;
     }
@@ -302,7 +302,7 @@ QUrl HttpClient::resolveUrl(const RequestOptions &request) const
         QUrlQuery query(url);
         for (const auto &[key, value] : request.query)
             query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(key)),
-                QString::fromUtf8(QUrl::toPercentEncoding(value)));
+                               QString::fromUtf8(QUrl::toPercentEncoding(value)));
         url.setQuery(query);
     }
     return url;
@@ -338,8 +338,8 @@ QCoro::Task<HttpResponse> HttpClient::patch(QString path, RequestBody body, Requ
     return fetch(std::move(options));
 }
 
-QCoro::Task<HttpResponse> HttpClient::deleteRequest(
-    QString path, RequestBody body, RequestOptions options)
+QCoro::Task<HttpResponse> HttpClient::deleteRequest(QString path, RequestBody body,
+                                                    RequestOptions options)
 {
     options.method = "DELETE";
     options.path = std::move(path);
@@ -367,7 +367,7 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions request)
             HttpInterceptor::RequestOutcome outcome = co_await interceptor->onRequest(request);
             if (!self)
                 throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
-                    QStringLiteral("The client was destroyed"));
+                                     QStringLiteral("The client was destroyed"));
             request = std::move(outcome.request);
             if (outcome.resolved) {
                 co_return std::move(*outcome.resolved);
@@ -376,12 +376,12 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions request)
         response = co_await send(request);
         if (!self)
             throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
-                QStringLiteral("The client was destroyed"));
+                                 QStringLiteral("The client was destroyed"));
         for (const auto &interceptor : chain) {
             response = co_await interceptor->onResponse(std::move(*response));
             if (!self)
                 throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
-                    QStringLiteral("The client was destroyed"));
+                                     QStringLiteral("The client was destroyed"));
         }
     } catch (const TransportError &error) {
         failure = error;
@@ -391,8 +391,8 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions request)
     co_return std::move(*response);
 }
 
-QCoro::Task<HttpResponse> HttpClient::runErrorChain(
-    TransportError error, QList<std::shared_ptr<HttpInterceptor>> chain)
+QCoro::Task<HttpResponse> HttpClient::runErrorChain(TransportError error,
+                                                    QList<std::shared_ptr<HttpInterceptor>> chain)
 {
     QPointer self(this);
     for (const auto &interceptor : chain) {
@@ -405,8 +405,8 @@ QCoro::Task<HttpResponse> HttpClient::runErrorChain(
     throw error;
 }
 
-QCoro::Task<QVariant> HttpClient::decodeBody(
-    QByteArray body, HttpHeaders headers, ResponseType type, RequestOptions request)
+QCoro::Task<QVariant> HttpClient::decodeBody(QByteArray body, HttpHeaders headers,
+                                             ResponseType type, RequestOptions request)
 {
     switch (type) {
     case ResponseType::bytes:
@@ -427,8 +427,8 @@ QCoro::Task<QVariant> HttpClient::decodeBody(
     else
         decoded = decodeJson(body);
     if (!decoded.error.isEmpty())
-        throw TransportError(
-            TransportErrorKind::unknown, std::move(request), std::nullopt, decoded.error);
+        throw TransportError(TransportErrorKind::unknown, std::move(request), std::nullopt,
+                             decoded.error);
     co_return decoded.value;
 }
 
@@ -437,13 +437,13 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     QPointer self(this);
     if (request.cancelToken && request.cancelToken->isCancelled())
         throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
-            QStringLiteral("The request was cancelled"));
+                             QStringLiteral("The request was cancelled"));
 
     QNetworkRequest networkRequest(request.url);
     // HTTP/1.1 only: the token-refresh rule reads the reason phrase, which HTTP/2 lacks.
     networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    networkRequest.setAttribute(
-        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                                QNetworkRequest::AlwaysNetwork);
     for (const auto &[name, value] : m_options.headers.entries())
         networkRequest.setRawHeader(name, value);
     for (const auto &[name, value] : request.headers.entries())
@@ -470,11 +470,12 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
             if (!device->open(QIODevice::ReadOnly)) {
                 delete multipart;
                 throw TransportError(TransportErrorKind::unknown, request, std::nullopt,
-                    QStringLiteral("Cannot read the file %1").arg(file.filePath));
+                                     QStringLiteral("Cannot read the file %1").arg(file.filePath));
             }
             QHttpPart part;
             part.setRawHeader("Content-Disposition",
-                "form-data; name=" + quoted(file.field) + "; filename=" + quoted(fileNameOf(file)));
+                              "form-data; name=" + quoted(file.field)
+                                      + "; filename=" + quoted(fileNameOf(file)));
             part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
             part.setBodyDevice(device);
             multipart->append(part);
@@ -500,7 +501,7 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
         else if (request.method == "HEAD")
             reply = network->head(networkRequest);
         else if (hasBody || request.method == "POST" || request.method == "PATCH"
-            || request.method == "PUT")
+                 || request.method == "PUT")
             reply = network->sendCustomRequest(networkRequest, request.method, payload);
         else
             reply = network->sendCustomRequest(networkRequest, request.method);
@@ -512,15 +513,16 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
             counts.append(0);
         ++counts[managerIndex];
         // A streamed reply stays in flight until its reader lets go of it.
-        connect(reply, &QObject::destroyed, this,
-            [this, poolKey, managerIndex] { --m_inFlight[poolKey][managerIndex]; });
+        connect(reply, &QObject::destroyed, this, [this, poolKey, managerIndex] {
+            --m_inFlight[poolKey][managerIndex];
+        });
     }
 
     const bool streamed = request.responseType == ResponseType::stream;
     if (streamed && m_options.streamReadBufferSize > 0)
         reply->setReadBufferSize(m_options.streamReadBufferSize);
     auto *watch = new ReplyWatch(reply, *request.connectTimeout, *request.sendTimeout,
-        *request.receiveTimeout, request.cancelToken.get(), streamed);
+                                 *request.receiveTimeout, request.cancelToken.get(), streamed);
     QPointer<QNetworkReply> guard(reply);
     if (!watch->isSettled())
         co_await qCoro(watch, &ReplyWatch::settled);
@@ -530,11 +532,11 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
             reply->deleteLater();
         }
         throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
-            QStringLiteral("The client was destroyed"));
+                             QStringLiteral("The client was destroyed"));
     }
 
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
-        reply, [](QNetworkReply *r) { r->deleteLater(); });
+            reply, [](QNetworkReply *r) { r->deleteLater(); });
 
     if (const auto reason = watch->abortReason()) {
         milliseconds limit { 0 };
@@ -551,23 +553,24 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     const QNetworkReply::NetworkError networkError = reply->error();
     // Errors below 100 are transport failures; higher ones mirror an HTTP status.
     const bool transportFailure = networkError != QNetworkReply::NoError
-        && (static_cast<int>(networkError) < 100 || !status.isValid());
+            && (static_cast<int>(networkError) < 100 || !status.isValid());
     if (transportFailure)
-        throw TransportError(
-            kindForNetworkError(networkError), request, std::nullopt, reply->errorString());
+        throw TransportError(kindForNetworkError(networkError), request, std::nullopt,
+                             reply->errorString());
 
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.reasonPhrase
-        = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toUtf8();
+    response.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
+                                    .toString()
+                                    .toUtf8();
     for (const auto &[name, value] : reply->rawHeaderPairs())
         response.headers.add(name, value);
     response.request = request;
 
     const bool success = acceptsStatus(request.acceptedStatus, response.statusCode);
     if (streamed && success) {
-        response.stream = std::shared_ptr<QNetworkReply>(
-            owner.release(), [](QNetworkReply *r) { r->deleteLater(); });
+        response.stream = std::shared_ptr<QNetworkReply>(owner.release(),
+                                                         [](QNetworkReply *r) { r->deleteLater(); });
         co_return response;
     }
     const bool refusedSuccess = response.statusCode >= 200 && response.statusCode < 300;
@@ -576,34 +579,34 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
         reply->abort();
         const QString refusal = QString::fromLatin1("The answer had status %1 %2, not the one "
                                                     "asked for")
-                                    .arg(response.statusCode)
-                                    .arg(QString::fromUtf8(response.reasonPhrase));
-        throw TransportError(
-            TransportErrorKind::badResponse, request, std::move(response), refusal);
+                                        .arg(response.statusCode)
+                                        .arg(QString::fromUtf8(response.reasonPhrase));
+        throw TransportError(TransportErrorKind::badResponse, request, std::move(response),
+                             refusal);
     }
     if (streamed && !watch->isFinished()) {
         // A failed streamed answer: read it whole so its error body can be decoded.
         co_await qCoro(reply).waitForFinished();
         if (!self)
             throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
-                QStringLiteral("The client was destroyed"));
+                                 QStringLiteral("The client was destroyed"));
     }
 
     response.rawBody = reply->readAll();
     if (success) {
-        response.data = co_await decodeBody(
-            response.rawBody, response.headers, request.responseType, request);
+        response.data = co_await decodeBody(response.rawBody, response.headers,
+                                            request.responseType, request);
         co_return response;
     }
     try {
-        response.data
-            = co_await decodeBody(response.rawBody, response.headers, ResponseType::json, request);
+        response.data = co_await decodeBody(response.rawBody, response.headers,
+                                            ResponseType::json, request);
     } catch (const TransportError &) {
         response.data = QString::fromUtf8(response.rawBody);
     }
     const QString message = QStringLiteral("The answer had status %1 %2")
-                                .arg(response.statusCode)
-                                .arg(QString::fromUtf8(response.reasonPhrase));
+                                    .arg(response.statusCode)
+                                    .arg(QString::fromUtf8(response.reasonPhrase));
     throw TransportError(TransportErrorKind::badResponse, request, std::move(response), message);
 }
 

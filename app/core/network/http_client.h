@@ -51,24 +51,23 @@ public:
     QCoro::Task<HttpResponse> fetch(RequestOptions request);
     QCoro::Task<HttpResponse> get(QString path, RequestOptions options = {});
     QCoro::Task<HttpResponse> head(QString path, RequestOptions options = {});
-    QCoro::Task<HttpResponse> post(
-        QString path, RequestBody body = {}, RequestOptions options = {});
-    QCoro::Task<HttpResponse> patch(
-        QString path, RequestBody body = {}, RequestOptions options = {});
-    QCoro::Task<HttpResponse> deleteRequest(
-        QString path, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> post(QString path, RequestBody body = {}, RequestOptions options = {});
+    QCoro::Task<HttpResponse> patch(QString path, RequestBody body = {},
+                                    RequestOptions options = {});
+    QCoro::Task<HttpResponse> deleteRequest(QString path, RequestBody body = {},
+                                            RequestOptions options = {});
 
     // The complete address of a request: base address and path, then the query pairs.
     QUrl resolveUrl(const RequestOptions &request) const;
 
     // Decodes an answer body for a response type; throws TransportError for malformed JSON.
-    static QCoro::Task<QVariant> decodeBody(
-        QByteArray body, HttpHeaders headers, ResponseType type, RequestOptions request);
+    static QCoro::Task<QVariant> decodeBody(QByteArray body, HttpHeaders headers,
+                                            ResponseType type, RequestOptions request);
 
 private:
     QCoro::Task<HttpResponse> send(RequestOptions request);
-    QCoro::Task<HttpResponse> runErrorChain(
-        TransportError error, QList<std::shared_ptr<HttpInterceptor>> chain);
+    QCoro::Task<HttpResponse> runErrorChain(TransportError error,
+                                            QList<std::shared_ptr<HttpInterceptor>> chain);
 
     // The manager for a request to that address; sets the pool key when requests are spread.
     int pickManager(const QUrl &url, QString *poolKey);

@@ -24,9 +24,7 @@ public:
     using Entry = std::pair<QByteArray, QByteArray>;
 
     HttpHeaders() = default;
-    HttpHeaders(std::initializer_list<Entry> entries)
-        : m_entries(entries)
-    { }
+    HttpHeaders(std::initializer_list<Entry> entries) : m_entries(entries) {}
 
     std::optional<QByteArray> value(QByteArrayView name) const;
     QByteArray valueOr(QByteArrayView name, const QByteArray &fallback = {}) const;

@@ -32,12 +32,8 @@ public:
     {
     public:
         Permit() = default;
-        explicit Permit(PermitPool *pool)
-            : m_pool(pool)
-        { }
-        Permit(Permit &&other) noexcept
-            : m_pool(std::exchange(other.m_pool, nullptr))
-        { }
+        explicit Permit(PermitPool *pool) : m_pool(pool) { }
+        Permit(Permit &&other) noexcept : m_pool(std::exchange(other.m_pool, nullptr)) { }
         Permit &operator=(Permit &&other) noexcept
         {
             if (this != &other) {
@@ -60,9 +56,7 @@ public:
         PermitPool *m_pool = nullptr;
     };
 
-    explicit PermitPool(int permits)
-        : m_available(permits)
-    { }
+    explicit PermitPool(int permits) : m_available(permits) { }
     PermitPool(const PermitPool &) = delete;
     PermitPool &operator=(const PermitPool &) = delete;
 
@@ -95,9 +89,7 @@ private:
 class AsyncEvent
 {
 public:
-    AsyncEvent()
-        : m_signal(std::make_shared<detail::AsyncSignal>())
-    { }
+    AsyncEvent() : m_signal(std::make_shared<detail::AsyncSignal>()) { }
 
     void set();
     bool isSet() const { return *m_set; }
@@ -109,7 +101,8 @@ private:
 };
 
 // Runs one task once; every get() awaits the same result or rethrows the same failure.
-template <typename T> class SharedTask
+template<typename T>
+class SharedTask
 {
     struct State
     {
@@ -121,8 +114,7 @@ template <typename T> class SharedTask
 
 public:
     SharedTask() = default;
-    explicit SharedTask(QCoro::Task<T> task)
-        : m_state(std::make_shared<State>())
+    explicit SharedTask(QCoro::Task<T> task) : m_state(std::make_shared<State>())
     {
         (void)run(m_state, std::move(task));
     }

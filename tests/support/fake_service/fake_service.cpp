@@ -20,14 +20,14 @@ bool sameName(const QByteArray &a, QByteArrayView b)
 QByteArray httpDate(const QDateTime &time)
 {
     return QLocale::c()
-        .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-        .toLatin1();
+            .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+            .toLatin1();
 }
 
 // Parses a chunked body starting at offset; returns the decoded body and the bytes consumed, or
 // nothing while it is incomplete.
-std::optional<std::pair<QByteArray, qsizetype>> parseChunked(
-    const QByteArray &buffer, qsizetype offset)
+std::optional<std::pair<QByteArray, qsizetype>> parseChunked(const QByteArray &buffer,
+                                                             qsizetype offset)
 {
     QByteArray body;
     qsizetype pos = offset;
@@ -36,8 +36,8 @@ std::optional<std::pair<QByteArray, qsizetype>> parseChunked(
         if (lineEnd < 0)
             return std::nullopt;
         bool ok = false;
-        const qsizetype size
-            = buffer.mid(pos, lineEnd - pos).split(';').first().trimmed().toLongLong(&ok, 16);
+        const qsizetype size =
+                buffer.mid(pos, lineEnd - pos).split(';').first().trimmed().toLongLong(&ok, 16);
         if (!ok)
             return std::pair<QByteArray, qsizetype> { body, -1 };
         pos = lineEnd + 2;
@@ -94,8 +94,8 @@ FakeResponse FakeResponse::json(const QJsonValue &value, int status, QByteArray 
     return raw(body, "application/json", status, std::move(reason));
 }
 
-FakeResponse FakeResponse::raw(
-    QByteArray body, QByteArray contentType, int status, QByteArray reason)
+FakeResponse FakeResponse::raw(QByteArray body, QByteArray contentType, int status,
+                               QByteArray reason)
 {
     FakeResponse response;
     response.status = status;
@@ -130,8 +130,8 @@ FakeResponse FakeResponse::drop()
     return response;
 }
 
-FakeResponse FakeResponse::file(
-    const FakeRequest &request, const QByteArray &bytes, QByteArray contentType)
+FakeResponse FakeResponse::file(const FakeRequest &request, const QByteArray &bytes,
+                                QByteArray contentType)
 {
     const qsizetype total = bytes.size();
     const QByteArray range = request.header("Range").trimmed();
@@ -158,18 +158,16 @@ FakeResponse FakeResponse::file(
         response.withHeader("Content-Range", "bytes */" + QByteArray::number(total));
         return response;
     }
-    FakeResponse response
-        = raw(bytes.mid(first, last - first + 1), contentType, 206, "Partial Content");
+    FakeResponse response = raw(bytes.mid(first, last - first + 1), contentType, 206,
+                                "Partial Content");
     response.withHeader("Accept-Ranges", "bytes");
     response.withHeader("Content-Range",
-        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-            + QByteArray::number(total));
+                        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                                + QByteArray::number(total));
     return response;
 }
 
-FakeService::FakeService(QObject *parent)
-    : QObject(parent)
-    , m_server(new QTcpServer(this))
+FakeService::FakeService(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &FakeService::onNewConnection);
 }
@@ -206,8 +204,8 @@ QUrl FakeService::origin() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
 }
 
-void FakeService::route(
-    const QByteArray &method, const QString &pattern, FakeHandler handler, const QString &host)
+void FakeService::route(const QByteArray &method, const QString &pattern, FakeHandler handler,
+                        const QString &host)
 {
     Route route;
     route.method = method.toUpper();
@@ -286,8 +284,7 @@ void FakeService::process(QTcpSocket *socket)
             const QByteArray line = lines.at(i).trimmed();
             const qsizetype colon = line.indexOf(':');
             if (colon > 0)
-                request.headers.append(
-                    { line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
+                request.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
         }
         const QUrl url = QUrl::fromEncoded("http://local" + request.target);
         request.path = url.path(QUrl::FullyDecoded);
@@ -360,7 +357,7 @@ FakeResponse FakeService::dispatch(FakeRequest &request) const
     for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
         const Route &route = *it;
         const bool methodMatches = route.method == "*" || route.method == request.method
-            || (request.method == "HEAD" && route.method == "GET");
+                || (request.method == "HEAD" && route.method == "GET");
         if (!methodMatches)
             continue;
         if (!route.host.isEmpty() && route.host != host)

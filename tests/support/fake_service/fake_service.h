@@ -71,8 +71,8 @@ struct FakeResponse
     }
 
     static FakeResponse json(const QJsonValue &value, int status = 200, QByteArray reason = "OK");
-    static FakeResponse raw(
-        QByteArray body, QByteArray contentType, int status = 200, QByteArray reason = "OK");
+    static FakeResponse raw(QByteArray body, QByteArray contentType, int status = 200,
+                            QByteArray reason = "OK");
     // An error answer with the fields the client reads; empty texts are left out.
     static FakeResponse error(int status, QByteArray reason, const QJsonObject &fields);
     static FakeResponse empty(int status, QByteArray reason);
@@ -82,7 +82,7 @@ struct FakeResponse
     static FakeResponse drop();
     // A file's bytes honouring a "Range: bytes=a-b" header (206 with Content-Range) and HEAD.
     static FakeResponse file(const FakeRequest &request, const QByteArray &bytes,
-        QByteArray contentType = "application/octet-stream");
+                             QByteArray contentType = "application/octet-stream");
 };
 
 using FakeHandler = std::function<FakeResponse(const FakeRequest &)>;
@@ -106,7 +106,7 @@ public:
     // method "*" matches any; pattern segments "{name}" capture one segment, a trailing "*"
     // matches the rest. host empty matches any host. A later route wins over an earlier one.
     void route(const QByteArray &method, const QString &pattern, FakeHandler handler,
-        const QString &host = {});
+               const QString &host = {});
 
     // Requests that were answered, dropped or stalled, oldest first.
     const QList<FakeRequest> &requests() const { return m_requests; }
@@ -133,7 +133,7 @@ private:
     FakeResponse dispatch(FakeRequest &request) const;
     // True when the body goes on after this returns; the socket takes no request until then.
     bool write(QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response,
-        bool keepAlive);
+               bool keepAlive);
     void pumpBody(QTcpSocket *socket, FakeResponse response, bool keepAlive);
 
     QTcpServer *m_server;
