@@ -33,6 +33,29 @@ QCoro::Task<QVariant> Messenger::invokeMethod(QString channel, QString method, Q
     co_return co_await handler(std::move(method), std::move(arguments));
 }
 
+void Messenger::setAppMethodHandler(const QString &channel, MethodHandler handler)
+{
+    if (handler)
+        m_appHandlers.insert(channel, std::move(handler));
+    else
+        m_appHandlers.remove(channel);
+}
+
+bool Messenger::hasAppMethodHandler(const QString &channel) const
+{
+    return m_appHandlers.contains(channel);
+}
+
+QCoro::Task<QVariant> Messenger::invokeAppMethod(QString channel, QString method,
+                                                 QVariant arguments)
+{
+    const auto it = m_appHandlers.constFind(channel);
+    if (it == m_appHandlers.constEnd())
+        co_return QVariant();
+    MethodHandler handler = *it;
+    co_return co_await handler(std::move(method), std::move(arguments));
+}
+
 void Messenger::publishEvent(const QString &channel, const QVariant &event)
 {
     emit eventPublished(channel, event);

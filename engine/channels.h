@@ -42,6 +42,12 @@ public:
     // Throws ChannelError with code "missing_plugin" when nothing handles the channel.
     QCoro::Task<QVariant> invokeMethod(QString channel, QString method, QVariant arguments = {});
 
+    // Calls from a plug-in to the application, answered with a reply: one handler per channel,
+    // a later one replacing the earlier. A call nothing handles is answered with nothing.
+    void setAppMethodHandler(const QString &channel, MethodHandler handler);
+    bool hasAppMethodHandler(const QString &channel) const;
+    QCoro::Task<QVariant> invokeAppMethod(QString channel, QString method, QVariant arguments = {});
+
     // Event streams: plug-ins publish, the application listens through the signal.
     void publishEvent(const QString &channel, const QVariant &event);
 
@@ -50,6 +56,7 @@ signals:
 
 private:
     QHash<QString, MethodHandler> m_handlers;
+    QHash<QString, MethodHandler> m_appHandlers;
 };
 
 } // namespace zuvo

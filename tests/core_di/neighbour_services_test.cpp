@@ -164,16 +164,16 @@ TEST_F(NeighbourServices, PlayerAndDownloadSettingsFallBackToTheirDefaults)
     EXPECT_EQ(method.mode(), DownloadMethodMode::external);
 
     DownloadSettings settings;
-    EXPECT_EQ(settings.allocateNotificationId(), 4200);
-    EXPECT_EQ(settings.allocateNotificationId(), 4201);
+    EXPECT_EQ(wait(settings.allocateNotificationId()), 4200);
+    EXPECT_EQ(wait(settings.allocateNotificationId()), 4201);
     HiveBoxes::downloadNotificationId().put(BoxKey(0u), qint64(2147483646));
-    EXPECT_EQ(settings.allocateNotificationId(), 2147483646);
-    EXPECT_EQ(settings.allocateNotificationId(), 4200);
+    EXPECT_EQ(wait(settings.allocateNotificationId()), 2147483646);
+    EXPECT_EQ(wait(settings.allocateNotificationId()), 4200);
     HiveBoxes::downloadListSort().put(BoxKey(0u), QStringLiteral("byName"));
-    EXPECT_EQ(settings.animeListSort(), DownloadAnimeListSort::byName)
+    EXPECT_EQ(settings.animeListSort(), DownloadListSortMode::byName)
         << "the shared sort is the fallback";
-    settings.setAnimeListSort(DownloadAnimeListSort::status);
-    EXPECT_EQ(settings.animeListSort(), DownloadAnimeListSort::status);
+    wait(settings.setAnimeListSort(DownloadListSortMode::status));
+    EXPECT_EQ(settings.animeListSort(), DownloadListSortMode::status);
 
     BoxStore::instance().closeAll();
     EXPECT_EQ(player.quality(), EpisodeVideoQuality::p480) << "an unreadable box gives the default";

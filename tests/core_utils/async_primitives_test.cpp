@@ -108,3 +108,71 @@ TEST(SharedTask, EveryWaiterGetsTheWholeValueOfAMovableType)
     QCoro::waitFor(readText(shared, &seen));
     EXPECT_EQ(seen, QStringList(4, QStringLiteral("shared text")));
 }
+
+namespace {
+
+QCoro::Task<void> take(PermitPool *pool, std::vector<PermitPool::Permit> *held, QStringList *order,
+    QString name)
+{
+    PermitPool::Permit permit = co_await pool->acquire();
+    *order << name;
+    held->push_back(std::move(permit));
+}
+
+} // namespace
+
+TEST(PermitPool, TheAcquireBeyondThePoolWaitsAndReleasesHandOverInArrivalOrder)
+{
+    PermitPool pool(80);
+    std::vector<PermitPool::Permit> held;
+    QStringList order;
+    for (int i = 0; i < 80; ++i)
+        QCoro::waitFor(take(&pool, &held, &order, QString::number(i)));
+    EXPECT_EQ(pool.available(), 0);
+
+    QCoro::Task<void> first = take(&pool, &held, &order, "81st");
+    QCoro::Task<void> second = take(&pool, &held, &order, "82nd");
+    EXPECT_EQ(pool.waiting(), 2);
+    EXPECT_EQ(order.size(), 80) << "the 81st acquire waits";
+
+    held.front().release();
+    // A newcomer after the release still queues behind the earlier waiters.
+    QCoro::Task<void> late = take(&pool, &held, &order, "late");
+    EXPECT_EQ(pool.available(), 0) << "the released permit went to the first waiter";
+    QCoro::waitFor(std::move(first));
+    EXPECT_EQ(order.last(), "81st");
+    EXPECT_EQ(pool.waiting(), 2);
+
+    held[1].release();
+    held[2].release();
+    QCoro::waitFor(std::move(second));
+    QCoro::waitFor(std::move(late));
+    EXPECT_EQ(order.mid(80), (QStringList { "81st", "82nd", "late" }));
+
+    held.clear();
+    EXPECT_EQ(pool.available(), 80);
+    EXPECT_EQ(pool.waiting(), 0);
+}
+
+TEST(AsyncEvent, WaitersResumeOnceSetAndLateWaitersPassAtOnce)
+{
+    AsyncEvent event;
+    int resumed = 0;
+    auto waiter = [](AsyncEvent *e, int *count) -> QCoro::Task<void> {
+        co_await e->wait();
+        ++*count;
+    };
+    QCoro::Task<void> a = waiter(&event, &resumed);
+    QCoro::Task<void> b = waiter(&event, &resumed);
+    EXPECT_EQ(resumed, 0);
+    event.set();
+    event.set();
+    EXPECT_EQ(resumed, 0) << "waiters resume on a later turn of the loop";
+    QCoro::waitFor(std::move(a));
+    QCoro::waitFor(std::move(b));
+    EXPECT_EQ(resumed, 2);
+    QCoro::Task<void> late = waiter(&event, &resumed);
+    EXPECT_EQ(resumed, 3) << "a set event does not suspend";
+    QCoro::waitFor(std::move(late));
+    EXPECT_TRUE(event.isSet());
+}

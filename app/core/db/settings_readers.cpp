@@ -71,16 +71,15 @@ bool boolean(BoxStore *store, const char *boxName, bool fallback)
     return v.metaType() == QMetaType::fromType<bool>() ? v.toBool() : fallback;
 }
 
-// A sort setting: its own box when it holds something, else the older shared setting; either
-// only when allowed for this list.
+// A sort setting: the exact name in its own box, or in the older shared box only when its own
+// holds nothing; a name outside this list's allowed ones gives the default.
 QString listSort(
     BoxStore *store, const char *boxName, const QStringList &allowed, const QString &fallback)
 {
-    if (const auto own = trimmedText(store, boxName))
-        return allowed.contains(*own) ? *own : fallback;
-    if (const auto shared = trimmedText(store, HiveBoxNames::downloadListSortKey))
-        return allowed.contains(*shared) ? *shared : fallback;
-    return fallback;
+    std::optional<QString> name = text(store, boxName);
+    if (!name || name->isEmpty())
+        name = text(store, HiveBoxNames::downloadListSortKey);
+    return name && allowed.contains(*name) ? *name : fallback;
 }
 
 } // namespace
@@ -149,10 +148,13 @@ int downloadMaxActive(BoxStore *store)
 
 int downloadMaxConnections(BoxStore *store)
 {
-    const auto v = text(store, HiveBoxNames::downloadMaxConnectionsKey);
-    static const QStringList allowed { QStringLiteral("1"), QStringLiteral("2"),
-        QStringLiteral("4"), QStringLiteral("8"), QStringLiteral("12"), QStringLiteral("16") };
-    return v && allowed.contains(*v) ? v->toInt() : 16;
+    // The parsed number decides, so "04" is 4.
+    bool ok = false;
+    const qint64 parsed = text(store, HiveBoxNames::downloadMaxConnectionsKey)
+                              .value_or(QString())
+                              .toLongLong(&ok, 10);
+    static const QList<qint64> allowed { 1, 2, 4, 8, 12, 16 };
+    return ok && allowed.contains(parsed) ? int(parsed) : 16;
 }
 
 qint64 downloadNotificationId(BoxStore *store)

@@ -251,8 +251,8 @@ QByteArray quoted(const QString &text)
 HttpClient::HttpClient(HttpClientOptions options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_network(new QNetworkAccessManager(this))
 {
+    m_networks.append(new QNetworkAccessManager(this));
 }
 
 HttpClient::~HttpClient() = default;
@@ -260,6 +260,26 @@ HttpClient::~HttpClient() = default;
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor)
 {
     m_interceptors.append(std::move(interceptor));
+}
+
+int HttpClient::pickManager(const QUrl &url, QString *poolKey)
+{
+    constexpr int kQtConnectionsPerHost = 6;
+    const int limit = m_options.maxConnectionsPerHost;
+    if (limit <= kQtConnectionsPerHost)
+        return 0;
+    const int managers = (limit + kQtConnectionsPerHost - 1) / kQtConnectionsPerHost;
+    // Qt keys its connection pools by scheme, host and port.
+    *poolKey = url.scheme() + QLatin1String("://") + url.host() + QLatin1Char(':')
+            + QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    const QList<int> &counts = m_inFlight[*poolKey];
+    // Fill one manager before the next, so kept-alive connections are reused.
+    for (int i = 0; i < counts.size(); ++i)
+        if (counts.at(i) < kQtConnectionsPerHost)
+            return i;
+    if (counts.size() < managers)
+        return int(counts.size());
+    return int(std::min_element(counts.cbegin(), counts.cend()) - counts.cbegin());
 }
 
 QUrl HttpClient::resolveUrl(const RequestOptions &request) const
@@ -429,6 +449,11 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     for (const auto &[name, value] : request.headers.entries())
         networkRequest.setRawHeader(name, value);
     applyServiceOrigin(networkRequest);
+    QString poolKey;
+    const int managerIndex = pickManager(networkRequest.url(), &poolKey);
+    while (m_networks.size() <= managerIndex)
+        m_networks.append(new QNetworkAccessManager(this));
+    QNetworkAccessManager *network = m_networks.at(managerIndex);
 
     QNetworkReply *reply = nullptr;
     bool hasBody = false;
@@ -455,7 +480,7 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
             part.setBodyDevice(device);
             multipart->append(part);
         }
-        reply = m_network->sendCustomRequest(networkRequest, request.method, multipart);
+        reply = network->sendCustomRequest(networkRequest, request.method, multipart);
         multipart->setParent(reply);
         hasBody = true;
     } else {
@@ -472,17 +497,30 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
         if (!request.contentType.isEmpty())
             networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
         if (request.method == "GET" && !hasBody)
-            reply = m_network->get(networkRequest);
+            reply = network->get(networkRequest);
         else if (request.method == "HEAD")
-            reply = m_network->head(networkRequest);
+            reply = network->head(networkRequest);
         else if (hasBody || request.method == "POST" || request.method == "PATCH"
                  || request.method == "PUT")
-            reply = m_network->sendCustomRequest(networkRequest, request.method, payload);
+            reply = network->sendCustomRequest(networkRequest, request.method, payload);
         else
-            reply = m_network->sendCustomRequest(networkRequest, request.method);
+            reply = network->sendCustomRequest(networkRequest, request.method);
+    }
+
+    if (!poolKey.isEmpty()) {
+        QList<int> &counts = m_inFlight[poolKey];
+        while (counts.size() <= managerIndex)
+            counts.append(0);
+        ++counts[managerIndex];
+        // A streamed reply stays in flight until its reader lets go of it.
+        connect(reply, &QObject::destroyed, this, [this, poolKey, managerIndex] {
+            --m_inFlight[poolKey][managerIndex];
+        });
     }
 
     const bool streamed = request.responseType == ResponseType::stream;
+    if (streamed && m_options.streamReadBufferSize > 0)
+        reply->setReadBufferSize(m_options.streamReadBufferSize);
     auto *watch = new ReplyWatch(reply, *request.connectTimeout, *request.sendTimeout,
                                  *request.receiveTimeout, request.cancelToken.get(), streamed);
     QPointer<QNetworkReply> guard(reply);
@@ -529,11 +567,22 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
         response.headers.add(name, value);
     response.request = request;
 
-    const bool success = response.statusCode >= 200 && response.statusCode < 300;
+    const bool success = acceptsStatus(request.acceptedStatus, response.statusCode);
     if (streamed && success) {
         response.stream = std::shared_ptr<QNetworkReply>(owner.release(),
                                                          [](QNetworkReply *r) { r->deleteLater(); });
         co_return response;
+    }
+    const bool refusedSuccess = response.statusCode >= 200 && response.statusCode < 300;
+    if (streamed && refusedSuccess && !watch->isFinished()) {
+        // A body the caller cannot use (a whole file for a range, say) is never read.
+        reply->abort();
+        const QString refusal = QString::fromLatin1("The answer had status %1 %2, not the one "
+                                                    "asked for")
+                                        .arg(response.statusCode)
+                                        .arg(QString::fromUtf8(response.reasonPhrase));
+        throw TransportError(TransportErrorKind::badResponse, request, std::move(response),
+                             refusal);
     }
     if (streamed && !watch->isFinished()) {
         // A failed streamed answer: read it whole so its error body can be decoded.

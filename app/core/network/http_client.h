@@ -3,6 +3,8 @@
 #include "core/network/http_types.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <chrono>
 #include <memory>
@@ -22,6 +24,12 @@ struct HttpClientOptions
     std::chrono::milliseconds receiveTimeout { 60000 };
     ResponseType responseType = ResponseType::json;
     HttpHeaders headers;
+    // Connections that may be open to one host at once. Qt allows six per host and manager, so
+    // a higher figure spreads requests over several managers rather than queueing them inside
+    // Qt with their time-outs running. Zero keeps one manager.
+    int maxConnectionsPerHost = 0;
+    // Bytes a streamed answer buffers before reading from the socket pauses; zero is unbounded.
+    qint64 streamReadBufferSize = 0;
 };
 
 // The HTTP client: HTTP/1.1 over QNetworkAccessManager with an interceptor chain. Answers with a
@@ -61,8 +69,14 @@ private:
     QCoro::Task<HttpResponse> runErrorChain(TransportError error,
                                             QList<std::shared_ptr<HttpInterceptor>> chain);
 
+    // The manager for a request to that address; sets the pool key when requests are spread.
+    int pickManager(const QUrl &url, QString *poolKey);
+
     HttpClientOptions m_options;
-    QNetworkAccessManager *m_network;
+    // The first is the only one unless the options allow more than Qt's six connections per host.
+    QList<QNetworkAccessManager *> m_networks;
+    // Requests in flight per host key and manager.
+    QHash<QString, QList<int>> m_inFlight;
     QList<std::shared_ptr<HttpInterceptor>> m_interceptors;
 };
 

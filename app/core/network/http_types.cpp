@@ -46,4 +46,19 @@ void CancelToken::cancel()
     emit cancelled();
 }
 
+bool acceptsStatus(AcceptedStatus rule, int statusCode)
+{
+    switch (rule) {
+    case AcceptedStatus::only200:
+        return statusCode == 200;
+    case AcceptedStatus::only206:
+        return statusCode == 206;
+    case AcceptedStatus::ok200or206:
+        return statusCode == 200 || statusCode == 206;
+    case AcceptedStatus::any2xx:
+        break;
+    }
+    return statusCode >= 200 && statusCode < 300;
+}
+
 } // namespace zuvo

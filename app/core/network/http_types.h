@@ -82,6 +82,16 @@ private:
     bool m_cancelled = false;
 };
 
+// Which answer statuses a request takes as success; the others fail as bad answers.
+enum class AcceptedStatus {
+    any2xx,
+    only200,
+    only206, // a ranged request whose server must honour the range
+    ok200or206,
+};
+
+bool acceptsStatus(AcceptedStatus rule, int statusCode);
+
 struct RequestOptions
 {
     QByteArray method = "GET";
@@ -92,6 +102,7 @@ struct RequestOptions
     RequestBody body;
     QByteArray contentType;
     ResponseType responseType = ResponseType::json;
+    AcceptedStatus acceptedStatus = AcceptedStatus::any2xx;
     std::optional<std::chrono::milliseconds> connectTimeout;
     std::optional<std::chrono::milliseconds> sendTimeout;
     std::optional<std::chrono::milliseconds> receiveTimeout;

@@ -4,28 +4,47 @@
 
 namespace zuvo {
 
-QCoro::Task<AsyncMutex::Guard> AsyncMutex::lock()
+QCoro::Task<PermitPool::Permit> PermitPool::acquire()
 {
-    if (!m_locked) {
-        m_locked = true;
-        co_return Guard(this);
+    if (m_available > 0) {
+        --m_available;
+        co_return Permit(this);
     }
     auto waiter = std::make_shared<detail::AsyncSignal>();
     m_waiters.push_back(waiter);
     co_await qCoro(waiter.get(), &detail::AsyncSignal::fired);
-    // Ownership was handed over by unlock(): the mutex stayed locked.
-    co_return Guard(this);
+    // release() handed its permit over without returning it to the pool.
+    co_return Permit(this);
 }
 
-void AsyncMutex::unlock()
+void PermitPool::release()
 {
     if (m_waiters.empty()) {
-        m_locked = false;
+        ++m_available;
         return;
     }
     std::shared_ptr<detail::AsyncSignal> next = m_waiters.front();
     m_waiters.pop_front();
     QTimer::singleShot(0, next.get(), [next] { emit next->fired(); });
+}
+
+void AsyncEvent::set()
+{
+    if (*m_set)
+        return;
+    *m_set = true;
+    std::shared_ptr<detail::AsyncSignal> signal = m_signal;
+    QTimer::singleShot(0, signal.get(), [signal] { emit signal->fired(); });
+}
+
+QCoro::Task<void> AsyncEvent::wait() const
+{
+    // Copies: the event may be destroyed while a waiter is suspended.
+    std::shared_ptr<bool> set = m_set;
+    std::shared_ptr<detail::AsyncSignal> signal = m_signal;
+    if (*set)
+        co_return;
+    co_await qCoro(signal.get(), &detail::AsyncSignal::fired);
 }
 
 } // namespace zuvo

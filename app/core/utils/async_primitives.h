@@ -1,6 +1,7 @@
 #pragma once
-// Small asynchronous primitives QCoro lacks: a mutex whose lock is awaited, and a shared task
-// that many callers await while it runs once (single-flight).
+// Small asynchronous primitives QCoro lacks: a pool of permits and a mutex whose acquisition is
+// awaited, a one-shot event, and a shared task that many callers await while it runs once
+// (single-flight).
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
@@ -21,46 +22,82 @@ signals:
 };
 } // namespace detail
 
-// FIFO mutex for coroutines on one event loop. A released lock passes to the next waiter on the
-// next turn of the loop, never inside unlock(), so the releasing code finishes first.
-class AsyncMutex
+// FIFO pool of permits for coroutines on one event loop. A released permit passes straight to
+// the first waiter (the count of free permits does not rise), on the next turn of the loop, never
+// inside release(), so the releasing code finishes first.
+class PermitPool
 {
 public:
-    class Guard
+    class Permit
     {
     public:
-        Guard() = default;
-        explicit Guard(AsyncMutex *mutex) : m_mutex(mutex) { }
-        Guard(Guard &&other) noexcept : m_mutex(std::exchange(other.m_mutex, nullptr)) { }
-        Guard &operator=(Guard &&other) noexcept
+        Permit() = default;
+        explicit Permit(PermitPool *pool) : m_pool(pool) { }
+        Permit(Permit &&other) noexcept : m_pool(std::exchange(other.m_pool, nullptr)) { }
+        Permit &operator=(Permit &&other) noexcept
         {
             if (this != &other) {
                 release();
-                m_mutex = std::exchange(other.m_mutex, nullptr);
+                m_pool = std::exchange(other.m_pool, nullptr);
             }
             return *this;
         }
-        Guard(const Guard &) = delete;
-        Guard &operator=(const Guard &) = delete;
-        ~Guard() { release(); }
+        Permit(const Permit &) = delete;
+        Permit &operator=(const Permit &) = delete;
+        ~Permit() { release(); }
+        bool isHeld() const { return m_pool != nullptr; }
         void release()
         {
-            if (auto *mutex = std::exchange(m_mutex, nullptr))
-                mutex->unlock();
+            if (auto *pool = std::exchange(m_pool, nullptr))
+                pool->release();
         }
 
     private:
-        AsyncMutex *m_mutex = nullptr;
+        PermitPool *m_pool = nullptr;
     };
 
-    QCoro::Task<Guard> lock();
-    bool isLocked() const { return m_locked; }
+    explicit PermitPool(int permits) : m_available(permits) { }
+    PermitPool(const PermitPool &) = delete;
+    PermitPool &operator=(const PermitPool &) = delete;
+
+    QCoro::Task<Permit> acquire();
+    int available() const { return m_available; }
     int waiting() const { return int(m_waiters.size()); }
 
 private:
-    void unlock();
-    bool m_locked = false;
+    void release();
+    int m_available;
     std::deque<std::shared_ptr<detail::AsyncSignal>> m_waiters;
+};
+
+// FIFO mutex: a pool of one permit.
+class AsyncMutex
+{
+public:
+    using Guard = PermitPool::Permit;
+
+    QCoro::Task<Guard> lock() { return m_pool.acquire(); }
+    bool isLocked() const { return m_pool.available() == 0; }
+    int waiting() const { return m_pool.waiting(); }
+
+private:
+    PermitPool m_pool { 1 };
+};
+
+// One-shot event: wait() completes once set() was called, at once when it already was. Waiters
+// resume on a later turn of the loop.
+class AsyncEvent
+{
+public:
+    AsyncEvent() : m_signal(std::make_shared<detail::AsyncSignal>()) { }
+
+    void set();
+    bool isSet() const { return *m_set; }
+    QCoro::Task<void> wait() const;
+
+private:
+    std::shared_ptr<detail::AsyncSignal> m_signal;
+    std::shared_ptr<bool> m_set = std::make_shared<bool>(false);
 };
 
 // Runs one task once; every get() awaits the same result or rethrows the same failure.

@@ -2,7 +2,9 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/network/http_client.h"
 #include "core/utils/detach.h"
+#include "core/utils/format_bytes.h"
 
 #include <QDebug>
 
@@ -28,9 +30,12 @@ QCoro::Task<void> guarded(IDownloadManager::TaskCompletedHandler handler, QStrin
 
 } // namespace
 
-DownloadManagerIMPL::DownloadManagerIMPL(std::shared_ptr<HttpClient> client, BoxStore *store)
+DownloadManagerIMPL::DownloadManagerIMPL(
+    std::shared_ptr<HttpClient> client, BoxStore *store, DownloadClientLimits limits)
     : m_client(std::move(client))
     , m_store(store)
+    , m_limits(limits)
+    , m_downloadClient(makeDownloadClient(limits))
 {
     // Taking the box now fails early when start-up did not open it.
     taskBox(m_store);
@@ -136,6 +141,48 @@ void DownloadManagerIMPL::notifyTaskCompleted(const QString &taskId)
 void DownloadManagerIMPL::runHandler(const QString &taskId)
 {
     detach(guarded(m_completedHandler, taskId), "task completed handler");
+}
+
+QCoro::Task<RemoteFileMetadata> DownloadManagerIMPL::_getRemoteMetadata(QString url)
+{
+    co_return co_await probeRemoteFile(m_downloadClient, std::move(url), m_limits.probeTimeout);
+}
+
+QCoro::Task<qint64> DownloadManagerIMPL::getFileSize(QString url)
+{
+    QPointer self(this);
+    try {
+        const RemoteFileMetadata metadata
+            = co_await probeRemoteFile(m_downloadClient, url, m_limits.probeTimeout);
+        if (self) {
+            qDebug().noquote() << QString::fromLatin1("==========Get Size File=================");
+            qDebug().noquote() << QString::fromLatin1("url: ") + url;
+            qDebug().noquote() << QString::fromLatin1("size: ") + formatBytes(metadata.size);
+            qDebug().noquote() << QString::fromLatin1("=======================================");
+        }
+        co_return metadata.size;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QString::fromLatin1("error load size : ")
+                + QString::fromUtf8(error.what());
+        throw;
+    }
+}
+
+QCoro::Task<void> DownloadManagerIMPL::updateWatchPosition(QString episodeId, qint64 seconds)
+{
+    if (seconds < 0)
+        co_return;
+    try {
+        const std::optional<DownloadTaskModel> current = task(episodeId);
+        if (!current || current->watchPositionSeconds == seconds)
+            co_return;
+        DownloadTaskModel updated = *current;
+        updated.watchPositionSeconds = seconds;
+        co_await saveTask(std::move(updated));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QString::fromLatin1("Update watch position failed: ")
+                + QString::fromUtf8(error.what()) + QLatin1Char('\n');
+    }
 }
 
 } // namespace zuvo

@@ -10,31 +10,24 @@ namespace zuvo {
 
 namespace {
 
-void put(BoxStore *store, const char *name, const QVariant &value)
+void write(BoxStore *store, const char *name, const QVariant &value)
 {
-    try {
-        BoxStore &s = store ? *store : BoxStore::instance();
-        s.box(QString::fromLatin1(name)).put(BoxKey(0u), value);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Saving the setting" << name << "failed:" << error.what();
-    }
+    BoxStore &s = store ? *store : BoxStore::instance();
+    s.box(QString::fromLatin1(name)).put(BoxKey(0u), value);
 }
 
-template <typename Enum, size_t N>
-Enum byName(const QString &text, const Enum (&all)[N], Enum fallback)
-{
-    for (Enum value : all)
-        if (DownloadSettings::name(value) == text)
-            return value;
-    return fallback;
-}
+constexpr DownloadListSortMode kSortModes[] = { DownloadListSortMode::addedOrder,
+    DownloadListSortMode::seasonEpisodeAsc, DownloadListSortMode::seasonEpisodeDesc,
+    DownloadListSortMode::latestAdded, DownloadListSortMode::status, DownloadListSortMode::byName };
 
-constexpr DownloadAnimeListSort kAnimeSorts[]
-    = { DownloadAnimeListSort::addedOrder, DownloadAnimeListSort::latestAdded,
-          DownloadAnimeListSort::byName, DownloadAnimeListSort::status };
-constexpr DownloadEpisodeListSort kEpisodeSorts[] = { DownloadEpisodeListSort::addedOrder,
-    DownloadEpisodeListSort::seasonEpisodeAsc, DownloadEpisodeListSort::seasonEpisodeDesc,
-    DownloadEpisodeListSort::latestAdded, DownloadEpisodeListSort::status };
+// The readers already fell back to the list's default for a name it does not allow.
+DownloadListSortMode sortByName(const QString &text)
+{
+    for (DownloadListSortMode mode : kSortModes)
+        if (DownloadSettings::name(mode) == text)
+            return mode;
+    return DownloadListSortMode::addedOrder;
+}
 
 } // namespace
 
@@ -48,66 +41,53 @@ int DownloadSettings::connections() const
     return SettingsReaders::downloadMaxConnections(m_store);
 }
 
-qint64 DownloadSettings::allocateNotificationId()
+QCoro::Task<qint64> DownloadSettings::allocateNotificationId()
 {
     const qint64 id = SettingsReaders::downloadNotificationId(m_store);
-    put(m_store, HiveBoxNames::downloadNotificationIdKey,
+    write(m_store, HiveBoxNames::downloadNotificationIdKey,
         SettingsReaders::nextDownloadNotificationId(id));
-    return id;
+    co_return id;
 }
 
-DownloadAnimeListSort DownloadSettings::animeListSort() const
+DownloadListSortMode DownloadSettings::animeListSort() const
 {
-    return byName(SettingsReaders::downloadAnimeListSort(m_store), kAnimeSorts,
-        DownloadAnimeListSort::addedOrder);
+    return sortByName(SettingsReaders::downloadAnimeListSort(m_store));
 }
 
-DownloadEpisodeListSort DownloadSettings::episodeListSort() const
+DownloadListSortMode DownloadSettings::episodeListSort() const
 {
-    return byName(SettingsReaders::downloadEpisodeListSort(m_store), kEpisodeSorts,
-        DownloadEpisodeListSort::seasonEpisodeAsc);
+    return sortByName(SettingsReaders::downloadEpisodeListSort(m_store));
 }
 
-void DownloadSettings::setAnimeListSort(DownloadAnimeListSort sort)
+QCoro::Task<void> DownloadSettings::setAnimeListSort(DownloadListSortMode mode)
 {
-    put(m_store, HiveBoxNames::downloadAnimeListSortKey, name(sort));
+    write(m_store, HiveBoxNames::downloadAnimeListSortKey, name(mode));
+    co_return;
 }
 
-void DownloadSettings::setEpisodeListSort(DownloadEpisodeListSort sort)
+QCoro::Task<void> DownloadSettings::setEpisodeListSort(DownloadListSortMode mode)
 {
-    put(m_store, HiveBoxNames::downloadEpisodeListSortKey, name(sort));
+    write(m_store, HiveBoxNames::downloadEpisodeListSortKey, name(mode));
+    co_return;
 }
 
-QString DownloadSettings::name(DownloadAnimeListSort sort)
+QString DownloadSettings::name(DownloadListSortMode mode)
 {
-    switch (sort) {
-    case DownloadAnimeListSort::latestAdded:
+    switch (mode) {
+    case DownloadListSortMode::seasonEpisodeAsc:
+        return QStringLiteral("seasonEpisodeAsc");
+    case DownloadListSortMode::seasonEpisodeDesc:
+        return QStringLiteral("seasonEpisodeDesc");
+    case DownloadListSortMode::latestAdded:
         return QStringLiteral("latestAdded");
-    case DownloadAnimeListSort::byName:
-        return QStringLiteral("byName");
-    case DownloadAnimeListSort::status:
+    case DownloadListSortMode::status:
         return QStringLiteral("status");
-    case DownloadAnimeListSort::addedOrder:
+    case DownloadListSortMode::byName:
+        return QStringLiteral("byName");
+    case DownloadListSortMode::addedOrder:
         break;
     }
     return QStringLiteral("addedOrder");
-}
-
-QString DownloadSettings::name(DownloadEpisodeListSort sort)
-{
-    switch (sort) {
-    case DownloadEpisodeListSort::addedOrder:
-        return QStringLiteral("addedOrder");
-    case DownloadEpisodeListSort::seasonEpisodeDesc:
-        return QStringLiteral("seasonEpisodeDesc");
-    case DownloadEpisodeListSort::latestAdded:
-        return QStringLiteral("latestAdded");
-    case DownloadEpisodeListSort::status:
-        return QStringLiteral("status");
-    case DownloadEpisodeListSort::seasonEpisodeAsc:
-        break;
-    }
-    return QStringLiteral("seasonEpisodeAsc");
 }
 
 QString DownloadMethodSettings::name(DownloadMethodMode mode)
@@ -134,7 +114,12 @@ DownloadMethodMode DownloadMethodSettings::mode() const
 
 void DownloadMethodSettings::setMode(DownloadMethodMode mode)
 {
-    put(m_store, HiveBoxNames::downloadMethodModeKey, name(mode));
+    try {
+        write(m_store, HiveBoxNames::downloadMethodModeKey, name(mode));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << QStringLiteral("Save download method mode failed: ")
+                + QString::fromUtf8(error.what());
+    }
 }
 
 } // namespace zuvo

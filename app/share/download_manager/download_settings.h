@@ -1,19 +1,22 @@
 #pragma once
 // Settings of the download engine and of the download method, kept in settings boxes. Reads never
-// fail: a missing, unknown or unreadable value gives the default.
+// fail: a missing, unknown or unreadable value gives the default. Writes of the download settings
+// pass a failure on; the download method's are only logged.
+#include <QCoroTask>
 #include <QString>
 
 namespace zuvo {
 
 class BoxStore;
 
-enum class DownloadAnimeListSort { addedOrder, latestAdded, byName, status };
-enum class DownloadEpisodeListSort {
+// The sort orders of the offline library lists, stored by name.
+enum class DownloadListSortMode {
     addedOrder,
     seasonEpisodeAsc,
     seasonEpisodeDesc,
     latestAdded,
-    status
+    status,
+    byName
 };
 
 class DownloadSettings
@@ -25,17 +28,21 @@ public:
 
     // 2 when absent, clamped to 1..5.
     int maxActive() const;
-    // 1, 2, 4, 8, 12 or 16; 16 otherwise.
+    // 1, 2, 4, 8, 12 or 16 by the parsed number; 16 otherwise.
     int connections() const;
-    // The stored id (4200 when absent); stores the next one, wrapping to 4200.
-    qint64 allocateNotificationId();
-    DownloadAnimeListSort animeListSort() const;
-    DownloadEpisodeListSort episodeListSort() const;
-    void setAnimeListSort(DownloadAnimeListSort sort);
-    void setEpisodeListSort(DownloadEpisodeListSort sort);
+    // The stored id (4200 when absent) once the next one (wrapping to 4200) is stored; a failed
+    // write is thrown.
+    QCoro::Task<qint64> allocateNotificationId();
+    // addedOrder, latestAdded, byName or status; addedOrder otherwise.
+    DownloadListSortMode animeListSort() const;
+    // addedOrder, seasonEpisodeAsc, seasonEpisodeDesc, latestAdded or status; seasonEpisodeAsc
+    // otherwise.
+    DownloadListSortMode episodeListSort() const;
+    // Complete when the box write did; a failed write is thrown.
+    QCoro::Task<void> setAnimeListSort(DownloadListSortMode mode);
+    QCoro::Task<void> setEpisodeListSort(DownloadListSortMode mode);
 
-    static QString name(DownloadAnimeListSort sort);
-    static QString name(DownloadEpisodeListSort sort);
+    static QString name(DownloadListSortMode mode);
 
 private:
     BoxStore *m_store;

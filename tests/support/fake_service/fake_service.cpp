@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace zuvo::fake {
 
@@ -247,6 +248,7 @@ void FakeService::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { process(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_busy.remove(socket);
             socket->deleteLater();
         });
     }
@@ -257,6 +259,11 @@ void FakeService::process(QTcpSocket *socket)
     auto it = m_buffers.find(socket);
     if (it == m_buffers.end())
         return;
+    if (m_busy.contains(socket)) {
+        // An answer is still being written; its end comes back here.
+        it->append(socket->readAll());
+        return;
+    }
     it->append(socket->readAll());
     while (true) {
         QByteArray &buffer = m_buffers[socket];
@@ -332,7 +339,8 @@ void FakeService::process(QTcpSocket *socket)
         case FakeResponse::Action::respond:
             break;
         }
-        write(socket, request, response, keepAlive);
+        if (write(socket, request, response, keepAlive))
+            return;
         if (!keepAlive) {
             m_buffers.remove(socket);
             socket->disconnectFromHost();
@@ -374,13 +382,16 @@ FakeResponse FakeService::dispatch(FakeRequest &request) const
     return generic->handler(request);
 }
 
-void FakeService::write(QTcpSocket *socket, const FakeRequest &request,
-                        const FakeResponse &response, bool keepAlive)
+bool FakeService::write(
+    QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response, bool keepAlive)
 {
     const bool bodyless = response.status == 204 || response.status == 304
-            || (response.status >= 100 && response.status < 200);
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason
-            + "\r\n";
+        || (response.status >= 100 && response.status < 200);
+    const bool streamed = bool(response.stream) || response.cutAfter || response.paceBytes > 0
+        || bool(response.onBodyBytes);
+    const qint64 bodySize = response.stream ? response.streamSize : response.body.size();
+    QByteArray out
+        = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     bool hasDate = false;
     for (const auto &[name, value] : response.headers) {
         hasDate = hasDate || sameName(name, "Date");
@@ -391,22 +402,137 @@ void FakeService::write(QTcpSocket *socket, const FakeRequest &request,
     if (!bodyless) {
         if (response.chunked)
             out += "Transfer-Encoding: chunked\r\n";
-        else
-            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        else if (!response.contentLength)
+            out += "Content-Length: " + QByteArray::number(bodySize) + "\r\n";
+        else if (!response.contentLength->isEmpty())
+            out += "Content-Length: " + *response.contentLength + "\r\n";
     }
     out += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     out += "\r\n";
-    if (!bodyless && request.method != "HEAD") {
+    const bool sendsBody = !bodyless && request.method != "HEAD";
+    if (sendsBody && streamed && !response.chunked) {
+        socket->write(out);
+        pumpBody(socket, response, keepAlive);
+        return true;
+    }
+    if (sendsBody) {
         if (response.chunked) {
             if (!response.body.isEmpty())
                 out += QByteArray::number(response.body.size(), 16) + "\r\n" + response.body
-                        + "\r\n";
+                    + "\r\n";
             out += "0\r\n\r\n";
         } else {
             out += response.body;
         }
     }
     socket->write(out);
+    return false;
+}
+
+namespace {
+
+// Writes a body while the socket drains (so the served count is what the peer could take), at
+// a set pace, up to an optional cut.
+class BodyPump : public QObject
+{
+public:
+    BodyPump(QTcpSocket *socket, FakeResponse response, std::function<void(bool completed)> done)
+        : QObject(socket)
+        , m_socket(socket)
+        , m_response(std::move(response))
+        , m_done(std::move(done))
+    {
+        const qint64 total = m_response.stream ? m_response.streamSize : m_response.body.size();
+        m_limit = m_response.cutAfter ? qMin(total, *m_response.cutAfter) : total;
+        connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+            if (!m_waitingForPace)
+                pump();
+        });
+    }
+
+    void pump()
+    {
+        constexpr qint64 kHighWater = 64 * 1024;
+        const qint64 piece = m_response.paceBytes > 0 ? m_response.paceBytes : 16 * 1024;
+        while (m_sent < m_limit && m_socket->bytesToWrite() < kHighWater) {
+            const qint64 n = qMin(piece, m_limit - m_sent);
+            const QByteArray data
+                = m_response.stream ? m_response.stream(m_sent, n) : m_response.body.mid(m_sent, n);
+            // A peer that went away takes nothing more.
+            if (m_socket->state() != QAbstractSocket::ConnectedState
+                || m_socket->write(data) != data.size())
+                return;
+            m_sent += n;
+            if (m_response.onBodyBytes)
+                m_response.onBodyBytes(n);
+            if (m_response.paceBytes > 0 && m_sent < m_limit) {
+                m_waitingForPace = true;
+                QTimer::singleShot(m_response.paceIntervalMs, this, [this] {
+                    m_waitingForPace = false;
+                    pump();
+                });
+                return;
+            }
+        }
+        if (m_sent < m_limit || m_finished)
+            return;
+        m_finished = true;
+        const bool cut = m_response.cutAfter && *m_response.cutAfter < bodySize();
+        auto done = m_done;
+        deleteLater();
+        done(!cut);
+    }
+
+private:
+    qint64 bodySize() const
+    {
+        return m_response.stream ? m_response.streamSize : m_response.body.size();
+    }
+
+    QTcpSocket *m_socket;
+    FakeResponse m_response;
+    std::function<void(bool)> m_done;
+    qint64 m_limit = 0;
+    qint64 m_sent = 0;
+    bool m_waitingForPace = false;
+    bool m_finished = false;
+};
+
+} // namespace
+
+void FakeService::pumpBody(QTcpSocket *socket, FakeResponse response, bool keepAlive)
+{
+    m_busy.insert(socket);
+    const FakeResponse::Action afterCut = response.afterCut;
+    QPointer<QTcpSocket> guard(socket);
+    auto *pump = new BodyPump(
+        socket, std::move(response), [this, guard, keepAlive, afterCut](bool completed) {
+            if (!guard)
+                return;
+            QTcpSocket *s = guard.data();
+            m_busy.remove(s);
+            if (!completed) {
+                m_buffers.remove(s);
+                if (afterCut == FakeResponse::Action::stall) {
+                    disconnect(s, &QTcpSocket::readyRead, this, nullptr);
+                    m_stalled.append(guard);
+                } else {
+                    s->abort();
+                }
+                return;
+            }
+            if (!keepAlive) {
+                m_buffers.remove(s);
+                s->disconnectFromHost();
+                return;
+            }
+            // Requests that arrived while the body was written.
+            QTimer::singleShot(0, this, [this, guard] {
+                if (guard)
+                    process(guard.data());
+            });
+        });
+    pump->pump();
 }
 
 } // namespace zuvo::fake

@@ -7,9 +7,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QTcpServer;
@@ -46,6 +48,21 @@ struct FakeResponse
     QByteArray body;
     // Send the body with chunked transfer coding instead of Content-Length.
     bool chunked = false;
+
+    // Bodies produced piece by piece as the socket drains, for files too large to hold: when
+    // set, replaces `body` with `streamSize` bytes read through it.
+    std::function<QByteArray(qint64 offset, qint64 length)> stream;
+    qint64 streamSize = 0;
+    // The Content-Length value sent instead of the body's own length; empty leaves it out.
+    std::optional<QByteArray> contentLength;
+    // After this many body bytes the answer stops: the connection is dropped or left silent.
+    std::optional<qint64> cutAfter;
+    Action afterCut = Action::drop;
+    // Paced body: at most paceBytes every paceIntervalMs.
+    qint64 paceBytes = 0;
+    int paceIntervalMs = 0;
+    // Told every piece of body handed to the socket.
+    std::function<void(qint64 bytes)> onBodyBytes;
 
     FakeResponse &withHeader(const QByteArray &name, const QByteArray &value)
     {
@@ -114,14 +131,17 @@ private:
     void onNewConnection();
     void process(QTcpSocket *socket);
     FakeResponse dispatch(FakeRequest &request) const;
-    void write(QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response,
+    // True when the body goes on after this returns; the socket takes no request until then.
+    bool write(QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response,
                bool keepAlive);
+    void pumpBody(QTcpSocket *socket, FakeResponse response, bool keepAlive);
 
     QTcpServer *m_server;
     QList<Route> m_routes;
     QList<FakeRequest> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QPointer<QTcpSocket>> m_stalled;
+    QSet<QTcpSocket *> m_busy;
     UpgradeHandler m_upgradeHandler;
 };
 
