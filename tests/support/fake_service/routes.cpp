@@ -1,3 +1,4 @@
+#include "support/fake_service/auth_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
@@ -12,8 +13,9 @@ void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
     registerMediaRoutes(service);
-    registerUsernameSocket(service);
-    registerSessionRoutes(service);
+    auto usernames = registerUsernameSocket(service);
+    auto session = registerSessionRoutes(service);
+    registerAuthRoutes(service, session, usernames);
     registerImageRoutes(service);
     registerProgressRoutes(service);
 }
