@@ -3,6 +3,8 @@
 #include "core/widgets/navigation_hook.h"
 
 #include "core/auth/profile_completion_gate.h"
+#include "features/login/bloc/login_bloc.h"
+#include "features/login/login_screen.h"
 #include "core/di/service_locator.h"
 #include "core/utils/auth_manager/auth_manager.h"
 #include "core/utils/detach.h"
@@ -174,8 +176,10 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     QHash<QString, AppRouter::Builder> b;
     b.insert(rootRouter().name,
         [](const RouteState &state, RouteScope &) { return placeholder("SplashScreen", state); });
-    b.insert(loginRouter().name,
-        [](const RouteState &state, RouteScope &) { return placeholder("LoginScreen", state); });
+    b.insert(loginRouter().name, [](const RouteState &, RouteScope &scope) -> QWidget * {
+        scope.provideNew<LoginBloc>();
+        return new LoginScreen(scope.read<LoginBloc>());
+    });
     b.insert(forceUpdateRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder(
             "ForceUpdateScreen", state, { { QStringLiteral("updateArgs"), given(state.extra) } });
