@@ -401,7 +401,7 @@ void pickerModeByLanguage(QWidget *p)
 
 std::vector<Entry> entries()
 {
-    return {
+    std::vector<Entry> all {
         { QStringLiteral("buttons"), buttons, { 720, 560 } },
         { QStringLiteral("button_sizes"), buttonSizes, { 720, 520 } },
         { QStringLiteral("icons"), icons, { 520, 240 } },
@@ -417,6 +417,9 @@ std::vector<Entry> entries()
         { QStringLiteral("carousel"), carousel, { 1000, 460 } },
         { QStringLiteral("date_picker"), datePicker, { 420, 420 }, pickerModeByLanguage },
     };
+    for (Entry &entry : loginEntries())
+        all.push_back(std::move(entry));
+    return all;
 }
 
 } // namespace zuvo::gallery

@@ -18,5 +18,7 @@ struct Entry
 };
 
 std::vector<Entry> entries();
+// The sign-in card's sheets.
+std::vector<Entry> loginEntries();
 
 } // namespace zuvo::gallery

@@ -119,6 +119,21 @@ void setButton(ZuvoContainedButton *button, const QString &text, ZuvoContainedSt
     button->setConfig(c);
 }
 
+// Shows one page; the hidden ones stop counting for the stack's height, so the card fits the form
+// it shows.
+void showPage(QStackedWidget *stack, QWidget *page)
+{
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget *each = stack->widget(i);
+        const bool current = each == page;
+        each->setSizePolicy(
+            QSizePolicy::Preferred, current ? QSizePolicy::Maximum : QSizePolicy::Ignored);
+    }
+    if (stack->currentWidget() != page)
+        stack->setCurrentWidget(page);
+    stack->updateGeometry();
+}
+
 } // namespace
 
 // The two tabs; takes no pointer input while disabled.
@@ -277,7 +292,13 @@ LoginScreen::LoginScreen(std::shared_ptr<LoginBloc> bloc, Services services, QWi
     m_lastLoginSuccess = m_bloc->state().isLoginSuccess();
     connect(m_bloc.get(), &BlocBase::changed, this, &LoginScreen::onStateChanged);
     render();
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     followTheme(this, [this] { render(); });
+    render();
 }
 
 LoginScreen::~LoginScreen()
@@ -360,6 +381,7 @@ QWidget *LoginScreen::buildEmailForm()
         [this] { m_bloc->add(SetLoginUiModeEvent { LoginUiMode::phone }); });
     m_toPhone = toPhone;
     column->addWidget(toPhone, 0, Qt::AlignHCenter);
+    column->addStretch(1);
     return form;
 }
 
@@ -410,6 +432,7 @@ QWidget *LoginScreen::buildPhoneForm()
         [this] { m_bloc->add(SetLoginUiModeEvent { LoginUiMode::emailUsername }); });
     m_toEmail = toEmail;
     column->addWidget(toEmail, 0, Qt::AlignHCenter);
+    column->addStretch(1);
     return form;
 }
 
@@ -430,6 +453,7 @@ QWidget *LoginScreen::buildChannelPanel()
     connect(back, &QPushButton::clicked, this, [this] { m_bloc->add(ClearOtpChallengeEvent {}); });
     m_channelBack = back;
     column->addWidget(back, 0, Qt::AlignHCenter);
+    column->addStretch(1);
     return panel;
 }
 
@@ -528,6 +552,7 @@ QWidget *LoginScreen::buildSignUpForm()
         = new ZuvoContainedButton(wideButton(true, false, [this] { submitSignUp(); }), form);
     m_signUpButton->setObjectName(QStringLiteral("signUpSubmit"));
     column->addWidget(m_signUpButton);
+    column->addStretch(1);
     return form;
 }
 
@@ -678,18 +703,18 @@ void LoginScreen::render()
     errorFont.setPixelSize(StyledCVontext(this).isDesktop() ? 16 : 11);
     m_error->setFont(errorFont);
 
-    m_pages->setCurrentIndex(m_tab);
+    showPage(m_pages, m_pages->widget(m_tab));
 
     const bool otpShown = s.uiMode == LoginUiMode::otpVerify && s.otpChallenge
         && s.otpChallenge->sessionToken && !s.otpChallenge->sessionToken->isEmpty();
     if (otpShown)
-        m_signInForms->setCurrentWidget(m_signInOtpHost);
+        showPage(m_signInForms, m_signInOtpHost);
     else if (s.uiMode == LoginUiMode::channelChoice)
-        m_signInForms->setCurrentWidget(m_channelPanel);
+        showPage(m_signInForms, m_channelPanel);
     else if (s.uiMode == LoginUiMode::phone)
-        m_signInForms->setCurrentWidget(m_phoneForm);
+        showPage(m_signInForms, m_phoneForm);
     else
-        m_signInForms->setCurrentWidget(m_emailForm);
+        showPage(m_signInForms, m_emailForm);
 
     for (QWidget *forgot : m_forgotButtons)
         forgot->setEnabled(!running);
@@ -808,7 +833,7 @@ void LoginScreen::renderSignUp(const LoginState &s)
     const bool codeShown = s.uiMode == LoginUiMode::otpVerify && s.otpChallenge
         && s.otpChallenge->sessionToken && !s.otpChallenge->sessionToken->isEmpty()
         && s.otpChallenge->purpose == QLatin1String("register");
-    m_signUpPages->setCurrentWidget(codeShown ? m_signUpOtpHost : m_signUpForm);
+    showPage(m_signUpPages, codeShown ? m_signUpOtpHost : m_signUpForm);
 
     const SignUpInput input = signUpInput();
     const UsernameCheckStatus status = m_usernameAvailability->status();

@@ -40,7 +40,7 @@ ZuvoText *makePlainText(QWidget *parent, LoginTextRole role)
     };
     auto *text = new ZuvoText(QString(), style, color, parent);
     text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
+    text->setWordWrap(role == LoginTextRole::secondary);
     return text;
 }
 

@@ -46,6 +46,7 @@ OtpVerificationPanel::OtpVerificationPanel(
     });
     column->addWidget(m_back, 0, Qt::AlignLeading);
     m_destination = makePlainText(this, LoginTextRole::secondary);
+    m_destination->setWordWrap(false);
     m_destination->setAlignment(Qt::AlignCenter);
     column->addWidget(m_destination);
     m_emailHint = makePlainText(this, LoginTextRole::secondary);
@@ -74,10 +75,17 @@ OtpVerificationPanel::OtpVerificationPanel(
     m_resend->setObjectName(QStringLiteral("otpResend"));
     connect(m_resend, &QPushButton::clicked, this, &OtpVerificationPanel::resend);
     column->addWidget(m_resend, 0, Qt::AlignHCenter);
+    column->addStretch(1);
 
     restartFromServerTiming();
     refresh();
+}
+
+void OtpVerificationPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
     followTheme(this, [this] { refresh(); });
+    refresh();
 }
 
 OtpVerificationPanel::~OtpVerificationPanel()
@@ -162,7 +170,8 @@ void OtpVerificationPanel::refresh()
     m_emailHint->setVisible(m_inputs.showEmailHint);
     m_emailHint->setText(fa
             ? QString::fromUtf8(
-                "اگر کد را ندیدید، پوشه هرزنامه (Spam) و سایر پوشه‌ها را هم بررسی کنید، یا مطمئن "
+                "اگر کد را ندیدید، پوشه هرزنامه (Spam) و سایر پوشه‌ها را هم بررسی کنید، یا "
+                "مطمئن "
                 "شوید آدرس ایمیل را درست وارد کرده‌اید.")
             : QStringLiteral("If you don't see the code, check Spam/Junk and other folders, or "
                              "confirm the email address is correct."));
