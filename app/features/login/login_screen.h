@@ -49,7 +49,6 @@ class LoginScreen : public QWidget
 public:
     using Services = LoginScreenServices;
 
-    static constexpr std::chrono::milliseconds gateSyncBound { 8000 };
 
     explicit LoginScreen(
         std::shared_ptr<LoginBloc> bloc, Services services = {}, QWidget *parent = nullptr);
