@@ -643,7 +643,7 @@ void LoginScreen::renderTexts()
     setFieldLabel(phoneField(), pick(fa, "Phone number", "شماره تلفن"));
     for (QWidget *forgot : m_forgotButtons)
         static_cast<QPushButton *>(forgot)->setText(
-            pick(fa, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
+            pick(fa, "Forgot password?", "رمز عبور را فراموش کردهاید؟"));
     static_cast<QPushButton *>(m_toPhone)->setText(
         pick(fa, "Login with phone number", "ورود با شماره تلفن"));
     static_cast<QPushButton *>(m_toEmail)->setText(
