@@ -1,4 +1,5 @@
 // The fake service with sample data, for local runs: zuvo-fake-service --port N
+#include "support/fake_service/auth_routes.h"
 #include "support/fake_service/fake_service.h"
 
 #include <QCommandLineParser>
@@ -30,6 +31,9 @@ int main(int argc, char **argv)
         err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;
     }
-    QTextStream(stdout) << "Fake service on " << service.origin().toString() << Qt::endl;
+    QTextStream out(stdout);
+    out << "Fake service on " << service.origin().toString() << Qt::endl;
+    for (const QString &line : zuvo::fake::AuthFakeState::describeDemo())
+        out << line << Qt::endl;
     return app.exec();
 }

@@ -4,6 +4,8 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/desktop/file_picker.h"
+#include "features/login/bloc/login_bloc.h"
+#include "features/login/login_screen.h"
 #include "core/di/service_locator.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
@@ -191,8 +193,10 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         scope.provideNew<SplashBloc>();
         return new SplashScreen(scope.read<SplashBloc>(), SplashServices::fromRegistry());
     });
-    b.insert(loginRouter().name,
-        [](const RouteState &state, RouteScope &) { return placeholder("LoginScreen", state); });
+    b.insert(loginRouter().name, [](const RouteState &, RouteScope &scope) -> QWidget * {
+        scope.provideNew<LoginBloc>();
+        return new LoginScreen(scope.read<LoginBloc>());
+    });
     b.insert(forceUpdateRouter().name, [](const RouteState &state, RouteScope &) {
         return new ForceUpdateScreen(
             extraAs<AppUpdateArgs>(state.extra).value_or(AppUpdateArgs {}));

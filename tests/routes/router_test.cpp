@@ -5,6 +5,8 @@
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "core/widgets/navigation_hook.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/login/bloc/login_bloc.h"
+#include "features/login/login_screen.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
@@ -57,7 +59,12 @@ struct Session
 class RouterFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { sl().reset(); }
+    void SetUp() override
+    {
+        sl().reset();
+        // The sign-in screen reads a new holder; these routes never send it an event.
+        sl().registerFactory<LoginBloc>([] { return std::make_shared<LoginBloc>(nullptr); });
+    }
     void TearDown() override
     {
         delete m_host;
@@ -123,7 +130,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     };
     const QList<Case> cases = {
         { "/", {}, "SplashScreen", "/", {} },
-        { "/login", {}, "LoginScreen", "login", {} },
         { "/profileCompletion", user(7, "sara"), "ProfileCompletionScreen", "profileCompletion",
             { { "user", "sara #7" } } },
         { "/profileCompletion", std::any(QStringLiteral("not a user")), "ProfileCompletionScreen",
@@ -184,6 +190,11 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         EXPECT_EQ(screen->routeName(), QString::fromLatin1(c.route)) << c.location.toStdString();
         EXPECT_EQ(screen->arguments(), c.arguments) << c.location.toStdString();
     }
+
+    wait(router->push(QStringLiteral("/login")));
+    ASSERT_NE(router->currentPage(), nullptr);
+    EXPECT_NE(qobject_cast<LoginScreen *>(router->currentPage()->screen()), nullptr);
+    EXPECT_NE(router->currentPage()->scope().read<LoginBloc>(), nullptr);
 
     // Every route of the tree was reached by name too.
     for (const QString &name : router->table().names()) {

@@ -592,6 +592,8 @@ std::vector<Entry> entries()
     appendTicketEntries(all);
     for (Entry &entry : shellEntries())
         all.push_back(std::move(entry));
+    for (Entry &entry : loginEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

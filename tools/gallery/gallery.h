@@ -22,5 +22,7 @@ std::vector<Entry> entries();
 void appendTicketEntries(std::vector<Entry> &entries);
 // The splash, update screens, main shell and birthday greeting.
 std::vector<Entry> shellEntries();
+// The sign-in card's sheets.
+std::vector<Entry> loginEntries();
 
 } // namespace zuvo::gallery

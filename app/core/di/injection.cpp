@@ -14,6 +14,9 @@
 #include "core/utils/failure_text.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/repository/episode_repository.h"
+#include "features/login/bloc/login_bloc.h"
+#include "features/login/data/datasource/login_datasource.h"
+#include "features/login/data/repository/login_repository.h"
 #include "features/player/data/datasource/player_servers_datasource.h"
 #include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/data/watch_progress/download_watch_progress_seeder.h"
@@ -107,6 +110,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<PlayerServersDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
+    sl->registerFactory<ILoginDatasource>([sl] {
+        return std::make_shared<LoginDataSourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<AuthRequestContext>());
+    });
     sl->registerFactory<IProfileDatasource>([sl] {
         return std::make_shared<ProfileDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
@@ -150,6 +157,10 @@ void registerRepositories(ServiceLocator *sl)
         return std::make_shared<PlayerServersRepositoryIMPL>(
             sl->get<IPlayerServersDatasource>(), PlayerServerModel::builtIn());
     });
+    sl->registerFactory<ILoginRepository>([sl] {
+        return std::make_shared<LoginRepositoryIMPL>(
+            sl->get<ILoginDatasource>(), sl->get<IAuthManager>());
+    });
     sl->registerFactory<IProfileRepository>(
         [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
     sl->registerFactory<ISplashRepository>(
@@ -170,6 +181,8 @@ void registerBlocs(ServiceLocator *sl)
         return std::make_shared<SplashBloc>(
             *sl->get<AppVersionInfo>(), sl->get<ISplashRepository>(), sl->get<IPlatformService>());
     });
+    sl->registerFactory<LoginBloc>(
+        [sl] { return std::make_shared<LoginBloc>(sl->get<ILoginRepository>()); });
 }
 
 QCoro::Task<void> seedCompletedTask(

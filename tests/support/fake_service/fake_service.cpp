@@ -194,6 +194,15 @@ void FakeService::stop()
     m_stalled.clear();
 }
 
+int FakeService::openStalledConnections() const
+{
+    int open = 0;
+    for (const auto &socket : m_stalled)
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            ++open;
+    return open;
+}
+
 quint16 FakeService::port() const
 {
     return m_server->serverPort();

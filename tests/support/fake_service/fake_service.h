@@ -112,6 +112,8 @@ public:
     const QList<FakeRequest> &requests() const { return m_requests; }
     int count(const QByteArray &method, const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    // Stalled requests whose client has not closed the connection yet.
+    int openStalledConnections() const;
 
     // Connection upgrades (a WebSocket endpoint) are handed over here with the socket and the
     // parsed handshake; the handler takes the socket. Without one, upgrades get 404.

@@ -1,3 +1,4 @@
+#include "support/fake_service/auth_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
@@ -14,8 +15,9 @@ void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
     registerMediaRoutes(service);
-    registerUsernameSocket(service);
+    auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
+    registerAuthRoutes(service, session, usernames);
     auto tickets = registerTicketRoutes(service, session);
     tickets->tickets = sampleTickets();
     // Local runs have no way to sign in yet, so their tickets answer without a token.

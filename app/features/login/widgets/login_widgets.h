@@ -1,0 +1,37 @@
+#pragma once
+// Small pieces the sign-in card, the sign-up form and the code panel share.
+#include "core/widgets/zuvo_text_field.h"
+
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace zuvo {
+
+class ZuvoText;
+
+enum class LoginTextRole { primary, secondary, error, greeting, title };
+
+// A label that shows its text literally (service and user texts never become markup).
+ZuvoText *makePlainText(QWidget *parent, LoginTextRole role);
+// A flat text button in the accent colour.
+QPushButton *makeLinkButton(QWidget *parent);
+// Replaces the label text of a field built with one.
+void setFieldLabel(ZuvoTextField *field, const QString &label);
+// Drops every character outside the class, typed or pasted.
+ZuvoInputFormatter allowOnly(const QRegularExpression &characterClass);
+
+// The fixed "+98" phone row: flag badge and the phone field, left to right in both languages.
+class RegionPhoneRow : public QWidget
+{
+    Q_OBJECT
+public:
+    RegionPhoneRow(TextEditingController *controller,
+        std::function<void(const QString &)> onSubmitted, ZuvoTextInputAction action,
+        QWidget *parent = nullptr);
+    ZuvoTextField *field() const { return m_field; }
+
+private:
+    ZuvoTextField *m_field;
+};
+
+} // namespace zuvo

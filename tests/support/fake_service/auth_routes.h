@@ -1,0 +1,75 @@
+#pragma once
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace zuvo::fake {
+
+class FakeService;
+struct SessionFakeState;
+struct UsernameSocketState;
+
+struct AuthFakeAccount
+{
+    QString username;
+    QString email;
+    // Ten local digits beginning with 9; the service knows it as "+98" and these.
+    QString phone;
+    QString password;
+    bool requiresProfileCompletion = false;
+    // Where a code may go; more than one makes the code start ask for a choice.
+    QStringList channels { "sms" };
+    QString firstName;
+    QString lastName;
+};
+
+struct AuthFakeChallenge
+{
+    QString code;
+    QString purpose; // "login" or "register"
+    QString channel;
+    QString masked;
+    int account = -1; // the account signing in; -1 for a registration
+    AuthFakeAccount pending; // the account a registration creates
+    int wrongAttempts = 0;
+    bool consumed = false;
+    qint64 expiresAt = 0;
+    qint64 resendAt = 0;
+};
+
+// The sign-in side of the service; tests change it while the service runs.
+struct AuthFakeState
+{
+    static constexpr int maxWrongAttempts = 5;
+    static constexpr auto demoCode = "246810";
+
+    // The service's clock in seconds since the Unix epoch; tests move it.
+    qint64 now = 0;
+    int codeLifetime = 300;
+    int resendCooldown = 60;
+    // Every challenge gets this code.
+    QString code = QString::fromLatin1(demoCode);
+    QList<AuthFakeAccount> accounts;
+    QHash<QString, AuthFakeChallenge> challenges;
+    QString lastSessionToken;
+
+    // Failure modes of "auth/login".
+    bool stallLogin = false;
+    bool omitAccess = false;
+
+    static QList<AuthFakeAccount> demoAccounts();
+    // One line per demo account and the code, for people running the service by hand.
+    static QStringList describeDemo();
+};
+
+// POST /api/v1/auth/login, auth/login/otp/start, auth/login/otp/verify, auth/otp/resend,
+// auth/register and auth/register/verify. Tokens come from the session state, so every
+// authenticated route accepts them; usernames taken on the username socket are taken here too.
+std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
+    std::shared_ptr<SessionFakeState> session, std::shared_ptr<UsernameSocketState> usernames);
+
+} // namespace zuvo::fake
