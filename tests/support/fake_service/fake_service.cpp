@@ -1,5 +1,7 @@
 #include "support/fake_service/fake_service.h"
 
+#include <QTimer>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,14 +21,14 @@ bool sameName(const QByteArray &a, QByteArrayView b)
 QByteArray httpDate(const QDateTime &time)
 {
     return QLocale::c()
-            .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-            .toLatin1();
+        .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+        .toLatin1();
 }
 
 // Parses a chunked body starting at offset; returns the decoded body and the bytes consumed, or
 // nothing while it is incomplete.
-std::optional<std::pair<QByteArray, qsizetype>> parseChunked(const QByteArray &buffer,
-                                                             qsizetype offset)
+std::optional<std::pair<QByteArray, qsizetype>> parseChunked(
+    const QByteArray &buffer, qsizetype offset)
 {
     QByteArray body;
     qsizetype pos = offset;
@@ -35,8 +37,8 @@ std::optional<std::pair<QByteArray, qsizetype>> parseChunked(const QByteArray &b
         if (lineEnd < 0)
             return std::nullopt;
         bool ok = false;
-        const qsizetype size =
-                buffer.mid(pos, lineEnd - pos).split(';').first().trimmed().toLongLong(&ok, 16);
+        const qsizetype size
+            = buffer.mid(pos, lineEnd - pos).split(';').first().trimmed().toLongLong(&ok, 16);
         if (!ok)
             return std::pair<QByteArray, qsizetype> { body, -1 };
         pos = lineEnd + 2;
@@ -93,8 +95,8 @@ FakeResponse FakeResponse::json(const QJsonValue &value, int status, QByteArray 
     return raw(body, "application/json", status, std::move(reason));
 }
 
-FakeResponse FakeResponse::raw(QByteArray body, QByteArray contentType, int status,
-                               QByteArray reason)
+FakeResponse FakeResponse::raw(
+    QByteArray body, QByteArray contentType, int status, QByteArray reason)
 {
     FakeResponse response;
     response.status = status;
@@ -129,8 +131,8 @@ FakeResponse FakeResponse::drop()
     return response;
 }
 
-FakeResponse FakeResponse::file(const FakeRequest &request, const QByteArray &bytes,
-                                QByteArray contentType)
+FakeResponse FakeResponse::file(
+    const FakeRequest &request, const QByteArray &bytes, QByteArray contentType)
 {
     const qsizetype total = bytes.size();
     const QByteArray range = request.header("Range").trimmed();
@@ -157,16 +159,18 @@ FakeResponse FakeResponse::file(const FakeRequest &request, const QByteArray &by
         response.withHeader("Content-Range", "bytes */" + QByteArray::number(total));
         return response;
     }
-    FakeResponse response = raw(bytes.mid(first, last - first + 1), contentType, 206,
-                                "Partial Content");
+    FakeResponse response
+        = raw(bytes.mid(first, last - first + 1), contentType, 206, "Partial Content");
     response.withHeader("Accept-Ranges", "bytes");
     response.withHeader("Content-Range",
-                        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-                                + QByteArray::number(total));
+        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+            + QByteArray::number(total));
     return response;
 }
 
-FakeService::FakeService(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+FakeService::FakeService(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &FakeService::onNewConnection);
 }
@@ -203,8 +207,8 @@ QUrl FakeService::origin() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
 }
 
-void FakeService::route(const QByteArray &method, const QString &pattern, FakeHandler handler,
-                        const QString &host)
+void FakeService::route(
+    const QByteArray &method, const QString &pattern, FakeHandler handler, const QString &host)
 {
     Route route;
     route.method = method.toUpper();
@@ -247,6 +251,7 @@ void FakeService::onNewConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { process(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_delayed.remove(socket);
             socket->deleteLater();
         });
     }
@@ -258,6 +263,8 @@ void FakeService::process(QTcpSocket *socket)
     if (it == m_buffers.end())
         return;
     it->append(socket->readAll());
+    if (m_delayed.contains(socket))
+        return;
     while (true) {
         QByteArray &buffer = m_buffers[socket];
         const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
@@ -277,7 +284,8 @@ void FakeService::process(QTcpSocket *socket)
             const QByteArray line = lines.at(i).trimmed();
             const qsizetype colon = line.indexOf(':');
             if (colon > 0)
-                request.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
+                request.headers.append(
+                    { line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
         }
         const QUrl url = QUrl::fromEncoded("http://local" + request.target);
         request.path = url.path(QUrl::FullyDecoded);
@@ -332,6 +340,23 @@ void FakeService::process(QTcpSocket *socket)
         case FakeResponse::Action::respond:
             break;
         }
+        if (response.delayMs > 0) {
+            m_delayed.insert(socket);
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(response.delayMs, this, [this, guard, request, response, keepAlive] {
+                if (!guard)
+                    return;
+                m_delayed.remove(guard.data());
+                write(guard, request, response, keepAlive);
+                if (!keepAlive) {
+                    m_buffers.remove(guard.data());
+                    guard->disconnectFromHost();
+                    return;
+                }
+                process(guard.data());
+            });
+            return;
+        }
         write(socket, request, response, keepAlive);
         if (!keepAlive) {
             m_buffers.remove(socket);
@@ -349,7 +374,7 @@ FakeResponse FakeService::dispatch(FakeRequest &request) const
     for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
         const Route &route = *it;
         const bool methodMatches = route.method == "*" || route.method == request.method
-                || (request.method == "HEAD" && route.method == "GET");
+            || (request.method == "HEAD" && route.method == "GET");
         if (!methodMatches)
             continue;
         if (!route.host.isEmpty() && route.host != host)
@@ -374,13 +399,13 @@ FakeResponse FakeService::dispatch(FakeRequest &request) const
     return generic->handler(request);
 }
 
-void FakeService::write(QTcpSocket *socket, const FakeRequest &request,
-                        const FakeResponse &response, bool keepAlive)
+void FakeService::write(
+    QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response, bool keepAlive)
 {
     const bool bodyless = response.status == 204 || response.status == 304
-            || (response.status >= 100 && response.status < 200);
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason
-            + "\r\n";
+        || (response.status >= 100 && response.status < 200);
+    QByteArray out
+        = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
     bool hasDate = false;
     for (const auto &[name, value] : response.headers) {
         hasDate = hasDate || sameName(name, "Date");
@@ -400,7 +425,7 @@ void FakeService::write(QTcpSocket *socket, const FakeRequest &request,
         if (response.chunked) {
             if (!response.body.isEmpty())
                 out += QByteArray::number(response.body.size(), 16) + "\r\n" + response.body
-                        + "\r\n";
+                    + "\r\n";
             out += "0\r\n\r\n";
         } else {
             out += response.body;

@@ -1,3 +1,4 @@
+#include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
@@ -18,6 +19,7 @@ void registerAllRoutes(FakeService &service)
     registerImageRoutes(service);
     registerProgressRoutes(service);
     registerVersionRoutes(service);
+    registerCatalogueRoutes(service);
 }
 
 } // namespace zuvo::fake
