@@ -454,9 +454,10 @@ QWidget *mixedDirection()
     auto *left = new QVBoxLayout;
     for (const QString &title :
         { QStringLiteral("Sky Lanterns of the Northern Coast: the long winter voyage."),
-            QString::fromUtf8("فانوس‌های آسمان: سفر طولانی زمستان در ساحل "
-                              "شمالی "
-                              "دریا.") }) {
+            QString::fromUtf8(
+                "فانوس‌های آسمان: سفر طولانی زمستان در ساحل "
+                "شمالی "
+                "دریا.") }) {
         ZuvoAppBarConfig a;
         a.title = title;
         a.subtitle = title.front().isLetter() && title.front().script() == QChar::Script_Latin
@@ -472,7 +473,8 @@ QWidget *mixedDirection()
         AnimeModel anime = galleryAnime(i, false);
         if (i == 2)
             anime.synopsis
-                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای را "
+                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای "
+                                    "را "
                                     "برسانند "
                                     "که هیچ‌کس "
                                     "نمی‌خواهد آن را دریافت کند.");
@@ -571,7 +573,7 @@ void waitForPictures(QWidget *p)
 
 std::vector<Entry> entries()
 {
-    return {
+    std::vector<Entry> all {
         { QStringLiteral("buttons"), buttons, { 720, 560 } },
         { QStringLiteral("button_sizes"), buttonSizes, { 720, 520 } },
         { QStringLiteral("icons"), icons, { 520, 240 } },
@@ -589,6 +591,9 @@ std::vector<Entry> entries()
         { QStringLiteral("mixed_direction"), mixedDirection, { 1100, 720 }, otherDirectionNotice },
         { QStringLiteral("images"), images, { 760, 360 }, waitForPictures },
     };
+    for (Entry &entry : homeEntries())
+        all.push_back(std::move(entry));
+    return all;
 }
 
 } // namespace zuvo::gallery

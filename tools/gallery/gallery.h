@@ -18,5 +18,7 @@ struct Entry
 };
 
 std::vector<Entry> entries();
+// The home tab, a row's full list and the airing schedule.
+std::vector<Entry> homeEntries();
 
 } // namespace zuvo::gallery
