@@ -106,6 +106,9 @@ void HomeAppBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     followTheme(this, [this] { rebuild(); });
+    // Built before it had a themed ancestor: its texts follow the language only from here.
+    if (m_builtLanguage != StyledCVontext(this).languageCode())
+        rebuild();
     if (!m_followingUser) {
         try {
             connect(&HiveBoxes::userInformation(), &Box::changed, this, [this] {
@@ -157,6 +160,7 @@ QWidget *HomeAppBar::buildTrailing()
 void HomeAppBar::rebuild()
 {
     const StyledCVontext context(parentWidget() ? parentWidget() : this);
+    m_builtLanguage = context.languageCode();
     ZuvoAppBarConfig config;
     config.title = context.texts().appName();
     config.subtitle = context.texts().homeSubtitle();

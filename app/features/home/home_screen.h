@@ -39,6 +39,7 @@ private:
     bool m_showsAvatar = false;
     std::optional<QString> m_avatarUrl;
     bool m_followingUser = false;
+    QString m_builtLanguage;
 };
 
 // The first tab: carousel, today's airing and the seven catalogue rows of the shared HomeBloc.

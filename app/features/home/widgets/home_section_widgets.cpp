@@ -396,13 +396,15 @@ HomeLoadingShimmer::HomeLoadingShimmer(QWidget *parent)
     : QWidget(parent)
 {
     const StyledCVontext context(parent ? parent : this);
-    auto *column = new QVBoxLayout(this);
+    // Not scrollable: the column keeps its natural height and the screen cuts it off.
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, homeHeaderHeight(context) + 16, 0, 0);
     column->setSpacing(0);
-    m_carousel = new ZuvoShimmerBox(std::nullopt, 240, 16, this);
+    m_carousel = new ZuvoShimmerBox(std::nullopt, 240, 16, m_content);
     column->addWidget(m_carousel, 0, Qt::AlignHCenter);
     for (int i = 0; i < 4; ++i)
-        column->addWidget(new HomeHorizontalSectionShimmer(0, this));
+        column->addWidget(new HomeHorizontalSectionShimmer(0, m_content));
     column->addStretch(1);
 }
 
@@ -413,6 +415,8 @@ void HomeLoadingShimmer::resizeEvent(QResizeEvent *event)
     const qreal windowWidth = window() ? window()->width() : width();
     const QSizeF size = carouselSize(std::min<qreal>(windowWidth, width()), context.isMobile());
     m_carousel->setFixedSize(size.toSize());
+    m_content->layout()->activate();
+    m_content->setGeometry(0, 0, width(), m_content->layout()->sizeHint().height());
 }
 
 } // namespace zuvo

@@ -169,6 +169,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *m_content;
     QWidget *m_carousel;
 };
 
