@@ -11,6 +11,8 @@
 #include "core/utils/detach.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
+#include "features/airing_schedule/airing_schedule_screen.h"
+#include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/splash/force_update_screen.h"
 #include "features/splash/splash_screen.h"
@@ -229,14 +231,24 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     });
     b.insert(paymentRouter().name,
         [](const RouteState &state, RouteScope &) { return placeholder("PaymentPage", state); });
-    b.insert(airingScheduleRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("AiringScheduleScreen", state);
-    });
-    b.insert(homeSectionListRouter().name, [](const RouteState &state, RouteScope &) {
-        const std::any arguments = homeSectionListExtra().resolve(state.extra);
-        return placeholder("HomeSectionListScreen", state,
-            { { QStringLiteral("sectionArgs"), given(arguments) } });
-    });
+    b.insert(
+        airingScheduleRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+            if (!sl().isRegistered<AiringScheduleBloc>())
+                return placeholder("AiringScheduleScreen", state);
+            // A holder of its own, closed with the route.
+            scope.provideNew<AiringScheduleBloc>();
+            return new AiringScheduleScreen(scope.read<AiringScheduleBloc>());
+        });
+    b.insert(
+        homeSectionListRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+            const std::any arguments = homeSectionListExtra().resolve(state.extra);
+            const auto args = extraAs<HomeSectionListArgs>(arguments);
+            if (!args || !sl().isRegistered<HomeSectionListBloc>())
+                return placeholder("HomeSectionListScreen", state,
+                    { { QStringLiteral("sectionArgs"), given(arguments) } });
+            scope.provideNew<HomeSectionListBloc>();
+            return new HomeSectionListScreen(*args, scope.read<HomeSectionListBloc>());
+        });
     b.insert(genreSearchRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = GenreSearchArguments::from(state);
         return placeholder("GenreSearchScreen", state,

@@ -454,9 +454,10 @@ QWidget *mixedDirection()
     auto *left = new QVBoxLayout;
     for (const QString &title :
         { QStringLiteral("Sky Lanterns of the Northern Coast: the long winter voyage."),
-            QString::fromUtf8("فانوس‌های آسمان: سفر طولانی زمستان در ساحل "
-                              "شمالی "
-                              "دریا.") }) {
+            QString::fromUtf8(
+                "فانوس‌های آسمان: سفر طولانی زمستان در ساحل "
+                "شمالی "
+                "دریا.") }) {
         ZuvoAppBarConfig a;
         a.title = title;
         a.subtitle = title.front().isLetter() && title.front().script() == QChar::Script_Latin
@@ -472,7 +473,8 @@ QWidget *mixedDirection()
         AnimeModel anime = galleryAnime(i, false);
         if (i == 2)
             anime.synopsis
-                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای را "
+                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای "
+                                    "را "
                                     "برسانند "
                                     "که هیچ‌کس "
                                     "نمی‌خواهد آن را دریافت کند.");
@@ -593,6 +595,8 @@ std::vector<Entry> entries()
     for (Entry &entry : shellEntries())
         all.push_back(std::move(entry));
     for (Entry &entry : loginEntries())
+        all.push_back(std::move(entry));
+    for (Entry &entry : homeEntries())
         all.push_back(std::move(entry));
     return all;
 }

@@ -24,5 +24,7 @@ void appendTicketEntries(std::vector<Entry> &entries);
 std::vector<Entry> shellEntries();
 // The sign-in card's sheets.
 std::vector<Entry> loginEntries();
+// The home tab, a row's full list and the airing schedule.
+std::vector<Entry> homeEntries();
 
 } // namespace zuvo::gallery

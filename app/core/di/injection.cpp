@@ -12,11 +12,17 @@
 #include "core/session/zuvo_interceptor.h"
 #include "core/utils/detach.h"
 #include "core/utils/failure_text.h"
+#include "features/airing_schedule/bloc/airing_schedule_bloc.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/repository/episode_repository.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/data/datasource/login_datasource.h"
 #include "features/login/data/repository/login_repository.h"
+#include "features/home/bloc/home_bloc.h"
+#include "features/home/data/datasource/home_datasource.h"
+#include "features/home/data/repository/home_repository.h"
+#include "features/home/data/repository/home_section_list_repository.h"
+#include "features/home_section_list/bloc/home_section_list_bloc.h"
 #include "features/player/data/datasource/player_servers_datasource.h"
 #include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/data/watch_progress/download_watch_progress_seeder.h"
@@ -102,6 +108,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<PingDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
+    sl->registerFactory<IHomeDatasource>([sl] {
+        return std::make_shared<HomeDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
+    });
     sl->registerFactory<IEpisodeDatasource>([sl] {
         return std::make_shared<EpisodeDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
@@ -144,6 +154,11 @@ void registerRepositories(ServiceLocator *sl)
 {
     sl->registerFactory<IPingRepository>(
         [sl] { return std::make_shared<PingRepositoryIMPL>(sl->get<IPingDatasource>()); });
+    sl->registerFactory<IHomeRepository>(
+        [sl] { return std::make_shared<HomeRepositoryIMPL>(sl->get<IHomeDatasource>()); });
+    sl->registerFactory<IHomeSectionListRepository>([sl] {
+        return std::make_shared<HomeSectionListRepositoryIMPL>(sl->get<IHomeDatasource>());
+    });
     sl->registerFactory<IEpisodeRepository>(
         [sl] { return std::make_shared<EpisodeRepositoryIMPL>(sl->get<IEpisodeDatasource>()); });
     sl->registerLazySingleton<WatchProgressSync>([sl] {
@@ -177,6 +192,14 @@ void registerBlocs(ServiceLocator *sl)
 {
     sl->registerFactory<TicketBloc>(
         [sl] { return std::make_shared<TicketBloc>(sl->get<ITicketRepository>()); });
+    // The home page's holder outlives every home tab and is never closed.
+    sl->registerLazySingleton<HomeBloc>(
+        [sl] { return std::make_shared<HomeBloc>(sl->get<IHomeRepository>()); });
+    sl->registerFactory<AiringScheduleBloc>(
+        [sl] { return std::make_shared<AiringScheduleBloc>(sl->get<IHomeRepository>()); });
+    sl->registerFactory<HomeSectionListBloc>([sl] {
+        return std::make_shared<HomeSectionListBloc>(sl->get<IHomeSectionListRepository>());
+    });
     sl->registerFactory<SplashBloc>([sl] {
         return std::make_shared<SplashBloc>(
             *sl->get<AppVersionInfo>(), sl->get<ISplashRepository>(), sl->get<IPlatformService>());

@@ -2,11 +2,13 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_svg.h"
+#include "features/home/home_screen.h"
 #include "features/profile/data/birthday/birthday_greeting.h"
 #include "features/profile/widgets/birthday_greeting_modal.h"
 #include "features/splash/flexible_update_modal.h"
@@ -501,6 +503,12 @@ MainWrapperServices MainWrapperServices::fromRegistry()
 {
     MainWrapperServices services;
     services.hasLogin = [] { return registryHasLogin(); };
+    services.tabBuilders = { []() -> QWidget * {
+        if (!sl().isRegistered<HomeBloc>())
+            return nullptr;
+        return new HomeScreen(sl().get<HomeBloc>(),
+            sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
+    } };
     return services;
 }
 

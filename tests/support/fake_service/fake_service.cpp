@@ -1,5 +1,7 @@
 #include "support/fake_service/fake_service.h"
 
+#include <QTimer>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,14 +22,14 @@ bool sameName(const QByteArray &a, QByteArrayView b)
 QByteArray httpDate(const QDateTime &time)
 {
     return QLocale::c()
-            .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-            .toLatin1();
+        .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+        .toLatin1();
 }
 
 // Parses a chunked body starting at offset; returns the decoded body and the bytes consumed, or
 // nothing while it is incomplete.
-std::optional<std::pair<QByteArray, qsizetype>> parseChunked(const QByteArray &buffer,
-                                                             qsizetype offset)
+std::optional<std::pair<QByteArray, qsizetype>> parseChunked(
+    const QByteArray &buffer, qsizetype offset)
 {
     QByteArray body;
     qsizetype pos = offset;
@@ -36,8 +38,8 @@ std::optional<std::pair<QByteArray, qsizetype>> parseChunked(const QByteArray &b
         if (lineEnd < 0)
             return std::nullopt;
         bool ok = false;
-        const qsizetype size =
-                buffer.mid(pos, lineEnd - pos).split(';').first().trimmed().toLongLong(&ok, 16);
+        const qsizetype size
+            = buffer.mid(pos, lineEnd - pos).split(';').first().trimmed().toLongLong(&ok, 16);
         if (!ok)
             return std::pair<QByteArray, qsizetype> { body, -1 };
         pos = lineEnd + 2;
@@ -94,8 +96,8 @@ FakeResponse FakeResponse::json(const QJsonValue &value, int status, QByteArray 
     return raw(body, "application/json", status, std::move(reason));
 }
 
-FakeResponse FakeResponse::raw(QByteArray body, QByteArray contentType, int status,
-                               QByteArray reason)
+FakeResponse FakeResponse::raw(
+    QByteArray body, QByteArray contentType, int status, QByteArray reason)
 {
     FakeResponse response;
     response.status = status;
@@ -130,8 +132,8 @@ FakeResponse FakeResponse::drop()
     return response;
 }
 
-FakeResponse FakeResponse::file(const FakeRequest &request, const QByteArray &bytes,
-                                QByteArray contentType)
+FakeResponse FakeResponse::file(
+    const FakeRequest &request, const QByteArray &bytes, QByteArray contentType)
 {
     const qsizetype total = bytes.size();
     const QByteArray range = request.header("Range").trimmed();
@@ -158,16 +160,18 @@ FakeResponse FakeResponse::file(const FakeRequest &request, const QByteArray &by
         response.withHeader("Content-Range", "bytes */" + QByteArray::number(total));
         return response;
     }
-    FakeResponse response = raw(bytes.mid(first, last - first + 1), contentType, 206,
-                                "Partial Content");
+    FakeResponse response
+        = raw(bytes.mid(first, last - first + 1), contentType, 206, "Partial Content");
     response.withHeader("Accept-Ranges", "bytes");
     response.withHeader("Content-Range",
-                        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-                                + QByteArray::number(total));
+        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+            + QByteArray::number(total));
     return response;
 }
 
-FakeService::FakeService(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+FakeService::FakeService(QObject *parent)
+    : QObject(parent)
+    , m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &FakeService::onNewConnection);
 }
@@ -213,8 +217,8 @@ QUrl FakeService::origin() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
 }
 
-void FakeService::route(const QByteArray &method, const QString &pattern, FakeHandler handler,
-                        const QString &host)
+void FakeService::route(
+    const QByteArray &method, const QString &pattern, FakeHandler handler, const QString &host)
 {
     Route route;
     route.method = method.toUpper();
@@ -258,6 +262,7 @@ void FakeService::onNewConnection()
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
             m_busy.remove(socket);
+            m_delayed.remove(socket);
             socket->deleteLater();
         });
     }
@@ -274,6 +279,8 @@ void FakeService::process(QTcpSocket *socket)
         return;
     }
     it->append(socket->readAll());
+    if (m_delayed.contains(socket))
+        return;
     while (true) {
         QByteArray &buffer = m_buffers[socket];
         const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
@@ -293,7 +300,8 @@ void FakeService::process(QTcpSocket *socket)
             const QByteArray line = lines.at(i).trimmed();
             const qsizetype colon = line.indexOf(':');
             if (colon > 0)
-                request.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
+                request.headers.append(
+                    { line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
         }
         const QUrl url = QUrl::fromEncoded("http://local" + request.target);
         request.path = url.path(QUrl::FullyDecoded);
@@ -348,6 +356,24 @@ void FakeService::process(QTcpSocket *socket)
         case FakeResponse::Action::respond:
             break;
         }
+        if (response.delayMs > 0) {
+            m_delayed.insert(socket);
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(response.delayMs, this, [this, guard, request, response, keepAlive] {
+                if (!guard)
+                    return;
+                m_delayed.remove(guard.data());
+                if (write(guard, request, response, keepAlive))
+                    return;
+                if (!keepAlive) {
+                    m_buffers.remove(guard.data());
+                    guard->disconnectFromHost();
+                    return;
+                }
+                process(guard.data());
+            });
+            return;
+        }
         if (write(socket, request, response, keepAlive))
             return;
         if (!keepAlive) {
@@ -366,7 +392,7 @@ FakeResponse FakeService::dispatch(FakeRequest &request) const
     for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
         const Route &route = *it;
         const bool methodMatches = route.method == "*" || route.method == request.method
-                || (request.method == "HEAD" && route.method == "GET");
+            || (request.method == "HEAD" && route.method == "GET");
         if (!methodMatches)
             continue;
         if (!route.host.isEmpty() && route.host != host)

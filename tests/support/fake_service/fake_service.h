@@ -48,6 +48,8 @@ struct FakeResponse
     QByteArray body;
     // Send the body with chunked transfer coding instead of Content-Length.
     bool chunked = false;
+    // Answer this long after the request arrived; later requests on the connection wait.
+    int delayMs = 0;
 
     // Bodies produced piece by piece as the socket drains, for files too large to hold: when
     // set, replaces `body` with `streamSize` bytes read through it.
@@ -71,8 +73,8 @@ struct FakeResponse
     }
 
     static FakeResponse json(const QJsonValue &value, int status = 200, QByteArray reason = "OK");
-    static FakeResponse raw(QByteArray body, QByteArray contentType, int status = 200,
-                            QByteArray reason = "OK");
+    static FakeResponse raw(
+        QByteArray body, QByteArray contentType, int status = 200, QByteArray reason = "OK");
     // An error answer with the fields the client reads; empty texts are left out.
     static FakeResponse error(int status, QByteArray reason, const QJsonObject &fields);
     static FakeResponse empty(int status, QByteArray reason);
@@ -82,7 +84,7 @@ struct FakeResponse
     static FakeResponse drop();
     // A file's bytes honouring a "Range: bytes=a-b" header (206 with Content-Range) and HEAD.
     static FakeResponse file(const FakeRequest &request, const QByteArray &bytes,
-                             QByteArray contentType = "application/octet-stream");
+        QByteArray contentType = "application/octet-stream");
 };
 
 using FakeHandler = std::function<FakeResponse(const FakeRequest &)>;
@@ -106,7 +108,7 @@ public:
     // method "*" matches any; pattern segments "{name}" capture one segment, a trailing "*"
     // matches the rest. host empty matches any host. A later route wins over an earlier one.
     void route(const QByteArray &method, const QString &pattern, FakeHandler handler,
-               const QString &host = {});
+        const QString &host = {});
 
     // Requests that were answered, dropped or stalled, oldest first.
     const QList<FakeRequest> &requests() const { return m_requests; }
@@ -144,6 +146,8 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<QPointer<QTcpSocket>> m_stalled;
     QSet<QTcpSocket *> m_busy;
+    // Connections whose answer is being held back.
+    QSet<QTcpSocket *> m_delayed;
     UpgradeHandler m_upgradeHandler;
 };
 

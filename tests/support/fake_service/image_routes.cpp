@@ -1,5 +1,6 @@
 #include "support/fake_service/image_routes.h"
 
+#include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/fake_service.h"
 
 #include <QtEndian>
@@ -43,15 +44,25 @@ QByteArray chunk(const QByteArray &type, const QByteArray &data)
 
 QByteArray makePng(int width, int height, quint32 seed)
 {
+    QByteArray rgb;
+    rgb.reserve(width * 3 * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            rgb.append(char((x * 255 / std::max(1, width - 1) + seed) & 0xFF));
+            rgb.append(char((y * 255 / std::max(1, height - 1)) & 0xFF));
+            rgb.append(char((128 + seed * 37) & 0xFF));
+        }
+    }
+    return encodePng(width, height, rgb);
+}
+
+QByteArray encodePng(int width, int height, const QByteArray &rgb)
+{
     QByteArray raw;
     raw.reserve((width * 3 + 1) * height);
     for (int y = 0; y < height; ++y) {
-        raw.append('\0');
-        for (int x = 0; x < width; ++x) {
-            raw.append(char((x * 255 / std::max(1, width - 1) + seed) & 0xFF));
-            raw.append(char((y * 255 / std::max(1, height - 1)) & 0xFF));
-            raw.append(char((128 + seed * 37) & 0xFF));
-        }
+        raw.append('\0'); // no filter
+        raw.append(rgb.constData() + qsizetype(y) * width * 3, width * 3);
     }
     // qCompress gives a zlib stream behind a 4-byte length prefix.
     const QByteArray zlib = qCompress(raw).mid(4);
@@ -69,8 +80,6 @@ std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service)
 {
     auto state = std::make_shared<ImageFakeState>();
     state->png = makePng(90, 120);
-    state->mirrors.insert(QStringLiteral("m1"), ImageFakeState::Mirror::down);
-    state->mirrors.insert(QStringLiteral("m2"), ImageFakeState::Mirror::slow);
     service.route("GET", "/images/*", [state](const FakeRequest &request) {
         const QString label = request.host().section(QLatin1Char('.'), 0, 0);
         state->hits[label] += 1;
@@ -83,6 +92,11 @@ std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service)
             return FakeResponse::raw("not a picture", "image/png");
         case ImageFakeState::Mirror::serves:
             break;
+        }
+        static const QString covers = QStringLiteral("/images/covers/");
+        if (request.path.startsWith(covers)) {
+            const QString id = request.path.mid(covers.size()).section(QLatin1Char('.'), 0, 0);
+            return FakeResponse::raw(catalogueCover(id), "image/png");
         }
         return FakeResponse::raw(state->png, "image/png");
     });

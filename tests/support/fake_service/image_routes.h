@@ -22,10 +22,12 @@ struct ImageFakeState
 
 // A w x h PNG with a diagonal gradient, built without any image library.
 QByteArray makePng(int width, int height, quint32 seed = 0);
+// A PNG of rows of 8-bit RGB pixels (width * 3 bytes each, top row first).
+QByteArray encodePng(int width, int height, const QByteArray &rgb);
 
 // GET /images/* on any host: PNG files by mirror behaviour (down: 503, slow: never answers,
-// garbage: 200 with bytes that are not a picture). The sample data: m1 down, m2 slow, the others
-// serve.
+// garbage: 200 with bytes that are not a picture). Every mirror serves until a test says
+// otherwise; /images/covers/<id>.png is that catalogue title's own cover.
 std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service);
 
 } // namespace zuvo::fake

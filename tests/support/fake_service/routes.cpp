@@ -1,4 +1,5 @@
 #include "support/fake_service/auth_routes.h"
+#include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
@@ -25,6 +26,7 @@ void registerAllRoutes(FakeService &service)
     registerImageRoutes(service);
     registerProgressRoutes(service);
     registerVersionRoutes(service);
+    registerCatalogueRoutes(service);
 }
 
 } // namespace zuvo::fake

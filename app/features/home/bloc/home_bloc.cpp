@@ -1,0 +1,83 @@
+#include "features/home/bloc/home_bloc.h"
+
+#include "features/home/data/repository/home_repository.h"
+
+namespace zuvo {
+
+HomeState HomeState::copyWith(bool nextRefreshing, Changes changes) const
+{
+    HomeState next = *this;
+    next.refreshing = nextRefreshing;
+    if (changes.loadingUp)
+        next.loadingUp = *changes.loadingUp;
+    if (changes.clearError)
+        next.errorUp.reset();
+    else if (changes.errorUp)
+        next.errorUp = std::move(changes.errorUp);
+    if (changes.sliderUp)
+        next.sliderUp = std::move(changes.sliderUp);
+    if (changes.animeUp)
+        next.animeUp = std::move(changes.animeUp);
+    if (changes.todayAiringAnimeUp)
+        next.todayAiringAnimeUp = std::move(*changes.todayAiringAnimeUp);
+    return next;
+}
+
+HomeState HomeState::clean() const
+{
+    HomeState next;
+    next.loadingUp = true;
+    next.sliderUp = sliderUp;
+    next.animeUp = animeUp;
+    next.refreshing = true;
+    return next;
+}
+
+HomeBloc::HomeBloc(std::shared_ptr<IHomeRepository> repository, QObject *parent)
+    : Bloc(HomeState {}, parent)
+    , m_repository(std::move(repository))
+{
+    on<HomeGetAnimeEvent>(EventTransform::restartable,
+        [this](HomeGetAnimeEvent event, std::shared_ptr<Emitter> emitter) {
+            return getAnime(std::move(event), std::move(emitter));
+        });
+}
+
+QCoro::Task<void> HomeBloc::getAnime(HomeGetAnimeEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<HomeBloc> self(this);
+    const std::shared_ptr<IHomeRepository> repository = m_repository;
+    const bool force = event.forceRefresh;
+    if (force && state().animeUp) {
+        HomeState::Changes refreshing;
+        refreshing.clearError = true;
+        setState(emitter, state().copyWith(true, refreshing));
+    } else {
+        setState(emitter, state().clean());
+    }
+
+    const QString language = event.languageCode;
+    // The three calls run at once.
+    auto sliderTask = repository->slider(language, force);
+    auto sectionsTask = repository->fetchHomeSections(language, force);
+    auto todayTask = repository->fetchAiringDay(language, QString::fromLatin1("today"), force);
+    DataState<QList<AnimeModel>> slider = co_await std::move(sliderTask);
+    DataState<AnimeHomeModel> sections = co_await std::move(sectionsTask);
+    DataState<QList<AnimeModel>> today = co_await std::move(todayTask);
+    if (!self)
+        co_return;
+
+    HomeState::Changes changes;
+    changes.loadingUp = false;
+    if (slider.isSuccess() && sections.isSuccess()) {
+        changes.sliderUp = slider.data();
+        changes.animeUp = sections.data();
+        if (today.isSuccess())
+            changes.todayAiringAnimeUp = today.data();
+    } else {
+        changes.errorUp = slider.isFailed() ? slider.error() : sections.error();
+    }
+    setState(emitter, state().copyWith(false, changes));
+}
+
+} // namespace zuvo

@@ -1,0 +1,47 @@
+#include "features/home/data/model/home_list_query.h"
+
+namespace zuvo {
+
+QString homeListSort(HomeListQuery query)
+{
+    switch (query) {
+    case HomeListQuery::latestEpisode:
+        return QStringLiteral("latest_episode");
+    case HomeListQuery::latestAnime:
+    case HomeListQuery::latestDonghua:
+        return QStringLiteral("latest");
+    case HomeListQuery::topRatedAnime:
+    case HomeListQuery::topRatedDonghua:
+        return QStringLiteral("top_rated");
+    case HomeListQuery::popularAnime:
+    case HomeListQuery::popularDonghua:
+        return QStringLiteral("popular");
+    }
+    return {};
+}
+
+std::optional<QString> homeListType(HomeListQuery query)
+{
+    switch (query) {
+    case HomeListQuery::latestEpisode:
+        return std::nullopt;
+    case HomeListQuery::latestAnime:
+    case HomeListQuery::topRatedAnime:
+    case HomeListQuery::popularAnime:
+        return QStringLiteral("anime");
+    case HomeListQuery::latestDonghua:
+    case HomeListQuery::topRatedDonghua:
+    case HomeListQuery::popularDonghua:
+        return QStringLiteral("donghua");
+    }
+    return std::nullopt;
+}
+
+QString toString(HomeListQuery query)
+{
+    static const char *const names[] = { "latestEpisode", "latestAnime", "latestDonghua",
+        "topRatedAnime", "topRatedDonghua", "popularAnime", "popularDonghua" };
+    return QStringLiteral("HomeListQuery.") + QLatin1String(names[int(query)]);
+}
+
+} // namespace zuvo

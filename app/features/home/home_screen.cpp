@@ -1,0 +1,434 @@
+#include "features/home/home_screen.h"
+
+#include "core/db/hive_boxes.h"
+#include "core/extension/extensions.h"
+#include "core/session/auth_manager.h"
+#include "core/utils/detach.h"
+#include "core/widgets/pagination/pagination_widget.h"
+#include "core/widgets/pagination/zuvo_sliver.h"
+#include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_app_bar.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_user_avatar.h"
+#include "core/model/user_response_model.h"
+#include "features/home/data/model/home_section_list_args.h"
+#include "features/home/widgets/home_section_widgets.h"
+#include "l10n/app_localizations.h"
+#include "routers/app_router.h"
+#include "routers/app_routers.h"
+#include "share/carousel_slider/carousel_slider.h"
+#include "style/app_colors.h"
+#include "style/app_gradient_colors.h"
+
+#include <QCoroSignal>
+#include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zuvo {
+
+namespace {
+
+// The rows in display order: latest, popular, top rated.
+struct RowSpec
+{
+    HomeListQuery query;
+    QString (AppLocalizations::*title)() const;
+    QString (AppLocalizations::*subtitle)() const;
+    TitleGradient gradient;
+};
+
+const RowSpec displayRows[] = {
+    { HomeListQuery::latestEpisode, &AppLocalizations::latestEpisodeTitle,
+        &AppLocalizations::latestEpisodeSubtitle, TitleGradient::red },
+    { HomeListQuery::latestAnime, &AppLocalizations::latestAnimeTitle,
+        &AppLocalizations::latestAnimeSubtitle, TitleGradient::purple },
+    { HomeListQuery::latestDonghua, &AppLocalizations::latestDonghuaTitle,
+        &AppLocalizations::latestDonghuaSubtitle, TitleGradient::purple },
+    { HomeListQuery::popularAnime, &AppLocalizations::popularAnimeTitle,
+        &AppLocalizations::popularAnimeSubtitle, TitleGradient::blue },
+    { HomeListQuery::popularDonghua, &AppLocalizations::popularDonghuaTitle,
+        &AppLocalizations::popularDonghuaSubtitle, TitleGradient::blue },
+    { HomeListQuery::topRatedAnime, &AppLocalizations::topRatedAnimeTitle,
+        &AppLocalizations::topRatedAnimeSubtitle, TitleGradient::purple },
+    { HomeListQuery::topRatedDonghua, &AppLocalizations::topRatedDonghuaTitle,
+        &AppLocalizations::topRatedDonghuaSubtitle, TitleGradient::purple },
+};
+
+// The stored user under key 0, if any; a box that is not open counts as no user.
+std::optional<UserModel> storedUser()
+{
+    try {
+        const QVariant value = HiveBoxes::userInformation().get(BoxKey(0));
+        if (value.canConvert<UserModel>())
+            return value.value<UserModel>();
+    } catch (const std::exception &) { }
+    return std::nullopt;
+}
+
+// A part of the loaded page whose height follows its content.
+class PartSliver : public WidgetSliver
+{
+public:
+    using WidgetSliver::WidgetSliver;
+    void contentChanged() { emit extentChanged(); }
+};
+
+bool sameEmptiness(
+    const std::optional<QList<AnimeModel>> &a, const std::optional<QList<AnimeModel>> &b)
+{
+    return (!a || a->isEmpty()) == (!b || b->isEmpty());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+HomeAppBar::HomeAppBar(std::shared_ptr<IAuthManager> authManager, QWidget *parent)
+    : QWidget(parent)
+    , m_authManager(std::move(authManager))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_authManager)
+        connect(
+            m_authManager->loginNotifier(), &LoginNotifier::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+ZuvoAppBar *HomeAppBar::bar() const
+{
+    return static_cast<ZuvoAppBar *>(m_bar.data());
+}
+
+void HomeAppBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followTheme(this, [this] { rebuild(); });
+    // Built before it had a themed ancestor: its texts follow the language only from here.
+    if (m_builtLanguage != StyledCVontext(this).languageCode())
+        rebuild();
+    if (!m_followingUser) {
+        try {
+            connect(&HiveBoxes::userInformation(), &Box::changed, this, [this] {
+                if (m_showsAvatar)
+                    rebuild();
+            });
+            m_followingUser = true;
+        } catch (const std::exception &) { }
+    }
+}
+
+QWidget *HomeAppBar::buildTrailing()
+{
+    const StyledCVontext context(parentWidget() ? parentWidget() : this);
+    const int h = homeHeaderHeight(context);
+    m_showsAvatar = m_authManager && m_authManager->loginNotifier()->value();
+    m_avatarUrl.reset();
+    if (m_showsAvatar) {
+        const std::optional<UserModel> user = storedUser();
+        if (user)
+            m_avatarUrl = user->avatarUrl;
+        auto *avatar = new ZuvoUserAvatar(m_avatarUrl, h * 0.65, false);
+        auto *shadow = new QGraphicsDropShadowEffect(avatar);
+        shadow->setOffset(1, 1);
+        shadow->setBlurRadius(h * 0.12);
+        shadow->setColor(context.colors().shadow());
+        avatar->setGraphicsEffect(shadow);
+        avatar->setObjectName(QStringLiteral("homeAvatar"));
+        return avatar;
+    }
+    ZuvoContainedButtonConfig config;
+    config.text = context.texts().logIn();
+    config.type = ZuvoContainedType::Default;
+    config.size = ZuvoContainedSize::medium;
+    config.height = h == 64 ? 42 : 32;
+    config.fitContent = true;
+    QPointer<HomeAppBar> self(this);
+    config.onPressed = [self] {
+        if (!self)
+            return;
+        if (AppRouter *router = AppRouter::of(self))
+            detach(router->push(AppRouters::loginRouter().path), "home sign-in");
+    };
+    auto *button = new ZuvoContainedButton(std::move(config));
+    button->setObjectName(QStringLiteral("homeLogIn"));
+    return button;
+}
+
+void HomeAppBar::rebuild()
+{
+    const StyledCVontext context(parentWidget() ? parentWidget() : this);
+    m_builtLanguage = context.languageCode();
+    ZuvoAppBarConfig config;
+    config.title = context.texts().appName();
+    config.subtitle = context.texts().homeSubtitle();
+    config.titleGradient = AppGradientColors::primary();
+    config.trailing = buildTrailing();
+    auto *bar = new ZuvoAppBar(std::move(config), this);
+    if (m_bar)
+        m_bar->deleteLater();
+    m_bar = bar;
+    layout()->addWidget(bar);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeScreen::HomeScreen(
+    std::shared_ptr<HomeBloc> bloc, std::shared_ptr<IAuthManager> authManager, QWidget *parent)
+    : QWidget(parent)
+    , m_bloc(std::move(bloc))
+    , m_authManager(std::move(authManager))
+    , m_shown(m_bloc->state())
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    m_header = new HomeAppBar(m_authManager, this);
+    buildBody();
+    connect(m_bloc.get(), &BlocBase::changed, this, [this] {
+        const HomeState previous = m_shown;
+        m_shown = m_bloc->state();
+        render(previous);
+    });
+}
+
+HomeScreen::~HomeScreen() = default;
+
+QWidget *HomeScreen::part(Part which) const
+{
+    return m_parts[int(which)];
+}
+
+void HomeScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followTheme(this, [this] { requestData(); });
+    requestData();
+}
+
+void HomeScreen::requestData()
+{
+    const QString language = StyledCVontext(this).languageCode();
+    if (m_language == language)
+        return;
+    // A language change asks for fresh answers; the first request may use stored ones.
+    const bool force = m_language.has_value();
+    m_language = language;
+    m_bloc->add(HomeGetAnimeEvent { language, force });
+}
+
+void HomeScreen::render(const HomeState &previous)
+{
+    const Body kind
+        = !m_shown.animeUp ? (m_shown.loadingUp ? Body::loading : Body::error) : Body::loaded;
+    if (kind != m_body) {
+        buildBody();
+        return;
+    }
+    if (m_body != Body::loaded)
+        return;
+    if (m_shown.sliderUp != previous.sliderUp)
+        buildCarousel();
+    if (m_shown.todayAiringAnimeUp != previous.todayAiringAnimeUp
+        || m_shown.refreshing != previous.refreshing
+        || !sameEmptiness(m_shown.sliderUp, previous.sliderUp))
+        buildToday();
+    if (m_shown.animeUp != previous.animeUp)
+        buildRows();
+}
+
+void HomeScreen::buildBody()
+{
+    m_body = !m_shown.animeUp ? (m_shown.loadingUp ? Body::loading : Body::error) : Body::loaded;
+    if (m_bodyView)
+        m_bodyView->deleteLater();
+    m_loaded = nullptr;
+    for (auto &sliver : m_slivers)
+        sliver = nullptr;
+    switch (m_body) {
+    case Body::loading:
+        m_bodyView = new HomeLoadingShimmer(this);
+        break;
+    case Body::error: {
+        ZuvoErrorStateConfig config;
+        const std::optional<ZuvoException> error = m_shown.errorUp;
+        config.error = [error](const QString &language) {
+            return error ? error->getLocalizations(language) : QString();
+        };
+        QPointer<HomeScreen> self(this);
+        config.onRetry = [self] {
+            if (self)
+                self->m_bloc->add(HomeGetAnimeEvent { StyledCVontext(self).languageCode(), true });
+        };
+        config.showBack = false;
+        m_bodyView = new ZuvoErrorState(std::move(config), this);
+        break;
+    }
+    case Body::loaded: {
+        PaginationWidget::Config config;
+        for (int i = 0; i < 3; ++i) {
+            auto *holder = new QWidget;
+            auto *layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
+            m_slivers[i] = new PartSliver(holder);
+            config.slivers << m_slivers[i];
+        }
+        m_loaded = new PaginationWidget(std::move(config), this);
+        PaginationViewInput input;
+        input.itemCount = 1;
+        QPointer<HomeScreen> self(this);
+        input.onRefresh = [self]() -> QCoro::Task<void> {
+            if (!self)
+                return []() -> QCoro::Task<void> { co_return; }();
+            return self->refresh();
+        };
+        m_loaded->setInput(std::move(input));
+        m_bodyView = m_loaded;
+        buildCarousel();
+        buildToday();
+        buildRows();
+        break;
+    }
+    }
+    m_bodyView->setGeometry(rect());
+    m_bodyView->show();
+    m_header->setVisible(m_body != Body::error);
+    m_header->raise();
+    placeHeader();
+}
+
+namespace {
+
+// Replaces what a part's holder shows.
+void replacePart(WidgetSliver *sliver, QWidget *content)
+{
+    QWidget *holder = sliver->widget();
+    QLayout *layout = holder->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (content)
+        layout->addWidget(content);
+    layout->activate();
+    holder->adjustSize();
+    static_cast<PartSliver *>(sliver)->contentChanged();
+}
+
+} // namespace
+
+void HomeScreen::buildCarousel()
+{
+    ++m_builds[int(Part::carousel)];
+    QWidget *content = nullptr;
+    if (m_shown.sliderUp && !m_shown.sliderUp->isEmpty()) {
+        content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, homeHeaderHeight(StyledCVontext(this)) + 16, 0, 0);
+        auto *carousel = new ZuvoCarouselSlider(*m_shown.sliderUp, content);
+        carousel->setObjectName(QStringLiteral("homeCarousel"));
+        layout->addWidget(carousel);
+    }
+    m_parts[int(Part::carousel)] = content;
+    replacePart(m_slivers[int(Part::carousel)], content);
+}
+
+void HomeScreen::buildToday()
+{
+    ++m_builds[int(Part::today)];
+    const bool carouselEmpty = !m_shown.sliderUp || m_shown.sliderUp->isEmpty();
+    const int topGap = carouselEmpty ? homeHeaderHeight(StyledCVontext(this)) + 16 : 0;
+    QPointer<HomeScreen> self(this);
+    auto *section = new HomeTodayAiringSection(
+        m_shown.todayAiringAnimeUp, m_shown.refreshing, topGap,
+        [self] {
+            if (self)
+                self->openSchedule();
+        },
+        this);
+    m_parts[int(Part::today)] = section;
+    replacePart(m_slivers[int(Part::today)], section);
+}
+
+void HomeScreen::buildRows()
+{
+    ++m_builds[int(Part::rows)];
+    auto *column = new QWidget(this);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 18);
+    layout->setSpacing(0);
+    const StyledCVontext context(this);
+    const AppLocalizations &texts = context.texts();
+    QPointer<HomeScreen> self(this);
+    for (int i = 0; i < int(std::size(displayRows)); ++i) {
+        const RowSpec &spec = displayRows[i];
+        const QList<AnimeModel> &anime = m_shown.animeUp->list(spec.query);
+        // An empty row is not drawn at all.
+        if (anime.isEmpty())
+            continue;
+        auto *row = new HomeAnimeHorizontalSection((texts.*spec.title)(), (texts.*spec.subtitle)(),
+            titleGradient(spec.gradient), anime,
+            [self, i] {
+                if (self)
+                    self->openSectionList(i);
+            },
+            texts.viewAll(), 0, column);
+        row->setObjectName(toString(spec.query));
+        layout->addWidget(row);
+    }
+    m_parts[int(Part::rows)] = column;
+    replacePart(m_slivers[int(Part::rows)], column);
+}
+
+void HomeScreen::openSectionList(int index)
+{
+    const RowSpec &spec = displayRows[index];
+    const AppLocalizations &texts = StyledCVontext(this).texts();
+    HomeSectionListArgs args { spec.query, (texts.*spec.title)(), (texts.*spec.subtitle)(),
+        spec.gradient };
+    if (AppRouter *router = AppRouter::of(this))
+        detach(router->push(AppRouters::homeSectionListRouter().path, std::any(args)),
+            "home full list");
+}
+
+void HomeScreen::openSchedule()
+{
+    if (AppRouter *router = AppRouter::of(this))
+        detach(router->push(AppRouters::airingScheduleRouter().path), "home schedule");
+}
+
+QCoro::Task<void> HomeScreen::refresh()
+{
+    QPointer<HomeScreen> self(this);
+    const std::shared_ptr<HomeBloc> bloc = m_bloc;
+    bloc->add(HomeGetAnimeEvent { StyledCVontext(this).languageCode(), true });
+    // The indicator spins until a load ends.
+    while (bloc->state().refreshing) {
+        co_await qCoro(bloc.get(), &BlocBase::changed);
+        if (!self)
+            co_return;
+    }
+}
+
+void HomeScreen::placeHeader()
+{
+    m_header->setGeometry(0, 0, width(), homeHeaderHeight(StyledCVontext(this)));
+}
+
+void HomeScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_bodyView)
+        m_bodyView->setGeometry(rect());
+    placeHeader();
+}
+
+void HomeScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), StyledCVontext(this).colors().background());
+}
+
+} // namespace zuvo

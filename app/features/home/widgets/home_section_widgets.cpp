@@ -1,0 +1,422 @@
+#include "features/home/widgets/home_section_widgets.h"
+
+#include "core/extension/extensions.h"
+#include "core/widgets/item_anime.h"
+#include "core/widgets/rtl.h"
+#include "core/widgets/zuvo_shimmer.h"
+#include "core/widgets/zuvo_svg.h"
+#include "core/widgets/zuvo_text.h"
+#include "l10n/app_localizations.h"
+#include "style/app_colors.h"
+#include "style/app_gradient_colors.h"
+#include "style/app_insets.h"
+#include "style/app_text_style.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zuvo {
+
+namespace {
+
+constexpr int sideInset = 16;
+constexpr int cardGap = 16;
+constexpr int headerGap = 32;
+
+bool largeSpacing(const StyledCVontext &context)
+{
+    return dynamic_cast<const LargeInsets *>(&context.insets()) != nullptr;
+}
+
+bool largeText(const StyledCVontext &context)
+{
+    return dynamic_cast<const LargeTextStyle *>(&context.textStyle()) != nullptr;
+}
+
+ZuvoText *boldText(const QString &text, int large, int small, bool secondary, QWidget *parent)
+{
+    auto *label = new ZuvoText(
+        text,
+        [large, small](const StyledCVontext &c) {
+            return ZuvoTextStyle { largeText(c) ? large : small, 700, {} };
+        },
+        [secondary](const StyledCVontext &c) {
+            return secondary ? c.colors().textSecondary() : c.colors().textPrimary();
+        },
+        parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The header row of a section: the title taking the free width, then an optional link.
+QWidget *sectionHeader(LibelTitle *title, HomeTextLink *link, QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(sideInset, 0, sideInset, 0);
+    row->setSpacing(8);
+    row->addWidget(title, 1);
+    if (link)
+        row->addWidget(link, 0, Qt::AlignVCenter);
+    return header;
+}
+
+} // namespace
+
+QLinearGradient titleGradient(TitleGradient gradient)
+{
+    switch (gradient) {
+    case TitleGradient::primary:
+        return AppGradientColors::primary();
+    case TitleGradient::green:
+        return AppGradientColors::green();
+    case TitleGradient::purple:
+        return AppGradientColors::purple();
+    case TitleGradient::blue:
+        return AppGradientColors::blue();
+    case TitleGradient::red:
+        return AppGradientColors::red();
+    case TitleGradient::none:
+        break;
+    }
+    return AppGradientColors::primary();
+}
+
+QSize homeCardSize(const StyledCVontext &context)
+{
+    return largeSpacing(context) ? QSize(290, 370) : QSize(145, 185);
+}
+
+int homeHeaderHeight(const StyledCVontext &context)
+{
+    return largeSpacing(context) ? 64 : 56;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeTextLink::HomeTextLink(QString text, int largeSize, int smallSize, QWidget *parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_largeSize(largeSize)
+    , m_smallSize(smallSize)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QFont HomeTextLink::textFont() const
+{
+    const StyledCVontext context(this);
+    return ZuvoTextStyle { largeText(context) ? m_largeSize : m_smallSize, 700, {} }.font(font());
+}
+
+QSize HomeTextLink::sizeHint() const
+{
+    const QFontMetrics metrics(textFont());
+    return { metrics.horizontalAdvance(m_text) + 16, metrics.height() + 12 };
+}
+
+void HomeTextLink::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(textFont());
+    p.setPen(StyledCVontext(this).colors().primary());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+}
+
+void HomeTextLink::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit tapped();
+}
+
+void HomeTextLink::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Space)
+        emit tapped();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+LibelTitle::LibelTitle(QString title, QString subtitle, QLinearGradient gradient, QWidget *parent)
+    : QWidget(parent)
+    , m_gradient(std::move(gradient))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4 + 12, 0, 0, 0);
+    row->setSpacing(0);
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_title = boldText(title, 24, 16, false, this);
+    m_subtitle = boldText(subtitle, 16, 12, true, this);
+    column->addWidget(m_title);
+    column->addWidget(m_subtitle);
+    row->addLayout(column, 1);
+    setMinimumHeight(32);
+}
+
+QString LibelTitle::title() const
+{
+    return m_title->text();
+}
+
+QString LibelTitle::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void LibelTitle::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF bar = mirrored(this, QRectF(0, (height() - 32) / 2.0, 4, 32));
+    QLinearGradient gradient = m_gradient;
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    p.setPen(Qt::NoPen);
+    p.setBrush(gradient);
+    p.drawRoundedRect(bar, 2, 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeViewAllTile::HomeViewAllTile(QString label, std::function<void()> action, QWidget *parent)
+    : QWidget(parent)
+    , m_label(std::move(label))
+    , m_action(std::move(action))
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize HomeViewAllTile::sizeHint() const
+{
+    return homeCardSize(StyledCVontext(this));
+}
+
+void HomeViewAllTile::paintEvent(QPaintEvent *)
+{
+    const StyledCVontext context(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = context.isDarkMode() ? QColor(0x2A, 0x2A, 0x32) : context.colors().border();
+    fill.setAlphaF(0.35);
+    p.setBrush(fill);
+    p.setPen(QPen(context.colors().textSecondary(), 0.2));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+
+    const QFont labelFont = ZuvoTextStyle { largeText(context) ? 16 : 12, 700, {} }.font(font());
+    const QFontMetrics metrics(labelFont);
+    const QRect textArea(4, 0, width() - 8, metrics.height() * 2);
+    const QRect bounds
+        = metrics.boundingRect(textArea, Qt::AlignHCenter | Qt::TextWordWrap, m_label);
+    const int blockHeight = 18 + 4 + bounds.height();
+    const int top = (height() - blockHeight) / 2;
+    const QString arrow = isRightToLeft() ? QStringLiteral("assets/icons/arrow-left.svg")
+                                          : QStringLiteral("assets/icons/arrow-right.svg");
+    paintZuvoSvg(
+        p, QRectF((width() - 18) / 2.0, top, 18, 18), arrow, context.colors().textPrimary());
+    p.setFont(labelFont);
+    p.setPen(context.colors().textPrimary());
+    const QString elided = metrics.elidedText(m_label, Qt::ElideRight, textArea.width() * 2 - 8);
+    p.drawText(QRect(4, top + 22, width() - 8, bounds.height()),
+        Qt::AlignHCenter | Qt::TextWordWrap, elided);
+}
+
+void HomeViewAllTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+        && m_action)
+        m_action();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeCardStrip::HomeCardStrip(
+    QList<AnimeModel> anime, QString viewAllLabel, std::function<void()> viewAll, QWidget *parent)
+    : QWidget(parent)
+{
+    const QSize card = homeCardSize(StyledCVontext(parent ? parent : this));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(m_row);
+    row->setContentsMargins(sideInset, 8, sideInset, 8);
+    row->setSpacing(cardGap);
+    const qsizetype shown = std::min<qsizetype>(anime.size(), homeRowCardLimit);
+    for (qsizetype i = 0; i < shown; ++i) {
+        auto *item = new ItemAnime(anime.at(i), true, m_row);
+        item->setFixedSize(card);
+        row->addWidget(item, 0, Qt::AlignVCenter);
+    }
+    if (anime.size() > homeRowCardLimit) {
+        m_tile = new HomeViewAllTile(viewAllLabel, std::move(viewAll), m_row);
+        m_tile->setFixedSize(card);
+        row->addWidget(m_tile, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    m_scroll->setWidget(m_row);
+    layout->addWidget(m_scroll);
+    // Room for the cards and the horizontal scroll bar under them.
+    setFixedHeight(card.height() + 16 + m_scroll->horizontalScrollBar()->sizeHint().height());
+}
+
+int HomeCardStrip::cardCount() const
+{
+    return int(m_row->findChildren<ItemAnime *>(Qt::FindDirectChildrenOnly).size());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeAnimeHorizontalSection::HomeAnimeHorizontalSection(QString title, QString subtitle,
+    QLinearGradient gradient, QList<AnimeModel> anime, std::function<void()> viewAll,
+    QString viewAllLabel, int topGap, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, topGap + headerGap, 0, 0);
+    column->setSpacing(16);
+    m_libel = new LibelTitle(std::move(title), std::move(subtitle), std::move(gradient), this);
+    if (anime.size() > homeRowCardLimit) {
+        m_link = new HomeTextLink(viewAllLabel, 16, 12, this);
+        connect(m_link, &HomeTextLink::tapped, this, [viewAll] {
+            if (viewAll)
+                viewAll();
+        });
+    }
+    column->addWidget(sectionHeader(m_libel, m_link, this));
+    m_strip = new HomeCardStrip(std::move(anime), viewAllLabel, viewAll, this);
+    column->addWidget(m_strip);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeTodayAiringSection::HomeTodayAiringSection(QList<AnimeModel> anime, bool refreshing, int topGap,
+    std::function<void()> openSchedule, QWidget *parent)
+    : QWidget(parent)
+    , m_topGap(topGap)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (refreshing && anime.isEmpty()) {
+        m_placeholder = true;
+        column->addWidget(new HomeHorizontalSectionShimmer(topGap, this));
+        return;
+    }
+    const StyledCVontext context(parent ? parent : this);
+    const AppLocalizations &texts = context.texts();
+    column->setContentsMargins(0, topGap + headerGap, 0, 0);
+    column->setSpacing(16);
+    auto *title = new LibelTitle(
+        texts.todayAiring(), texts.todayAiringSubtitle(), AppGradientColors::green(), this);
+    m_link = new HomeTextLink(texts.viewAll(), 16, 12, this);
+    connect(m_link, &HomeTextLink::tapped, this, [openSchedule] { openSchedule(); });
+    column->addWidget(sectionHeader(title, m_link, this));
+    if (anime.isEmpty()) {
+        auto *empty = new QWidget(this);
+        auto *lines = new QVBoxLayout(empty);
+        lines->setContentsMargins(sideInset, 0, sideInset, 0);
+        lines->setSpacing(4);
+        auto *line = new ZuvoText(
+            texts.noAiringToday(),
+            [](const StyledCVontext &c) {
+                return ZuvoTextStyle { largeText(c) ? 16 : 11, 500, {} };
+            },
+            [](const StyledCVontext &c) { return c.colors().textPrimary(); }, empty);
+        line->setTextFormat(Qt::PlainText);
+        lines->addWidget(line);
+        m_otherDays = new HomeTextLink(texts.seeOtherDays(), 16, 12, empty);
+        connect(m_otherDays, &HomeTextLink::tapped, this, [openSchedule] { openSchedule(); });
+        lines->addWidget(m_otherDays, 0, Qt::AlignLeading);
+        column->addWidget(empty);
+        return;
+    }
+    m_strip = new HomeCardStrip(std::move(anime), texts.viewAll(), openSchedule, this);
+    column->addWidget(m_strip);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HomeHorizontalSectionShimmer::HomeHorizontalSectionShimmer(int topGap, QWidget *parent)
+    : QWidget(parent)
+{
+    const QSize card = homeCardSize(StyledCVontext(parent ? parent : this));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(sideInset, topGap + headerGap, sideInset, 0);
+    column->setSpacing(16);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new ZuvoShimmerBox(4, 32, 16, this));
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    lines->addWidget(new ZuvoShimmerBox(96, 16, 6, this));
+    lines->addWidget(new ZuvoShimmerBox(140.8, 12, 6, this));
+    header->addLayout(lines);
+    header->addStretch(1);
+    column->addLayout(header);
+    auto *strip = new QWidget(this);
+    strip->setFixedHeight(card.height() + 16);
+    auto *cards = new QHBoxLayout(strip);
+    cards->setContentsMargins(0, 8, 0, 8);
+    cards->setSpacing(cardGap);
+    for (int i = 0; i < 4; ++i)
+        cards->addWidget(new ZuvoShimmerBox(card.width(), card.height(), 16, strip));
+    cards->addStretch(1);
+    column->addWidget(strip);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QSizeF HomeLoadingShimmer::carouselSize(qreal windowWidth, bool mobile)
+{
+    if (mobile)
+        return { windowWidth * 0.9, windowWidth * 0.9 * 0.75 };
+    const qreal width = windowWidth * 0.92;
+    return { width, std::clamp(width * 0.55, 240.0, 400.0) };
+}
+
+HomeLoadingShimmer::HomeLoadingShimmer(QWidget *parent)
+    : QWidget(parent)
+{
+    const StyledCVontext context(parent ? parent : this);
+    // Not scrollable: the column keeps its natural height and the screen cuts it off.
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, homeHeaderHeight(context) + 16, 0, 0);
+    column->setSpacing(0);
+    m_carousel = new ZuvoShimmerBox(std::nullopt, 240, 16, m_content);
+    column->addWidget(m_carousel, 0, Qt::AlignHCenter);
+    for (int i = 0; i < 4; ++i)
+        column->addWidget(new HomeHorizontalSectionShimmer(0, m_content));
+    column->addStretch(1);
+}
+
+void HomeLoadingShimmer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const StyledCVontext context(this);
+    const qreal windowWidth = window() ? window()->width() : width();
+    const QSizeF size = carouselSize(std::min<qreal>(windowWidth, width()), context.isMobile());
+    m_carousel->setFixedSize(size.toSize());
+    m_content->layout()->activate();
+    m_content->setGeometry(0, 0, width(), m_content->layout()->sizeHint().height());
+}
+
+} // namespace zuvo

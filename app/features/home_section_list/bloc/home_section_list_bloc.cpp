@@ -1,0 +1,147 @@
+#include "features/home_section_list/bloc/home_section_list_bloc.h"
+
+#include "features/home/data/repository/home_section_list_repository.h"
+
+namespace zuvo {
+
+HomeSectionListState HomeSectionListState::copyWith(Changes changes) const
+{
+    HomeSectionListState next = *this;
+    if (changes.loading)
+        next.loading = *changes.loading;
+    if (changes.loadingMore)
+        next.loadingMore = *changes.loadingMore;
+    if (changes.refreshing)
+        next.refreshing = *changes.refreshing;
+    if (changes.clearError)
+        next.errorUp.reset();
+    else if (changes.errorUp)
+        next.errorUp = std::move(changes.errorUp);
+    if (changes.animeUp)
+        next.animeUp = std::move(*changes.animeUp);
+    if (changes.hasNextPage)
+        next.hasNextPage = *changes.hasNextPage;
+    return next;
+}
+
+HomeSectionListBloc::HomeSectionListBloc(
+    std::shared_ptr<IHomeSectionListRepository> repository, QObject *parent)
+    : Bloc(HomeSectionListState {}, parent)
+    , m_repository(std::move(repository))
+{
+    on<HomeSectionListLoadEvent>(EventTransform::concurrent,
+        [this](HomeSectionListLoadEvent event, std::shared_ptr<Emitter> emitter) {
+            return load(std::move(event), std::move(emitter));
+        });
+    on<HomeSectionListNextPageEvent>(EventTransform::concurrent,
+        [this](HomeSectionListNextPageEvent, std::shared_ptr<Emitter> emitter) {
+            return nextPage(std::move(emitter));
+        });
+    on<HomeSectionListRefreshEvent>(EventTransform::concurrent,
+        [this](HomeSectionListRefreshEvent, std::shared_ptr<Emitter> emitter) {
+            return refresh(std::move(emitter));
+        });
+    on<HomeSectionListRetryEvent>(EventTransform::concurrent,
+        [this](HomeSectionListRetryEvent event, std::shared_ptr<Emitter>) { return retry(event); });
+}
+
+QCoro::Task<void> HomeSectionListBloc::retry(HomeSectionListRetryEvent event)
+{
+    if (!hasSection())
+        co_return;
+    if (event.nextPage)
+        add(HomeSectionListNextPageEvent {});
+    else
+        add(HomeSectionListLoadEvent { *state().languageCode, *state().args });
+}
+
+bool HomeSectionListBloc::hasSection() const
+{
+    return state().args && state().languageCode;
+}
+
+QCoro::Task<void> HomeSectionListBloc::load(
+    HomeSectionListLoadEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<HomeSectionListBloc> self(this);
+    const std::shared_ptr<IHomeSectionListRepository> repository = m_repository;
+    HomeSectionListState fresh;
+    fresh.loading = true;
+    fresh.args = event.args;
+    fresh.languageCode = event.languageCode;
+    setState(emitter, fresh);
+    DataState<PaginationModel<AnimeModel>> result
+        = co_await repository->loadInitial(event.languageCode, event.args.query);
+    if (!self)
+        co_return;
+    HomeSectionListState::Changes changes;
+    changes.loading = false;
+    if (result.isSuccess()) {
+        changes.animeUp = result.data().items;
+        changes.hasNextPage = result.data().paginationInfo.hasNextPage;
+        changes.clearError = true;
+    } else {
+        changes.errorUp = result.error();
+    }
+    setState(emitter, state().copyWith(changes));
+}
+
+QCoro::Task<void> HomeSectionListBloc::nextPage(std::shared_ptr<Emitter> emitter)
+{
+    QPointer<HomeSectionListBloc> self(this);
+    const std::shared_ptr<IHomeSectionListRepository> repository = m_repository;
+    const HomeSectionListState &current = state();
+    if (!hasSection() || current.loading || current.loadingMore || current.refreshing
+        || !current.hasNextPage || repository->isFetching())
+        co_return;
+    const QString language = *current.languageCode;
+    const HomeListQuery query = current.args->query;
+    HomeSectionListState::Changes starting;
+    starting.loadingMore = true;
+    starting.clearError = true;
+    setState(emitter, current.copyWith(starting));
+    DataState<PaginationModel<AnimeModel>> result = co_await repository->loadNext(language, query);
+    if (!self)
+        co_return;
+    HomeSectionListState::Changes changes;
+    changes.loadingMore = false;
+    if (result.isSuccess()) {
+        changes.animeUp = result.data().items;
+        changes.hasNextPage = result.data().paginationInfo.hasNextPage;
+        changes.clearError = true;
+    } else {
+        changes.errorUp = result.error();
+    }
+    setState(emitter, state().copyWith(changes));
+}
+
+QCoro::Task<void> HomeSectionListBloc::refresh(std::shared_ptr<Emitter> emitter)
+{
+    QPointer<HomeSectionListBloc> self(this);
+    const std::shared_ptr<IHomeSectionListRepository> repository = m_repository;
+    const HomeSectionListState &current = state();
+    if (!hasSection() || current.loading || current.refreshing || repository->isFetching())
+        co_return;
+    const QString language = *current.languageCode;
+    const HomeListQuery query = current.args->query;
+    HomeSectionListState::Changes starting;
+    starting.refreshing = true;
+    starting.clearError = true;
+    setState(emitter, current.copyWith(starting));
+    DataState<PaginationModel<AnimeModel>> result
+        = co_await repository->loadInitial(language, query);
+    if (!self)
+        co_return;
+    HomeSectionListState::Changes changes;
+    changes.refreshing = false;
+    if (result.isSuccess()) {
+        changes.animeUp = result.data().items;
+        changes.hasNextPage = result.data().paginationInfo.hasNextPage;
+        changes.clearError = true;
+    } else {
+        changes.errorUp = result.error();
+    }
+    setState(emitter, state().copyWith(changes));
+}
+
+} // namespace zuvo

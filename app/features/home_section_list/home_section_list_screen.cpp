@@ -1,0 +1,114 @@
+#include "features/home_section_list/home_section_list_screen.h"
+
+#include "core/extension/extensions.h"
+#include "core/widgets/anime_grid/anime_grid_sliver.h"
+#include "core/widgets/item_anime.h"
+#include "core/widgets/pagination/pagination_widget.h"
+#include "core/widgets/zuvo_app_bar.h"
+#include "features/home/widgets/home_section_widgets.h"
+#include "features/search/widgets/search_anime_grid_shimmer.h"
+#include "style/app_colors.h"
+
+#include <QCoroSignal>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zuvo {
+
+HomeSectionListScreen::HomeSectionListScreen(
+    HomeSectionListArgs args, std::shared_ptr<HomeSectionListBloc> bloc, QWidget *parent)
+    : QWidget(parent)
+    , m_args(std::move(args))
+    , m_bloc(std::move(bloc))
+{
+    setObjectName(QStringLiteral("homeSectionListScreen"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    ZuvoAppBarConfig bar;
+    bar.title = m_args.title;
+    bar.subtitle = m_args.subtitle;
+    if (m_args.gradient != TitleGradient::none)
+        bar.titleGradient = titleGradient(m_args.gradient);
+    bar.showBack = true;
+    bar.isGlass = true;
+    m_appBar = new ZuvoAppBar(std::move(bar), this);
+    column->addWidget(m_appBar);
+    m_grid = new AnimeGridSliver(AnimeGridMetrics {},
+        [](const AnimeModel &anime, int) { return new ItemAnime(anime, true); });
+    PaginationWidget::Config config;
+    config.slivers << m_grid;
+    m_list = new PaginationWidget(std::move(config), this);
+    column->addWidget(m_list, 1);
+    render();
+    connect(m_bloc.get(), &BlocBase::changed, this, [this] { render(); });
+}
+
+void HomeSectionListScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_loadSent) {
+        // Once per screen; a later language change does not reload.
+        m_loadSent = true;
+        m_bloc->add(HomeSectionListLoadEvent { StyledCVontext(this).languageCode(), m_args });
+    }
+}
+
+void HomeSectionListScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // 4 columns on desktop widths, 3 on tablet, 2 on mobile, with the shared grid measures.
+    const int columns = AnimeGridMetrics::forFormFactor(StyledCVontext(this).fromFactory()).columns;
+    const AnimeGridMetrics metrics = SearchAnimeGridShimmer::gridDelegate(this, columns);
+    if (!(metrics.columns == m_grid->metrics().columns
+            && metrics.margins == m_grid->metrics().margins
+            && metrics.columnSpacing == m_grid->metrics().columnSpacing))
+        m_grid->setMetrics(metrics);
+}
+
+void HomeSectionListScreen::render()
+{
+    const HomeSectionListState &state = m_bloc->state();
+    if (m_grid->items() != state.animeUp)
+        m_grid->setItems(state.animeUp);
+    PaginationStateInput<AnimeModel> input;
+    input.items = state.animeUp;
+    input.loading = state.loading;
+    input.loadingMore = state.loadingMore;
+    input.refreshing = state.refreshing;
+    input.hasNextPage = state.hasNextPage;
+    input.hasError = state.errorUp.has_value();
+    input.error = state.errorUp;
+    const std::shared_ptr<HomeSectionListBloc> bloc = m_bloc;
+    input.onLoadMore = [bloc] { bloc->add(HomeSectionListNextPageEvent {}); };
+    const bool nextPage = !state.animeUp.isEmpty() && state.errorUp.has_value();
+    input.onRetry = [bloc, nextPage] { bloc->add(HomeSectionListRetryEvent { nextPage }); };
+    QPointer<HomeSectionListScreen> self(this);
+    input.onRefresh = [self]() -> QCoro::Task<void> {
+        if (!self)
+            return []() -> QCoro::Task<void> { co_return; }();
+        return self->refresh();
+    };
+    m_list->setInput(input);
+}
+
+QCoro::Task<void> HomeSectionListScreen::refresh()
+{
+    QPointer<HomeSectionListScreen> self(this);
+    const std::shared_ptr<HomeSectionListBloc> bloc = m_bloc;
+    bloc->add(HomeSectionListRefreshEvent {});
+    // The indicator stops with the first later state that is not refreshing.
+    do {
+        co_await qCoro(bloc.get(), &BlocBase::changed);
+        if (!self)
+            co_return;
+    } while (bloc->state().refreshing);
+}
+
+void HomeSectionListScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), StyledCVontext(this).colors().background());
+}
+
+} // namespace zuvo

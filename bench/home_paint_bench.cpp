@@ -1,0 +1,153 @@
+// The home tab from the shell shown (empty response and picture caches) to the first frame in
+// which the carousel, today's section and every row in view show their cards with covers,
+// against the loopback round trips of the very requests the tab made, replayed one by one with a
+// bare QNetworkAccessManager in the same run. Prints both times and their ratio.
+#include "constants/app_constant.h"
+#include "core/network/cache/cache_interceptor.h"
+#include "core/network/cache/memory_cache_store.h"
+#include "core/network/http_client.h"
+#include "core/network/service_origin.h"
+#include "core/session/auth_manager.h"
+#include "core/widgets/item_anime.h"
+#include "core/widgets/zuvo_assets.h"
+#include "core/widgets/zuvo_cached_network_image.h"
+#include "features/home/bloc/home_bloc.h"
+#include "features/home/data/datasource/home_datasource.h"
+#include "features/home/data/repository/home_repository.h"
+#include "features/home/home_screen.h"
+#include "share/carousel_slider/carousel_slider.h"
+#include "style/app_fonts.h"
+#include "style/theme_controller.h"
+#include "support/fake_service/fake_service.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace zuvo;
+
+namespace {
+
+// Signed out: no token, no notifier changes.
+class NoSession : public IAuthManager
+{
+public:
+    QCoro::Task<bool> hasLogin() override { co_return false; }
+    QCoro::Task<std::optional<LoginModel>> getUserAuth() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> getAccessToken() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> getRefreshToken() override { co_return std::nullopt; }
+    QCoro::Task<void> saveAuth(LoginModel) override { co_return; }
+    QCoro::Task<bool> logout() override { co_return true; }
+    LoginNotifier *loginNotifier() override { return &m_notifier; }
+
+private:
+    LoginNotifier m_notifier;
+};
+
+bool coverShown(ZuvoCachedNetworkImage *image)
+{
+    return image->phase() == ZuvoCachedNetworkImage::Phase::loaded;
+}
+
+// Every card in view (and the carousel's) shows its cover.
+bool painted(HomeScreen *home)
+{
+    if (home->body() != HomeScreen::Body::loaded || !home->part(HomeScreen::Part::rows))
+        return false;
+    const QRect view = home->rect();
+    int cards = 0;
+    for (ItemAnime *card : home->findChildren<ItemAnime *>()) {
+        if (!card->isVisible())
+            continue;
+        const QRect area(card->mapTo(home, QPoint(0, 0)), card->size());
+        if (!area.intersects(view))
+            continue;
+        ++cards;
+        if (!card->cover() || !coverShown(card->cover()))
+            return false;
+    }
+    auto *carousel = home->findChild<ZuvoCarouselSlider *>();
+    if (!carousel || !carousel->currentSlide())
+        return false;
+    for (auto *image : carousel->currentSlide()->findChildren<ZuvoCachedNetworkImage *>())
+        if (!coverShown(image))
+            return false;
+    return cards > 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir support;
+    qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toUtf8());
+    QApplication app(argc, argv);
+    setAssetBundleRoot(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR));
+    loadAppFonts(assetBundleRoot());
+    installCachedImageFactories();
+
+    fake::FakeService service;
+    fake::registerAllRoutes(service);
+    if (!service.start()) {
+        std::fprintf(stderr, "cannot start the fake service\n");
+        return 1;
+    }
+    setServiceOriginOverride(service.origin());
+
+    HttpClientOptions options;
+    options.baseUrl = AppConstant::baseUrl;
+    auto client = std::make_shared<HttpClient>(options);
+    CacheOptions cache;
+    cache.store = std::make_shared<MemoryCacheStore>();
+    client->addInterceptor(std::make_shared<CacheInterceptor>(cache));
+    auto repository = std::make_shared<HomeRepositoryIMPL>(
+        std::make_shared<HomeDatasourceIMPL>(client, cache, std::make_shared<NoSession>()));
+    auto bloc = std::make_shared<HomeBloc>(repository);
+
+    QWidget root;
+    root.resize(1280, 900);
+    auto *layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ThemeController::install(&root)->set(true, QStringLiteral("en"));
+    auto *home = new HomeScreen(bloc, nullptr);
+    layout->addWidget(home);
+
+    QElapsedTimer clock;
+    clock.start();
+    root.show();
+    while (!painted(home) && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    root.grab();
+    const double paintMs = clock.nsecsElapsed() / 1e6;
+    if (!painted(home)) {
+        std::fprintf(stderr, "the home tab did not finish painting within 30 s\n");
+        return 1;
+    }
+
+    // The same requests, one after the other, with nothing but the network stack.
+    const QList<fake::FakeRequest> made = service.requests();
+    QNetworkAccessManager manager;
+    QElapsedTimer replay;
+    replay.start();
+    for (const fake::FakeRequest &request : made) {
+        QNetworkRequest bare(QUrl(service.origin().toString() + QString::fromUtf8(request.target)));
+        bare.setRawHeader("Host", request.header("Host"));
+        QNetworkReply *reply = manager.get(bare);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
+    }
+    const double replayMs = replay.nsecsElapsed() / 1e6;
+    std::printf("home paint: %.1f ms; %lld requests replayed one by one: %.1f ms; ratio %.2f\n",
+        paintMs, static_cast<long long>(made.size()), replayMs, paintMs / replayMs);
+    return 0;
+}

@@ -1,0 +1,185 @@
+// The home tab through the real shell and route table against the fake catalogue.
+#include "core/extension/extensions.h"
+#include "core/widgets/anime_grid/anime_grid_sliver.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_feedback_states.h"
+#include "features/airing_schedule/airing_day_chip_bar.h"
+#include "features/airing_schedule/airing_schedule_screen.h"
+#include "features/home/home_screen.h"
+#include "features/home/widgets/home_section_widgets.h"
+#include "features/home_section_list/home_section_list_screen.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "home/home_fixture.h"
+
+namespace zuvo::test {
+
+class HomeTab : public HomeFixture
+{
+protected:
+    // The shell over a root view in the language, with its home tab.
+    HomeScreen *openHome(const QString &language)
+    {
+        router = openApp(language);
+        wait(router->go(AppRouters::mainWrapperRouter().path));
+        HomeScreen *home = nullptr;
+        waitFor([&] { return (home = host->findChild<HomeScreen *>()) != nullptr; });
+        return home;
+    }
+
+    int requestsIn(const QString &language) const
+    {
+        int n = 0;
+        for (const fake::FakeRequest &request : catalogueRequests())
+            n += request.query.queryItemValue("lang") == language ? 1 : 0;
+        return n;
+    }
+
+    AppRouter *router = nullptr;
+};
+
+TEST_F(HomeTab, RowsOfFifteenAndSixteenCardsAndAnEmptyRowInDisplayOrder)
+{
+    fake::CatalogueFault fifteen, sixteen, none;
+    fifteen.resultCount = 15;
+    sixteen.resultCount = 16;
+    none.resultCount = 0;
+    catalogue->faults.insert("latest_episode", fifteen);
+    catalogue->faults.insert("popular/anime", sixteen);
+    catalogue->faults.insert("top_rated/donghua", none);
+    HomeScreen *home = openHome(QStringLiteral("en"));
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(waitFor([&] { return home->body() == HomeScreen::Body::loaded; }));
+
+    QStringList order;
+    for (auto *row :
+        home->part(HomeScreen::Part::rows)->findChildren<HomeAnimeHorizontalSection *>())
+        order << row->objectName();
+    EXPECT_EQ(order,
+        (QStringList { "HomeListQuery.latestEpisode", "HomeListQuery.latestAnime",
+            "HomeListQuery.latestDonghua", "HomeListQuery.popularAnime",
+            "HomeListQuery.popularDonghua", "HomeListQuery.topRatedAnime" }));
+
+    auto *exact = home->findChild<HomeAnimeHorizontalSection *>("HomeListQuery.latestEpisode");
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->strip()->cardCount(), 15);
+    EXPECT_FALSE(exact->viewAllLink());
+    EXPECT_FALSE(exact->strip()->viewAllTile());
+    EXPECT_EQ(exact->libelTitle()->title(), QStringLiteral("Latest Episode"));
+
+    auto *more = home->findChild<HomeAnimeHorizontalSection *>("HomeListQuery.popularAnime");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->strip()->cardCount(), 15);
+    ASSERT_TRUE(more->viewAllLink());
+    EXPECT_EQ(more->viewAllLink()->text(), QStringLiteral("View all"));
+    EXPECT_TRUE(more->strip()->viewAllTile());
+
+    // "View all" opens that row's full list.
+    QTest::mouseClick(more->viewAllLink(), Qt::LeftButton);
+    auto *list = static_cast<HomeSectionListScreen *>(nullptr);
+    ASSERT_TRUE(
+        waitFor([&] { return (list = screenOf<HomeSectionListScreen>(router)) != nullptr; }));
+    // Sixteen titles: that row's query (the home load's stored answer serves its first page).
+    ASSERT_TRUE(waitFor([&] { return list->grid()->items().size() == 16; }));
+}
+
+TEST_F(HomeTab, TodaysViewAllOpensTheScheduleOnTodaysChip)
+{
+    pinWednesday();
+    catalogue->today = QStringLiteral("Wednesday");
+    HomeScreen *home = openHome(QStringLiteral("fa"));
+    ASSERT_TRUE(waitFor([&] { return home->body() == HomeScreen::Body::loaded; }));
+    auto *today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
+    ASSERT_TRUE(waitFor([&] {
+        today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
+        return today && today->viewAllLink();
+    }));
+    QTest::mouseClick(today->viewAllLink(), Qt::LeftButton);
+    AiringScheduleScreen *schedule = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (schedule = screenOf<AiringScheduleScreen>(router)) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return schedule->body() == AiringScheduleScreen::Body::grid; }));
+    QStringList labels, days;
+    for (ZuvoContainedButton *chip : schedule->chipBar()->chips()) {
+        labels << *chip->config().text;
+        days << chip->objectName();
+    }
+    EXPECT_EQ(days, AiringDayChipBar::chipOrder());
+    EXPECT_EQ(labels,
+        (QStringList {
+            "شنبه", "یکشنبه", "دوشنبه", "سه‌شنبه", "امروز", "پنجشنبه", "جمعه" }));
+    EXPECT_TRUE(schedule->chipBar()->chips().at(4)->config().isGradient);
+    EXPECT_EQ(
+        catalogueTargets().last(), QStringLiteral("search?airing_day=Wednesday&lang=fa&page=1"));
+}
+
+TEST_F(HomeTab, AnEmptyCarouselPutsTodayUnderTheHeader)
+{
+    fake::CatalogueFault none;
+    none.resultCount = 0;
+    catalogue->faults.insert("slider", none);
+    HomeScreen *home = openHome(QStringLiteral("en"));
+    ASSERT_TRUE(waitFor([&] { return home->body() == HomeScreen::Body::loaded; }));
+    ASSERT_TRUE(waitFor([&] {
+        auto *today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
+        return today && !today->showsPlaceholder();
+    }));
+    auto *today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
+    EXPECT_EQ(today->topGap(), homeHeaderHeight(StyledCVontext(home)) + 16);
+    EXPECT_FALSE(home->part(HomeScreen::Part::carousel));
+}
+
+TEST_F(HomeTab, ALanguageChangeSendsOneForcedLoadAndReturningToTheTabNone)
+{
+    HomeScreen *home = openHome(QStringLiteral("fa"));
+    ASSERT_TRUE(waitFor([&] { return home->body() == HomeScreen::Body::loaded; }));
+    EXPECT_EQ(requestsIn("fa"), 9);
+    const int rowsBuilt = home->buildCount(HomeScreen::Part::rows);
+    ThemeController::of(host)->setLanguage(QStringLiteral("en"));
+    ASSERT_TRUE(waitFor(
+        [&] { return requestsIn("en") == 9 && !sl().get<HomeBloc>()->state().refreshing; }));
+    EXPECT_EQ(home->requestedLanguage(), QStringLiteral("en"));
+    // Forced: nothing came from the response cache, and the rows were redrawn once.
+    EXPECT_EQ(home->buildCount(HomeScreen::Part::rows), rowsBuilt + 1);
+    auto *shell = host->findChild<MainWrapperScreen *>();
+    ASSERT_TRUE(shell);
+    shell->selectedIndex()->setValue(1);
+    shell->selectedIndex()->setValue(0);
+    QTest::qWait(100);
+    EXPECT_EQ(catalogueRequests().size(), 18);
+}
+
+TEST_F(HomeTab, SigningInSwapsTheLogInButtonForTheAvatar)
+{
+    HomeScreen *home = openHome(QStringLiteral("en"));
+    ASSERT_TRUE(home);
+    EXPECT_FALSE(home->header()->showsAvatar());
+    EXPECT_TRUE(home->header()->findChild<QWidget *>("homeLogIn"));
+    signIn();
+    ASSERT_TRUE(waitFor([&] { return home->header()->showsAvatar(); }));
+    EXPECT_TRUE(home->header()->findChild<QWidget *>("homeAvatar"));
+}
+
+TEST_F(HomeTab, WithoutTheServicePlaceholderThenErrorAndTryAgain)
+{
+    for (const QString &key : { "slider", "airing", "latest_episode" }) {
+        fake::CatalogueFault slow;
+        slow.errorStatus = 503;
+        slow.delayMs = 200;
+        catalogue->faults.insert(key, slow);
+    }
+    HomeScreen *home = openHome(QStringLiteral("en"));
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->body(), HomeScreen::Body::loading);
+    EXPECT_TRUE(home->header()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return home->body() == HomeScreen::Body::error; }));
+    EXPECT_FALSE(home->header()->isVisible());
+    auto *error = qobject_cast<ZuvoErrorState *>(home->bodyView());
+    ASSERT_TRUE(error);
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(home->body(), HomeScreen::Body::loading);
+    EXPECT_TRUE(home->header()->isVisible());
+    catalogue->faults.clear();
+    ASSERT_TRUE(waitFor([&] { return home->body() == HomeScreen::Body::loaded; }));
+}
+
+} // namespace zuvo::test
