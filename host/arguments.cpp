@@ -3,8 +3,7 @@
 #include <QCoreApplication>
 
 #ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
+#include "host/arguments_win.h"
 #endif
 
 namespace zuvo {
@@ -53,14 +52,10 @@ std::vector<std::string> utf8ArgumentsAfterProgram(const std::vector<std::u16str
 std::vector<std::string> commandLineUtf8Arguments()
 {
 #ifdef _WIN32
-    int count = 0;
-    wchar_t **split = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!split)
-        return {};
+    // wchar_t holds UTF-16 code units there.
     std::vector<std::u16string> argv;
-    for (int i = 0; i < count; ++i)
-        argv.emplace_back(reinterpret_cast<const char16_t *>(split[i]));
-    LocalFree(split);
+    for (const std::wstring &arg : win::commandLineWideArguments())
+        argv.emplace_back(arg.begin(), arg.end());
     return utf8ArgumentsAfterProgram(argv);
 #else
     // POSIX hands the program its arguments as bytes already; Qt decodes them from the locale.
