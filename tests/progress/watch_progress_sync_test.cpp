@@ -1,4 +1,3 @@
-#include "features/checkout_payment/data/model/data/model/user_response_model.h"
 #include "features/episodes/data/progress/download_watch_progress_seeder.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "progress_fixture.h"
@@ -8,21 +7,7 @@ using zuvo::test::wait;
 
 namespace {
 
-class Progress : public test::ProgressFixture
-{
-protected:
-    void storeUser(qint64 id)
-    {
-        UserModel user;
-        user.id = id;
-        HiveBoxes::userInformation().put(BoxKey(0u), QVariant::fromValue(user));
-    }
-
-    static QJsonObject body(qint64 delta, qint64 position)
-    {
-        return QJsonObject { { "watch_delta_seconds", delta }, { "position_seconds", position } };
-    }
-};
+using Progress = test::ProgressFixture;
 
 TEST_F(Progress, ReportIsPostedWithTheBearerHeaderOnlyWhenATokenExists)
 {
@@ -113,7 +98,8 @@ TEST_F(Progress, ARecordThatLostItsEpisodeIsSentForItsKeyAndDoesNotBlockTheFlush
 {
     session->setSignedIn(true, QStringLiteral("tok"));
     Box &outbox = HiveBoxes::watchProgressOutbox();
-    outbox.put(BoxKey(QStringLiteral("ep1")), QStringLiteral(R"({"userId":7,"watchDeltaSeconds":10,"positionSeconds":100})"));
+    outbox.put(BoxKey(QStringLiteral("ep1")),
+        QStringLiteral(R"({"userId":7,"watchDeltaSeconds":10,"positionSeconds":100})"));
     outbox.put(BoxKey(QStringLiteral("ep2")), record(7, "ep2", 20, 200));
     WatchProgressSync sync(repository(), session);
 

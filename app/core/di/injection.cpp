@@ -14,8 +14,11 @@
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/progress/download_watch_progress_seeder.h"
 #include "features/episodes/data/repository/episode_repository.h"
+#include "features/player/bloc/zuvo_player_bloc.h"
 #include "features/player/data/datasource/player_servers_datasource.h"
+#include "features/player/data/datasource/zuvo_player_datasource.h"
 #include "features/player/data/repository/player_servers_repository.h"
+#include "features/player/data/repository/zuvo_player_repository.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
@@ -100,6 +103,8 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<EpisodeDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<IZuvoPlayerDatasource>(
+        [sl] { return std::make_shared<ZuvoPlayerDatasourceIMPL>(sl->get<HttpClient>()); });
     sl->registerLazySingleton<IPlayerServersDatasource>([sl] {
         return std::make_shared<PlayerServersDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
@@ -139,6 +144,10 @@ void registerRepositories(ServiceLocator *sl)
     sl->registerLazySingleton<DownloadWatchProgressSeeder>([sl] {
         return std::make_shared<DownloadWatchProgressSeeder>(sl->get<WatchProgressSync>());
     });
+    sl->registerFactory<IZuvoPlayerRepository>([sl] {
+        return std::make_shared<ZuvoPlayerRepositoryIMPL>(sl->get<IZuvoPlayerDatasource>(),
+            sl->get<IPingRepository>(), sl->get<IDownloadManager>());
+    });
     sl->registerLazySingleton<IPlayerServersRepository>([sl] {
         return std::make_shared<PlayerServersRepositoryIMPL>(
             sl->get<IPlayerServersDatasource>(), PlayerServerModel::builtIn());
@@ -155,6 +164,8 @@ void registerRepositories(ServiceLocator *sl)
 
 void registerBlocs(ServiceLocator *sl)
 {
+    sl->registerFactory<ZuvoPlayerBloc>(
+        [sl] { return std::make_shared<ZuvoPlayerBloc>(sl->get<IZuvoPlayerRepository>()); });
     sl->registerFactory<TicketBloc>(
         [sl] { return std::make_shared<TicketBloc>(sl->get<ITicketRepository>()); });
 }

@@ -2,6 +2,7 @@
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
+#include "support/fake_service/player_routes.h"
 #include "support/fake_service/progress_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/ticket_routes.h"
@@ -21,6 +22,7 @@ void registerAllRoutes(FakeService &service)
     tickets->open = true;
     registerImageRoutes(service);
     registerProgressRoutes(service);
+    registerPlayerRoutes(service);
 }
 
 } // namespace zuvo::fake
