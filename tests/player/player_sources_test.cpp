@@ -188,6 +188,22 @@ TEST_F(PlayerSources, ASilentSizeProbeIsDroppedAtItsBound)
     EXPECT_TRUE(result.data().video480p->contains(AppConstant::mirrorHost(m5)));
 }
 
+TEST_F(PlayerSources, AnEpisodesLinkListEndsInItsQualities)
+{
+    ZuvoPlayerBloc bloc(repository());
+    bloc.add(ZuvoPlayerLoadSourcesEvent { {}, listAddress() });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().hasPlaybackQualities(); }, 10000));
+    const EpisodeVideoQualities &q = *bloc.state().playbackQualities;
+    const QString base = QStringLiteral("https://") + AppConstant::mirrorHost(m1)
+        + QStringLiteral("/hardsub-media/s1-e1");
+    EXPECT_EQ(q.video4kp, base + QStringLiteral("-2160.mp4"));
+    EXPECT_FALSE(q.video2kp);
+    EXPECT_EQ(q.video1080p, base + QStringLiteral("-1080.mp4"));
+    EXPECT_EQ(q.video720p, base + QStringLiteral("-720.mp4"));
+    EXPECT_EQ(q.video480p, base + QStringLiteral("-480.mp4"));
+    EXPECT_FALSE(bloc.state().error);
+}
+
 // Answers each load when the test says so, and remembers what it was given.
 class HeldRepository : public IZuvoPlayerRepository
 {
