@@ -5,7 +5,9 @@
 #include "core/utils/async_primitives.h"
 #include "core_di/di_fixture.h"
 #include "features/player/bloc/zuvo_player_bloc.h"
+#include "features/player/data/datasource/player_servers_datasource.h"
 #include "features/player/data/datasource/zuvo_player_datasource.h"
+#include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/data/repository/zuvo_player_repository.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
@@ -202,6 +204,51 @@ TEST_F(PlayerSources, AnEpisodesLinkListEndsInItsQualities)
     EXPECT_EQ(q.video720p, base + QStringLiteral("-720.mp4"));
     EXPECT_EQ(q.video480p, base + QStringLiteral("-480.mp4"));
     EXPECT_FALSE(bloc.state().error);
+}
+
+TEST_F(PlayerSources, ServerListOverTheService)
+{
+    using Answer = fake::PlayerFakeState::ServersAnswer;
+    HttpClientOptions options;
+    options.baseUrl = AppConstant::baseUrl;
+    options.connectTimeout = options.sendTimeout = options.receiveTimeout = 400ms;
+    PlayerServersRepositoryIMPL servers(std::make_shared<PlayerServersDatasourceIMPL>(
+                                            std::make_shared<HttpClient>(options), CacheOptions {}),
+        PlayerServerModel::builtIn());
+    auto ids = [](const QList<PlayerServerModel> &list) {
+        QStringList out;
+        for (const PlayerServerModel &s : list)
+            out << s.id;
+        return out;
+    };
+    QStringList builtIn = ids(PlayerServerModel::builtIn());
+    const QStringList listed { "m1", "m2", "m3", "m4", "m5" };
+    struct Case
+    {
+        Answer answer;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { Answer::failure, builtIn }, // the first call fails: the initial list
+        { Answer::list, listed },
+        { Answer::stall, listed }, // the last list
+        { Answer::emptyServersObject, builtIn },
+        { Answer::list, listed },
+        { Answer::emptyList, builtIn },
+    };
+    for (const Case &c : cases) {
+        player->servers = c.answer;
+        EXPECT_EQ(ids(wait(servers.getServers())), c.expected) << int(c.answer);
+    }
+    player->servers = Answer::list;
+    const QList<PlayerServerModel> list = wait(servers.getServers());
+    EXPECT_TRUE(list[0].isHalfPrice);
+    EXPECT_FALSE(list[2].isAvailable);
+    EXPECT_FALSE(list[3].isSelectable);
+    EXPECT_TRUE(list[4].vipOnly);
+    EXPECT_TRUE(list[1].isDefault);
+    for (const fake::FakeRequest &request : service.requests())
+        EXPECT_TRUE(request.header("Authorization").isEmpty());
 }
 
 // Answers each load when the test says so, and remembers what it was given.
