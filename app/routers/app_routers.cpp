@@ -9,6 +9,7 @@
 #include "core/di/service_locator.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
+#include "features/player/zuvo_player_entry.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
@@ -283,21 +284,12 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         return placeholder("EpisodesScreen", state,
             { { QStringLiteral("anime"), anime ? anime->id : QStringLiteral("none") } });
     });
-    b.insert(playerRouter().name, [](const RouteState &state, RouteScope &) {
+    b.insert(playerRouter().name, [](const RouteState &state, RouteScope &scope) {
         const auto arguments = PlayerRouteArguments::from(state);
-        QString source;
-        if (auto *local = dynamic_cast<LocalPlayerInfo *>(arguments.info.get()))
-            source = QStringLiteral("local ") + local->localVideoPath;
-        else if (auto *online = dynamic_cast<HardSubPlayerInfo *>(arguments.info.get()))
-            source = QStringLiteral("online ") + orNone(online->jsonPlayer);
-        return placeholder("DesktopVideoPlayer", state,
-            { { QStringLiteral("episodeId"), orNone(arguments.episodeId) },
-                { QStringLiteral("source"), source },
-                { QStringLiteral("startPositionSeconds"),
-                    arguments.startPositionSeconds
-                        ? QString::number(*arguments.startPositionSeconds)
-                        : QStringLiteral("none") },
-                { QStringLiteral("title"), arguments.title } });
+        // One loader per player page, closed with it.
+        scope.provideNew<ZuvoPlayerBloc>();
+        return buildZuvoPlayer(arguments.episodeId, arguments.info, arguments.startPositionSeconds,
+            arguments.title, scope.read<ZuvoPlayerBloc>());
     });
     b.insert(downloadRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = DownloadRouteArguments::from(state);

@@ -7,6 +7,7 @@
 #include "core/network/service_origin.h"
 #include "core/session/auth_manager.h"
 #include "core_di/di_fixture.h"
+#include "core/model/user_response_model.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/repository/episode_repository.h"
 #include "support/fake_service/fake_service.h"
@@ -50,6 +51,9 @@ protected:
     void SetUp() override
     {
         BoxesFixture::SetUp();
+        // The boxes outlive a test: no user or record of an earlier one.
+        HiveBoxes::userInformation().clear();
+        HiveBoxes::watchProgressOutbox().clear();
         ASSERT_TRUE(service.start());
         setServiceOriginOverride(service.origin());
         progress = fake::registerProgressRoutes(service);
@@ -76,6 +80,18 @@ protected:
     static QString outboxText(const QString &episodeId)
     {
         return HiveBoxes::watchProgressOutbox().get(BoxKey(episodeId)).toString();
+    }
+
+    static void storeUser(qint64 id)
+    {
+        UserModel user;
+        user.id = id;
+        HiveBoxes::userInformation().put(BoxKey(0u), QVariant::fromValue(user));
+    }
+
+    static QJsonObject body(qint64 delta, qint64 position)
+    {
+        return QJsonObject { { "watch_delta_seconds", delta }, { "position_seconds", position } };
     }
 
     static QString record(qint64 userId, const char *episodeId, qint64 delta, qint64 position)

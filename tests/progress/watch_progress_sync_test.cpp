@@ -8,21 +8,7 @@ using zuvo::test::wait;
 
 namespace {
 
-class Progress : public test::ProgressFixture
-{
-protected:
-    void storeUser(qint64 id)
-    {
-        UserModel user;
-        user.id = id;
-        HiveBoxes::userInformation().put(BoxKey(0u), QVariant::fromValue(user));
-    }
-
-    static QJsonObject body(qint64 delta, qint64 position)
-    {
-        return QJsonObject { { "watch_delta_seconds", delta }, { "position_seconds", position } };
-    }
-};
+using Progress = test::ProgressFixture;
 
 TEST_F(Progress, ReportIsPostedWithTheBearerHeaderOnlyWhenATokenExists)
 {
@@ -113,7 +99,8 @@ TEST_F(Progress, ARecordThatLostItsEpisodeIsSentForItsKeyAndDoesNotBlockTheFlush
 {
     session->setSignedIn(true, QStringLiteral("tok"));
     Box &outbox = HiveBoxes::watchProgressOutbox();
-    outbox.put(BoxKey(QStringLiteral("ep1")), QStringLiteral(R"({"userId":7,"watchDeltaSeconds":10,"positionSeconds":100})"));
+    outbox.put(BoxKey(QStringLiteral("ep1")),
+        QStringLiteral(R"({"userId":7,"watchDeltaSeconds":10,"positionSeconds":100})"));
     outbox.put(BoxKey(QStringLiteral("ep2")), record(7, "ep2", 20, 200));
     WatchProgressSync sync(repository(), session);
 

@@ -2,6 +2,8 @@
 #include "core/di/service_locator.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/bloc.h"
+#include "core/widgets/navigation_hook.h"
+#include "features/player/zuvo_player_entry.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "core/widgets/navigation_hook.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
@@ -180,8 +182,10 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
             "downloadLocalAnimeDetail",
             { { "animeId", "a1" }, { "title", "" }, { "offline", "true" } } },
     };
-    // The new-ticket form is a real screen: it only needs its state holder.
+    // The new-ticket form is a real screen and the player holds its loader: they only need
+    // their state holders.
     sl().registerFactory<TicketBloc>([] { return std::make_shared<TicketBloc>(nullptr); });
+    sl().registerFactory<ZuvoPlayerBloc>([] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
     for (const Case &c : cases) {
         wait(router->push(c.location, c.extra));
         RoutePlaceholderPage *screen = placeholderOf(router);
@@ -215,6 +219,28 @@ TEST_F(RouterFixture, GoStacksTheShellUnderItsChildAndPopReturnsToIt)
     router->pop();
     EXPECT_NE(qobject_cast<MainWrapperScreen *>(router->currentPage()->screen()), nullptr);
     EXPECT_FALSE(router->canPop());
+}
+
+TEST_F(RouterFixture, EachPlayerPageHasItsOwnLoaderClosedWithIt)
+{
+    sl().registerFactory<ZuvoPlayerBloc>([] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
+    AppRouter *router = appRouter();
+    auto loaderOf = [router] {
+        auto *player = qobject_cast<DesktopVideoPlayer *>(router->currentPage()->screen());
+        return player ? QPointer<ZuvoPlayerBloc>(player->loader()) : nullptr;
+    };
+    wait(router->push(QStringLiteral("/player?episodeId=e1&title=One")));
+    const QPointer<ZuvoPlayerBloc> first = loaderOf();
+    ASSERT_TRUE(first);
+    wait(router->push(QStringLiteral("/player?episodeId=e2&title=Two")));
+    const QPointer<ZuvoPlayerBloc> second = loaderOf();
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    router->pop();
+    EXPECT_TRUE(!second || second->isClosed());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isClosed());
+    EXPECT_EQ(loaderOf(), first);
 }
 
 TEST_F(RouterFixture, RememberedExtrasAreKeptPerRoute)

@@ -23,9 +23,12 @@
 #include "features/home/data/repository/home_repository.h"
 #include "features/home/data/repository/home_section_list_repository.h"
 #include "features/home_section_list/bloc/home_section_list_bloc.h"
+#include "features/player/bloc/zuvo_player_bloc.h"
 #include "features/player/data/datasource/player_servers_datasource.h"
+#include "features/player/data/datasource/zuvo_player_datasource.h"
 #include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/data/watch_progress/download_watch_progress_seeder.h"
+#include "features/player/data/repository/zuvo_player_repository.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
@@ -116,6 +119,8 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<EpisodeDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<IZuvoPlayerDatasource>(
+        [sl] { return std::make_shared<ZuvoPlayerDatasourceIMPL>(sl->get<HttpClient>()); });
     sl->registerLazySingleton<IPlayerServersDatasource>([sl] {
         return std::make_shared<PlayerServersDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
@@ -168,6 +173,10 @@ void registerRepositories(ServiceLocator *sl)
     sl->registerLazySingleton<DownloadWatchProgressSeeder>([sl] {
         return std::make_shared<DownloadWatchProgressSeeder>(sl->get<WatchProgressSync>());
     });
+    sl->registerFactory<IZuvoPlayerRepository>([sl] {
+        return std::make_shared<ZuvoPlayerRepositoryIMPL>(sl->get<IZuvoPlayerDatasource>(),
+            sl->get<IPingRepository>(), sl->get<IDownloadManager>());
+    });
     sl->registerLazySingleton<IPlayerServersRepository>([sl] {
         return std::make_shared<PlayerServersRepositoryIMPL>(
             sl->get<IPlayerServersDatasource>(), PlayerServerModel::builtIn());
@@ -190,6 +199,8 @@ void registerRepositories(ServiceLocator *sl)
 
 void registerBlocs(ServiceLocator *sl)
 {
+    sl->registerFactory<ZuvoPlayerBloc>(
+        [sl] { return std::make_shared<ZuvoPlayerBloc>(sl->get<IZuvoPlayerRepository>()); });
     sl->registerFactory<TicketBloc>(
         [sl] { return std::make_shared<TicketBloc>(sl->get<ITicketRepository>()); });
     // The home page's holder outlives every home tab and is never closed.

@@ -19,6 +19,11 @@ std::shared_ptr<ProgressFakeState> registerProgressRoutes(FakeService &service)
         [state](const FakeRequest &request) {
             const ProgressFakeState::Report report { request.params.value("episodeId"),
                 request.jsonBody(), request.header("Authorization") };
+            if (state->unknownEpisodes.contains(report.episodeId)) {
+                state->refused << report;
+                return FakeResponse::error(
+                    404, "Not Found", QJsonObject { { "detail", "Episode not found." } });
+            }
             if (state->failAll || state->failingEpisodes.contains(report.episodeId)) {
                 state->refused << report;
                 return FakeResponse::error(500, "Internal Server Error",

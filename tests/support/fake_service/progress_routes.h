@@ -26,6 +26,8 @@ struct ProgressFakeState
     // Reports of these episodes answer 500; failAll makes every report answer 500.
     QSet<QString> failingEpisodes;
     bool failAll = false;
+    // Reports of these episodes are refused with 404.
+    QSet<QString> unknownEpisodes;
     // Refused reports, oldest first.
     QList<Report> refused;
 

@@ -4,6 +4,7 @@
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
+#include "support/fake_service/player_routes.h"
 #include "support/fake_service/progress_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/ticket_routes.h"
@@ -27,6 +28,7 @@ void registerAllRoutes(FakeService &service)
     registerProgressRoutes(service);
     registerVersionRoutes(service);
     registerCatalogueRoutes(service);
+    registerPlayerRoutes(service);
 }
 
 } // namespace zuvo::fake

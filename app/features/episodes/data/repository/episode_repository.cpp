@@ -1,5 +1,6 @@
 #include "features/episodes/data/repository/episode_repository.h"
 
+#include "core/network/transport_error.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 
 namespace zuvo {
@@ -11,14 +12,27 @@ EpisodeRepositoryIMPL::EpisodeRepositoryIMPL(std::shared_ptr<IEpisodeDatasource>
 QCoro::Task<bool> EpisodeRepositoryIMPL::sendWatchProgress(
     QString episodeId, EpisodeProgressRequest request)
 {
+    const WatchProgressDelivery delivery
+        = co_await deliverWatchProgress(std::move(episodeId), request);
+    co_return delivery == WatchProgressDelivery::delivered;
+}
+
+QCoro::Task<WatchProgressDelivery> EpisodeRepositoryIMPL::deliverWatchProgress(
+    QString episodeId, EpisodeProgressRequest request)
+{
     std::shared_ptr<IEpisodeDatasource> datasource = m_datasource;
     try {
         co_await datasource->sendWatchProgress(std::move(episodeId), request);
+    } catch (const TransportError &error) {
+        const int status = error.response ? error.response->statusCode : 0;
+        const bool refused = error.kind == TransportErrorKind::badResponse && status >= 400
+            && status < 500 && status != 401 && status != 408 && status != 429;
+        co_return refused ? WatchProgressDelivery::refused : WatchProgressDelivery::failed;
     } catch (...) {
         // The caller keeps the report in its outbox and tries again later.
-        co_return false;
+        co_return WatchProgressDelivery::failed;
     }
-    co_return true;
+    co_return WatchProgressDelivery::delivered;
 }
 
 } // namespace zuvo

@@ -9,6 +9,9 @@ namespace zuvo {
 
 class IEpisodeDatasource;
 
+// How the service took a report: a refusal will not change on a resend, a failure may.
+enum class WatchProgressDelivery { delivered, refused, failed };
+
 class IEpisodeRepository
 {
 public:
@@ -16,6 +19,10 @@ public:
     // True when the report was accepted, false on any failure; never throws. A flag, not a
     // DataState: the progress sync keeps an undelivered report whatever the failure was.
     virtual QCoro::Task<bool> sendWatchProgress(QString episodeId, EpisodeProgressRequest request)
+        = 0;
+    // Refused: a 4xx answer other than 401, 408 and 429. Never throws.
+    virtual QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
+        QString episodeId, EpisodeProgressRequest request)
         = 0;
 };
 
@@ -25,6 +32,8 @@ public:
     explicit EpisodeRepositoryIMPL(std::shared_ptr<IEpisodeDatasource> datasource);
 
     QCoro::Task<bool> sendWatchProgress(QString episodeId, EpisodeProgressRequest request) override;
+    QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
+        QString episodeId, EpisodeProgressRequest request) override;
 
 private:
     std::shared_ptr<IEpisodeDatasource> m_datasource;

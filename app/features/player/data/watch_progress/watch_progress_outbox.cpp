@@ -66,8 +66,10 @@ PendingWatchProgress PendingWatchProgress::merge(const QString &episodeId,
     PendingWatchProgress record;
     record.userId = userId;
     record.episodeId = episodeId;
+    // Seconds another user watched are never reported under this one.
     record.watchDeltaSeconds
-        = (existing ? existing->watchDeltaSeconds : 0) + std::max<qint64>(watchDeltaSeconds, 0);
+        = (existing && sameUser(existing->userId, userId) ? existing->watchDeltaSeconds : 0)
+        + std::max<qint64>(watchDeltaSeconds, 0);
     record.positionSeconds = std::max<qint64>(positionSeconds, 0);
     return record;
 }
@@ -114,8 +116,9 @@ QCoro::Task<std::optional<PendingWatchProgress>> WatchProgressOutbox::merge(
     try {
         HiveBoxes::watchProgressOutbox(m_store).put(BoxKey(episodeId), record.toJson());
     } catch (const std::exception &error) {
+        // Passed on: the caller must not count these seconds as kept.
         qDebug().noquote() << "Merge watch-progress outbox failed:" << error.what();
-        co_return std::nullopt;
+        throw;
     }
     co_return record;
 }

@@ -21,15 +21,19 @@ struct PendingWatchProgress
     static std::optional<PendingWatchProgress> fromJson(const QString &text);
     // {"userId", "episodeId", "watchDeltaSeconds", "positionSeconds"}, in this order.
     QString toJson() const;
-    // Adds a non-negative delta to the existing record's; the position replaces it (0 if negative).
+    // Adds a non-negative delta to the existing record's unless that belongs to another known
+    // user; the position replaces it (0 if negative).
     static PendingWatchProgress merge(const QString &episodeId,
         const std::optional<PendingWatchProgress> &existing, qint64 positionSeconds, qint64 userId,
         qint64 watchDeltaSeconds);
 
+    // 0 is an unknown user, who matches anyone.
+    static bool sameUser(qint64 a, qint64 b) { return a == 0 || b == 0 || a == b; }
+
     bool operator==(const PendingWatchProgress &) const = default;
 };
 
-// Every operation catches its failures and prints them.
+// Every operation catches its failures and prints them; a failed merge is also passed on.
 class WatchProgressOutbox
 {
 public:

@@ -82,21 +82,27 @@ QCoro::Task<bool> WatchProgressSync::runSendOrEnqueue(
         const bool signedIn = co_await authManager->hasLogin();
         if (!self || !signedIn)
             co_return false;
-        const std::optional<PendingWatchProgress> pending = m_outbox.get(episodeId);
+        const qint64 user = userId();
+        std::optional<PendingWatchProgress> pending = m_outbox.get(episodeId);
+        if (pending && !PendingWatchProgress::sameUser(pending->userId, user))
+            pending.reset(); // another user's seconds; the merge below replaces them
         EpisodeProgressRequest combined;
         combined.watchDeltaSeconds
             = (pending ? pending->watchDeltaSeconds : 0) + request.watchDeltaSeconds;
         combined.positionSeconds = request.positionSeconds;
-        const bool sent = co_await repository->sendWatchProgress(episodeId, combined);
+        const WatchProgressDelivery delivery
+            = co_await repository->deliverWatchProgress(episodeId, combined);
         if (!self)
             co_return false;
-        if (sent) {
+        if (delivery == WatchProgressDelivery::refused)
+            qDebug().noquote() << "Watch progress refused, dropped:" << episodeId;
+        if (delivery != WatchProgressDelivery::failed) {
             co_await m_outbox.deleteRecord(episodeId);
             co_return true;
         }
         // Kept for the next report of this episode or the next flush.
         co_await m_outbox.merge(
-            episodeId, request.positionSeconds, userId(), request.watchDeltaSeconds);
+            episodeId, request.positionSeconds, user, request.watchDeltaSeconds);
         co_return true;
     } catch (const std::exception &error) {
         qDebug().noquote() << "Watch progress send/enqueue failed:" << error.what();
@@ -113,14 +119,24 @@ QCoro::Task<void> WatchProgressSync::runFlush()
         const bool signedIn = co_await authManager->hasLogin();
         if (!self || !signedIn)
             co_return;
+        const qint64 user = userId();
         const QList<PendingWatchProgress> records = m_outbox.values();
         for (const PendingWatchProgress &record : records) {
+            if (!PendingWatchProgress::sameUser(record.userId, user)) {
+                // Left by a user who signed out while it was being sent.
+                qDebug().noquote() << "Watch progress of another user dropped:" << record.episodeId;
+                co_await m_outbox.deleteRecord(record.episodeId);
+                continue;
+            }
             EpisodeProgressRequest request;
             request.watchDeltaSeconds = record.watchDeltaSeconds;
             request.positionSeconds = record.positionSeconds;
-            const bool sent = co_await repository->sendWatchProgress(record.episodeId, request);
-            if (!self || !sent)
+            const WatchProgressDelivery delivery
+                = co_await repository->deliverWatchProgress(record.episodeId, request);
+            if (!self || delivery == WatchProgressDelivery::failed)
                 co_return; // Later records wait, so delivery keeps the outbox's order.
+            if (delivery == WatchProgressDelivery::refused)
+                qDebug().noquote() << "Watch progress refused, dropped:" << record.episodeId;
             co_await m_outbox.deleteRecord(record.episodeId);
         }
     } catch (const std::exception &error) {

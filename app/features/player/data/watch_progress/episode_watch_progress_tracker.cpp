@@ -1,0 +1,144 @@
+#include "features/player/data/watch_progress/episode_watch_progress_tracker.h"
+
+#include "core/model/episode_watch_progress_model.h"
+#include "core/utils/detach.h"
+#include "features/player/data/watch_progress/watch_progress_sync.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace zuvo {
+
+EpisodeWatchProgressTracker::EpisodeWatchProgressTracker(QString episodeId,
+    std::shared_ptr<WatchProgressSync> sync, std::shared_ptr<IClock> clock, QObject *parent)
+    : QObject(parent)
+    , episodeId(std::move(episodeId))
+    , m_sync(std::move(sync))
+{
+    m_tickTimer = clock->createTimer(true, [this] { onTick(); });
+    m_tickTimer->start(std::chrono::seconds(1));
+}
+
+EpisodeWatchProgressTracker::~EpisodeWatchProgressTracker() = default;
+
+void EpisodeWatchProgressTracker::updatePlaybackState(bool buffering, bool playing)
+{
+    m_buffering = buffering;
+    m_playing = playing;
+}
+
+void EpisodeWatchProgressTracker::onTick()
+{
+    if (m_closed || !m_playing || m_buffering)
+        return;
+    ++m_pendingSeconds;
+    if (m_pendingSeconds >= kChunkSeconds)
+        detach(ensureDrain(), "watch-progress drain");
+}
+
+QCoro::Task<void> EpisodeWatchProgressTracker::ensureDrain()
+{
+    QPointer<EpisodeWatchProgressTracker> self(this);
+    if (m_drain && !m_drain->isFinished()) {
+        const SharedTask<bool> running = *m_drain;
+        co_await running.get();
+        co_return;
+    }
+    const SharedTask<bool> drain(runDrain());
+    const quint64 generation = ++m_drainGeneration;
+    m_drain = drain;
+    std::exception_ptr failure;
+    try {
+        co_await drain.get();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && m_drainGeneration == generation)
+        m_drain.reset();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<bool> EpisodeWatchProgressTracker::runDrain()
+{
+    QPointer<EpisodeWatchProgressTracker> self(this);
+    bool sentAny = false;
+    try {
+        while (true) {
+            const qint64 counted = m_pendingSeconds;
+            if (counted <= 0 || !(m_flushRequested || counted >= kChunkSeconds))
+                break;
+            const qint64 chunk = std::min(counted, kChunkSeconds);
+            const bool sent = co_await sendChunk(chunk);
+            if (!self)
+                co_return false;
+            if (!sent) {
+                // Signed out or not kept: the seconds stay counted.
+                m_flushRequested = false;
+                co_return false;
+            }
+            m_pendingSeconds = std::max<qint64>(m_pendingSeconds - chunk, 0);
+            sentAny = true;
+        }
+        if (m_flushRequested && !sentAny) {
+            // Where the viewer stopped, with nothing newly watched.
+            co_await sendChunk(0);
+            if (!self)
+                co_return false;
+        }
+    } catch (...) {
+        if (self)
+            m_flushRequested = false;
+        throw;
+    }
+    m_flushRequested = false;
+    co_return true;
+}
+
+QCoro::Task<bool> EpisodeWatchProgressTracker::sendChunk(qint64 seconds)
+{
+    std::shared_ptr<WatchProgressSync> sync = m_sync;
+    EpisodeProgressRequest request;
+    request.watchDeltaSeconds = seconds;
+    request.positionSeconds = std::chrono::duration_cast<std::chrono::seconds>(position).count();
+    try {
+        const bool sent = co_await sync->sendOrEnqueue(request, episodeId);
+        co_return sent;
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Watch progress send failed:" << error.what();
+    }
+    co_return false;
+}
+
+QCoro::Task<void> EpisodeWatchProgressTracker::flush()
+{
+    QPointer<EpisodeWatchProgressTracker> self(this);
+    m_flushRequested = true;
+    co_await ensureDrain();
+    if (!self)
+        co_return;
+    // A drain that was already running ignored this request, or the send failed: once more.
+    if (m_flushRequested || m_pendingSeconds > 0) {
+        m_flushRequested = true;
+        co_await ensureDrain();
+    }
+}
+
+QCoro::Task<void> EpisodeWatchProgressTracker::close()
+{
+    QPointer<EpisodeWatchProgressTracker> self(this);
+    m_closed = true;
+    m_tickTimer->stop();
+    co_await flush();
+    if (self)
+        dispose();
+}
+
+void EpisodeWatchProgressTracker::dispose()
+{
+    m_closed = true;
+    m_tickTimer->stop();
+    m_disposed = true;
+}
+
+} // namespace zuvo

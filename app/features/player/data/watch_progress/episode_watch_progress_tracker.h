@@ -1,0 +1,62 @@
+#pragma once
+// Counts the seconds of one episode actually watched and hands them to the sender in chunks of
+// at most a minute.
+#include "core/utils/async_primitives.h"
+#include "core/utils/clock.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace zuvo {
+
+class WatchProgressSync;
+
+class EpisodeWatchProgressTracker : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qint64 kChunkSeconds = 60;
+
+    // Starts counting at once: a tick every second while playing and not buffering.
+    EpisodeWatchProgressTracker(QString episodeId, std::shared_ptr<WatchProgressSync> sync,
+        std::shared_ptr<IClock> clock, QObject *parent = nullptr);
+    ~EpisodeWatchProgressTracker() override;
+
+    const QString episodeId;
+    // Written by the player.
+    std::chrono::milliseconds position { 0 };
+
+    void updatePlaybackState(bool buffering, bool playing);
+    // Sends what was counted, a partial chunk included; a position-only report when nothing was.
+    QCoro::Task<void> flush();
+    // No more counting; the final flush still sends.
+    QCoro::Task<void> close();
+    void dispose();
+
+    qint64 pendingSeconds() const { return m_pendingSeconds; }
+    bool isClosed() const { return m_closed; }
+    bool isDisposed() const { return m_disposed; }
+
+private:
+    void onTick();
+    QCoro::Task<void> ensureDrain();
+    QCoro::Task<bool> runDrain();
+    QCoro::Task<bool> sendChunk(qint64 seconds);
+
+    std::shared_ptr<WatchProgressSync> m_sync;
+    std::unique_ptr<ITimer> m_tickTimer;
+    qint64 m_pendingSeconds = 0;
+    bool m_playing = false;
+    bool m_buffering = true;
+    bool m_closed = false;
+    bool m_disposed = false;
+    bool m_flushRequested = false;
+    std::optional<SharedTask<bool>> m_drain;
+    quint64 m_drainGeneration = 0;
+};
+
+} // namespace zuvo
