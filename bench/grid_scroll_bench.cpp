@@ -2,6 +2,7 @@
 // painting the same list with no cards (the floor). Prints the mean frame times and their ratio.
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/pagination/pagination_widget.h"
+#include "platform_registrant.h"
 #include "style/theme_controller.h"
 
 #include <QApplication>
@@ -83,6 +84,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zuvo::registerPlatformServices();
     scrollFrames(kCards); // warm-up: fonts, glyph caches, first layouts
     const double floor = scrollFrames(0);
     const double grid = scrollFrames(kCards);

@@ -23,6 +23,10 @@ public:
 
 // Default entry point of the application library.
 #define ZUVO_APP_ENTRY_SYMBOL "zuvo_app_main"
+// Optional registrant of the library's platform services: run after the host's plug-ins are
+// registered and before the entry point.
+#define ZUVO_PLATFORM_REGISTRANT_SYMBOL "zuvo_register_platform_services"
 extern "C" {
 using ZuvoAppEntry = void (*)(zuvo::EngineContext *context);
+using ZuvoPlatformRegistrant = void (*)();
 }

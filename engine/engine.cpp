@@ -44,11 +44,15 @@ bool Engine::load()
         qWarning().noquote() << "engine: no entry point" << symbol;
         return false;
     }
+    m_platformRegistrant = reinterpret_cast<ZuvoPlatformRegistrant>(
+        m_library.resolve(ZUVO_PLATFORM_REGISTRANT_SYMBOL));
     return true;
 }
 
 void Engine::start()
 {
+    if (auto registrant = std::exchange(m_platformRegistrant, nullptr))
+        registrant();
     if (auto entry = std::exchange(m_entry, nullptr))
         entry(this);
 }
@@ -78,6 +82,7 @@ void Engine::reloadSystemFonts()
 {
     if (m_view)
         m_view->update();
+    emit systemFontsReloaded();
 }
 
 void Engine::setRootView(QWidget *view)

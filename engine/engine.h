@@ -38,7 +38,8 @@ public:
 
     // Loads the application library and finds its entry point; false when either fails.
     bool load();
-    // Runs the entry point (after the plug-ins are registered).
+    // Registers the library's platform services, then runs the entry point (after the host's
+    // plug-ins are registered).
     void start();
     PluginRegistrar *registrarForPlugin(const QString &name);
     void setNextFrameCallback(std::function<void()> callback);
@@ -52,6 +53,7 @@ public:
 
 signals:
     void firstFrameDrawn();
+    void systemFontsReloaded();
     void fatalStartupFailure(const QString &error);
 
 private:
@@ -65,6 +67,7 @@ private:
     QPointer<EngineView> m_view;
     QLibrary m_library;
     ZuvoAppEntry m_entry = nullptr;
+    ZuvoPlatformRegistrant m_platformRegistrant = nullptr;
     std::map<QString, std::unique_ptr<PluginRegistrar>> m_registrars;
     std::function<void()> m_nextFrame;
     int m_framesDrawn = 0;

@@ -1,10 +1,10 @@
 #include "host/arguments.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
+#include "host/arguments_win.h"
 #endif
 
 namespace zuvo {
@@ -53,23 +53,72 @@ std::vector<std::string> utf8ArgumentsAfterProgram(const std::vector<std::u16str
 std::vector<std::string> commandLineUtf8Arguments()
 {
 #ifdef _WIN32
-    int count = 0;
-    wchar_t **split = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!split)
-        return {};
+    // wchar_t holds UTF-16 code units there.
     std::vector<std::u16string> argv;
-    for (int i = 0; i < count; ++i)
-        argv.emplace_back(reinterpret_cast<const char16_t *>(split[i]));
-    LocalFree(split);
+    for (const std::wstring &arg : win::commandLineWideArguments())
+        argv.emplace_back(arg.begin(), arg.end());
     return utf8ArgumentsAfterProgram(argv);
 #else
-    // POSIX hands the program its arguments as bytes already; Qt decodes them from the locale.
-    std::vector<std::string> out;
-    const QStringList args = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i)
-        out.push_back(args[i].toStdString());
-    return out;
+    // The process's own argument bytes: QCoreApplication::arguments() would decode them from the
+    // locale and put U+FFFD in place of what is not UTF-8.
+    QFile file(QString::fromLatin1("/proc/self/cmdline"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    return utf8ArgumentsFromCommandLineBytes(std::string_view(bytes.constData(), bytes.size()));
 #endif
+}
+
+std::string utf8OrEmpty(std::string_view bytes)
+{
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = 0;
+        char32_t cp = 0;
+        char32_t minimum = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, cp = lead & 0x1F, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, cp = lead & 0x0F, minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, cp = lead & 0x07, minimum = 0x10000;
+        } else {
+            return {};
+        }
+        if (i + length > bytes.size())
+            return {};
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return {};
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return {};
+        i += length;
+    }
+    return std::string(bytes);
+}
+
+std::vector<std::string> utf8ArgumentsFromCommandLineBytes(std::string_view commandLine)
+{
+    std::vector<std::string> out;
+    bool program = true;
+    size_t start = 0;
+    while (start < commandLine.size()) {
+        size_t end = commandLine.find('\0', start);
+        if (end == std::string_view::npos)
+            end = commandLine.size();
+        if (!program)
+            out.push_back(utf8OrEmpty(commandLine.substr(start, end - start)));
+        program = false;
+        start = end + 1;
+    }
+    return out;
 }
 
 QStringList toQStringList(const std::vector<std::string> &utf8)

@@ -1,5 +1,6 @@
 #include "host/engine_window.h"
 #include "host/native_plugins.h"
+#include "host/title_bar_theme.h"
 
 #include <QApplication>
 
@@ -31,6 +32,28 @@ bool EngineWindow::onOpened()
             [] { QApplication::exit(1); });
     m_controller->engine()->forceRedraw();
     return true;
+}
+
+// The system's fonts changed (installed, removed, substituted): the engine re-reads them. Nothing
+// to do while no engine exists (during the creation hook, after teardown).
+void EngineWindow::reloadSystemFonts()
+{
+    if (m_controller && m_controller->engine())
+        m_controller->engine()->reloadSystemFonts();
+}
+
+bool EngineWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationFontChange)
+        reloadSystemFonts();
+    return HostWindow::event(event);
+}
+
+bool EngineWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    if (isFontChangeNotification(eventType, message))
+        reloadSystemFonts();
+    return HostWindow::nativeEvent(eventType, message, result);
 }
 
 void EngineWindow::onTeardown()

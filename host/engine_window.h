@@ -19,8 +19,12 @@ public:
 protected:
     bool onOpened() override;
     void onTeardown() override;
+    bool event(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    void reloadSystemFonts();
+
     EngineProject m_project;
     std::unique_ptr<ViewController> m_controller;
 };

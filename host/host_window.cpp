@@ -1,5 +1,7 @@
 #include "host/host_window.h"
 
+#include "host/title_bar_theme.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 
@@ -31,6 +33,7 @@ bool HostWindow::open(const QString &title, QPoint origin, QSize size)
     setWindowTitle(title);
     // Qt positions in device-independent pixels: the monitor's scale is applied by the platform.
     setGeometry(QRect(origin, size));
+    applyTitleBarTheme(this);
     return onOpened();
 }
 
@@ -66,6 +69,13 @@ void HostWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_content)
         m_content->setGeometry(rect());
+}
+
+bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    if (isColourChangeNotification(eventType, message))
+        applyTitleBarTheme(this);
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void HostWindow::changeEvent(QEvent *event)

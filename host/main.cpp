@@ -5,6 +5,10 @@
 #include <QTimer>
 #include <clocale>
 
+#ifdef _WIN32
+#include "host/process_win.h"
+#endif
+
 using namespace zuvo;
 
 namespace {
@@ -25,6 +29,10 @@ public:
 
 int main(int argc, char *argv[])
 {
+#ifdef _WIN32
+    win::prepareConsole();
+    win::initialiseComApartment();
+#endif
     QApplication application(argc, argv);
     // libmpv refuses to initialise under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -42,5 +50,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariable("ZUVO_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1"))
         window.content()->installEventFilter(&exitAfterFirstPaint);
 
-    return application.exec();
+    const int exitCode = application.exec();
+#ifdef _WIN32
+    win::uninitialiseCom();
+#endif
+    return exitCode;
 }

@@ -3,9 +3,12 @@
 #include "core/widgets/navigation_hook.h"
 
 #include "core/auth/profile_completion_gate.h"
+#include "core/desktop/file_picker.h"
 #include "core/di/service_locator.h"
 #include "core/utils/auth_manager/auth_manager.h"
 #include "core/utils/detach.h"
+#include "features/tickets/bloc/ticket_bloc.h"
+#include "features/tickets/create_ticket_screen.h"
 #include "routers/route_page.h"
 
 #include <QLabel>
@@ -162,6 +165,12 @@ QString describeUser(const std::optional<UserModel> &user)
                 : QStringLiteral("none");
 }
 
+// The file dialog the platform layer registered; none before it did.
+IFilePicker *registeredFilePicker()
+{
+    return sl().isRegistered<IFilePicker>() ? sl().get<IFilePicker>().get() : nullptr;
+}
+
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
 {
     return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
@@ -240,8 +249,9 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("TicketsListScreen", state);
     });
-    b.insert(QStringLiteral("ticketsCreate"), [](const RouteState &state, RouteScope &) {
-        return placeholder("CreateTicketScreen", state);
+    b.insert(QStringLiteral("ticketsCreate"), [](const RouteState &, RouteScope &scope) {
+        scope.provideNew<TicketBloc>();
+        return new CreateTicketScreen(scope.read<TicketBloc>(), registeredFilePicker);
     });
     b.insert(QStringLiteral("ticketDetail"), [](const RouteState &state, RouteScope &) {
         return placeholder("TicketDetailScreen", state,

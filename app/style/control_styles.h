@@ -95,8 +95,9 @@ struct ZuvoBottomSheetStyle
 struct ZuvoSnackBarStyle
 {
     std::chrono::milliseconds duration { 3000 };
-    int margin = 16;
-    int radius = 8;
+    // The standard notice: the full width of the screen, on its bottom edge.
+    int margin = 0;
+    int radius = 0;
     QMargins padding { 16, 14, 16, 14 };
     static const ZuvoSnackBarStyle &standard()
     {
@@ -163,6 +164,10 @@ struct ZuvoTextFieldStyle
     int iconSize = 20;
     int eyeSize = 32;
     int errorGap = 4;
+    // The entered text and its line box: the same in both languages, whatever the font's own
+    // line height, so a field is 12 + 24 + 12 high.
+    int inputFontSize = 16;
+    int lineBox = 24;
     static const ZuvoTextFieldStyle &standard()
     {
         static const ZuvoTextFieldStyle s;

@@ -8,8 +8,9 @@ namespace zuvo {
 
 namespace {
 
-QCoro::Task<QVariant> handle(QPointer<QWidget> window, QString method, QVariant arguments)
+QCoro::Task<QVariant> handle(QPointer<QWidget> view, QString method, QVariant arguments)
 {
+    QWidget *window = view ? view->window() : nullptr;
     if (!window)
         throw ChannelError(QStringLiteral("no_window"), QStringLiteral("The host window is gone"));
     const QVariantMap args = arguments.toMap();
@@ -41,12 +42,11 @@ QCoro::Task<QVariant> handle(QPointer<QWidget> window, QString method, QVariant 
 
 void windowManagerPluginRegister(PluginRegistrar *registrar)
 {
-    QPointer<QWidget> window = registrar->window();
+    QPointer<QWidget> view = registrar->view();
     registrar->messenger().setMethodHandler(
-            QString::fromLatin1(kWindowManagerChannel),
-            [window](QString method, QVariant arguments) {
-                return handle(window, std::move(method), std::move(arguments));
-            });
+        QString::fromLatin1(kWindowManagerChannel), [view](QString method, QVariant arguments) {
+            return handle(view, std::move(method), std::move(arguments));
+        });
 }
 
 } // namespace zuvo

@@ -170,12 +170,15 @@ TEST_F(CachedImageTest, RebuildingWithTheSameAddressKeepsTheMirrorAndANewOneStar
     ASSERT_TRUE(waitUntil([&] { return settled(*w) && w->hostIndex() == 1; }));
 }
 
-TEST_F(CachedImageTest, AnAddressThatCannotBeParsedLoadsNothing)
+TEST_F(CachedImageTest, AnAbsentOrUnparsableAddressLoadsNothingAndShowsTheErrorView)
 {
-    auto w = show(QStringLiteral("not an address"));
-    test::spin(50);
-    EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::idle);
-    EXPECT_TRUE(w->isShowingPlaceholder());
+    for (const QString &address : { QStringLiteral("not an address"), QString() }) {
+        auto w = show(address);
+        test::spin(50);
+        EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::idle) << address.toStdString();
+        EXPECT_TRUE(w->isShowingError()) << address.toStdString();
+        EXPECT_FALSE(w->isShowingPlaceholder()) << address.toStdString();
+    }
     EXPECT_EQ(imageRequests(), 0);
 }
 

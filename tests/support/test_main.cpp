@@ -1,5 +1,8 @@
 // Shared main of every test executable: offscreen by default (gtest_discover_tests runs the
-// binaries at build time, where no display exists), the C numeric locale libmpv requires.
+// binaries at build time, where no display exists), the C numeric locale libmpv requires, the
+// platform services installed.
+#include "platform_registrant.h"
+
 #include <QApplication>
 #include <clocale>
 #include <gmock/gmock.h>
@@ -16,6 +19,8 @@ int main(int argc, char **argv)
 #endif
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    // As the engine does before the entry point; tests replace single services with fakes.
+    zuvo::registerPlatformServices();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

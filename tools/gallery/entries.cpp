@@ -1,12 +1,17 @@
 #include "gallery.h"
 
 #include "core/extension/extensions.h"
+#include "core/network/zuvo_exception.h"
 #include "core/utils/detach.h"
+#include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/hyper_text.h"
+#include "core/widgets/item_anime.h"
 #include "core/widgets/marquee_loop_text.h"
+#include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_icon_button.h"
@@ -14,21 +19,21 @@
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_switch.h"
+#include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "core/widgets/zuvo_user_avatar.h"
-#include "style/app_gradient_colors.h"
-#include "core/widgets/anime_grid/anime_grid_sliver.h"
-#include "core/widgets/item_anime.h"
-#include "core/widgets/pagination/pagination_widget.h"
-#include "core/widgets/zuvo_cached_network_image.h"
 #include "share/calendar/utils/date_only.h"
 #include "share/calendar/zuvo_calendar_date_picker.h"
 #include "share/carousel_slider/carousel_slider.h"
+#include "style/app_gradient_colors.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <limits>
@@ -169,7 +174,7 @@ QWidget *appBars()
     column->addWidget(new ZuvoAppBar(c));
     // Glass over something colourful, to see the blur.
     auto *stage = new QWidget;
-    stage->setMinimumHeight(160);
+    stage->setMinimumHeight(190);
     auto *stageLayout = new QVBoxLayout(stage);
     auto *art = new QLabel(QStringLiteral("Behind the glass"));
     QFont f = art->font();
@@ -281,19 +286,60 @@ QWidget *plainPage()
     return page(new QVBoxLayout);
 }
 
+// The sheet callers' content box: surface colour, top corners rounded 18.
+class SheetSample : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(0, 0, width(), height() + 18), 18, 18);
+        p.fillPath(box, StyledCVontext(this).colors().surface());
+    }
+};
+
+// The drag handle of the sheet callers: 24 x 2, rounded 2, secondary text at alpha 0.35.
+class SheetHandle : public QWidget
+{
+public:
+    SheetHandle() { setFixedSize(24, 2); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor c = StyledCVontext(this).colors().textSecondary();
+        c.setAlphaF(0.35f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(QRectF(rect()), 2, 2);
+    }
+};
+
 QCoro::Task<void> runSheet(QWidget *pageWidget)
 {
     co_await showZuvoModalBottomSheet<QString>(
         pageWidget,
         [](ZuvoBottomSheet *, QScrollArea *) -> QWidget * {
-            auto *content = new QWidget;
-            content->setAutoFillBackground(true);
+            // Laid out as the sheets' callers do: a surface box with rounded top corners, the
+            // drag handle, a title in the title token, then the content.
+            auto *content = new SheetSample;
             auto *l = new QVBoxLayout(content);
+            l->setContentsMargins(16, 4, 16, 16);
+            l->setSpacing(16);
+            auto *handle = new SheetHandle;
+            l->addWidget(handle, 0, Qt::AlignHCenter);
+            l->addWidget(new ZuvoText(
+                QStringLiteral("Filters"),
+                [](const StyledCVontext &s) { return s.textStyle().title(); },
+                [](const StyledCVontext &s) { return s.colors().textPrimary(); }));
             ZuvoContainedButtonConfig c;
             c.text = QStringLiteral("Apply");
             c.isGradient = true;
             c.width = std::numeric_limits<qreal>::infinity();
-            l->addWidget(new QLabel(QStringLiteral("Filters")));
             l->addWidget(new ZuvoContainedButton(c));
             l->addStretch();
             return content;
@@ -364,8 +410,8 @@ QWidget *carousel()
 {
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 16, 0, 0);
-    column->addWidget(new ZuvoCarouselSlider({ galleryAnime(1, false), galleryAnime(2, false),
-        galleryAnime(3, false) }));
+    column->addWidget(new ZuvoCarouselSlider(
+        { galleryAnime(1, false), galleryAnime(2, false), galleryAnime(3, false) }));
     column->addStretch();
     return page(column);
 }
@@ -399,9 +445,133 @@ void pickerModeByLanguage(QWidget *p)
     picker->setConfig(c);
 }
 
+// Texts of the other direction: English in the Persian panels, Persian in the English ones,
+// each with its ellipsis and final punctuation at its own end.
+QWidget *mixedDirection()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *left = new QVBoxLayout;
+    for (const QString &title :
+        { QStringLiteral("Sky Lanterns of the Northern Coast: the long winter voyage."),
+            QString::fromUtf8("فانوس‌های آسمان: سفر طولانی زمستان در ساحل "
+                              "شمالی "
+                              "دریا.") }) {
+        ZuvoAppBarConfig a;
+        a.title = title;
+        a.subtitle = title.front().isLetter() && title.front().script() == QChar::Script_Latin
+            ? QStringLiteral("Season 2.")
+            : QString::fromUtf8("فصل دوم.");
+        a.showBack = true;
+        left->addWidget(new ZuvoAppBar(a));
+    }
+    auto *cards = new QHBoxLayout;
+    cards->setContentsMargins(16, 16, 16, 16);
+    cards->setSpacing(16);
+    for (int i : { 1, 2 }) {
+        AnimeModel anime = galleryAnime(i, false);
+        if (i == 2)
+            anime.synopsis
+                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای را "
+                                    "برسانند "
+                                    "که هیچ‌کس "
+                                    "نمی‌خواهد آن را دریافت کند.");
+        auto *card = new ItemAnime(anime, true);
+        card->setFixedSize(220, 300);
+        cards->addWidget(card);
+    }
+    cards->addStretch();
+    left->addLayout(cards);
+    left->addStretch();
+    row->addLayout(left, 3);
+    ZuvoErrorStateConfig e;
+    // A failure the service described in English only: the Persian panel shows the English text.
+    const ZuvoException failure(QStringLiteral("The server could not be reached."), QString());
+    e.error = [failure](const QString &language) { return failure.getLocalizations(language); };
+    e.onRetry = [] {};
+    row->addWidget(new ZuvoErrorState(e), 2);
+    return page(row);
+}
+
+void otherDirectionNotice(QWidget *p)
+{
+    const bool persian = StyledCVontext(p).languageCode() == QLatin1String("fa");
+    ZuvoSnackBar(p, persian ? QStringLiteral("Link copied.") : QString::fromUtf8("لینک کپی شد."));
+}
+
+// Covers and avatars loaded, loading, failed and without an address. The gallery's loopback
+// server answers "/ok/" with a picture and "/fail/" with 404, and never answers the rest.
+QWidget *images()
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    const QString base = QStringLiteral("https://%1/media/%2/cover.png");
+    const QString host = ZuvoCachedNetworkImage::defaultHosts().value(0);
+    const QStringList states { QStringLiteral("ok"), QStringLiteral("loading"),
+        QStringLiteral("fail"), QString() };
+    auto *covers = new QHBoxLayout;
+    covers->setSpacing(16);
+    int i = 0;
+    for (const QString &state : states) {
+        AnimeModel anime = galleryAnime(++i, false);
+        anime.urlCover = state.isEmpty() ? QString() : base.arg(host, state);
+        auto *card = new ItemAnime(anime, true);
+        card->setFixedSize(160, 230);
+        covers->addWidget(card);
+    }
+    covers->addStretch();
+    column->addLayout(covers);
+    auto *avatars = new QHBoxLayout;
+    avatars->setSpacing(24);
+    for (const QString &state : states) {
+        const std::optional<QString> url = state.isEmpty()
+            ? std::nullopt
+            : std::optional<QString>(
+                base.arg(host, state).replace(QLatin1String("cover"), QLatin1String("avatar")));
+        avatars->addWidget(new ZuvoUserAvatar(url, 64, state == QLatin1String("ok")));
+    }
+    avatars->addStretch();
+    column->addLayout(avatars);
+    column->addStretch();
+    return page(column);
+}
+
+// Grabs once the answered pictures have arrived or failed (the unanswered ones keep loading).
+void waitForPictures(QWidget *p)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto settled = [p] {
+        for (auto *image : p->findChildren<ZuvoCachedNetworkImage *>()) {
+            const QString url = image->config().imageUrl;
+            const bool answered
+                = url.contains(QLatin1String("/ok/")) || url.contains(QLatin1String("/fail/"));
+            const auto phase = image->phase();
+            if (answered && phase != ZuvoCachedNetworkImage::Phase::loaded
+                && phase != ZuvoCachedNetworkImage::Phase::failed)
+                return false;
+        }
+        return true;
+    };
+    while (!settled() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Past the fade-in of the loaded picture.
+    while (clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        bool fading = false;
+        for (auto *image : p->findChildren<ZuvoCachedNetworkImage *>())
+            fading = fading
+                || (image->isShowingPlaceholder()
+                    && image->phase() == ZuvoCachedNetworkImage::Phase::loaded);
+        if (!fading)
+            break;
+    }
+}
+
 std::vector<Entry> entries()
 {
-    return {
+    std::vector<Entry> all {
         { QStringLiteral("buttons"), buttons, { 720, 560 } },
         { QStringLiteral("button_sizes"), buttonSizes, { 720, 520 } },
         { QStringLiteral("icons"), icons, { 520, 240 } },
@@ -416,7 +586,11 @@ std::vector<Entry> entries()
         { QStringLiteral("anime_grid"), gridPage, { 1000, 760 } },
         { QStringLiteral("carousel"), carousel, { 1000, 460 } },
         { QStringLiteral("date_picker"), datePicker, { 420, 420 }, pickerModeByLanguage },
+        { QStringLiteral("mixed_direction"), mixedDirection, { 1100, 720 }, otherDirectionNotice },
+        { QStringLiteral("images"), images, { 760, 360 }, waitForPictures },
     };
+    appendTicketEntries(all);
+    return all;
 }
 
 } // namespace zuvo::gallery

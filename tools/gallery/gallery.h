@@ -18,5 +18,7 @@ struct Entry
 };
 
 std::vector<Entry> entries();
+// The support-ticket sheets (ticket_entries.cpp).
+void appendTicketEntries(std::vector<Entry> &entries);
 
 } // namespace zuvo::gallery

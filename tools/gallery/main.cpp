@@ -1,7 +1,13 @@
 // zuvo-gallery <output folder> [entry name filter]
+// Renders every sheet at a device-pixel ratio of 1, then runs itself again at 2 (HiDPI screens)
+// and writes those pictures with an "@2x" suffix.
 #include "gallery.h"
+#include "image_server.h"
+#include "platform_registrant.h"
 
+#include "core/network/service_origin.h"
 #include "core/widgets/zuvo_assets.h"
+#include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "routers/app_navigator.h"
 #include "style/app_fonts.h"
@@ -9,6 +15,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -16,7 +24,15 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool hiDpiPass = qEnvironmentVariableIntValue("ZUVO_GALLERY_2X") == 1;
+    if (hiDpiPass)
+        qputenv("QT_SCALE_FACTOR", "2");
+    // The picture cache index of the gallery's own run, not the user's.
+    QTemporaryDir support;
+    if (qEnvironmentVariableIsEmpty("ZUVO_APP_SUPPORT_DIR"))
+        qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toLocal8Bit());
     QApplication app(argc, argv);
+    zuvo::registerPlatformServices();
     QTextStream out(stdout);
     if (argc < 2) {
         out << "usage: zuvo-gallery <output folder> [name filter]\n";
@@ -26,6 +42,11 @@ int main(int argc, char **argv)
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(folder);
     zuvo::loadAppFonts(zuvo::assetBundleRoot());
+    // Every picture request of the sheets goes to a loopback server (loaded, failed, loading).
+    zuvo::gallery::ImageServer images;
+    zuvo::setServiceOriginOverride(images.origin());
+    zuvo::installCachedImageFactories();
+    const QString suffix = hiDpiPass ? QStringLiteral("@2x") : QString();
 
     int written = 0;
     for (const auto &entry : zuvo::gallery::entries()) {
@@ -53,16 +74,27 @@ int main(int argc, char **argv)
                     QApplication::processEvents();
                 }
                 const QString file
-                    = QStringLiteral("%1/%2_%3_%4.png")
+                    = QStringLiteral("%1/%2_%3_%4%5.png")
                           .arg(folder, entry.name,
                               dark ? QStringLiteral("dark") : QStringLiteral("light"),
                               language == QLatin1String("fa") ? QStringLiteral("rtl")
-                                                              : QStringLiteral("ltr"));
+                                                              : QStringLiteral("ltr"),
+                              suffix);
                 root.grab().save(file);
                 ++written;
             }
         }
     }
     out << written << " pictures in " << folder << "\n";
-    return 0;
+    out.flush();
+    if (hiDpiPass)
+        return 0;
+    QProcess hiDpi;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZUVO_GALLERY_2X"), QStringLiteral("1"));
+    hiDpi.setProcessEnvironment(env);
+    hiDpi.setProcessChannelMode(QProcess::ForwardedChannels);
+    hiDpi.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
+    hiDpi.waitForFinished(-1);
+    return hiDpi.exitCode();
 }

@@ -4,9 +4,12 @@
 #include "share/platform_service/platform_service.h"
 
 #include <QDebug>
-#include <QSettings>
 #include <QSysInfo>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include "core/auth/windows_version_win.h"
+#endif
 
 namespace zuvo {
 
@@ -29,13 +32,11 @@ QCoro::Task<DeviceInfo> SystemDeviceInfoReader::read()
 {
     DeviceInfo info;
 #ifdef _WIN32
-    QSettings registry(
-        QString::fromLatin1("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
-        QSettings::NativeFormat);
-    if (registry.status() != QSettings::NoError)
+    const auto version = win::readWindowsVersion();
+    if (!version)
         throw std::runtime_error("The Windows version cannot be read");
-    info.displayVersion = registry.value(QString::fromLatin1("DisplayVersion")).toString();
-    info.productName = registry.value(QString::fromLatin1("ProductName")).toString();
+    info.displayVersion = QString::fromStdWString(version->displayVersion);
+    info.productName = QString::fromStdWString(version->productName);
 #else
     info.displayVersion = QSysInfo::productVersion();
     info.productName = QSysInfo::prettyProductName();

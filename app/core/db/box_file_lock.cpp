@@ -8,7 +8,7 @@
 #include <QJsonObject>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "core/db/box_file_lock_win.h"
 #else
 #include <cerrno>
 #include <cstring>
@@ -47,25 +47,20 @@ void BoxFileLock::acquire(const QString &path)
 {
     release();
     warnIfIsolated(path);
-    const std::wstring wpath = path.toStdWString();
-    HANDLE h = CreateFileW(wpath.c_str(), GENERIC_READ | GENERIC_WRITE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    const win::LockAttempt attempt = win::lockFileExclusively(path.toStdWString(),
+        std::string_view(kLockContent.constData(), std::size_t(kLockContent.size())));
+    switch (attempt.failure) {
+    case win::LockFailure::None:
+        break;
+    case win::LockFailure::CannotOpen:
         throw BoxError(QStringLiteral("Could not open the lock file %1.").arg(path));
-    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
-    SetEndOfFile(h);
-    DWORD written = 0;
-    WriteFile(h, kLockContent.constData(), DWORD(kLockContent.size()), &written, nullptr);
-    FlushFileBuffers(h);
-    OVERLAPPED ov {};
-    if (!LockFileEx(
-            h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &ov)) {
-        CloseHandle(h);
+    case win::LockFailure::CannotWrite:
+        throw BoxError(QStringLiteral("Could not write the lock file %1.").arg(path));
+    case win::LockFailure::HeldElsewhere:
         throw BoxError(
             QStringLiteral("The box is already open in another process (lock file %1).").arg(path));
     }
-    m_handle = h;
+    m_handle = attempt.handle;
     m_path = path;
 }
 
@@ -73,12 +68,8 @@ void BoxFileLock::release()
 {
     if (!m_handle)
         return;
-    HANDLE h = static_cast<HANDLE>(m_handle);
-    OVERLAPPED ov {};
-    UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &ov);
-    CloseHandle(h);
+    win::unlockAndDelete(m_handle, m_path.toStdWString());
     m_handle = nullptr;
-    DeleteFileW(m_path.toStdWString().c_str());
     m_path.clear();
 }
 
@@ -89,19 +80,7 @@ bool BoxFileLock::isHeld() const
 
 bool BoxFileLock::isHeldElsewhere(const QString &path)
 {
-    const std::wstring wpath = path.toStdWString();
-    HANDLE h = CreateFileW(wpath.c_str(), GENERIC_READ,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    OVERLAPPED ov {};
-    const bool locked = !LockFileEx(
-        h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &ov);
-    if (!locked)
-        UnlockFileEx(h, 0, MAXDWORD, MAXDWORD, &ov);
-    CloseHandle(h);
-    return locked;
+    return win::isFileLockedElsewhere(path.toStdWString());
 }
 
 #else

@@ -2,7 +2,8 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_registrar.h"
-#include "core/desktop/app_paths.h"
+#include "core/desktop/folder_paths.h"
+#include "core/desktop/platform_services.h"
 
 #include <QDebug>
 
@@ -11,7 +12,7 @@ namespace zuvo {
 QCoro::Task<> initHive(BoxStore *store)
 {
     BoxStore &s = store ? *store : BoxStore::instance();
-    const QString folder = applicationSupportDirectory();
+    const QString folder = platformService<IFolderPaths>()->applicationSupport();
     qDebug().noquote() << "=========path db=============";
     qDebug().noquote() << folder;
     qDebug().noquote() << "=========path db=============";

@@ -6,8 +6,7 @@
 #include <QStandardPaths>
 
 #ifdef _WIN32
-#include <shlobj.h>
-#include <windows.h>
+#include "core/desktop/app_paths_win.h"
 #endif
 
 namespace zuvo {
@@ -19,13 +18,8 @@ QString applicationSupportDirectory()
         return QDir::cleanPath(overridden);
     const QString suffix = QStringLiteral("/" ZUVO_COMPANY_NAME "/" ZUVO_PRODUCT_NAME);
 #ifdef _WIN32
-    PWSTR roaming = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &roaming))) {
-        const QString base = QDir::fromNativeSeparators(QString::fromWCharArray(roaming));
-        CoTaskMemFree(roaming);
-        return base + suffix;
-    }
-    CoTaskMemFree(roaming);
+    if (const auto roaming = win::roamingAppDataFolder())
+        return QDir::fromNativeSeparators(QString::fromStdWString(*roaming)) + suffix;
 #endif
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + suffix;
 }

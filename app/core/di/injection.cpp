@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_request_context.h"
 #include "core/auth/profile_completion_gate.h"
+#include "core/desktop/platform_services.h"
 #include "core/di/service_locator.h"
 #include "core/model/player_server_model.h"
 #include "core/network/cache/cache_options.h"
@@ -19,6 +20,9 @@
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
+#include "features/tickets/bloc/ticket_bloc.h"
+#include "features/tickets/data/datasource/ticket_datasource.h"
+#include "features/tickets/data/repository/ticket_repository.h"
 #include "share/download_manager/data/datasource/download_manager_datasources.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
@@ -59,11 +63,10 @@ template <typename T> std::function<std::shared_ptr<T>()> lookup(ServiceLocator 
 QCoro::Task<void> registerSharedServices(ServiceLocator *sl)
 {
     sl->registerSingleton<IPlatformService>(createPlatformService());
-    sl->registerSingleton<AppVersionInfo>(
-        std::make_shared<AppVersionInfo>(AppVersionInfo::current()));
+    sl->registerSingleton<AppVersionInfo>(platformService<AppVersionInfo>());
     sl->registerSingleton<AuthRequestContext>(
         std::make_shared<AuthRequestContext>(sl->get<IPlatformService>(),
-            *sl->get<AppVersionInfo>(), std::make_shared<SystemDeviceInfoReader>()));
+            *sl->get<AppVersionInfo>(), platformService<IDeviceInfoReader>()));
 
     auto provider = HttpClientProvider::instance();
     AuthManagerIMPL::Services sessionServices;
@@ -109,6 +112,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<RefreshTokenDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
+    sl->registerFactory<ITicketDatasource>([sl] {
+        return std::make_shared<TicketDatasourceIMPL>(
+            sl->get<HttpClient>(), sl->get<IAuthManager>());
+    });
     sl->registerFactory<IRemoteDownloadManagerDatasource>(
         [] { return std::make_shared<RemoteDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ILocalDownloadManagerDatasource>(
@@ -142,11 +149,14 @@ void registerRepositories(ServiceLocator *sl)
         return std::make_shared<RefreshTokenRepositoryIMPL>(
             sl->get<IRefreshTokenDatasource>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<ITicketRepository>(
+        [sl] { return std::make_shared<TicketRepositoryIMPL>(sl->get<ITicketDatasource>()); });
 }
 
 void registerBlocs(ServiceLocator *sl)
 {
-    Q_UNUSED(sl)
+    sl->registerFactory<TicketBloc>(
+        [sl] { return std::make_shared<TicketBloc>(sl->get<ITicketRepository>()); });
 }
 
 QCoro::Task<void> seedCompletedTask(

@@ -1,8 +1,9 @@
 #include "core/extension/url_actions.h"
 
+#include "core/desktop/platform_services.h"
+#include "core/desktop/url_launcher.h"
 #include "core/extension/extensions.h"
 #include "core/widgets/zuvo_snack_bar.h"
-#include "engine/channels.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -21,10 +22,9 @@ QCoro::Task<void> UrlActions::openBrowser(QString url)
         throw std::invalid_argument("not a valid URL: " + url.toStdString());
     bool opened = false;
     try {
-        const QVariant result = co_await Messenger::instance().invokeMethod(
-            channel, QString::fromLatin1("launch"), QVariant(uri.toString(QUrl::FullyEncoded)));
-        opened = result.toBool();
-    } catch (const ChannelError &error) {
+        std::shared_ptr<IUrlLauncher> launcher = platformService<IUrlLauncher>();
+        opened = co_await launcher->launch(uri.toString(QUrl::FullyEncoded));
+    } catch (const std::exception &error) {
         qDebug().noquote() << error.what();
     }
     if (!opened)

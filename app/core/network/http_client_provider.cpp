@@ -1,7 +1,8 @@
 #include "core/network/http_client_provider.h"
 
 #include "constants/app_constant.h"
-#include "core/desktop/app_paths.h"
+#include "core/desktop/folder_paths.h"
+#include "core/desktop/platform_services.h"
 #include "core/network/cache/box_cache_store.h"
 #include "core/network/cache/cache_interceptor.h"
 
@@ -55,8 +56,9 @@ QCoro::Task<CacheOptions> HttpClientProvider::cacheOptions()
     if (m_cacheOptions)
         // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
         co_return CacheOptions(*m_cacheOptions);
-    const QString folder =
-            m_appSupportFolder.isEmpty() ? applicationSupportDirectory() : m_appSupportFolder;
+    const QString folder = m_appSupportFolder.isEmpty()
+        ? platformService<IFolderPaths>()->applicationSupport()
+        : m_appSupportFolder;
     if (folder.isEmpty())
         throw std::runtime_error("The application-support folder cannot be resolved");
     auto store = std::make_shared<BoxCacheStore>(QDir(folder).filePath(QStringLiteral("http_cache")));

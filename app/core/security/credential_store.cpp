@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #ifdef _WIN32
-#include <io.h>
+#include "core/security/file_sync_win.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ bool syncToDisk(QFile &file)
     if (!file.flush())
         return false;
 #ifdef _WIN32
-    return _commit(file.handle()) == 0;
+    return win::syncDescriptorToDisk(file.handle());
 #else
     return ::fsync(file.handle()) == 0;
 #endif

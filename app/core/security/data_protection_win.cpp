@@ -1,67 +1,60 @@
 #ifdef _WIN32
-#include "core/security/data_protection.h"
+#include "core/security/data_protection_win.h"
 
-#include <dpapi.h>
+// windows.h first: dpapi.h relies on the partition macros it defines.
 #include <windows.h>
 
+#include <dpapi.h>
+
 #include <cstdio>
-#include <string>
 
 #ifdef _MSC_VER
 #pragma comment(lib, "crypt32.lib")
 #endif
 
-namespace zuvo {
+namespace zuvo::win {
 
 namespace {
 
-[[noreturn]] void failWithLastError(const char *call, bool noOutput)
+std::string describeLastError(const char *call, bool noOutput)
 {
     const DWORD last = GetLastError();
     const HRESULT code
         = noOutput && last == ERROR_SUCCESS ? E_OUTOFMEMORY : HRESULT_FROM_WIN32(last);
     char hex[16];
-    snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
-    throw DataProtectionError(std::string("Failure on ") + call + " (" + hex + ")");
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(code));
+    return std::string("Failure on ") + call + " (" + hex + ")";
 }
 
-// The system data-protection call of the current user: no description, no extra entropy,
-// no prompt, no flags.
-class WindowsDataProtection : public DataProtection
+DATA_BLOB blobOf(const std::vector<std::uint8_t> &bytes)
 {
-public:
-    QByteArray protect(const QByteArray &plain) override
-    {
-        DATA_BLOB in { DWORD(plain.size()),
-            reinterpret_cast<BYTE *>(const_cast<char *>(plain.constData())) };
-        DATA_BLOB out {};
-        if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData)
-            failWithLastError("CryptProtectData()", !out.pbData);
-        QByteArray result(reinterpret_cast<const char *>(out.pbData), int(out.cbData));
-        LocalFree(out.pbData);
-        return result;
-    }
-
-    QByteArray unprotect(const QByteArray &sealed) override
-    {
-        DATA_BLOB in { DWORD(sealed.size()),
-            reinterpret_cast<BYTE *>(const_cast<char *>(sealed.constData())) };
-        DATA_BLOB out {};
-        if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData)
-            failWithLastError("CryptUnprotectData()", !out.pbData);
-        QByteArray result(reinterpret_cast<const char *>(out.pbData), int(out.cbData));
-        SecureZeroMemory(out.pbData, out.cbData);
-        LocalFree(out.pbData);
-        return result;
-    }
-};
+    return { DWORD(bytes.size()), const_cast<BYTE *>(bytes.data()) };
+}
 
 } // namespace
 
-std::shared_ptr<DataProtection> createDataProtection()
+SealResult protectForCurrentUser(const std::vector<std::uint8_t> &plain)
 {
-    return std::make_shared<WindowsDataProtection>();
+    DATA_BLOB in = blobOf(plain);
+    DATA_BLOB out {};
+    if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData)
+        return { {}, describeLastError("CryptProtectData()", !out.pbData) };
+    SealResult result { { out.pbData, out.pbData + out.cbData }, {} };
+    LocalFree(out.pbData);
+    return result;
 }
 
-} // namespace zuvo
+SealResult unprotectForCurrentUser(const std::vector<std::uint8_t> &sealed)
+{
+    DATA_BLOB in = blobOf(sealed);
+    DATA_BLOB out {};
+    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, 0, &out) || !out.pbData)
+        return { {}, describeLastError("CryptUnprotectData()", !out.pbData) };
+    SealResult result { { out.pbData, out.pbData + out.cbData }, {} };
+    SecureZeroMemory(out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    return result;
+}
+
+} // namespace zuvo::win
 #endif

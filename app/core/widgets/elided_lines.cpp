@@ -1,5 +1,7 @@
 #include "core/widgets/elided_lines.h"
 
+#include "core/widgets/bidi_text.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -95,10 +97,10 @@ void ElidedTextLabel::paintEvent(QPaintEvent *)
     p.setPen(m_color);
     const qreal lineHeight = QFontMetricsF(m_font).lineSpacing();
     const Qt::Alignment align
-        = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
     qreal y = 0;
     for (const QString &line : lines()) {
-        p.drawText(QRectF(0, y, width(), lineHeight), align, line);
+        drawIsolatedText(p, QRectF(0, y, width(), lineHeight), align, line);
         y += lineHeight;
     }
 }

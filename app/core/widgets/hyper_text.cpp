@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <QVariantAnimation>
 
 namespace zuvo {
 
@@ -48,6 +49,9 @@ void HyperText::startRun()
     m_iterations = 0;
     m_timer->stop();
     m_timerRun = ++m_runId;
+    // The first run is the one the control is built with: nothing to fade from.
+    if (m_shownRun == 0)
+        m_shownRun = m_runId;
     m_timer->start(std::max<qint64>(1, m_duration.count() / S().hyperTicksPerDuration));
 }
 
@@ -55,6 +59,7 @@ void HyperText::tick()
 {
     const qreal count = m_text.size();
     if (m_iterations < count && m_timerRun == m_runId) {
+        const QStringList before = m_displayText;
         for (int i = 0; i < m_text.size(); ++i) {
             if (m_text.at(i) == QLatin1Char(' '))
                 m_displayText[i] = QStringLiteral(" ");
@@ -63,6 +68,11 @@ void HyperText::tick()
             else
                 m_displayText[i] = QString(m_text.at(i));
         }
+        if (m_shownRun != m_timerRun) {
+            m_shownRun = m_timerRun;
+            startCrossFade(before);
+        }
+        updateGeometry();
         update();
         m_iterations += S().hyperStep;
         return;
@@ -70,8 +80,38 @@ void HyperText::tick()
     m_timer->stop();
     if (m_timerRun == m_runId) {
         m_displayText = lettersOf(m_text);
+        updateGeometry();
         update();
     }
+}
+
+void HyperText::startCrossFade(const QStringList &from)
+{
+    m_fadingFrom = from;
+    m_crossFade = 0;
+    if (m_fade)
+        m_fade->stop();
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setDuration(int(S().hyperFade.count()));
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_crossFade = v.toReal();
+        update();
+    });
+    connect(fade, &QVariantAnimation::finished, this, [this] {
+        m_crossFade = 1;
+        m_fadingFrom.clear();
+        updateGeometry();
+        update();
+    });
+    m_fade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QString HyperText::fadingFrom(int i) const
+{
+    return i >= 0 && i < m_fadingFrom.size() ? m_fadingFrom.at(i) : QString();
 }
 
 void HyperText::showEvent(QShowEvent *event)
@@ -89,14 +129,21 @@ QFont HyperText::styledFont() const
     return f;
 }
 
+// A letter takes its own width; while it fades, the wider of what it leaves and what it shows.
+int HyperText::cellWidth(const QFontMetrics &metrics, int i) const
+{
+    int w = metrics.horizontalAdvance(m_displayText.at(i));
+    if (m_crossFade < 1 && i < m_fadingFrom.size())
+        w = std::max(w, metrics.horizontalAdvance(m_fadingFrom.at(i)));
+    return w;
+}
+
 QSize HyperText::sizeHint() const
 {
     const QFontMetrics fm(styledFont());
     int w = 0;
-    // Wide enough for the widest letter in every place, so scrambling never shifts the row.
-    const int widest = fm.horizontalAdvance(QLatin1Char('W'));
-    for (QChar c : m_text)
-        w += std::max(fm.horizontalAdvance(c), widest);
+    for (int i = 0; i < m_displayText.size(); ++i)
+        w += cellWidth(fm, i);
     return QSize(w, fm.height());
 }
 
@@ -106,12 +153,19 @@ void HyperText::paintEvent(QPaintEvent *)
     p.setFont(styledFont());
     p.setPen(m_style.color.value_or(StyledCVontext(this).colors().textPrimary()));
     const QFontMetrics fm(styledFont());
-    const int widest = fm.horizontalAdvance(QLatin1Char('W'));
     // The product name reads left to right in both languages.
     int x = 0;
     for (int i = 0; i < m_displayText.size(); ++i) {
-        const int w = std::max(fm.horizontalAdvance(m_text.at(i)), widest);
-        p.drawText(QRect(x, 0, w, height()), Qt::AlignCenter, m_displayText.at(i));
+        const int w = cellWidth(fm, i);
+        const QRect cell(x, 0, w, height());
+        const QString from = fadingFrom(i);
+        if (m_crossFade < 1 && !from.isEmpty()) {
+            p.setOpacity(1 - m_crossFade);
+            p.drawText(cell, Qt::AlignCenter, from);
+            p.setOpacity(m_crossFade);
+        }
+        p.drawText(cell, Qt::AlignCenter, m_displayText.at(i));
+        p.setOpacity(1);
         x += w;
     }
 }

@@ -9,6 +9,7 @@
 #include "style/app_text_style.h"
 
 class QTimer;
+class QVariantAnimation;
 
 namespace zuvo {
 
@@ -28,6 +29,13 @@ public:
     // One timer step; public for tests that drive the clock.
     void tick();
 
+    // Progress of the letters' cross-fade, 0 to 1 (1 when none runs). Each letter sits in a
+    // cross-fade keyed by the run and its position, so a new run fades every letter from what it
+    // showed into its first scrambled form; within a run letters swap at once.
+    qreal crossFade() const { return m_crossFade; }
+    // What letter i fades out of (empty when nothing fades there).
+    QString fadingFrom(int i) const;
+
     QSize sizeHint() const override;
 
 protected:
@@ -36,6 +44,8 @@ protected:
 
 private:
     QFont styledFont() const;
+    int cellWidth(const QFontMetrics &metrics, int i) const;
+    void startCrossFade(const QStringList &from);
 
     QString m_text;
     std::chrono::milliseconds m_duration;
@@ -43,6 +53,11 @@ private:
     QStringList m_displayText;
     int m_runId = 0;
     int m_timerRun = 0;
+    // The run whose letters are shown: a rebuild under another run starts the cross-fade.
+    int m_shownRun = 0;
+    QStringList m_fadingFrom;
+    qreal m_crossFade = 1;
+    QPointer<QVariantAnimation> m_fade;
     qreal m_iterations = 0;
     bool m_started = false;
     QRandomGenerator m_random;

@@ -2,6 +2,7 @@
 
 #include "core/extension/anime_meta_localization.h"
 #include "core/extension/extensions.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/rtl.h"
@@ -329,7 +330,16 @@ void ItemAnime::relayout()
     QFont body = font();
     body.setPixelSize(m_layout.bodySize);
     m_titleLines = wrapElidedLines(m_anime.title, title, textWidth, m_layout.titleMaxLines);
-    m_synopsisLines = wrapElidedLines(m_anime.synopsis, body, textWidth, m_layout.synopsisMaxLines);
+    // A card shorter than its layout expects shows fewer synopsis lines, the last one elided.
+    const qreal titleBlock = m_layout.coverHeight + 4
+        + m_titleLines.size() * kLineFactor * m_layout.titleSize + m_layout.titleGap;
+    const qreal genresBlock = m_layout.showGenres && !m_anime.genres.isEmpty()
+        ? m_layout.genresGap + kLineFactor * m_layout.bodySize
+        : 0;
+    const int fitting = int(
+        std::floor((H - 4 - genresBlock - titleBlock + 0.5) / (kLineFactor * m_layout.bodySize)));
+    m_synopsisLines = wrapElidedLines(
+        m_anime.synopsis, body, textWidth, std::clamp(fitting, 0, m_layout.synopsisMaxLines));
     m_genresLine.clear();
     if (m_layout.showGenres) {
         const QString genres = itemAnimeGenresLabel(m_anime.genres, m_layout.maxGenres);
@@ -354,8 +364,9 @@ void ItemAnime::paintEvent(QPaintEvent *)
     const qreal top = m_layout.coverHeight + 4;
     const qreal bottom = H - 4;
     const qreal pad = m_layout.horizontalPadding;
+    // The panel's start side; each line keeps its own direction.
     const Qt::Alignment align
-        = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;
     QFont title = font();
     title.setPixelSize(m_layout.titleSize);
     title.setWeight(QFont::Bold);
@@ -368,7 +379,7 @@ void ItemAnime::paintEvent(QPaintEvent *)
     p.setFont(title);
     p.setPen(colors.textPrimary());
     for (const QString &line : std::as_const(m_titleLines)) {
-        p.drawText(QRectF(pad, y, W - 2 * pad, titleLine), align, line);
+        drawIsolatedText(p, QRectF(pad, y, W - 2 * pad, titleLine), align, line);
         y += titleLine;
     }
     y += m_layout.titleGap;
@@ -379,13 +390,13 @@ void ItemAnime::paintEvent(QPaintEvent *)
     for (const QString &line : std::as_const(m_synopsisLines)) {
         if (y + bodyLine > synopsisLimit + 0.5)
             break;
-        p.drawText(QRectF(pad, y, W - 2 * pad, bodyLine), align, line);
+        drawIsolatedText(p, QRectF(pad, y, W - 2 * pad, bodyLine), align, line);
         y += bodyLine;
     }
     if (!m_genresLine.isEmpty()) {
         // The synopsis takes the remaining height where it expands; the genres sit below it.
         const qreal gy = m_layout.synopsisExpands ? bottom - bodyLine : y + m_layout.genresGap;
-        p.drawText(QRectF(pad, gy, W - 2 * pad, bodyLine), align, m_genresLine);
+        drawIsolatedText(p, QRectF(pad, gy, W - 2 * pad, bodyLine), align, m_genresLine);
     }
     p.setClipping(false);
     p.setBrush(Qt::NoBrush);

@@ -1,5 +1,7 @@
 #include "core/widgets/marquee_loop_text.h"
 
+#include "core/widgets/bidi_text.h"
+
 #include "core/extension/extensions.h"
 #include "style/control_styles.h"
 
@@ -175,11 +177,12 @@ void MarqueeLoopText::paintEvent(QPaintEvent *)
     p.setPen(m_style.color.value_or(StyledCVontext(this).colors().textPrimary()));
     const Qt::LayoutDirection dir = layoutDirection();
     if (!m_hasMetrics || !m_metrics.scrolls) {
-        QTextLayout layout(m_text, font);
+        QTextLayout layout(bidiIsolated(m_text), font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         option.setTextDirection(dir);
-        option.setAlignment(Qt::AlignLeading);
+        option.setAlignment(
+            (dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
         layout.setTextOption(option);
         layout.beginLayout();
         qreal y = 0;
@@ -196,7 +199,7 @@ void MarqueeLoopText::paintEvent(QPaintEvent *)
         return;
     }
     if (!m_animation) {
-        const QString elided = QFontMetrics(font).elidedText(m_text, Qt::ElideRight, width());
+        const QString elided = elidedIsolated(m_text, QFontMetricsF(font), width());
         p.setLayoutDirection(dir);
         p.drawText(rect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, elided);
         return;
@@ -207,7 +210,7 @@ void MarqueeLoopText::paintEvent(QPaintEvent *)
     for (int i = 0; i < m_metrics.tileCount; ++i) {
         p.setLayoutDirection(dir);
         p.drawText(QRectF(x, 0, textWidth, m_metrics.height),
-            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, bidiIsolated(m_text));
         x += m_metrics.tileWidth;
     }
 }

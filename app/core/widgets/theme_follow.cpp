@@ -24,7 +24,9 @@ void followTheme(QWidget *widget, std::function<void()> onChange)
 void paintFocusRing(
     QPainter &painter, const QWidget *widget, const QPainterPath &shape, qreal width)
 {
-    if (!widget->hasFocus())
+    // Only while the keyboard moves the focus, as native controls do: a window handing its first
+    // control the focus on activation, or a click, shows no ring.
+    if (!widget->hasFocus() || !widget->window()->testAttribute(Qt::WA_KeyboardFocusChange))
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

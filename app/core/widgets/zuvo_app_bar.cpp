@@ -1,6 +1,7 @@
 #include "core/widgets/zuvo_app_bar.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "routers/app_navigator.h"
@@ -45,13 +46,16 @@ public:
             .elidedText(m_config.title, Qt::ElideRight, width());
     }
 
+    // The shown title in its own direction (its ellipsis at its own end).
+    QString shownTitle() const { return bidiIsolated(elidedTitle()); }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         const StyledCVontext ctx(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        // Start-aligned in the reading direction of the interface, whatever the text's script.
+        // Start-aligned in the reading direction of the interface; the texts keep their own.
         p.setLayoutDirection(layoutDirection());
         const QFont titleFont = styled(font(), ctx.textStyle().title());
         const QFont subFont = styled(font(), ctx.textStyle().label());
@@ -59,7 +63,7 @@ protected:
         const int total = tm.height() + (m_config.subtitle ? sm.height() : 0);
         int y = (height() - total) / 2;
         const QRect titleRect(0, y, width(), tm.height());
-        const QString title = elidedTitle();
+        const QString title = shownTitle();
         const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeading;
         if (m_config.titleGradient) {
             // The theme's text colour multiplied by the gradient laid over the title's bounds.
@@ -105,7 +109,7 @@ protected:
             p.setFont(subFont);
             p.setPen(ctx.colors().textSecondary());
             p.drawText(QRect(0, y, width(), sm.height()), align,
-                sm.elidedText(*m_config.subtitle, Qt::ElideRight, width()));
+                bidiIsolated(sm.elidedText(*m_config.subtitle, Qt::ElideRight, width())));
         }
     }
 

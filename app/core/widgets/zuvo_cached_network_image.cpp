@@ -259,9 +259,10 @@ void ZuvoCachedNetworkImage::startLoad()
     ++m_generation;
     if (m_fade)
         m_fade->stop();
-    // An address that cannot be parsed loads nothing and keeps the placeholder.
+    // No address, or one that cannot be parsed, loads nothing: it shows the error view at once
+    // rather than a placeholder that would pulse forever.
     if (!m_originalUri.isValid() || m_originalUri.isRelative() || m_originalUri.path().isEmpty()) {
-        showPlaceholder();
+        showErrorView();
         setPhase(Phase::idle);
         return;
     }

@@ -1,6 +1,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/rtl.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_svg.h"
@@ -257,29 +258,37 @@ void ZuvoContainedButton::applyGeometry()
 {
     const ZuvoContainedLook l = look();
     setFixedHeight(qRound(l.height));
-    if (l.width && std::isinf(*l.width)) {
-        setMinimumWidth(0);
-        setMaximumWidth(QWIDGETSIZE_MAX);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    } else if (l.width) {
+    if (l.width && !std::isinf(*l.width) && !m_config.fitContent) {
         setFixedWidth(qRound(*l.width));
     } else {
+        // Fitting or unsized buttons take what their content needs and may be given less (the
+        // label then elides); a fitting one never grows past it, an infinite one fills.
         setMinimumWidth(0);
         setMaximumWidth(QWIDGETSIZE_MAX);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        const bool fills = l.width && std::isinf(*l.width) && !m_config.fitContent;
+        setSizePolicy(fills           ? QSizePolicy::Expanding
+                : m_config.fitContent ? QSizePolicy::Maximum
+                                      : QSizePolicy::Preferred,
+            QSizePolicy::Fixed);
     }
     setAccessibleName(m_config.text.value_or(QString()));
     updateGeometry();
 }
 
+qreal ZuvoContainedButton::naturalWidth() const
+{
+    const ZuvoContainedLook l = look();
+    return std::ceil(contentWidth(l)) + l.padding.left() + l.padding.right();
+}
+
 QSize ZuvoContainedButton::sizeHint() const
 {
     const ZuvoContainedLook l = look();
-    qreal width;
-    if (l.width && !std::isinf(*l.width))
+    qreal width = naturalWidth();
+    if (m_config.fitContent && l.width)
+        width = std::max(width, std::ceil(*l.width));
+    else if (l.width && !std::isinf(*l.width))
         width = *l.width;
-    else
-        width = std::ceil(contentWidth(l)) + l.padding.left() + l.padding.right();
     return QSize(qRound(width), qRound(l.height));
 }
 
@@ -390,8 +399,8 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
         const QFontMetricsF fm(font);
         // The label shrinks before the icons do.
         const qreal textRoom = std::max<qreal>(0, inner.width() - icons - gaps);
-        const QString label
-            = hasText ? fm.elidedText(*m_config.text, Qt::ElideRight, textRoom) : QString();
+        // Cut at the label's own end, whatever the button's direction.
+        const QString label = hasText ? elidedIsolated(*m_config.text, fm, textRoom) : QString();
         const qreal textWidth = hasText ? std::min(fm.horizontalAdvance(label), textRoom) : 0;
         const qreal total = icons + gaps + textWidth;
         qreal x = box.center().x() - total / 2;

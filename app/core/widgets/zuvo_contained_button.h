@@ -79,6 +79,8 @@ public:
     // Times the glass backdrop was blurred (glass only).
     int backdropBlurCount() const { return m_backdrop.blurCount(); }
 
+    // The width the label and icons need with the paddings.
+    qreal naturalWidth() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

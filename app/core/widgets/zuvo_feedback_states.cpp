@@ -1,6 +1,7 @@
 #include "core/widgets/zuvo_feedback_states.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
@@ -204,6 +205,7 @@ void ZuvoErrorState::refreshTexts()
             : QStringLiteral("assets/icons/arrow-left.svg");
         m_back->setConfig(back);
     }
+    fitColumn();
 }
 
 void ZuvoErrorState::showEvent(QShowEvent *event)
@@ -216,6 +218,21 @@ void ZuvoErrorState::showEvent(QShowEvent *event)
         // Activating the window may hand the focus to its first control; take it back after.
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
     }
+}
+
+// Wrapped texts need more height in a narrow column than the column's hint says; the column
+// takes the height its width needs, so the view scrolls instead of letting texts overlap.
+void ZuvoErrorState::fitColumn()
+{
+    const int width = std::min(S().errorMaxWidth, viewport()->width());
+    if (width > 0 && m_column->layout())
+        m_column->setFixedHeight(m_column->layout()->totalHeightForWidth(width));
+}
+
+void ZuvoErrorState::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    fitColumn();
 }
 
 void ZuvoErrorState::goBack()
@@ -279,7 +296,7 @@ ZuvoInlineErrorBanner::ZuvoInlineErrorBanner(const QString &message, QWidget *pa
     text->setWordWrap(true);
     text->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
                       .arg(qRound(S().bannerLineHeight * 100))
-                      .arg(message.toHtmlEscaped()));
+                      .arg(bidiIsolated(message).toHtmlEscaped()));
     text->setAccessibleName(message);
     row->addWidget(text, 1);
     retint();

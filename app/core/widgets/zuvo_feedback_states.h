@@ -34,10 +34,12 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void goBack();
     void refreshTexts();
+    void fitColumn();
 
     ZuvoErrorStateConfig m_config;
     QWidget *m_column = nullptr;

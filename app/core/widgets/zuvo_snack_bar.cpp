@@ -1,6 +1,7 @@
 #include "core/widgets/zuvo_snack_bar.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/bidi_text.h"
 #include "style/control_styles.h"
 
 #include <QDebug>
@@ -54,7 +55,7 @@ void ZuvoSnackBarView::paintEvent(QPaintEvent *)
     p.setLayoutDirection(layoutDirection());
     p.setPen(ctx.colors().textPrimary());
     p.drawText(rect().marginsRemoved(S().padding),
-        Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap, m_message);
+        Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap, bidiIsolated(m_message));
 }
 
 ZuvoSnackBarHost::ZuvoSnackBarHost(QWidget *root)

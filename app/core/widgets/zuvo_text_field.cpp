@@ -1,6 +1,7 @@
 #include "core/widgets/zuvo_text_field.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_text.h"
 #include "style/control_styles.h"
@@ -121,6 +122,37 @@ private:
     ZuvoTextField *m_field;
 };
 
+// The text box of several lines. Its own hint follows the direction of the hint's text; this
+// one starts at the field's start side like the text does.
+class PlainEditor : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    void setHint(const QString &hint)
+    {
+        m_hint = hint;
+        setAccessibleDescription(hint);
+        viewport()->update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPlainTextEdit::paintEvent(event);
+        if (m_hint.isEmpty() || !document()->isEmpty())
+            return;
+        QPainter p(viewport());
+        p.setPen(palette().color(QPalette::PlaceholderText));
+        const Qt::Alignment side
+            = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+        drawIsolatedText(
+            p, QRectF(viewport()->rect()), int(side | Qt::AlignTop | Qt::TextWordWrap), m_hint);
+    }
+
+private:
+    QString m_hint;
+};
+
 // The rounded box around the editor, drawn with the theme's input tokens.
 class FieldFrame : public QWidget
 {
@@ -227,8 +259,10 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     m_frame = new FieldFrame(this, this);
     auto *frameRow = new QHBoxLayout(m_frame);
     const AppThemeData theme = themeOf(this);
-    frameRow->setContentsMargins(theme.input.paddingHorizontal, theme.input.paddingVertical / 2,
-        theme.input.paddingHorizontal / 2, theme.input.paddingVertical / 2);
+    // The vertical padding is kept by the frame's fixed height (see fitHeights), so that the eye
+    // button may reach into it without making password fields taller.
+    frameRow->setContentsMargins(theme.input.paddingHorizontal, 0,
+        m_config.isPassword ? theme.input.paddingHorizontal / 2 : theme.input.paddingHorizontal, 0);
     column->addWidget(m_frame);
 
     const bool singleLine = m_config.isPassword || (m_config.maxLines && *m_config.maxLines == 1);
@@ -247,14 +281,16 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
         connect(m_line, &QLineEdit::returnPressed, this, [this] { submit(); });
         editorWidget = m_line;
     } else {
-        m_plain = new QPlainTextEdit(m_frame);
+        m_plain = new PlainEditor(m_frame);
         m_plain->setFrameShape(QFrame::NoFrame);
         m_plain->viewport()->setAutoFillBackground(false);
-        m_plain->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // A few lines have no room for a native scroll bar: it would show as stray arrows.
+        m_plain->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_plain->document()->setDocumentMargin(0);
         m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_plain->setTabChangesFocus(true);
         if (m_config.hintText)
-            m_plain->setPlaceholderText(*m_config.hintText);
+            static_cast<PlainEditor *>(m_plain)->setHint(*m_config.hintText);
         connect(m_plain, &QPlainTextEdit::textChanged, this, [this] {
             if (m_syncing)
                 return;
@@ -278,6 +314,9 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     editorWidget->installEventFilter(this);
     if (m_config.textDirection)
         editorWidget->setLayoutDirection(*m_config.textDirection);
+    QFont inputFont = editorWidget->font();
+    inputFont.setPixelSize(S().inputFontSize);
+    editorWidget->setFont(inputFont);
     Qt::InputMethodHints hints = Qt::ImhNone;
     if (m_config.isPhone || m_config.isDigitsOnly)
         hints |= Qt::ImhDigitsOnly;
@@ -285,7 +324,7 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
         hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText;
     editorWidget->setInputMethodHints(hints);
     setFocusProxy(editorWidget);
-    frameRow->addWidget(editorWidget, 1);
+    frameRow->addWidget(editorWidget, 1, Qt::AlignVCenter);
 
     if (m_config.isPassword) {
         m_eye = new VisibilityToggle(this, m_frame);
@@ -321,6 +360,7 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     }
     setObscured(true);
     growPlain();
+    alignEditor();
     // A forced error shows at once.
     if (m_config.errorText)
         showError(m_config.errorText);
@@ -435,21 +475,46 @@ bool ZuvoTextField::validateAll(QWidget *root)
 
 void ZuvoTextField::growPlain()
 {
-    if (!m_plain)
-        return;
-    const QFontMetrics fm(m_plain->font());
-    int lines = std::max(1, m_plain->document()->lineCount());
-    if (m_config.maxLines)
-        lines = std::min(lines, *m_config.maxLines);
-    const int margins = int(m_plain->document()->documentMargin() * 2)
-        + m_plain->contentsMargins().top() + m_plain->contentsMargins().bottom();
-    m_plain->setFixedHeight(
-        lines * fm.lineSpacing() + margins + 2 * m_plain->frameWidth() + fm.descent());
+    int lines = 1;
+    int lineHeight = S().lineBox;
+    if (m_plain) {
+        lines = std::max(1, m_plain->document()->lineCount());
+        if (m_config.maxLines)
+            lines = std::min(lines, *m_config.maxLines);
+        // A text box lays its lines out at the font's own spacing; a taller font gets more room.
+        lineHeight = std::max(lineHeight, QFontMetrics(m_plain->font()).lineSpacing());
+        m_plain->setFixedHeight(lines * lineHeight);
+    } else {
+        m_line->setFixedHeight(S().lineBox);
+    }
+    m_frame->setFixedHeight(lines * lineHeight + 2 * themeOf(this).input.paddingVertical);
+}
+
+// Text and hint start at the field's start side, whatever the direction of what is typed.
+void ZuvoTextField::alignEditor()
+{
+    const bool rtl = editor()->isRightToLeft();
+    const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    if (m_line) {
+        m_line->setAlignment(side | Qt::AlignVCenter);
+    } else {
+        QTextOption option = m_plain->document()->defaultTextOption();
+        option.setAlignment(side);
+        m_plain->document()->setDefaultTextOption(option);
+    }
+}
+
+void ZuvoTextField::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignEditor();
 }
 
 void ZuvoTextField::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    alignEditor();
     followTheme(this, [this] { m_frame->update(); });
 }
 

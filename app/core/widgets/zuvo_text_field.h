@@ -105,8 +105,10 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void alignEditor();
     void onEdited(const QString &text);
     void submit();
     void showError(const std::optional<QString> &error);

@@ -4,8 +4,6 @@
 #include "support/fake_service/media_link_cipher.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -18,9 +16,8 @@ QByteArray developmentKey()
     // Beside the executable (the build copies the assets), else the source tree.
     const QStringList candidates {
         QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/.env"),
-        QFileInfo(QStringLiteral(__FILE__))
-            .dir()
-            .absoluteFilePath(QStringLiteral("../../../assets/.env")),
+        // Not __FILE__: a compiler cache may have made it relative to the build folder.
+        QStringLiteral(ZUVO_SOURCE_ASSETS_DIR "/.env"),
     };
     for (const QString &path : candidates) {
         const QByteArray key = mediaLinkKeyFromEnvFile(path);

@@ -4,6 +4,7 @@
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/progress_routes.h"
 #include "support/fake_service/session_routes.h"
+#include "support/fake_service/ticket_routes.h"
 #include "support/fake_service/username_socket.h"
 
 namespace zuvo::fake {
@@ -13,7 +14,11 @@ void registerAllRoutes(FakeService &service)
     registerHttpRoutes(service);
     registerMediaRoutes(service);
     registerUsernameSocket(service);
-    registerSessionRoutes(service);
+    auto session = registerSessionRoutes(service);
+    auto tickets = registerTicketRoutes(service, session);
+    tickets->tickets = sampleTickets();
+    // Local runs have no way to sign in yet, so their tickets answer without a token.
+    tickets->open = true;
     registerImageRoutes(service);
     registerProgressRoutes(service);
 }

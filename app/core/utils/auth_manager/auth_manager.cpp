@@ -2,7 +2,8 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/db/hive_boxes.h"
-#include "core/desktop/app_paths.h"
+#include "core/desktop/folder_paths.h"
+#include "core/desktop/platform_services.h"
 #include "core/network/cache/cache_store.h"
 #include "core/security/credential_store.h"
 
@@ -37,8 +38,9 @@ AuthManagerIMPL::AuthManagerIMPL(std::shared_ptr<CredentialStore> credentials, S
 std::shared_ptr<CredentialStore> AuthManagerIMPL::defaultCredentialStore()
 {
     return std::make_shared<CredentialStore>(
-        QDir(applicationSupportDirectory()).filePath(QLatin1String(kCredentialFileName)),
-        createDataProtection());
+        QDir(platformService<IFolderPaths>()->applicationSupport())
+            .filePath(QLatin1String(kCredentialFileName)),
+        platformService<DataProtection>());
 }
 
 std::optional<LoginModel> AuthManagerIMPL::readUserAuth()

@@ -1,6 +1,7 @@
 #include "core/utils/image_cache/image_file_cache.h"
 
-#include "core/desktop/app_paths.h"
+#include "core/desktop/folder_paths.h"
+#include "core/desktop/platform_services.h"
 #include "core/network/service_origin.h"
 
 #include <QCoroFuture>
@@ -66,9 +67,10 @@ QString newFileName(const QUrl &url)
 ImageCacheConfig ImageCacheConfig::defaults()
 {
     ImageCacheConfig config;
+    const auto folders = platformService<IFolderPaths>();
     config.indexPath
-        = applicationSupportDirectory() + QString::fromLatin1("/zuvo_image_cache.json");
-    config.filesDirectory = temporaryDirectory() + QString::fromLatin1("/zuvo_image_cache");
+        = folders->applicationSupport() + QString::fromLatin1("/zuvo_image_cache.json");
+    config.filesDirectory = folders->temporary() + QString::fromLatin1("/zuvo_image_cache");
     return config;
 }
 

@@ -1,0 +1,265 @@
+#include "features/tickets/bloc/ticket_bloc.h"
+
+#include "features/tickets/data/repository/ticket_repository.h"
+
+namespace zuvo {
+
+namespace {
+
+TicketError shared(const ZuvoException &error)
+{
+    return std::make_shared<const ZuvoException>(error);
+}
+
+void apply(TicketError &field, const TicketError &given, bool clear)
+{
+    if (clear)
+        field.reset();
+    else if (given)
+        field = given;
+}
+
+} // namespace
+
+TicketState copyWith(const TicketState &state, const TicketStateChange &change)
+{
+    TicketState next = state;
+    next.loading = change.loading.value_or(state.loading);
+    next.detailLoading = change.detailLoading.value_or(state.detailLoading);
+    next.createLoading = change.createLoading.value_or(state.createLoading);
+    next.replyLoading = change.replyLoading.value_or(state.replyLoading);
+    next.closeLoading = change.closeLoading.value_or(state.closeLoading);
+    next.rateLoading = change.rateLoading.value_or(state.rateLoading);
+    apply(next.error, change.error, change.clearError);
+    apply(next.detailError, change.detailError, change.clearDetailError);
+    apply(next.createError, change.createError, change.clearCreateError);
+    apply(next.replyError, change.replyError, change.clearReplyError);
+    apply(next.closeError, change.closeError, change.clearCloseError);
+    apply(next.rateError, change.rateError, change.clearRateError);
+    if (change.tickets)
+        next.tickets = *change.tickets;
+    if (change.selectedTicket)
+        next.selectedTicket = change.selectedTicket;
+    if (change.clearCreatedTicket)
+        next.createdTicket.reset();
+    else if (change.createdTicket)
+        next.createdTicket = change.createdTicket;
+    return next;
+}
+
+TicketBloc::TicketBloc(std::shared_ptr<ITicketRepository> repository, QObject *parent)
+    : Bloc(TicketState {}, parent)
+    , m_repository(std::move(repository))
+{
+    const auto concurrent = EventTransform::concurrent;
+    on<TicketListRequestEvent>(concurrent, [this](auto e, auto em) { return onList(e, em); });
+    on<TicketDetailRequestEvent>(concurrent, [this](auto e, auto em) { return onDetail(e, em); });
+    on<TicketCreateSubmitEvent>(concurrent, [this](auto e, auto em) { return onCreate(e, em); });
+    on<TicketClearCreateStateEvent>(concurrent, [this](auto e, auto em) { return onClear(e, em); });
+    on<TicketReplySubmitEvent>(concurrent, [this](auto e, auto em) { return onReply(e, em); });
+    on<TicketCloseSubmitEvent>(concurrent, [this](auto e, auto em) { return onClose(e, em); });
+    on<TicketRateSubmitEvent>(concurrent, [this](auto e, auto em) { return onRate(e, em); });
+}
+
+void TicketBloc::publish(
+    const std::shared_ptr<Emitter> &emitter, const std::function<void(TicketStateChange &)> &fill)
+{
+    if (isClosed() || (emitter && emitter->isDone()))
+        return;
+    TicketStateChange change;
+    fill(change);
+    TicketState next = copyWith(state(), change);
+    next.revision = ++m_revision;
+    setState(emitter, std::move(next));
+}
+
+QCoro::Task<void> TicketBloc::onList(TicketListRequestEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<TicketBloc> self(this);
+    std::shared_ptr<ITicketRepository> repository = m_repository;
+    if (!event.silent)
+        publish(emitter, [&](TicketStateChange &c) {
+            c.loading = true;
+            c.clearError = true;
+        });
+    DataState<QList<TicketModel>> result = co_await repository->getTickets();
+    if (!self)
+        co_return;
+    if (result.isSuccess())
+        publish(emitter, [&](TicketStateChange &c) {
+            c.loading = false;
+            c.tickets = result.data();
+            c.clearError = true;
+        });
+    else if (!event.silent)
+        publish(emitter, [&](TicketStateChange &c) {
+            c.loading = false;
+            c.error = shared(result.error());
+        });
+}
+
+QCoro::Task<void> TicketBloc::onDetail(
+    TicketDetailRequestEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<TicketBloc> self(this);
+    std::shared_ptr<ITicketRepository> repository = m_repository;
+    const bool quiet = state().selectedTicket && state().selectedTicket->id == event.ticketId;
+    if (!quiet)
+        publish(emitter, [&](TicketStateChange &c) {
+            c.detailLoading = true;
+            c.clearDetailError = true;
+        });
+    DataState<TicketModel> result = co_await repository->getTicket(event.ticketId);
+    if (!self)
+        co_return;
+    if (result.isSuccess())
+        publish(emitter, [&](TicketStateChange &c) {
+            c.detailLoading = false;
+            c.selectedTicket = result.data();
+            c.clearDetailError = true;
+        });
+    else if (quiet)
+        publish(emitter, [&](TicketStateChange &c) { c.replyError = shared(result.error()); });
+    else
+        publish(emitter, [&](TicketStateChange &c) {
+            c.detailLoading = false;
+            c.detailError = shared(result.error());
+        });
+}
+
+QCoro::Task<void> TicketBloc::onCreate(
+    TicketCreateSubmitEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<TicketBloc> self(this);
+    std::shared_ptr<ITicketRepository> repository = m_repository;
+    publish(emitter, [&](TicketStateChange &c) {
+        c.createLoading = true;
+        c.clearCreateError = true;
+        c.clearCreatedTicket = true;
+    });
+    DataState<TicketModel> result = co_await repository->createTicket(
+        event.attachmentPaths, event.category, event.message, event.subject);
+    if (!self)
+        co_return;
+    if (result.isSuccess())
+        publish(emitter, [&](TicketStateChange &c) {
+            c.createLoading = false;
+            c.createdTicket = result.data();
+            c.clearCreateError = true;
+        });
+    else
+        publish(emitter, [&](TicketStateChange &c) {
+            c.createLoading = false;
+            c.createError = shared(result.error());
+        });
+}
+
+QCoro::Task<void> TicketBloc::onClear(TicketClearCreateStateEvent, std::shared_ptr<Emitter> emitter)
+{
+    publish(emitter, [&](TicketStateChange &c) {
+        c.createLoading = false;
+        c.clearCreateError = true;
+        c.clearCreatedTicket = true;
+    });
+    co_return;
+}
+
+QCoro::Task<void> TicketBloc::onReply(
+    TicketReplySubmitEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<TicketBloc> self(this);
+    std::shared_ptr<ITicketRepository> repository = m_repository;
+    publish(emitter, [&](TicketStateChange &c) {
+        c.replyLoading = true;
+        c.clearReplyError = true;
+    });
+    DataState<TicketMessageModel> result
+        = co_await repository->replyTicket(event.attachmentPaths, event.ticketId, event.message);
+    if (!self)
+        co_return;
+    if (!result.isSuccess()) {
+        publish(emitter, [&](TicketStateChange &c) {
+            c.replyLoading = false;
+            c.replyError = shared(result.error());
+        });
+        co_return;
+    }
+    const std::optional<TicketModel> shown = state().selectedTicket;
+    if (shown && shown->id == event.ticketId) {
+        QList<TicketMessageModel> messages = shown->messages;
+        messages.append(result.data());
+        publish(emitter, [&](TicketStateChange &c) {
+            c.replyLoading = false;
+            c.selectedTicket = shown->copyWith(messages);
+            c.clearReplyError = true;
+        });
+    } else {
+        publish(emitter, [&](TicketStateChange &c) {
+            c.replyLoading = false;
+            c.clearReplyError = true;
+        });
+    }
+    // A closed holder ignores the event.
+    add(TicketDetailRequestEvent { event.ticketId });
+}
+
+QCoro::Task<void> TicketBloc::onClose(
+    TicketCloseSubmitEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<TicketBloc> self(this);
+    std::shared_ptr<ITicketRepository> repository = m_repository;
+    publish(emitter, [&](TicketStateChange &c) {
+        c.closeLoading = true;
+        c.clearCloseError = true;
+    });
+    DataState<TicketModel> result = co_await repository->closeTicket(event.ticketId);
+    if (!self)
+        co_return;
+    if (result.isSuccess())
+        publish(emitter, [&](TicketStateChange &c) {
+            c.closeLoading = false;
+            c.selectedTicket = result.data();
+            c.clearCloseError = true;
+        });
+    else
+        publish(emitter, [&](TicketStateChange &c) {
+            c.closeLoading = false;
+            c.closeError = shared(result.error());
+        });
+}
+
+QCoro::Task<void> TicketBloc::onRate(TicketRateSubmitEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<TicketBloc> self(this);
+    std::shared_ptr<ITicketRepository> repository = m_repository;
+    publish(emitter, [&](TicketStateChange &c) {
+        c.rateLoading = true;
+        c.clearRateError = true;
+    });
+    DataState<TicketModel> result
+        = co_await repository->rateTicket(event.ticketId, event.rating, event.comment);
+    if (!self)
+        co_return;
+    if (!result.isSuccess()) {
+        publish(emitter, [&](TicketStateChange &c) {
+            c.rateLoading = false;
+            c.rateError = shared(result.error());
+        });
+        co_return;
+    }
+    const TicketModel rated = result.data();
+    QList<TicketModel> tickets = state().tickets;
+    for (TicketModel &ticket : tickets)
+        if (ticket.id == rated.id)
+            ticket = rated;
+    const bool shown = state().selectedTicket && state().selectedTicket->id == rated.id;
+    publish(emitter, [&](TicketStateChange &c) {
+        c.rateLoading = false;
+        c.tickets = tickets;
+        if (shown)
+            c.selectedTicket = rated;
+        c.clearRateError = true;
+    });
+}
+
+} // namespace zuvo

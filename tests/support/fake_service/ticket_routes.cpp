@@ -1,0 +1,320 @@
+#include "support/fake_service/ticket_routes.h"
+
+#include "support/fake_service/fake_service.h"
+#include "support/fake_service/session_routes.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace zuvo::fake {
+
+namespace {
+
+QString now()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+QByteArray headerParameter(const QByteArray &header, const QByteArray &name)
+{
+    for (QByteArray piece : header.split(';')) {
+        piece = piece.trimmed();
+        if (piece.startsWith(name + '=')) {
+            QByteArray value = piece.mid(name.size() + 1);
+            if (value.startsWith('"') && value.endsWith('"') && value.size() >= 2)
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
+    return {};
+}
+
+QJsonObject messageOf(
+    const QString &text, const QList<MultipartPart> &files, bool admin, const QString &sender)
+{
+    QJsonArray attachments;
+    for (const MultipartPart &file : files)
+        attachments.append(QJsonObject {
+            { "id", attachments.size() + 1 },
+            { "url", QStringLiteral("https://zuvo.example/media/tickets/") + file.fileName },
+            { "original_name", file.fileName },
+            { "content_type", QString::fromLatin1(file.contentType) },
+            { "size_bytes", file.body.size() },
+            { "created_at", now() },
+        });
+    return QJsonObject {
+        { "id", QString::number(QDateTime::currentMSecsSinceEpoch()) },
+        { "sender", admin ? 1 : 42 },
+        { "sender_name", sender },
+        { "message", text },
+        { "is_admin", admin },
+        { "created_at", now() },
+        { "attachments", attachments },
+    };
+}
+
+// The fields and files of a create or reply body, JSON or multipart.
+struct Payload
+{
+    QJsonObject fields;
+    QList<MultipartPart> files;
+};
+
+Payload payloadOf(const TicketFakeState::Received &received)
+{
+    Payload payload;
+    if (received.parts.isEmpty()) {
+        payload.fields = received.json;
+        return payload;
+    }
+    for (const MultipartPart &part : received.parts) {
+        if (part.isFile())
+            payload.files << part;
+        else
+            payload.fields.insert(part.name, QString::fromUtf8(part.body));
+    }
+    return payload;
+}
+
+FakeResponse notFound()
+{
+    return FakeResponse::error(404, "Not Found", QJsonObject { { "detail", "Not found." } });
+}
+
+} // namespace
+
+QList<MultipartPart> parseMultipart(const QByteArray &contentType, const QByteArray &body)
+{
+    QList<MultipartPart> parts;
+    if (!contentType.toLower().startsWith("multipart/form-data"))
+        return parts;
+    const QByteArray boundary = "--" + headerParameter(contentType, "boundary");
+    if (boundary.size() <= 2)
+        return parts;
+    qsizetype at = body.indexOf(boundary);
+    while (at >= 0) {
+        at += boundary.size();
+        if (body.mid(at, 2) == "--")
+            break;
+        at += 2; // CRLF after the boundary line
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", at);
+        const qsizetype next = body.indexOf("\r\n" + boundary, at);
+        if (headersEnd < 0 || next < 0)
+            break;
+        MultipartPart part;
+        for (const QByteArray &line : body.mid(at, headersEnd - at).split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            const qsizetype colon = trimmed.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = trimmed.left(colon).trimmed().toLower();
+            const QByteArray value = trimmed.mid(colon + 1).trimmed();
+            if (name == "content-disposition") {
+                part.name = QString::fromUtf8(headerParameter(value, "name"));
+                if (value.contains("filename="))
+                    part.fileName = QString::fromUtf8(headerParameter(value, "filename"));
+            } else if (name == "content-type") {
+                part.contentType = value;
+            }
+        }
+        part.body = body.mid(headersEnd + 4, next - headersEnd - 4);
+        parts << part;
+        at = next + 2;
+    }
+    return parts;
+}
+
+void TicketFakeState::failWith(
+    int status, const QString &error, const QString &code, const QJsonObject &extra)
+{
+    QJsonObject body = extra;
+    if (!error.isEmpty())
+        body.insert("error", error);
+    if (!code.isEmpty())
+        body.insert("code", code);
+    failures << FakeResponse::error(
+        status, status >= 500 ? "Internal Server Error" : "Bad Request", body);
+}
+
+void TicketFakeState::failWithHtml()
+{
+    failures << FakeResponse::raw("<html><body><h1>Server Error (500)</h1></body></html>",
+        "text/html", 500, "Internal Server Error");
+}
+
+QList<TicketFakeState::Received> TicketFakeState::receivedOf(const QString &action) const
+{
+    QList<Received> out;
+    for (const Received &entry : received)
+        if (entry.action == action)
+            out << entry;
+    return out;
+}
+
+QJsonObject *TicketFakeState::find(const QString &id)
+{
+    for (QJsonObject &ticket : tickets)
+        if (ticket.value("id").toVariant().toString() == id)
+            return &ticket;
+    return nullptr;
+}
+
+std::shared_ptr<TicketFakeState> registerTicketRoutes(
+    FakeService &service, std::shared_ptr<SessionFakeState> session)
+{
+    auto state = std::make_shared<TicketFakeState>();
+
+    const auto handle = [state, session](const FakeRequest &request) -> FakeResponse {
+        // The raw target keeps an encoded "/" inside the id.
+        QByteArray target = request.target;
+        if (const qsizetype query = target.indexOf('?'); query >= 0)
+            target.truncate(query);
+        QList<QByteArray> segments = target.split('/');
+        segments.removeAll(QByteArray());
+        // api, v1, tickets, [id], [action]
+        if (segments.size() < 3 || segments.size() > 5)
+            return notFound();
+        TicketFakeState::Received received;
+        received.method = request.method;
+        received.authorization = request.header("Authorization");
+        received.contentType = request.header("Content-Type");
+        received.rawBody = request.body;
+        received.json = request.jsonBody();
+        received.parts = parseMultipart(received.contentType, request.body);
+        if (segments.size() >= 4)
+            received.ticketId = QUrl::fromPercentEncoding(segments[3]);
+        const QByteArray action = segments.size() == 5 ? segments[4] : QByteArray();
+        if (segments.size() == 3)
+            received.action = request.method == "POST" ? "create" : "list";
+        else if (action.isEmpty())
+            received.action = "detail";
+        else
+            received.action = QString::fromLatin1(action);
+        state->received << received;
+
+        if (!state->open) {
+            const QByteArray header = received.authorization;
+            if (!header.startsWith("Bearer ")
+                || !session->validAccess.contains(QString::fromUtf8(header.mid(7))))
+                return FakeResponse::error(401, "Unauthorized",
+                    QJsonObject { { "detail", "Given token not valid for any token type" },
+                        { "code", "token_not_valid" } });
+        }
+        if (!state->failures.isEmpty())
+            return state->failures.takeFirst();
+
+        const QString &kind = received.action;
+        if (kind == "list" && request.method == "GET") {
+            QJsonArray list;
+            for (const QJsonObject &ticket : std::as_const(state->tickets))
+                list.append(ticket);
+            if (state->listWrapper.isEmpty())
+                return FakeResponse::json(list);
+            return FakeResponse::json(QJsonObject { { state->listWrapper, list } });
+        }
+        if (kind == "create" && request.method == "POST") {
+            const Payload payload = payloadOf(received);
+            const QString message = payload.fields.value("message").toString();
+            QJsonArray messages;
+            messages.append(messageOf(message, payload.files, false, "sample_user"));
+            QJsonObject ticket {
+                { "id", QString::number(state->nextId++) },
+                { "subject", payload.fields.value("subject").toString() },
+                { "category", payload.fields.value("category").toString() },
+                { "status", "open" },
+                { "created_at", now() },
+                { "updated_at", now() },
+                { "closed_at", QJsonValue::Null },
+                { "user", 42 },
+                { "rating", QJsonValue::Null },
+                { "rating_comment", "" },
+                { "messages", messages },
+                { "rated_staff", QJsonArray {} },
+            };
+            state->tickets.prepend(ticket);
+            return FakeResponse::json(ticket, 201, "Created");
+        }
+        QJsonObject *ticket = state->find(received.ticketId);
+        if (!ticket)
+            return notFound();
+        if (kind == "detail" && request.method == "GET")
+            return FakeResponse::json(*ticket);
+        if (request.method != "POST")
+            return notFound();
+        if (kind == "reply") {
+            if (ticket->value("status").toString() == "closed")
+                return FakeResponse::error(
+                    400, "Bad Request", QJsonObject { { "error", "ticket is closed" } });
+            const Payload payload = payloadOf(received);
+            const QJsonObject message = messageOf(
+                payload.fields.value("message").toString(), payload.files, false, "sample_user");
+            QJsonArray messages = ticket->value("messages").toArray();
+            messages.append(message);
+            ticket->insert("messages", messages);
+            ticket->insert("updated_at", now());
+            return FakeResponse::json(message, 201, "Created");
+        }
+        if (kind == "close") {
+            if (ticket->value("status").toString() == "closed")
+                return FakeResponse::error(
+                    400, "Bad Request", QJsonObject { { "error", "ticket is already closed" } });
+            ticket->insert("status", "closed");
+            ticket->insert("closed_at", now());
+            return FakeResponse::json(*ticket);
+        }
+        if (kind == "rate") {
+            if (ticket->value("status").toString() != "closed")
+                return FakeResponse::error(
+                    400, "Bad Request", QJsonObject { { "error", "ticket is not closed" } });
+            if (!ticket->value("rating").isNull())
+                return FakeResponse::error(
+                    400, "Bad Request", QJsonObject { { "error", "ticket is already rated" } });
+            const QJsonValue rating = received.json.value("rating");
+            if (!rating.isDouble() || rating.toInt() < 1 || rating.toInt() > 5)
+                return FakeResponse::error(400, "Bad Request",
+                    QJsonObject {
+                        { "rating", QJsonArray { "Ensure this value is between 1 and 5." } } });
+            ticket->insert("rating", rating.toInt());
+            ticket->insert("rating_comment", received.json.value("rating_comment").toString());
+            return FakeResponse::json(*ticket);
+        }
+        return notFound();
+    };
+    service.route("*", QStringLiteral("/api/v1/tickets"), handle);
+    service.route("*", QStringLiteral("/api/v1/tickets/*"), handle);
+    return state;
+}
+
+QList<QJsonObject> sampleTickets()
+{
+    const auto message = [](const char *sender, const char *text, bool admin, const char *at) {
+        return QJsonObject { { "id", QString::fromLatin1(at) }, { "sender_name", sender },
+            { "message", QString::fromUtf8(text) }, { "is_admin", admin }, { "created_at", at },
+            { "attachments", QJsonArray {} } };
+    };
+    return {
+        QJsonObject { { "id", "12" }, { "subject", "Subtitles out of sync" },
+            { "category", "subtitle_issue" }, { "status", "answered" },
+            { "created_at", "2026-12-10T09:12:00Z" }, { "updated_at", "2026-12-11T15:40:00Z" },
+            { "closed_at", QJsonValue::Null }, { "user", 42 }, { "rating", QJsonValue::Null },
+            { "rating_comment", "" },
+            { "messages",
+                QJsonArray { message("sample_user", "Episode 4 subtitles run two seconds late.",
+                                 false, "2026-12-10T09:12:00Z"),
+                    message("Support", "Thanks, a fixed file is on its way.", true,
+                        "2026-12-11T15:40:00Z") } },
+            { "rated_staff", QJsonArray {} } },
+        QJsonObject { { "id", "9" }, { "subject", "Request: a new season" },
+            { "category", "request_anime" }, { "status", "closed" },
+            { "created_at", "2026-11-02T18:00:00Z" }, { "updated_at", "2026-11-04T08:00:00Z" },
+            { "closed_at", "2026-11-04T08:00:00Z" }, { "user", 42 }, { "rating", 5 },
+            { "rating_comment", "Quick answer" },
+            { "messages",
+                QJsonArray { message("sample_user", "Please add the second season.", false,
+                    "2026-11-02T18:00:00Z") } },
+            { "rated_staff", QJsonArray {} } },
+    };
+}
+
+} // namespace zuvo::fake

@@ -1,0 +1,70 @@
+#pragma once
+#include "support/fake_service/fake_service.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zuvo::fake {
+
+struct SessionFakeState;
+
+// One part of a multipart/form-data body.
+struct MultipartPart
+{
+    QString name;
+    QString fileName; // empty for a text part
+    QByteArray contentType;
+    QByteArray body;
+    bool isFile() const { return !fileName.isNull(); }
+};
+
+// Splits a multipart body by the boundary of its Content-Type; empty when it is not one.
+QList<MultipartPart> parseMultipart(const QByteArray &contentType, const QByteArray &body);
+
+// The support tickets of the signed-in user; tests read what arrived and make calls fail.
+struct TicketFakeState
+{
+    struct Received
+    {
+        QByteArray method;
+        QString action; // "list", "detail", "create", "reply", "close", "rate"
+        QString ticketId;
+        QByteArray authorization;
+        QByteArray contentType;
+        QByteArray rawBody;
+        QJsonObject json; // the body when it was JSON
+        QList<MultipartPart> parts; // the body when it was a multipart form
+    };
+
+    QList<QJsonObject> tickets;
+    int nextId = 100;
+    // How the list answer is wrapped: "" (bare array), "results", "data" or "tickets".
+    QString listWrapper;
+    // When true, calls are answered without checking the token.
+    bool open = false;
+    // Answers the next ticket calls take instead of the normal one, first first.
+    QList<FakeResponse> failures;
+    QList<Received> received;
+
+    // Queues an error answer {"error": error, "code": code, ...}; empty texts are left out.
+    void failWith(
+        int status, const QString &error, const QString &code = {}, const QJsonObject &extra = {});
+    void failWithHtml();
+    QList<Received> receivedOf(const QString &action) const;
+    QJsonObject *find(const QString &id);
+};
+
+// GET/POST /api/v1/tickets, GET /api/v1/tickets/{id}, POST .../{id}/reply, /close, /rate, for
+// a token the session accepts. The id may arrive percent-encoded: it is one segment.
+std::shared_ptr<TicketFakeState> registerTicketRoutes(
+    FakeService &service, std::shared_ptr<SessionFakeState> session);
+
+// A few tickets with a conversation, for local runs.
+QList<QJsonObject> sampleTickets();
+
+} // namespace zuvo::fake

@@ -1,0 +1,221 @@
+#include "core/di/service_locator.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_text_field.h"
+#include "features/tickets/bloc/ticket_bloc.h"
+#include "features/tickets/create_ticket_screen.h"
+#include "features/tickets/widgets/ticket_category_picker.h"
+#include "routers/app_routers.h"
+#include "routers/route_page.h"
+#include "tickets/scripted_ticket_repository.h"
+#include "tickets/ticket_fixture.h"
+#include "tickets/ticket_ui_support.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace zuvo::test {
+namespace {
+
+QCoro::Task<bool> signedIn()
+{
+    co_return true;
+}
+
+void chooseCategory(TicketCategoryPicker *picker, int index)
+{
+    QMenu *menu = picker->openMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->actions().at(index)->trigger();
+    menu->close();
+}
+
+// The form on its route against the fake service, with the registry wired as at start-up.
+class CreateTicketRouteTest : public TicketServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        TicketServiceFixture::SetUp();
+        sl().reset();
+        sl().registerSingleton<IFilePicker>(filePicker);
+        auto httpClient = client;
+        auto auth = std::static_pointer_cast<IAuthManager>(session);
+        sl().registerFactory<ITicketDatasource>([httpClient, auth] {
+            return std::make_shared<TicketDatasourceIMPL>(httpClient, auth);
+        });
+        sl().registerFactory<ITicketRepository>(
+            [] { return std::make_shared<TicketRepositoryIMPL>(sl().get<ITicketDatasource>()); });
+        sl().registerFactory<TicketBloc>(
+            [] { return std::make_shared<TicketBloc>(sl().get<ITicketRepository>()); });
+        router = new AppRouter(RouteTable(AppRouters::routes()), AppRouters::builders(),
+            RouteGuard([] { return signedIn(); }, [] { return std::optional<bool>(false); }),
+            root.navigator, root.navigator);
+        wait(router->push(QStringLiteral("/mainWrapper/tickets")));
+    }
+
+    void TearDown() override
+    {
+        sl().reset();
+        TicketServiceFixture::TearDown();
+    }
+
+    CreateTicketScreen *open()
+    {
+        wait(router->push(QStringLiteral("/mainWrapper/tickets/create")));
+        QApplication::processEvents();
+        return qobject_cast<CreateTicketScreen *>(router->currentPage()->screen());
+    }
+
+    NoticeRoot root;
+    std::shared_ptr<ScriptedFilePicker> filePicker = std::make_shared<ScriptedFilePicker>();
+    AppRouter *router = nullptr;
+};
+
+TEST_F(CreateTicketRouteTest, SendsATicketWithAnImageAndPopsWithItsId)
+{
+    CreateTicketScreen *screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(router->currentPage()->state().name, "ticketsCreate");
+    QSignalSpy created(screen, &CreateTicketScreen::ticketCreated);
+    QPointer<RoutePage> page = router->currentPage();
+
+    chooseCategory(screen->categoryPicker(), 3);
+    EXPECT_EQ(screen->categoryPicker()->displayedText(), "Playback Issue");
+    QTest::keyClicks(screen->subjectField()->lineEdit(), QString(60, QLatin1Char('s')));
+    EXPECT_EQ(screen->subjectField()->text().size(), 50);
+    QTest::keyClicks(screen->messageField()->textEdit(), QStringLiteral("  frozen at 12:00  "));
+
+    const QString shot = files.filePath("shots/deep/frame.PNG");
+    QDir().mkpath(QFileInfo(shot).absolutePath());
+    writeImage(shot);
+    filePicker->next = { shot };
+    wait(screen->attachmentPicker()->attach());
+    ASSERT_EQ(screen->attachments(), QStringList { shot });
+    ASSERT_EQ(screen->attachmentPicker()->chips().size(), 1);
+    EXPECT_EQ(screen->attachmentPicker()->chips()[0]->label(), "frame.PNG");
+    EXPECT_EQ(screen->submitButton()->config().status, ZuvoContainedStatus::Default);
+
+    QTest::mouseClick(screen->submitButton(), Qt::LeftButton);
+    EXPECT_EQ(screen->submitButton()->config().status, ZuvoContainedStatus::loading);
+    EXPECT_FALSE(screen->attachmentPicker()->isPickerEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, 5000));
+
+    const auto sent = tickets->receivedOf("create");
+    ASSERT_EQ(sent.size(), 1);
+    ASSERT_EQ(sent[0].parts.size(), 4);
+    EXPECT_EQ(sent[0].parts[0].body, QByteArray(50, 's'));
+    EXPECT_EQ(sent[0].parts[1].body, "playback_issue");
+    EXPECT_EQ(sent[0].parts[2].body, "frozen at 12:00");
+    EXPECT_EQ(sent[0].parts[3].fileName, "frame.PNG");
+    EXPECT_EQ(sent[0].parts[3].contentType, "image/png");
+    EXPECT_EQ(created.at(0).at(0).toString(), "100");
+    QApplication::processEvents();
+    EXPECT_EQ(router->currentPage()->state().name, "tickets");
+    EXPECT_TRUE(page.isNull() || !page->isVisible());
+}
+
+TEST_F(CreateTicketRouteTest, FailureShowsTheNoticeAndKeepsTheInput)
+{
+    CreateTicketScreen *screen = open();
+    ASSERT_NE(screen, nullptr);
+    QTest::keyClicks(screen->subjectField()->lineEdit(), QStringLiteral("Help"));
+    QTest::keyClicks(screen->messageField()->textEdit(), QStringLiteral("Body"));
+    tickets->failWith(400, QString(), QStringLiteral("daily_image_limit"));
+    screen->submit();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return root.shownNotice() == "Daily image upload limit reached (5 per day)."; },
+        5000));
+    EXPECT_EQ(router->currentPage()->screen(), screen);
+    EXPECT_EQ(screen->subjectField()->text(), "Help");
+    EXPECT_EQ(screen->submitButton()->config().status, ZuvoContainedStatus::Default);
+    EXPECT_TRUE(screen->attachmentPicker()->isPickerEnabled());
+}
+
+// The form alone over a scripted holder: what the button allows and what the event carries.
+class CreateTicketFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        repository = std::make_shared<ScriptedTicketRepository>();
+        bloc = std::make_shared<TicketBloc>(repository);
+        screen = new CreateTicketScreen(bloc, [this] { return &picker; });
+        root.pushPage(screen);
+    }
+
+    void type(const QString &subject, const QString &message, const QStringList &attachments)
+    {
+        // Typed, as a viewer would: the field's controller follows edits.
+        QLineEdit *line = screen->subjectField()->lineEdit();
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, subject);
+        QPlainTextEdit *text = screen->messageField()->textEdit();
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Delete);
+        QTest::keyClicks(text, message);
+        picker.next = attachments;
+        wait(screen->attachmentPicker()->attach());
+    }
+
+    NoticeRoot root;
+    ScriptedFilePicker picker;
+    std::shared_ptr<ScriptedTicketRepository> repository;
+    std::shared_ptr<TicketBloc> bloc;
+    CreateTicketScreen *screen = nullptr;
+    QTemporaryDir dir;
+};
+
+TEST_F(CreateTicketFormTest, EnablingRuleAndEvent)
+{
+    const QString pdf = dir.filePath("only.pdf");
+    QFile(pdf).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        const char *what;
+        QString subject;
+        QString message;
+        QStringList attachments;
+        bool enabled;
+    };
+    const QList<Case> cases = {
+        { "blank subject", "   ", "message", {}, false },
+        { "subject, no message, no file", "Subject", "  ", {}, false },
+        { "fifty characters and one PDF", QString(50, QLatin1Char('x')), "", { pdf }, true },
+    };
+    for (const Case &c : cases) {
+        type(c.subject, c.message, c.attachments);
+        EXPECT_EQ(screen->canSubmit(), c.enabled) << c.what;
+        EXPECT_EQ(screen->submitButton()->config().status,
+            c.enabled ? ZuvoContainedStatus::Default : ZuvoContainedStatus::disable)
+            << c.what;
+    }
+    screen->submit();
+    ASSERT_EQ(repository->count("create"), 1);
+    // No category chosen, no message: neither goes out.
+    EXPECT_EQ(repository->last("create")->arguments,
+        (QStringList { QString(50, QLatin1Char('x')), "<none>", "<none>", pdf }));
+    // A second press while the first runs sends nothing.
+    screen->submit();
+    EXPECT_EQ(repository->count("create"), 1);
+}
+
+TEST_F(CreateTicketFormTest, OpeningClearsAnEarlierCreation)
+{
+    auto other = std::make_shared<TicketBloc>(repository);
+    other->add(TicketCreateSubmitEvent { "S", std::nullopt, QStringLiteral("m"), {} });
+    repository->last("create")->succeed(ticket("9"));
+    QApplication::processEvents();
+    ASSERT_TRUE(other->state().createdTicket);
+    auto *again = new CreateTicketScreen(other, {});
+    QSignalSpy created(again, &CreateTicketScreen::ticketCreated);
+    root.pushPage(again);
+    EXPECT_FALSE(other->state().createdTicket);
+    EXPECT_EQ(created.count(), 0);
+}
+
+} // namespace
+} // namespace zuvo::test

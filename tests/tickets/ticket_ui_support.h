@@ -1,0 +1,48 @@
+#pragma once
+// What the ticket screens' tests share: a themed root with a notice host, a file dialog that
+// answers what the test set, and picture files on disk.
+#include "core/desktop/file_picker.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "widgets/fixture.h"
+
+#include <QApplication>
+#include <QImage>
+
+namespace zuvo::test {
+
+class ScriptedFilePicker : public IFilePicker
+{
+public:
+    QStringList next;
+    QList<FilePickRequest> requests;
+
+    QCoro::Task<QStringList> pickFiles(FilePickRequest request) override
+    {
+        requests << request;
+        co_return QStringList(next);
+    }
+};
+
+struct NoticeRoot : ThemedRoot
+{
+    explicit NoticeRoot(const QString &language = QStringLiteral("en"))
+        : ThemedRoot(true, language)
+        , notices(ZuvoSnackBarHost::install(root.get()))
+    { }
+    // The notice on screen once queued notices have been shown.
+    QString shownNotice()
+    {
+        QApplication::processEvents();
+        return notices->current() ? notices->current()->message() : QString();
+    }
+    ZuvoSnackBarHost *notices;
+};
+
+inline void writeImage(const QString &path)
+{
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(path, "PNG");
+}
+
+} // namespace zuvo::test
