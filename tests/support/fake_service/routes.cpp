@@ -1,3 +1,4 @@
+#include "support/fake_service/download_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
@@ -21,6 +22,7 @@ void registerAllRoutes(FakeService &service)
     tickets->open = true;
     registerImageRoutes(service);
     registerProgressRoutes(service);
+    registerDownloadLinkLists(service);
 }
 
 } // namespace zuvo::fake
