@@ -3,6 +3,7 @@
 #include "core/network/cache/cache_store.h"
 #include "core/network/http_client_provider.h"
 #include "core/network/service_origin.h"
+#include "core/network/transport_error.h"
 #include "download_manager_fixture.h"
 #include "support/fake_service/download_routes.h"
 #include "support/fake_service/range_files.h"
@@ -143,6 +144,40 @@ TEST_F(RangedTransfers, TheRangeProbeDecidesByHeaderThenByOneByte)
         }
     }
     EXPECT_GE(linesContaining("Range probe failed: "), 2);
+}
+
+TEST_F(RangedTransfers, OpeningARangeAsksForItAndRefusesAWholeFile)
+{
+    DownloadManagerIMPL &m = make();
+    fake::RangeFile file = sized(1000);
+    file.etag = "\"v1\"";
+    files->setFile("/o.mp4", file);
+    const auto token = std::make_shared<CancelToken>();
+    const HttpResponse answer
+        = wait(m.transport().openRange(url("/o.mp4"), 100, 199, token, QStringLiteral("\"v1\"")));
+    EXPECT_EQ(answer.statusCode, 206);
+    EXPECT_TRUE(DownloadManagerIMPL::_contentRangeMatches(answer.headers, 100, 199, 1000));
+    const fake::FakeRequest &sent = service.requests().last();
+    EXPECT_EQ(sent.header("Range"), "bytes=100-199");
+    EXPECT_EQ(sent.header("Accept-Encoding"), "identity");
+    EXPECT_EQ(sent.header("If-Range"), "\"v1\"");
+    QByteArray body;
+    for (QByteArray piece; !(piece = wait(readBodyPiece(answer.stream, token))).isEmpty();)
+        body += piece;
+    EXPECT_EQ(body, fake::rangeFileBytes(100, 100, 7));
+
+    // A changed file answers the conditional range with all of itself: refused, not read.
+    try {
+        wait(m.transport().openRange(url("/o.mp4"), 0, 9, token, QStringLiteral("\"v0\"")));
+        ADD_FAILURE() << "a 200 must fail";
+    } catch (const TransportError &error) {
+        EXPECT_EQ(error.kind, TransportErrorKind::badResponse);
+        EXPECT_EQ(error.response->statusCode, 200);
+    }
+    const HttpResponse plain
+        = wait(m.transport().openRange(url("/o.mp4"), 0, 9, token, std::nullopt));
+    EXPECT_TRUE(service.requests().last().header("If-Range").isEmpty());
+    plain.stream->abort();
 }
 
 TEST_F(RangedTransfers, AContentRangeMatchesOnlyTheExactRange)
