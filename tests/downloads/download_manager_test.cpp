@@ -102,8 +102,9 @@ TEST_F(TaskStore, WatchersSeeChangesOfStatusOrWholePercentAtOnceAndTheRestThrott
     auto withPercent = [&](DownloadStatusEnum status, double percent) {
         DownloadTaskModel task = taskFor("e1");
         task.status = status;
-        task.progressModel
-            = DownloadProgressModel { .receivedBytes = qint64(percent * 1000), .percent = percent };
+        task.progressModel = DownloadProgressModel {
+            .receivedBytes = qint64(percent * 1000), .percent = percent, .chunks = {}
+        };
         return task;
     };
     struct Step
@@ -273,7 +274,7 @@ TEST_F(TaskStore, PauseStopsTheTransferAndStoresZeroSpeeds)
     task.status = DownloadStatusEnum::downloading;
     task.downloadStartedAt = clock->now();
     task.progressModel = DownloadProgressModel {
-        .receivedBytes = 10, .percent = 0.5, .speed = 300, .writeSpeed = 20
+        .receivedBytes = 10, .percent = 0.5, .speed = 300, .writeSpeed = 20, .chunks = {}
     };
     wait(m.updateTask(task, true));
     clock->advance(1500);

@@ -47,7 +47,7 @@ QString DownloadPaths::folderName(const QString &episodeId)
 {
     QString stem;
     for (QChar c : episodeId)
-        stem.append(c.isLetterOrNumber() && c.unicode() < 0x80 || c == QLatin1Char('-')
+        stem.append((c.isLetterOrNumber() && c.unicode() < 0x80) || c == QLatin1Char('-')
                     || c == QLatin1Char('_')
                 ? c
                 : QLatin1Char('_'));
