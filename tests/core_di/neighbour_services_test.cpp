@@ -164,6 +164,8 @@ TEST_F(NeighbourServices, PlayerAndDownloadSettingsFallBackToTheirDefaults)
     EXPECT_EQ(method.mode(), DownloadMethodMode::external);
 
     DownloadSettings settings;
+    // Loading tasks earlier in the run took ids; the allocator starts afresh from an empty box.
+    HiveBoxes::downloadNotificationId().clear();
     EXPECT_EQ(wait(settings.allocateNotificationId()), 4200);
     EXPECT_EQ(wait(settings.allocateNotificationId()), 4201);
     HiveBoxes::downloadNotificationId().put(BoxKey(0u), qint64(2147483646));

@@ -222,7 +222,7 @@ protected:
 TEST_F(WatchPosition, WritesOnlyANewNonNegativePositionOfAKnownTask)
 {
     DownloadManagerIMPL manager(nullptr);
-    wait(manager.saveTask(taskFor("e1")));
+    wait(manager.updateTask(taskFor("e1"), true));
     QSignalSpy writes(&HiveBoxes::taskDownloadManger(), &Box::changed);
 
     wait(manager.updateWatchPosition("e1", 95));

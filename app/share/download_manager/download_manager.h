@@ -1,12 +1,19 @@
 #pragma once
+#include "core/utils/async_primitives.h"
 #include "core/model/download_task_model.h"
 #include "share/download_manager/download_client.h"
+#include "share/download_manager/download_clock.h"
+#include "share/download_manager/download_policy.h"
+#include "share/download_manager/download_settings.h"
 #include "share/download_manager/platform/download_platform_service.h"
+#include "share/download_manager/ranged_download_transport.h"
 #include "share/download_manager/resume/download_resume_manifest.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <map>
@@ -68,14 +75,35 @@ public:
     virtual void setTaskCompletedHandler(TaskCompletedHandler handler) = 0;
 };
 
+struct PartTransfer;
+
+// The tasks grouped by anime id, anime ids in the order of their first task.
+using DownloadTaskGroups = QList<std::pair<QString, QList<DownloadTaskModel>>>;
+
 class DownloadManagerIMPL : public QObject, public IDownloadManager
 {
     Q_OBJECT
 public:
+    struct Services
+    {
+        // Refuses add and start when not given.
+        std::shared_ptr<DownloadTransferPolicy> policy;
+        // The platform service's own roles when not given.
+        std::shared_ptr<DownloadFileStore> fileStore;
+        std::shared_ptr<BackgroundExecutionLease> lease;
+        std::optional<DownloadPlatformCapabilities> capabilities;
+        std::shared_ptr<DownloadClock> clock;
+        DownloadTimings timings;
+        // "downloads" in the application-support folder when empty.
+        QString downloadRoot;
+        DownloadClientLimits limits;
+    };
+
     // The task box must be open. `client` is the shared API client, used only to refresh a
     // task's link; the mirror hosts are reached through a download client of the manager's own.
     explicit DownloadManagerIMPL(std::shared_ptr<HttpClient> client, BoxStore *store = nullptr,
         DownloadClientLimits limits = {});
+    DownloadManagerIMPL(std::shared_ptr<HttpClient> client, BoxStore *store, Services services);
 
     QCoro::Task<void> loadFromDB() override;
     QList<DownloadTaskModel> tasks() const override;
@@ -88,28 +116,114 @@ public:
     QCoro::Task<qint64> getFileSize(QString url) override;
     QCoro::Task<void> updateWatchPosition(QString episodeId, qint64 seconds) override;
 
+    // Halts the transfer, then stores the task paused with the reason and zero speeds.
+    QCoro::Task<void> pause(QString taskId);
+    QCoro::Task<void> _pauseWithReason(QString taskId, QString reason);
+
+    // Stores the task in the map (and the box first when persist), tells its watchers under the
+    // throttle rule and, with emitList, the group listeners. Ignored while the task is deleted.
+    QCoro::Task<void> updateTask(DownloadTaskModel task, bool persist, bool emitList = true);
+    // All tasks in the order they were added.
+    QList<DownloadTaskModel> getAllSync() const { return tasks(); }
+    DownloadTaskGroups getAllSyncAsGroup() const;
+    // The task now (or its absence) at once, then every change sent to its watchers, for as long
+    // as context lives.
+    QMetaObject::Connection watchTask(const QString &taskId, QObject *context,
+        std::function<void(const std::optional<DownloadTaskModel> &)> listener);
+    // Later group emissions only; readers take getAllSyncAsGroup first.
+    QMetaObject::Connection watchAllAsGroup(
+        QObject *context, std::function<void(const DownloadTaskGroups &)> listener);
+
     // Size and validators of a remote file; used by the transfers too.
     QCoro::Task<RemoteFileMetadata> _getRemoteMetadata(QString url);
 
+    bool _isStopRequested(const QString &taskId) const { return m_stopRequests.contains(taskId); }
+    QCoro::Task<void> _haltTransfer(QString taskId);
+    QCoro::Task<void> _emitDownloadProgress(QList<DownloadChunkModel> chunks, bool persist,
+        qint64 receivedBytes, QString taskId, qint64 totalBytes, double speed);
+    QCoro::Task<void> _resetPartialFiles(DownloadTaskModel task);
+    // Runs a transfer as the task's running transfer, which a halt waits for.
+    QCoro::Task<void> _runTracked(QString taskId, QCoro::Task<void> transfer);
+
+    // Ranged transport and server probes.
+    RangedDownloadTransport &transport() { return *m_transport; }
+    QCoro::Task<bool> _supportsByteRanges(QString url);
+    static bool _contentRangeMatches(
+        const HttpHeaders &headers, qint64 start, qint64 end, qint64 total);
+    QCoro::Task<bool> _refreshTaskUrl(QString taskId);
+    static int decidePartCount(qint64 totalBytes, int devicePartCount);
+    static int decideDevicePartCount();
+    QCoro::Task<int> _getDevicePartCount();
+    static QList<DownloadChunkModel> createChunks(qint64 totalBytes, int count);
+    QCoro::Task<QString> _resolveStorageMode(DownloadTaskModel task);
+    static QCoro::Task<bool> _hasPartFiles(QString savePath);
+
+    // Single-stream and part-file transfers.
+    QCoro::Task<void> _startSingleStream(QString taskId, qint64 totalBytes);
+    QCoro::Task<void> _startMultiChunk(int partCount, QString taskId, qint64 totalBytes);
+    static QString _partPath(const QString &savePath, qint64 index);
+    static QCoro::Task<void> _mergePartFiles(QList<DownloadChunkModel> chunks, QString savePath);
+    static QCoro::Task<void> _deletePartFiles(QString savePath, qint64 count);
+
     std::shared_ptr<HttpClient> downloadClient() const { return m_downloadClient; }
-    DownloadPlatformService &platformService() { return m_platform; }
+    DownloadPlatformService &platformService() { return *m_platform; }
     DownloadResumeManifestStore &resumeManifestStore() { return m_manifests; }
+    DownloadSettings &settings() { return m_settings; }
+    QString downloadRoot() const { return m_downloadRoot; }
 
     // A task's transfer finished: the handler runs now, or when one is installed.
     void notifyTaskCompleted(const QString &taskId);
     QList<QString> pendingCompletions() const { return m_pendingCompletions; }
 
+    bool isDeleting(const QString &taskId) const { return m_deleting.contains(taskId); }
+    bool hasOperationLock(const QString &taskId) const { return m_operationLocks.count(taskId); }
+    int cancelTokenCount(const QString &taskId) const;
+
+signals:
+    void taskWatchers(const QString &taskId, const std::optional<zuvo::DownloadTaskModel> &task);
+    void groupsChanged(const zuvo::DownloadTaskGroups &groups);
+
 private:
     void runHandler(const QString &taskId);
+    void sendToWatchers(const QString &taskId, const std::optional<DownloadTaskModel> &previous,
+        const DownloadTaskModel &next);
+    void emitTasks();
+    void logDownloading(const QString &label) const;
+    std::shared_ptr<AsyncMutex> operationLock(const QString &taskId);
+    QSet<QString> usedFolders(const QString &exceptTaskId) const;
+    QCoro::Task<void> storeCompleted(
+        QString taskId, qint64 totalBytes, QList<DownloadChunkModel> chunks);
+    QCoro::Task<void> runPartWorker(std::shared_ptr<PartTransfer> transfer, int slot);
 
     std::shared_ptr<HttpClient> m_client;
     BoxStore *m_store;
     DownloadClientLimits m_limits;
     std::shared_ptr<HttpClient> m_downloadClient;
-    DownloadPlatformService m_platform;
+    std::shared_ptr<DownloadPlatformService> m_platform;
+    std::shared_ptr<DownloadTransferPolicy> m_policy;
+    std::shared_ptr<DownloadFileStore> m_fileStore;
+    std::shared_ptr<BackgroundExecutionLease> m_lease;
+    DownloadPlatformCapabilities m_capabilities;
+    std::shared_ptr<DownloadClock> m_clock;
+    DownloadTimings m_timings;
+    QString m_downloadRoot;
+    std::unique_ptr<RangedDownloadTransport> m_transport;
+    DownloadSettings m_settings;
     DownloadResumeManifestStore m_manifests;
+    PermitPool m_connectionPermits { 80 };
+    std::optional<int> m_devicePartCount;
+
+    QSet<QString> m_watched;
+    QHash<QString, qint64> m_lastWatcherEmission;
     QList<QString> m_order;
     std::map<QString, DownloadTaskModel> m_tasks;
+    QHash<QString, QList<std::shared_ptr<CancelToken>>> m_cancelTokens;
+    QSet<QString> m_stopRequests;
+    QHash<QString, std::shared_ptr<AsyncMutex>> m_progressLocks;
+    QHash<QString, std::shared_ptr<AsyncEvent>> m_runningTransfers;
+    std::map<QString, std::shared_ptr<AsyncMutex>> m_operationLocks;
+    QSet<QString> m_deleting;
+    QHash<QString, qint64> m_spaceReservations;
     TaskCompletedHandler m_completedHandler;
     QList<QString> m_pendingCompletions;
 };

@@ -1,5 +1,6 @@
 #include "support/fake_service/auth_routes.h"
 #include "support/fake_service/catalogue_routes.h"
+#include "support/fake_service/download_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
@@ -29,6 +30,7 @@ void registerAllRoutes(FakeService &service)
     registerVersionRoutes(service);
     registerCatalogueRoutes(service);
     registerPlayerRoutes(service);
+    registerDownloadLinkLists(service);
 }
 
 } // namespace zuvo::fake

@@ -1,0 +1,84 @@
+#include "share/download_manager/ranged_download_transport.h"
+
+#include "core/network/transport_error.h"
+
+#include <QCoroSignal>
+#include <QNetworkReply>
+#include <QPointer>
+
+namespace zuvo {
+
+namespace {
+
+constexpr qint64 kPieceSize = 64 * 1024;
+
+// Wakes a reader on new bytes or the body's end, whichever comes first.
+class BodyWake : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BodyWake(QNetworkReply *reply)
+    {
+        connect(reply, &QNetworkReply::readyRead, this, &BodyWake::woke);
+        connect(reply, &QNetworkReply::finished, this, &BodyWake::woke);
+    }
+
+signals:
+    void woke();
+};
+
+} // namespace
+
+QCoro::Task<HttpResponse> RangedDownloadTransport::openRange(QString url, qint64 start, qint64 end,
+    std::shared_ptr<CancelToken> cancelToken, std::optional<QString> validator)
+{
+    RequestOptions options
+        = rangeRequestOptions(start, end, AcceptedStatus::only206, std::move(cancelToken));
+    if (validator)
+        options.headers.set("If-Range", validator->toUtf8());
+    co_return co_await m_client->get(std::move(url), std::move(options));
+}
+
+RequestOptions rangeRequestOptions(qint64 start, std::optional<qint64> end, AcceptedStatus accepted,
+    std::shared_ptr<CancelToken> cancelToken)
+{
+    QByteArray range = QByteArray("bytes=") + QByteArray::number(start) + '-';
+    if (end)
+        range += QByteArray::number(*end);
+    RequestOptions options;
+    options.headers.set("Range", range);
+    options.headers.set("Accept-Encoding", "identity");
+    options.responseType = ResponseType::stream;
+    options.acceptedStatus = accepted;
+    options.cancelToken = std::move(cancelToken);
+    return options;
+}
+
+QCoro::Task<QByteArray> readBodyPiece(
+    std::shared_ptr<QNetworkReply> reply, std::shared_ptr<CancelToken> cancelToken)
+{
+    for (;;) {
+        if (reply->bytesAvailable() > 0)
+            co_return reply->read(kPieceSize);
+        if (reply->isFinished()) {
+            const QNetworkReply::NetworkError error = reply->error();
+            if (error == QNetworkReply::NoError)
+                co_return QByteArray();
+            RequestOptions request;
+            request.url = reply->url();
+            TransportErrorKind kind = TransportErrorKind::connectionError;
+            if (cancelToken && cancelToken->isCancelled())
+                kind = TransportErrorKind::cancel;
+            // The client aborts a body that stayed silent past its receive time-out.
+            else if (error == QNetworkReply::OperationCanceledError)
+                kind = TransportErrorKind::receiveTimeout;
+            throw TransportError(kind, request, std::nullopt, reply->errorString());
+        }
+        BodyWake wake(reply.get());
+        co_await qCoro(&wake, &BodyWake::woke);
+    }
+}
+
+} // namespace zuvo
+
+#include "ranged_download_transport.moc"

@@ -1,0 +1,45 @@
+#pragma once
+// Opens one byte range of a remote file as a streamed answer, and reads streamed bodies piece by
+// piece.
+#include "core/network/http_client.h"
+
+#include <QCoroTask>
+#include <memory>
+#include <optional>
+
+namespace zuvo {
+
+class DownloadTransportBackend
+{
+public:
+    virtual ~DownloadTransportBackend() = default;
+    // GET of bytes start..end (inclusive); fails unless the answer is 206.
+    virtual QCoro::Task<HttpResponse> openRange(QString url, qint64 start, qint64 end,
+        std::shared_ptr<CancelToken> cancelToken, std::optional<QString> validator)
+        = 0;
+};
+
+class RangedDownloadTransport : public DownloadTransportBackend
+{
+public:
+    explicit RangedDownloadTransport(std::shared_ptr<HttpClient> client)
+        : m_client(std::move(client))
+    { }
+
+    QCoro::Task<HttpResponse> openRange(QString url, qint64 start, qint64 end,
+        std::shared_ptr<CancelToken> cancelToken, std::optional<QString> validator) override;
+
+private:
+    std::shared_ptr<HttpClient> m_client;
+};
+
+// A streamed GET of bytes start..end (to the end of the file without one), in identity encoding.
+RequestOptions rangeRequestOptions(qint64 start, std::optional<qint64> end, AcceptedStatus accepted,
+    std::shared_ptr<CancelToken> cancelToken);
+
+// The next piece of a streamed body, empty at its end. A body that broke off throws TransportError
+// (cancel when the token was cancelled).
+QCoro::Task<QByteArray> readBodyPiece(
+    std::shared_ptr<QNetworkReply> reply, std::shared_ptr<CancelToken> cancelToken);
+
+} // namespace zuvo
