@@ -8,6 +8,7 @@
 #include "share/carousel_slider/carousel_slider.h"
 #include "share/carousel_slider/item_carousel_slider.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,10 +77,13 @@ TEST_F(CarouselTest, AutoplayPausesWhileCoveredAndRestartsWithAFullInterval)
     carousel->next(); // a stray tick while covered changes nothing
     EXPECT_EQ(carousel->index(), 0);
 
+    QElapsedTimer sincePop;
+    sincePop.start();
     root.navigator->pop();
     QApplication::processEvents();
     EXPECT_TRUE(carousel->isAutoplayRunning());
-    EXPECT_GT(carousel->autoplayRemainingMs(), 5400);
+    // A full 5.5 s interval less only the time this test itself took (a loaded machine is slow).
+    EXPECT_GE(carousel->autoplayRemainingMs(), 5500 - sincePop.elapsed() - 20);
 }
 
 TEST_F(CarouselTest, ALeftwardSwipeShowsTheNextSlideAndDelaysTheNextStep)
@@ -90,9 +94,11 @@ TEST_F(CarouselTest, ALeftwardSwipeShowsTheNextSlideAndDelaysTheNextStep)
         root.pushPage(carousel);
         test::spin(300);
         ASSERT_LT(carousel->autoplayRemainingMs(), 5300);
+        QElapsedTimer sinceSwipe;
+        sinceSwipe.start();
         swipe(carousel, -120);
         EXPECT_EQ(carousel->index(), 1) << language;
-        EXPECT_GT(carousel->autoplayRemainingMs(), 5400);
+        EXPECT_GE(carousel->autoplayRemainingMs(), 5500 - sinceSwipe.elapsed() - 20);
         EXPECT_EQ(carousel->dots()->active(), 1);
         EXPECT_TRUE(carousel->dots()->isAnimating());
         ASSERT_TRUE(waitUntil([&] { return !carousel->dots()->isAnimating(); }));

@@ -74,10 +74,11 @@ protected:
 
 TEST_F(PingTest, PicksTheFastestOfFourMirrors)
 {
-    setLatency(m1, 240);
+    // Gaps of a quarter second and more, so a loaded machine cannot swap two finishes.
+    setLatency(m1, 800);
     setLatency(m5, 40);
-    setLatency(m2, 170);
-    setLatency(m4, 100);
+    setLatency(m2, 520);
+    setLatency(m4, 280);
     auto repo = repository();
     const auto mirrors = PingRepositoryIMPL::probeOrder();
     ASSERT_EQ(mirrors, (QStringList { m1, m5, m2, m4 }));
@@ -86,7 +87,7 @@ TEST_F(PingTest, PicksTheFastestOfFourMirrors)
     ASSERT_TRUE(result.isSuccess()) << result.error().error.toStdString();
     EXPECT_EQ(labels(result.data()), (QStringList { m5, m4, m2, m1 })); // order of completion
     for (const auto &[label, ms] : result.data()) {
-        const int set = label == m1 ? 240 : label == m5 ? 40 : label == m2 ? 170 : 100;
+        const int set = label == m1 ? 800 : label == m5 ? 40 : label == m2 ? 520 : 280;
         EXPECT_GE(ms, set) << label.toStdString();
     }
     const auto best = repo.faster(mirrors, result.data());

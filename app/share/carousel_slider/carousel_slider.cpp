@@ -130,7 +130,10 @@ int ZuvoCarouselSlider::safeIndex() const
 QSizeF ZuvoCarouselSlider::slideSize() const
 {
     const StyledCVontext ctx(this);
-    return carouselSlideSize(ctx.width(), ctx.fromFactory());
+    // Beside the side navigation the carousel is narrower than the window; measured against the
+    // window alone the slide would overflow and be cut at both sides.
+    const qreal available = width() > 0 ? std::min(ctx.width(), qreal(width())) : ctx.width();
+    return carouselSlideSize(available, ctx.fromFactory());
 }
 
 QSize ZuvoCarouselSlider::sizeHint() const
@@ -297,6 +300,9 @@ void ZuvoCarouselSlider::resizeEvent(QResizeEvent *event)
     if (m_slide && m_slide->size() != slideRect().size())
         showSlide(false);
     placeChildren();
+    // The slide's height follows the width just given.
+    if (!m_items.isEmpty() && sizeHint().height() != height())
+        updateGeometry();
 }
 
 void ZuvoCarouselSlider::mousePressEvent(QMouseEvent *event)
