@@ -2,7 +2,6 @@
 
 #include "constants/app_constant.h"
 #include "core/auth/profile_completion_gate.h"
-#include "features/profile/data/repository/sync_profile_completion.h"
 #include "core/auth/username_availability_controller.h"
 #include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
@@ -19,6 +18,7 @@
 #include "features/login/widgets/login_widgets.h"
 #include "features/login/widgets/otp_verification_panel.h"
 #include "features/profile/data/repository/profile_repository.h"
+#include "features/profile/data/repository/sync_profile_completion.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "style/app_colors.h"
@@ -107,6 +107,31 @@ ZuvoContainedButtonConfig wideButton(bool gradient, bool glass, std::function<vo
     c.isGlass = glass;
     c.onPressed = std::move(action);
     return c;
+}
+
+// The password field of the email and phone forms; submitting it sends the form.
+ZuvoTextField *makePasswordField(
+    TextEditingController *controller, std::function<void()> submit, QWidget *parent)
+{
+    ZuvoTextFieldConfig password;
+    password.controller = controller;
+    password.labelText = QString();
+    password.isPassword = true;
+    password.textDirection = Qt::LeftToRight;
+    password.autofillHints = { QStringLiteral("password") };
+    password.textInputAction = ZuvoTextInputAction::done;
+    password.onSubmitted = [submit = std::move(submit)](const QString &) { submit(); };
+    return new ZuvoTextField(password, parent);
+}
+
+// A page of the card: named, laid out as a column without margins.
+QVBoxLayout *pageColumn(QWidget *page, const QString &name, int spacing)
+{
+    page->setObjectName(name);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
 }
 
 void setButton(ZuvoContainedButton *button, const QString &text, ZuvoContainedStatus status)
@@ -333,10 +358,7 @@ void LoginScreen::paintEvent(QPaintEvent *)
 QWidget *LoginScreen::buildEmailForm()
 {
     auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("emailForm"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = pageColumn(form, QStringLiteral("emailForm"), 12);
     auto *greeting = makePlainText(form, LoginTextRole::greeting);
     m_greetings << greeting;
     column->addWidget(greeting);
@@ -353,24 +375,11 @@ QWidget *LoginScreen::buildEmailForm()
     m_identifierField->setObjectName(QStringLiteral("identifierField"));
     column->addWidget(m_identifierField);
 
-    ZuvoTextFieldConfig password;
-    password.controller = m_password;
-    password.labelText = QString();
-    password.isPassword = true;
-    password.textDirection = Qt::LeftToRight;
-    password.autofillHints = { QStringLiteral("password") };
-    password.textInputAction = ZuvoTextInputAction::done;
-    password.onSubmitted = [this](const QString &) { submitEmailUsernameLogin(); };
-    m_emailPasswordField = new ZuvoTextField(password, form);
+    m_emailPasswordField = makePasswordField(
+        m_password, [this] { submitEmailUsernameLogin(); }, form);
     column->addWidget(m_emailPasswordField);
 
-    auto *forgot = makeLinkButton(form);
-    connect(forgot, &QPushButton::clicked, this, [this] {
-        m_services.openBrowser(
-            AppConstant::baseDomainUrl + QStringLiteral("/accounts/password-reset/"));
-    });
-    m_forgotButtons << forgot;
-    column->addWidget(forgot, 0, Qt::AlignLeading);
+    column->addWidget(makeForgotButton(form), 0, Qt::AlignLeading);
 
     auto solid = wideButton(false, false, [this] { submitEmailUsernameLogin(); });
     m_emailLogin = new ZuvoContainedButton(solid, form);
@@ -385,13 +394,21 @@ QWidget *LoginScreen::buildEmailForm()
     return form;
 }
 
+QPushButton *LoginScreen::makeForgotButton(QWidget *form)
+{
+    auto *forgot = makeLinkButton(form);
+    connect(forgot, &QPushButton::clicked, this, [this] {
+        m_services.openBrowser(
+            AppConstant::baseDomainUrl + QStringLiteral("/accounts/password-reset/"));
+    });
+    m_forgotButtons << forgot;
+    return forgot;
+}
+
 QWidget *LoginScreen::buildPhoneForm()
 {
     auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("phoneForm"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = pageColumn(form, QStringLiteral("phoneForm"), 12);
     auto *greeting = makePlainText(form, LoginTextRole::greeting);
     m_greetings << greeting;
     column->addWidget(greeting);
@@ -401,24 +418,11 @@ QWidget *LoginScreen::buildPhoneForm()
         ZuvoTextInputAction::next, form);
     column->addWidget(m_phoneRow);
 
-    ZuvoTextFieldConfig password;
-    password.controller = m_password;
-    password.labelText = QString();
-    password.isPassword = true;
-    password.textDirection = Qt::LeftToRight;
-    password.autofillHints = { QStringLiteral("password") };
-    password.textInputAction = ZuvoTextInputAction::done;
-    password.onSubmitted = [this](const QString &) { submitPhoneLoginOrOtp(); };
-    m_phonePasswordField = new ZuvoTextField(password, form);
+    m_phonePasswordField = makePasswordField(
+        m_password, [this] { submitPhoneLoginOrOtp(); }, form);
     column->addWidget(m_phonePasswordField);
 
-    auto *forgot = makeLinkButton(form);
-    connect(forgot, &QPushButton::clicked, this, [this] {
-        m_services.openBrowser(
-            AppConstant::baseDomainUrl + QStringLiteral("/accounts/password-reset/"));
-    });
-    m_forgotButtons << forgot;
-    column->addWidget(forgot, 0, Qt::AlignLeading);
+    column->addWidget(makeForgotButton(form), 0, Qt::AlignLeading);
 
     m_phoneLogin = new ZuvoContainedButton(
         wideButton(true, false, [this] { submitPhonePasswordLogin(); }), form);
@@ -439,10 +443,7 @@ QWidget *LoginScreen::buildPhoneForm()
 QWidget *LoginScreen::buildChannelPanel()
 {
     auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("channelPanel"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = pageColumn(panel, QStringLiteral("channelPanel"), 12);
     m_channelTitle = makePlainText(panel, LoginTextRole::title);
     m_channelTitle->setAlignment(Qt::AlignCenter);
     column->addWidget(m_channelTitle);
@@ -460,10 +461,7 @@ QWidget *LoginScreen::buildChannelPanel()
 QWidget *LoginScreen::buildSignUpForm()
 {
     auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("signUpForm"));
-    auto *column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto *column = pageColumn(form, QStringLiteral("signUpForm"), 10);
     auto *greeting = makePlainText(form, LoginTextRole::greeting);
     greeting->setObjectName(QStringLiteral("signUpGreeting"));
     column->addWidget(greeting);

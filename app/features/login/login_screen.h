@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -48,7 +49,6 @@ class LoginScreen : public QWidget
     Q_OBJECT
 public:
     using Services = LoginScreenServices;
-
 
     explicit LoginScreen(
         std::shared_ptr<LoginBloc> bloc, Services services = {}, QWidget *parent = nullptr);
@@ -107,6 +107,7 @@ private:
     static QCoro::Task<void> syncProfileCompletionGateInBackground();
     QWidget *buildEmailForm();
     QWidget *buildPhoneForm();
+    QPushButton *makeForgotButton(QWidget *form);
     QWidget *buildChannelPanel();
     QWidget *buildSignUpForm();
     void render();

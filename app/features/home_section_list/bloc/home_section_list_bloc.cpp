@@ -24,6 +24,23 @@ HomeSectionListState HomeSectionListState::copyWith(Changes changes) const
     return next;
 }
 
+namespace {
+
+// A page answer as state changes; each caller clears its own running flag.
+void applyPage(
+    HomeSectionListState::Changes &changes, const DataState<PaginationModel<AnimeModel>> &result)
+{
+    if (result.isSuccess()) {
+        changes.animeUp = result.data().items;
+        changes.hasNextPage = result.data().paginationInfo.hasNextPage;
+        changes.clearError = true;
+    } else {
+        changes.errorUp = result.error();
+    }
+}
+
+} // namespace
+
 HomeSectionListBloc::HomeSectionListBloc(
     std::shared_ptr<IHomeSectionListRepository> repository, QObject *parent)
     : Bloc(HomeSectionListState {}, parent)
@@ -70,19 +87,14 @@ QCoro::Task<void> HomeSectionListBloc::load(
     fresh.args = event.args;
     fresh.languageCode = event.languageCode;
     setState(emitter, fresh);
-    DataState<PaginationModel<AnimeModel>> result
-        = co_await repository->loadInitial(event.languageCode, event.args.query);
+    QCoro::Task<DataState<PaginationModel<AnimeModel>>> pending
+        = repository->loadInitial(event.languageCode, event.args.query);
+    const DataState<PaginationModel<AnimeModel>> result = co_await std::move(pending);
     if (!self)
         co_return;
     HomeSectionListState::Changes changes;
     changes.loading = false;
-    if (result.isSuccess()) {
-        changes.animeUp = result.data().items;
-        changes.hasNextPage = result.data().paginationInfo.hasNextPage;
-        changes.clearError = true;
-    } else {
-        changes.errorUp = result.error();
-    }
+    applyPage(changes, result);
     setState(emitter, state().copyWith(changes));
 }
 
@@ -100,18 +112,14 @@ QCoro::Task<void> HomeSectionListBloc::nextPage(std::shared_ptr<Emitter> emitter
     starting.loadingMore = true;
     starting.clearError = true;
     setState(emitter, current.copyWith(starting));
-    DataState<PaginationModel<AnimeModel>> result = co_await repository->loadNext(language, query);
+    QCoro::Task<DataState<PaginationModel<AnimeModel>>> pending
+        = repository->loadNext(language, query);
+    const DataState<PaginationModel<AnimeModel>> result = co_await std::move(pending);
     if (!self)
         co_return;
     HomeSectionListState::Changes changes;
     changes.loadingMore = false;
-    if (result.isSuccess()) {
-        changes.animeUp = result.data().items;
-        changes.hasNextPage = result.data().paginationInfo.hasNextPage;
-        changes.clearError = true;
-    } else {
-        changes.errorUp = result.error();
-    }
+    applyPage(changes, result);
     setState(emitter, state().copyWith(changes));
 }
 
@@ -128,19 +136,14 @@ QCoro::Task<void> HomeSectionListBloc::refresh(std::shared_ptr<Emitter> emitter)
     starting.refreshing = true;
     starting.clearError = true;
     setState(emitter, current.copyWith(starting));
-    DataState<PaginationModel<AnimeModel>> result
-        = co_await repository->loadInitial(language, query);
+    QCoro::Task<DataState<PaginationModel<AnimeModel>>> pending
+        = repository->loadInitial(language, query);
+    const DataState<PaginationModel<AnimeModel>> result = co_await std::move(pending);
     if (!self)
         co_return;
     HomeSectionListState::Changes changes;
     changes.refreshing = false;
-    if (result.isSuccess()) {
-        changes.animeUp = result.data().items;
-        changes.hasNextPage = result.data().paginationInfo.hasNextPage;
-        changes.clearError = true;
-    } else {
-        changes.errorUp = result.error();
-    }
+    applyPage(changes, result);
     setState(emitter, state().copyWith(changes));
 }
 

@@ -50,22 +50,37 @@ struct OtpStartOutcome
 
 namespace {
 
+template <typename T>
+using RepositoryCall
+    = std::function<QCoro::Task<DataState<T>>(ILoginRepository &, std::shared_ptr<CancelToken>)>;
+
 // Runs a repository call under the bound. When the bound passes first the request is aborted
 // and the call's failure becomes the time-out; a reply already in hand goes on to be stored.
+// A thrown exception comes back as a failed state, so handlers only look at the state.
 template <typename T>
-QCoro::Task<DataState<T>> bounded(std::chrono::milliseconds bound,
-    std::function<QCoro::Task<DataState<T>>(std::shared_ptr<CancelToken>)> call)
+QCoro::Task<DataState<T>> bounded(std::shared_ptr<ILoginRepository> repository,
+    std::chrono::milliseconds bound, RepositoryCall<T> call)
 {
     auto token = std::make_shared<CancelToken>();
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, token.get(), &CancelToken::cancel);
     timer.start(bound);
-    DataState<T> result = co_await call(token);
+    std::exception_ptr thrown;
+    std::optional<DataState<T>> result;
+    try {
+        QCoro::Task<DataState<T>> pending = call(*repository, token);
+        result = co_await std::move(pending);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
     timer.stop();
-    if (token->isCancelled() && result.isFailed() && result.error().isCancelled())
+    if (thrown)
+        co_return DataState<T>::failure(ZuvoException::toZuvoException(thrown));
+    if (token->isCancelled() && result->isFailed() && result->error().isCancelled())
         co_return DataState<T>::failure(LoginBloc::timeoutError());
-    co_return result;
+    DataState<T> answer = *result;
+    co_return answer;
 }
 
 } // namespace
@@ -168,26 +183,17 @@ QCoro::Task<void> LoginBloc::onPasswordLogin(
         c.clearError = c.clearOtpChallenge = true;
         self->emitChanges(emitter, c);
     }
-    std::shared_ptr<ILoginRepository> repository = self->m_repository;
-    const std::chrono::milliseconds bound = self->m_requestBound;
-    std::optional<DataState<LoginModel>> result;
-    std::exception_ptr thrown;
-    try {
-        std::function<QCoro::Task<DataState<LoginModel>>(std::shared_ptr<CancelToken>)> call
-            = [repository, event](std::shared_ptr<CancelToken> token) {
-                  return repository->loginWithPassword(event.identifier, event.password, token);
-              };
-        QCoro::Task<DataState<LoginModel>> pending = bounded<LoginModel>(bound, std::move(call));
-        result = co_await std::move(pending);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
+    RepositoryCall<LoginModel> call
+        = [event](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
+              return repository.loginWithPassword(event.identifier, event.password, token);
+          };
+    QCoro::Task<DataState<LoginModel>> pending
+        = bounded<LoginModel>(self->m_repository, self->m_requestBound, std::move(call));
+    const DataState<LoginModel> result = co_await std::move(pending);
     if (!self)
         co_return;
-    if (thrown)
-        co_return self->emitFailure(emitter, ZuvoException::toZuvoException(thrown));
-    if (result->isFailed())
-        co_return self->emitFailure(emitter, result->error());
+    if (result.isFailed())
+        co_return self->emitFailure(emitter, result.error());
     LoginStateChanges c;
     c.loginSuccess = true;
     c.clearError = true;
@@ -236,26 +242,16 @@ QCoro::Task<void> LoginBloc::onPhoneOtpStart(
         self->emitChanges(emitter, c);
     }
     const QString region = QString::fromLatin1("+98");
-    std::shared_ptr<ILoginRepository> repository = self->m_repository;
-    const std::chrono::milliseconds bound = self->m_requestBound;
-    std::optional<DataState<AuthFlowResult>> result;
-    std::exception_ptr thrown;
-    try {
-        std::function<QCoro::Task<DataState<AuthFlowResult>>(std::shared_ptr<CancelToken>)> call
-            = [repository, event, region](std::shared_ptr<CancelToken> token) {
-                  return repository->loginOtpStart(event.phone, region, std::nullopt, token);
-              };
-        QCoro::Task<DataState<AuthFlowResult>> pending
-            = bounded<AuthFlowResult>(bound, std::move(call));
-        result = co_await std::move(pending);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
+    RepositoryCall<AuthFlowResult> call
+        = [event, region](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
+              return repository.loginOtpStart(event.phone, region, std::nullopt, token);
+          };
+    QCoro::Task<DataState<AuthFlowResult>> pending
+        = bounded<AuthFlowResult>(self->m_repository, self->m_requestBound, std::move(call));
+    const DataState<AuthFlowResult> result = co_await std::move(pending);
     if (!self)
         co_return;
-    if (thrown)
-        co_return self->emitFailure(emitter, ZuvoException::toZuvoException(thrown));
-    const OtpStartOutcome outcome { *result, event.phone, region, LoginUiMode::phone };
+    const OtpStartOutcome outcome { result, event.phone, region, LoginUiMode::phone };
     self->applyOtpStartResult(emitter, outcome);
 }
 
@@ -268,29 +264,18 @@ QCoro::Task<void> LoginBloc::onChannelChoice(
         c.clearError = true;
         self->emitChanges(emitter, c);
     }
-    std::shared_ptr<ILoginRepository> repository = self->m_repository;
-    const std::chrono::milliseconds bound = self->m_requestBound;
-    std::optional<DataState<AuthFlowResult>> result;
-    std::exception_ptr thrown;
-    try {
-        std::function<QCoro::Task<DataState<AuthFlowResult>>(std::shared_ptr<CancelToken>)> call
-            = [repository, event](std::shared_ptr<CancelToken> token) {
-                  return repository->loginOtpStart(
-                      event.identifier, event.region, event.channel, token);
-              };
-        QCoro::Task<DataState<AuthFlowResult>> pending
-            = bounded<AuthFlowResult>(bound, std::move(call));
-        result = co_await std::move(pending);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
+    RepositoryCall<AuthFlowResult> call
+        = [event](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
+              return repository.loginOtpStart(event.identifier, event.region, event.channel, token);
+          };
+    QCoro::Task<DataState<AuthFlowResult>> pending
+        = bounded<AuthFlowResult>(self->m_repository, self->m_requestBound, std::move(call));
+    const DataState<AuthFlowResult> result = co_await std::move(pending);
     if (!self)
         co_return;
-    if (thrown)
-        co_return self->emitFailure(emitter, ZuvoException::toZuvoException(thrown));
     const LoginUiMode returnMode
         = self->state().previousUiMode.value_or(LoginUiMode::emailUsername);
-    const OtpStartOutcome outcome { *result, event.identifier, event.region, returnMode };
+    const OtpStartOutcome outcome { result, event.identifier, event.region, returnMode };
     self->applyOtpStartResult(emitter, outcome);
 }
 
@@ -304,27 +289,19 @@ QCoro::Task<void> LoginBloc::onOtpVerify(QPointer<LoginBloc> self, QString sessi
         c.clearError = true;
         self->emitChanges(emitter, c);
     }
-    std::shared_ptr<ILoginRepository> repository = self->m_repository;
-    const std::chrono::milliseconds bound = self->m_requestBound;
-    std::optional<DataState<LoginModel>> result;
-    std::exception_ptr thrown;
-    try {
-        std::function<QCoro::Task<DataState<LoginModel>>(std::shared_ptr<CancelToken>)> call
-            = [repository, sessionToken, code, registration](std::shared_ptr<CancelToken> token) {
-                  return registration ? repository->registerVerify(code, sessionToken, token)
-                                      : repository->loginOtpVerify(code, sessionToken, token);
-              };
-        QCoro::Task<DataState<LoginModel>> pending = bounded<LoginModel>(bound, std::move(call));
-        result = co_await std::move(pending);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
+    RepositoryCall<LoginModel> call
+        = [sessionToken, code, registration](
+              ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
+              return registration ? repository.registerVerify(code, sessionToken, token)
+                                  : repository.loginOtpVerify(code, sessionToken, token);
+          };
+    QCoro::Task<DataState<LoginModel>> pending
+        = bounded<LoginModel>(self->m_repository, self->m_requestBound, std::move(call));
+    const DataState<LoginModel> result = co_await std::move(pending);
     if (!self)
         co_return;
-    if (thrown)
-        co_return self->emitFailure(emitter, ZuvoException::toZuvoException(thrown));
-    if (result->isFailed())
-        co_return self->emitFailure(emitter, result->error());
+    if (result.isFailed())
+        co_return self->emitFailure(emitter, result.error());
     LoginStateChanges c;
     c.loginSuccess = true;
     if (registration)
@@ -362,30 +339,20 @@ QCoro::Task<void> LoginBloc::onOtpResend(
         c.clearError = true;
         self->emitChanges(emitter, c);
     }
-    std::shared_ptr<ILoginRepository> repository = self->m_repository;
-    const std::chrono::milliseconds bound = self->m_requestBound;
-    std::optional<DataState<OtpChallengeResponse>> result;
-    std::exception_ptr thrown;
-    try {
-        std::function<QCoro::Task<DataState<OtpChallengeResponse>>(std::shared_ptr<CancelToken>)>
-            call = [repository, event](std::shared_ptr<CancelToken> token) {
-                return repository->otpResend(event.sessionToken, token);
-            };
-        QCoro::Task<DataState<OtpChallengeResponse>> pending
-            = bounded<OtpChallengeResponse>(bound, std::move(call));
-        result = co_await std::move(pending);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
+    RepositoryCall<OtpChallengeResponse> call
+        = [event](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
+              return repository.otpResend(event.sessionToken, token);
+          };
+    QCoro::Task<DataState<OtpChallengeResponse>> pending
+        = bounded<OtpChallengeResponse>(self->m_repository, self->m_requestBound, std::move(call));
+    const DataState<OtpChallengeResponse> result = co_await std::move(pending);
     if (!self)
         co_return;
-    if (thrown)
-        co_return self->emitOtpResendFailure(emitter, ZuvoException::toZuvoException(thrown));
-    if (result->isFailed())
-        co_return self->emitOtpResendFailure(emitter, result->error());
+    if (result.isFailed())
+        co_return self->emitOtpResendFailure(emitter, result.error());
     LoginStateChanges c;
     c.clearError = true;
-    c.otpChallenge = result->data();
+    c.otpChallenge = result.data();
     c.uiMode = LoginUiMode::otpVerify;
     self->emitChanges(emitter, c);
 }
@@ -401,31 +368,21 @@ QCoro::Task<void> LoginBloc::onSignUp(
         c.clearError = true;
         self->emitChanges(emitter, c);
     }
-    std::shared_ptr<ILoginRepository> repository = self->m_repository;
-    const std::chrono::milliseconds bound = self->m_requestBound;
-    std::optional<DataState<AuthFlowResult>> result;
-    std::exception_ptr thrown;
-    try {
-        std::function<QCoro::Task<DataState<AuthFlowResult>>(std::shared_ptr<CancelToken>)> call
-            = [repository, event](std::shared_ptr<CancelToken> token) {
-                  return repository->registerUser(event.firstName, event.lastName, event.username,
-                      event.password, event.email, event.phone, event.region, token);
-              };
-        QCoro::Task<DataState<AuthFlowResult>> pending
-            = bounded<AuthFlowResult>(bound, std::move(call));
-        result = co_await std::move(pending);
-    } catch (...) {
-        thrown = std::current_exception();
-    }
+    RepositoryCall<AuthFlowResult> call
+        = [event](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
+              return repository.registerUser(event.firstName, event.lastName, event.username,
+                  event.password, event.email, event.phone, event.region, token);
+          };
+    QCoro::Task<DataState<AuthFlowResult>> pending
+        = bounded<AuthFlowResult>(self->m_repository, self->m_requestBound, std::move(call));
+    const DataState<AuthFlowResult> result = co_await std::move(pending);
     if (!self)
         co_return;
-    if (thrown)
-        co_return self->emitFailure(emitter, ZuvoException::toZuvoException(thrown));
-    if (result->isFailed())
-        co_return self->emitFailure(emitter, result->error());
+    if (result.isFailed())
+        co_return self->emitFailure(emitter, result.error());
     LoginStateChanges c;
     c.clearError = true;
-    if (const auto *challenge = std::get_if<AuthFlowOtpChallenge>(&result->data())) {
+    if (const auto *challenge = std::get_if<AuthFlowOtpChallenge>(&result.data())) {
         c.uiMode = LoginUiMode::otpVerify;
         c.previousUiMode = LoginUiMode::emailUsername;
         c.otpChallenge = challenge->challenge;
