@@ -130,10 +130,16 @@ int ZuvoCarouselSlider::safeIndex() const
 QSizeF ZuvoCarouselSlider::slideSize() const
 {
     const StyledCVontext ctx(this);
+    const QSizeF byWindow = carouselSlideSize(ctx.width(), ctx.fromFactory());
     // Beside the side navigation the carousel is narrower than the window; measured against the
-    // window alone the slide would overflow and be cut at both sides.
-    const qreal available = width() > 0 ? std::min(ctx.width(), qreal(width())) : ctx.width();
-    return carouselSlideSize(available, ctx.fromFactory());
+    // window alone the slide would overflow and be cut at both sides. The height stays the
+    // window's, so the layout's fixed height holds.
+    if (width() > 0) {
+        const qreal own = carouselSlideSize(width(), ctx.fromFactory()).width();
+        if (own < byWindow.width())
+            return QSizeF(own, byWindow.height());
+    }
+    return byWindow;
 }
 
 QSize ZuvoCarouselSlider::sizeHint() const
@@ -300,9 +306,6 @@ void ZuvoCarouselSlider::resizeEvent(QResizeEvent *event)
     if (m_slide && m_slide->size() != slideRect().size())
         showSlide(false);
     placeChildren();
-    // The slide's height follows the width just given.
-    if (!m_items.isEmpty() && sizeHint().height() != height())
-        updateGeometry();
 }
 
 void ZuvoCarouselSlider::mousePressEvent(QMouseEvent *event)
