@@ -126,8 +126,9 @@ TEST_F(ResumeManifest, LoadChoosesTheValidNewestOfCurrentAndBackup)
             writeAll(Store::temporaryPathFor(savePath()), *c.temporary);
         const std::optional<DownloadResumeManifest> loaded = wait(store.load(savePath()));
         ASSERT_EQ(loaded.has_value(), c.generation.has_value()) << c.name;
-        if (loaded)
+        if (loaded) {
             EXPECT_EQ(loaded->generation, *c.generation) << c.name;
+        }
     }
 
     // The loaded values themselves.

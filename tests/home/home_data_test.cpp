@@ -78,7 +78,7 @@ TEST_F(HomeData, AuthorizationOnEveryHomeRequestOnlyWhileSignedIn)
     holder->add(AiringScheduleLoadEvent { QStringLiteral("fa") });
     ASSERT_TRUE(waitFor([&] { return !holder->state().loading; }));
     auto list = sl().get<HomeSectionListBloc>();
-    list->add(HomeSectionListLoadEvent { QStringLiteral("fa"), { HomeListQuery::latestAnime } });
+    list->add(HomeSectionListLoadEvent { QStringLiteral("fa"), { HomeListQuery::latestAnime, {}, {}, TitleGradient::none } });
     ASSERT_TRUE(waitFor([&] { return !list->state().loading; }));
     load(QStringLiteral("fa"), true);
     const QList<fake::FakeRequest> signedIn = catalogueRequests();

@@ -29,7 +29,7 @@ protected:
 
     void open(HomeListQuery query = HomeListQuery::popularAnime)
     {
-        list->add(HomeSectionListLoadEvent { QStringLiteral("en"), { query, "Popular anime" } });
+        list->add(HomeSectionListLoadEvent { QStringLiteral("en"), { query, "Popular anime", {}, TitleGradient::none } });
         ASSERT_TRUE(list->state().loading);
         ASSERT_TRUE(waitFor([&] { return !list->state().loading; }));
     }
@@ -148,7 +148,7 @@ protected:
 
 TEST_F(Schedule, LoadsTodayByItsEnglishNameInEitherLanguage)
 {
-    for (const QString language : { QStringLiteral("fa"), QStringLiteral("en") }) {
+    for (const QString &language : { QStringLiteral("fa"), QStringLiteral("en") }) {
         service.clearRequests();
         auto holder = sl().get<AiringScheduleBloc>();
         EXPECT_EQ(holder->state().selectedAiringDay, QStringLiteral("Wednesday"));
@@ -240,8 +240,9 @@ TEST_F(Schedule, AnAnswerForADayNoLongerChosenIsDropped)
     // No state ever showed Monday's titles under Tuesday's chip.
     for (const AiringScheduleState &state : states)
         for (const AnimeModel &anime : state.anime)
-            if (state.selectedAiringDay == u"Tuesday" && !state.loadingList)
+            if (state.selectedAiringDay == u"Tuesday" && !state.loadingList) {
                 EXPECT_EQ(anime.broadcast->day, QStringLiteral("Tuesday"));
+            }
 }
 
 TEST_F(Schedule, AFailedDayShowsItsErrorAndAnEmptyList)

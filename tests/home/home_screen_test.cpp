@@ -161,7 +161,7 @@ TEST_F(HomeTab, SigningInSwapsTheLogInButtonForTheAvatar)
 
 TEST_F(HomeTab, WithoutTheServicePlaceholderThenErrorAndTryAgain)
 {
-    for (const QString &key : { "slider", "airing", "latest_episode" }) {
+    for (const char *key : { "slider", "airing", "latest_episode" }) {
         fake::CatalogueFault slow;
         slow.errorStatus = 503;
         slow.delayMs = 200;

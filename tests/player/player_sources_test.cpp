@@ -161,8 +161,9 @@ TEST_F(PlayerSources, AFailingFirstMirrorAndA720OnlyFifth)
     ASSERT_TRUE(result.data().video720p);
     // Latency and size probes both ask for the one link there is.
     for (const fake::FakeRequest &request : service.requests()) {
-        if (request.method == "HEAD")
+        if (request.method == "HEAD") {
             EXPECT_EQ(request.path, QStringLiteral("/hardsub-media/s1-e1-720.mp4"));
+        }
     }
     EXPECT_EQ(requestedHosts("HEAD", QStringLiteral("/hardsub-media/")).size(), 8);
 }

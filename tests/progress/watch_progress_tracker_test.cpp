@@ -31,13 +31,14 @@ protected:
             tracker.position += 1s;
             clock->advance(1s);
             // A full minute is on its way: let it arrive before counting on.
-            if (tracker.pendingSeconds() >= EpisodeWatchProgressTracker::kChunkSeconds)
+            if (tracker.pendingSeconds() >= EpisodeWatchProgressTracker::kChunkSeconds) {
                 EXPECT_TRUE(QTest::qWaitFor(
                     [&] {
                         return tracker.pendingSeconds()
                             < EpisodeWatchProgressTracker::kChunkSeconds;
                     },
                     5000));
+            }
         }
     }
 

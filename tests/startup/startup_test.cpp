@@ -216,8 +216,9 @@ TEST_F(StartupTest, FatalStepsPrintTheirBannersAndEndStartUp)
         StartupSteps s = steps();
         c.breakStep(s);
         EXPECT_THROW(test::wait(runStartup(s)), std::runtime_error) << c.banner;
-        if (*c.banner)
+        if (*c.banner) {
             EXPECT_EQ(countContaining(c.banner), 2) << c.banner;
+        }
     }
 }
 
