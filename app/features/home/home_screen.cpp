@@ -2,6 +2,7 @@
 
 #include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
+#include "core/model/user_response_model.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/widgets/pagination/pagination_widget.h"
@@ -11,7 +12,6 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_user_avatar.h"
-#include "core/model/user_response_model.h"
 #include "features/home/data/model/home_section_list_args.h"
 #include "features/home/widgets/home_section_widgets.h"
 #include "l10n/app_localizations.h"
@@ -31,7 +31,7 @@ namespace zuvo {
 namespace {
 
 // The rows in display order: latest, popular, top rated.
-struct RowSpec
+struct HomeRow
 {
     HomeListQuery query;
     QString (AppLocalizations::*title)() const;
@@ -39,7 +39,7 @@ struct RowSpec
     TitleGradient gradient;
 };
 
-const RowSpec displayRows[] = {
+const HomeRow displayRows[] = {
     { HomeListQuery::latestEpisode, &AppLocalizations::latestEpisodeTitle,
         &AppLocalizations::latestEpisodeSubtitle, TitleGradient::red },
     { HomeListQuery::latestAnime, &AppLocalizations::latestAnimeTitle,
@@ -363,19 +363,19 @@ void HomeScreen::buildRows()
     const AppLocalizations &texts = context.texts();
     QPointer<HomeScreen> self(this);
     for (int i = 0; i < int(std::size(displayRows)); ++i) {
-        const RowSpec &spec = displayRows[i];
-        const QList<AnimeModel> &anime = m_shown.animeUp->list(spec.query);
+        const HomeRow &entry = displayRows[i];
+        const QList<AnimeModel> &anime = m_shown.animeUp->list(entry.query);
         // An empty row is not drawn at all.
         if (anime.isEmpty())
             continue;
-        auto *row = new HomeAnimeHorizontalSection((texts.*spec.title)(), (texts.*spec.subtitle)(),
-            titleGradient(spec.gradient), anime,
+        auto *row = new HomeAnimeHorizontalSection((texts.*entry.title)(),
+            (texts.*entry.subtitle)(), titleGradient(entry.gradient), anime,
             [self, i] {
                 if (self)
                     self->openSectionList(i);
             },
             texts.viewAll(), 0, column);
-        row->setObjectName(toString(spec.query));
+        row->setObjectName(toString(entry.query));
         layout->addWidget(row);
     }
     m_parts[int(Part::rows)] = column;
@@ -384,10 +384,10 @@ void HomeScreen::buildRows()
 
 void HomeScreen::openSectionList(int index)
 {
-    const RowSpec &spec = displayRows[index];
+    const HomeRow &entry = displayRows[index];
     const AppLocalizations &texts = StyledCVontext(this).texts();
-    HomeSectionListArgs args { spec.query, (texts.*spec.title)(), (texts.*spec.subtitle)(),
-        spec.gradient };
+    HomeSectionListArgs args { entry.query, (texts.*entry.title)(), (texts.*entry.subtitle)(),
+        entry.gradient };
     if (AppRouter *router = AppRouter::of(this))
         detach(router->push(AppRouters::homeSectionListRouter().path, std::any(args)),
             "home full list");

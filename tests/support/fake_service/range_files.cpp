@@ -39,18 +39,18 @@ std::optional<ByteRange> parseRange(const QByteArray &header, qint64 size)
     const QByteArray value = header.trimmed();
     if (!value.startsWith("bytes="))
         return std::nullopt;
-    const QByteArray spec = value.mid(6).split(',').first().trimmed();
-    const qsizetype dash = spec.indexOf('-');
+    const QByteArray rangeText = value.mid(6).split(',').first().trimmed();
+    const qsizetype dash = rangeText.indexOf('-');
     if (dash <= 0)
         return std::nullopt;
     bool ok = false;
     ByteRange range;
-    range.first = spec.left(dash).toLongLong(&ok);
+    range.first = rangeText.left(dash).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     range.last = size - 1;
-    if (dash + 1 < spec.size()) {
-        range.last = qMin(size - 1, spec.mid(dash + 1).toLongLong(&ok));
+    if (dash + 1 < rangeText.size()) {
+        range.last = qMin(size - 1, rangeText.mid(dash + 1).toLongLong(&ok));
         if (!ok)
             return std::nullopt;
     }
