@@ -6,6 +6,7 @@
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
+#include "core/widgets/zuvo_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,11 +57,12 @@ ItemCarouselSlider::ItemCarouselSlider(AnimeModel anime, qreal h, QWidget *paren
         star.size = 16;
         star.colorFilterEmpty = true;
         row->addWidget(zuvoSVG(QStringLiteral("assets/icons/star.svg"), this, star));
-        auto *value = new QLabel(carouselRatingText(*m_anime.rating.external));
-        value->setFont(tokens.body().font(font()));
-        QPalette pal = value->palette();
-        pal.setColor(QPalette::WindowText, QColor::fromRgb(0xFDC700));
-        value->setPalette(pal);
+        // The kit's label re-applies its colour on every theme change; a palette set here was
+        // replaced by the theme's text colour.
+        auto *value = new ZuvoText(
+            carouselRatingText(*m_anime.rating.external),
+            [](const StyledCVontext &c) { return c.textStyle().body(); },
+            [](const StyledCVontext &) { return QColor::fromRgb(0xFDC700); });
         row->addWidget(value);
         first->addWidget(m_rating);
     }
