@@ -6,7 +6,7 @@ set(ZUVO_LAYERS records store network session feature_data ui_kit screens)
 # The layer of an app/-relative path; a new folder lands in its layer by these rules.
 function(zuvo_layer_of path out)
   set(layer "")
-  if(path MATCHES "^features/[^/]+/(data|bloc|domain|cubit)/")
+  if(path MATCHES "^features/[^/]+/(data|bloc|domain|cubit|presentation/cubit)/")
     set(layer feature_data)
   elseif(path MATCHES "^features/")
     set(layer screens)

@@ -13,12 +13,16 @@
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
+#include "features/checkout_payment/checkout_payment_screen.h"
+#include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/payment/presentation/pages/payment_page.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/splash/force_update_screen.h"
 #include "features/splash/splash_screen.h"
 #include "routers/route_page.h"
 
+#include <QDebug>
 #include <QLabel>
 
 namespace zuvo {
@@ -179,6 +183,12 @@ IFilePicker *registeredFilePicker()
     return sl().isRegistered<IFilePicker>() ? sl().get<IFilePicker>().get() : nullptr;
 }
 
+// A paid checkout's reload of the shared profile holder.
+std::function<void()> checkoutProfileReload()
+{
+    return [] { qDebug() << "checkout: no shared profile holder to reload"; };
+}
+
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
 {
     return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
@@ -218,20 +228,17 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
             { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
     });
     b.insert(checkoutPaymentRouter().name, [](const RouteState &state, RouteScope &) {
-        const PaymentResultDetails details = RouteArguments::checkoutDetails(state);
-        static const char *const statuses[]
-            = { "created", "pending", "paid", "failed", "canceled" };
-        return placeholder("CheckoutPaymentScreen", state,
-            { { QStringLiteral("status"), QString::fromLatin1(statuses[int(details.status)]) },
-                { QStringLiteral("order"), orNone(details.order) },
-                { QStringLiteral("amount"), orNone(details.amount) },
-                { QStringLiteral("currency"), orNone(details.currency) },
-                { QStringLiteral("trackingCode"), orNone(details.trackingCode) },
-                { QStringLiteral("plan"), orNone(details.plan) },
-                { QStringLiteral("premiumUntil"), orNone(details.premiumUntil) } });
+        return new CheckoutPaymentScreen(
+            RouteArguments::checkoutDetails(state), checkoutProfileReload());
     });
-    b.insert(paymentRouter().name,
-        [](const RouteState &state, RouteScope &) { return placeholder("PaymentPage", state); });
+    b.insert(paymentRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        if (!sl().isRegistered<PaymentCubit>())
+            return placeholder("PaymentPage", state);
+        // Created when the page first asks for it, closed with the route.
+        scope.provideNew<PaymentCubit>();
+        RouteScope *owner = &scope;
+        return new PaymentPage([owner] { return owner->read<PaymentCubit>(); });
+    });
     b.insert(
         airingScheduleRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
             if (!sl().isRegistered<AiringScheduleBloc>())

@@ -30,6 +30,10 @@
 #include "features/player/data/watch_progress/download_watch_progress_seeder.h"
 #include "features/player/data/repository/zuvo_player_repository.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
+#include "features/payment/data/datasource/payment_remote_data_source.h"
+#include "features/payment/data/repository/payment_repository_impl.h"
+#include "features/payment/domain/usecases/payment_usecases.h"
+#include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/tickets/bloc/ticket_bloc.h"
@@ -153,6 +157,10 @@ void registerDatasources(ServiceLocator *sl)
         [] { return std::make_shared<DiskDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ITaskStorageDownloadManagerDatasource>(
         [] { return std::make_shared<TaskStorageDownloadManagerDatasourceIMPL>(); });
+    sl->registerFactory<PaymentRemoteDataSource>([sl] {
+        return std::make_shared<PaymentRemoteDataSourceImpl>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
+    });
 }
 
 void registerRepositories(ServiceLocator *sl)
@@ -195,6 +203,13 @@ void registerRepositories(ServiceLocator *sl)
     });
     sl->registerFactory<ITicketRepository>(
         [sl] { return std::make_shared<TicketRepositoryIMPL>(sl->get<ITicketDatasource>()); });
+    sl->registerFactory<PaymentRepository>([sl] {
+        return std::make_shared<PaymentRepositoryImpl>(sl->get<PaymentRemoteDataSource>());
+    });
+    sl->registerFactory<GetPlansUseCase>(
+        [sl] { return std::make_shared<GetPlansUseCase>(sl->get<PaymentRepository>()); });
+    sl->registerFactory<ValidateCouponUseCase>(
+        [sl] { return std::make_shared<ValidateCouponUseCase>(sl->get<PaymentRepository>()); });
 }
 
 void registerBlocs(ServiceLocator *sl)
@@ -217,6 +232,8 @@ void registerBlocs(ServiceLocator *sl)
     });
     sl->registerFactory<LoginBloc>(
         [sl] { return std::make_shared<LoginBloc>(sl->get<ILoginRepository>()); });
+    sl->registerFactory<PaymentCubit>(
+        [sl] { return std::make_shared<PaymentCubit>(sl->get<GetPlansUseCase>()); });
 }
 
 QCoro::Task<void> seedCompletedTask(

@@ -178,7 +178,9 @@ ZuvoContainedLook resolveZuvoContainedLook(const ZuvoContainedButtonConfig &conf
         look.fill = Qt::NoBrush;
         look.content = config.glassColor.value_or(colors.textSecondary());
     } else if (config.isGradient) {
-        look.fill = gradientFill(config.type, config.status, colors);
+        look.fill = config.gradient && config.status != ZuvoContainedStatus::disable
+            ? QBrush(*config.gradient)
+            : gradientFill(config.type, config.status, colors);
         look.content
             = config.type == ZuvoContainedType::primaryLE ? colors.surface() : S().contentOnBrand;
     } else {

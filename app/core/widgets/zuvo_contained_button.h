@@ -4,6 +4,7 @@
 #include "core/widgets/frosted_glass.h"
 
 #include <QBrush>
+#include <QLinearGradient>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,8 @@ struct ZuvoContainedButtonConfig
     std::optional<qreal> height;
     std::function<void()> onPressed;
     bool isGradient = false;
+    // The gradient fill in place of the family's own (with isGradient).
+    std::optional<QLinearGradient> gradient;
     bool isGlass = false;
     bool glassBlur = true;
     std::optional<QColor> glassColor;

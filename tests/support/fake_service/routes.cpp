@@ -5,6 +5,7 @@
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
+#include "support/fake_service/payment_routes.h"
 #include "support/fake_service/player_routes.h"
 #include "support/fake_service/progress_routes.h"
 #include "support/fake_service/session_routes.h"
@@ -31,6 +32,7 @@ void registerAllRoutes(FakeService &service)
     registerCatalogueRoutes(service);
     registerPlayerRoutes(service);
     registerDownloadLinkLists(service);
+    registerPaymentRoutes(service);
 }
 
 } // namespace zuvo::fake

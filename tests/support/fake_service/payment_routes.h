@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace zuvo::fake {
+
+class FakeService;
+
+// The plans list and the coupon check.
+struct PaymentFakeState
+{
+    enum class Plans {
+        sample, // the default, also for local runs
+        emptyList, // []
+        object, // the sample wrapped in an object
+        badElement, // the sample with one "id": "7"
+        serverError, // 500 with an error body
+        stall, // never answers
+    };
+    Plans plans = Plans::sample;
+
+    struct Check
+    {
+        QByteArray body;
+        // Whether the header came at all, and its value.
+        bool hasAuthorization = false;
+        QByteArray authorization;
+    };
+    QList<Check> checks;
+    QList<QString> planLanguages;
+    // Coupon code (as sent) -> milliseconds before its answer.
+    QHash<QString, int> delays;
+};
+
+// The sample plans' titles are Persian for "fa". Coupon codes of the check:
+//   SAVE20 applied (20 % off the plan's price); FALLBACK valid with fallback to the default
+//   price; INACTIVE valid but not active; NOREASON rejected without a reason; ERROR a 400 error
+//   body; any other code rejected with the reason "Coupon not found".
+std::shared_ptr<PaymentFakeState> registerPaymentRoutes(FakeService &service);
+
+} // namespace zuvo::fake
