@@ -19,6 +19,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include "constants/app_constant.h"
+#include "core/network/http_client.h"
+#include "core/network/service_origin.h"
+#include "features/checkout_payment/checkout_payment_screen.h"
+#include "features/payment/data/datasource/payment_remote_data_source.h"
+#include "features/payment/data/repository/payment_repository_impl.h"
+#include "features/payment/domain/usecases/payment_usecases.h"
+#include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/payment/presentation/pages/payment_page.h"
+#include "support/fake_service/fake_service.h"
+#include "support/fake_service/payment_routes.h"
+
+#include <QTest>
+
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -138,10 +152,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
             "profileCompletion", { { "user", "none" } } },
         { "/mainWrapper/animeDetail?id=123", {}, "AnimeDetailScreen", "animeDetail",
             { { "id", "123" } } },
-        { "/mainWrapper/checkoutPayment?status=paid&order=9", {}, "CheckoutPaymentScreen",
-            "checkoutPayment",
-            { { "status", "paid" }, { "order", "9" }, { "amount", "none" }, { "currency", "none" },
-                { "trackingCode", "none" }, { "plan", "none" }, { "premiumUntil", "none" } } },
         { "/mainWrapper/payment", {}, "PaymentPage", "payment", {} },
         { "/mainWrapper/airingSchedule", {}, "AiringScheduleScreen", "airingSchedule", {} },
         { "/mainWrapper/homeSectionList", std::any(1), "HomeSectionListScreen", "homeSectionList",
@@ -487,6 +497,58 @@ TEST_F(RouterFixture, ControlsOpenLocationsThroughTheRootRouter)
         return router->currentLocation() == QStringLiteral("/mainWrapper/animeDetail?id=42");
     }));
     setPushLocationHandler(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RouterFixture, CheckoutLinkOpensTheResultScreen)
+{
+    m_session.notifier.setValue(true);
+    AppRouter *router = appRouter();
+    wait(router->go(QStringLiteral("zuvo://checkout/result?status=paid&amount=150000")));
+    ASSERT_NE(router->currentPage(), nullptr);
+    auto *screen = qobject_cast<CheckoutPaymentScreen *>(router->currentPage()->screen());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->details().status, PaymentStatus::paid);
+    EXPECT_EQ(screen->details().amount, QStringLiteral("150000"));
+    EXPECT_EQ(screen->details().order, std::nullopt);
+}
+
+TEST_F(RouterFixture, PaymentRouteShowsTheFakeServicesPlans)
+{
+    fake::FakeService service;
+    ASSERT_TRUE(service.start());
+    setServiceOriginOverride(service.origin());
+    fake::registerPaymentRoutes(service);
+    HttpClientOptions options;
+    options.baseUrl = AppConstant::baseUrl;
+    auto client = std::make_shared<HttpClient>(options);
+    QPointer<PaymentCubit> made;
+    sl().registerFactory<PaymentCubit>([client, &made] {
+        auto cubit = std::make_shared<PaymentCubit>(
+            std::make_shared<GetPlansUseCase>(std::make_shared<PaymentRepositoryImpl>(
+                std::make_shared<PaymentRemoteDataSourceImpl>(client, CacheOptions {}, nullptr))));
+        made = cubit.get();
+        return cubit;
+    });
+    m_session.notifier.setValue(true);
+    AppRouter *router = appRouter();
+    m_host->resize(1000, 800);
+    m_host->show();
+    wait(router->push(QStringLiteral("/mainWrapper/payment")));
+    auto *page = qobject_cast<PaymentPage *>(router->currentPage()->screen());
+    ASSERT_NE(page, nullptr);
+    QTRY_COMPARE(page->body(), PaymentPage::Body::content);
+    ASSERT_NE(page->plansSection(), nullptr);
+    EXPECT_EQ(page->plansSection()->cards().size(), 4);
+    ASSERT_TRUE(made);
+    // Leaving closes the page's own holder.
+    router->pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!made || made->isClosed());
+    setServiceOriginOverride(std::nullopt);
 }
 
 } // namespace

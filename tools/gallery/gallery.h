@@ -26,5 +26,7 @@ std::vector<Entry> shellEntries();
 std::vector<Entry> loginEntries();
 // The home tab, a row's full list and the airing schedule.
 std::vector<Entry> homeEntries();
+// The plans page, the payment review sheet and the payment result screen.
+std::vector<Entry> paymentEntries();
 
 } // namespace zuvo::gallery

@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace zuvo {
@@ -213,6 +214,17 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
 PaymentReviewModal::~PaymentReviewModal()
 {
     m_closed = true;
+}
+
+void PaymentReviewModal::paintEvent(QPaintEvent *)
+{
+    // The sheet's own card: rounded at the top, square where it meets the window's edge.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    const qreal radius = PaymentLayout::heroBorderRadius;
+    card.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, radius), radius, radius);
+    painter.fillPath(card, StyledCVontext(this).colors().background());
 }
 
 std::optional<QString> PaymentReviewModal::resolveUsername() const

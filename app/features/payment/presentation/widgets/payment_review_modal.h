@@ -70,6 +70,9 @@ public:
     void removeCoupon();
     void continuePayment();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     std::optional<QString> resolveUsername() const;
     void render();
