@@ -668,12 +668,12 @@ PaymentPlanCard::PaymentPlanCard(PlanEntity plan, PaymentPlanAction onBuy, QWidg
         layout->addWidget(m_struck);
     }
     m_final = lines(
-        this, money(this, m_plan.finalPrice), titleStyle(), primaryColor(), 1, kAbsoluteRight);
+        this, money(this, m_plan.finalPrice), strongStyle(), primaryColor(), 2, kAbsoluteRight);
     m_final->setGradient(
         m_plan.isRecommended ? AppGradientColors::purple() : AppGradientColors::primary());
     layout->addWidget(m_final);
     if (const auto monthly = m_plan.effectiveMonthlyPrice()) {
-        m_monthly = lines(this, moneyPerMonth(this, *monthly), captionStyle(), secondaryColor(), 1,
+        m_monthly = lines(this, moneyPerMonth(this, *monthly), captionStyle(), secondaryColor(), 2,
             kAbsoluteRight);
         layout->addWidget(m_monthly);
     }
@@ -885,7 +885,10 @@ QScrollArea *paymentContentFrame(QWidget *columnWidget, QWidget *parent)
     row->setContentsMargins(PaymentLayout::pagePadding, PaymentLayout::pagePadding,
         PaymentLayout::pagePadding, PaymentLayout::pagePadding);
     columnWidget->setMaximumWidth(PaymentLayout::maxContentWidth);
-    row->addWidget(columnWidget, 1, Qt::AlignTop | Qt::AlignHCenter);
+    // Centred: the side stretches take what the capped column leaves.
+    row->addStretch();
+    row->addWidget(columnWidget, 1);
+    row->addStretch();
     scroll->setWidget(holder);
     return scroll;
 }
