@@ -3,12 +3,11 @@
 #include "core/session/auth_manager.h"
 #include "core/utils/bloc.h"
 #include "core/widgets/navigation_hook.h"
-#include "features/player/zuvo_player_entry.h"
-#include "features/tickets/bloc/ticket_bloc.h"
-#include "core/widgets/navigation_hook.h"
-#include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/player/zuvo_player_entry.h"
+#include "features/tickets/bloc/ticket_bloc.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
@@ -537,7 +536,8 @@ TEST_F(RouterFixture, PaymentRouteShowsTheFakeServicesPlans)
     AppRouter *router = appRouter();
     m_host->resize(1000, 800);
     m_host->show();
-    wait(router->push(QStringLiteral("/mainWrapper/payment")));
+    // Reached as the profile tab will: the shell beneath the page.
+    wait(router->go(QStringLiteral("/mainWrapper/payment")));
     auto *page = qobject_cast<PaymentPage *>(router->currentPage()->screen());
     ASSERT_NE(page, nullptr);
     QTRY_COMPARE(page->body(), PaymentPage::Body::content);
