@@ -224,3 +224,32 @@ TEST_F(PaymentReviewTest, OverlappingChecksLastArrivalDecides)
 
 } // namespace
 } // namespace zuvo::test
+
+#include "core/db/hive_boxes.h"
+#include "core/model/user_response_model.h"
+#include "core_di/di_fixture.h"
+
+namespace zuvo::test {
+namespace {
+
+using StoredUsernameTest = BoxesFixture;
+
+TEST_F(StoredUsernameTest, FirstStoredUserNamesTheBuyer)
+{
+    Box &users = HiveBoxes::userInformation();
+    users.clear();
+    EXPECT_EQ(storedUsername(), std::nullopt);
+    UserModel user;
+    user.username = QString();
+    users.put(BoxKey(0u), QVariant::fromValue(user));
+    EXPECT_EQ(storedUsername(), std::nullopt);
+    user.username = QStringLiteral("ali reza");
+    users.put(BoxKey(0u), QVariant::fromValue(user));
+    user.username = QStringLiteral("other");
+    users.put(BoxKey(1u), QVariant::fromValue(user));
+    EXPECT_EQ(storedUsername(), QStringLiteral("ali reza"));
+    users.clear();
+}
+
+} // namespace
+} // namespace zuvo::test
