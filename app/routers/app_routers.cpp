@@ -16,13 +16,13 @@
 #include "features/checkout_payment/checkout_payment_screen.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/payment/presentation/pages/payment_page.h"
+#include "features/profile/bloc/profile_bloc.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/splash/force_update_screen.h"
 #include "features/splash/splash_screen.h"
 #include "routers/route_page.h"
 
-#include <QDebug>
 #include <QLabel>
 
 namespace zuvo {
@@ -183,10 +183,13 @@ IFilePicker *registeredFilePicker()
     return sl().isRegistered<IFilePicker>() ? sl().get<IFilePicker>().get() : nullptr;
 }
 
-// A paid checkout's reload of the shared profile holder.
+// A paid checkout's reload of the shared profile holder (showing its busy state).
 std::function<void()> checkoutProfileReload()
 {
-    return [] { qDebug() << "checkout: no shared profile holder to reload"; };
+    return [] {
+        if (sl().isRegistered<ProfileBloc>())
+            sl().get<ProfileBloc>()->add(ProfileRequestEvent { false });
+    };
 }
 
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})

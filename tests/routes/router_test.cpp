@@ -27,8 +27,11 @@
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/payment/presentation/pages/payment_page.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "features/profile/data/repository/profile_repository.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/payment_routes.h"
+#include <gmock/gmock.h>
 
 #include <QTest>
 
@@ -502,10 +505,45 @@ TEST_F(RouterFixture, ControlsOpenLocationsThroughTheRootRouter)
 
 namespace {
 
+class CountingProfileRepository : public IProfileRepository
+{
+public:
+    MOCK_METHOD(QCoro::Task<DataState<UserModel>>, getProfile, (), (override));
+    MOCK_METHOD(QCoro::Task<DataState<UserModel>>, updateProfile,
+        (std::optional<QString>, std::optional<QString>, std::optional<QString>), (override));
+    MOCK_METHOD(QCoro::Task<DataState<OtpChallengeResponse>>, phoneAddStart, (QString, QString),
+        (override));
+    MOCK_METHOD(QCoro::Task<DataState<OtpChallengeResponse>>, emailAddStart, (QString), (override));
+    MOCK_METHOD(
+        QCoro::Task<DataState<OtpChallengeResponse>>, contactOtpResend, (QString), (override));
+    MOCK_METHOD(QCoro::Task<EmptyDataState>, phoneAddVerify, (QString, QString), (override));
+    MOCK_METHOD(QCoro::Task<EmptyDataState>, emailAddVerify, (QString, QString), (override));
+    MOCK_METHOD(
+        QCoro::Task<EmptyDataState>, changePassword, (QString, QString, QString), (override));
+    MOCK_METHOD(QCoro::Task<EmptyDataState>, uploadAvatar, (QString), (override));
+    MOCK_METHOD(QCoro::Task<EmptyDataState>, setAvatarBySlug, (QString), (override));
+    MOCK_METHOD(
+        QCoro::Task<DataState<QList<DefaultAvatarModel>>>, getDefaultAvatars, (), (override));
+    MOCK_METHOD(QCoro::Task<EmptyDataState>, claimBirthdayGift, (QString), (override));
+    MOCK_METHOD(QCoro::Task<EmptyDataState>, setDateOfBirth, (QString), (override));
+};
+
+QCoro::Task<DataState<UserModel>> profileAnswer()
+{
+    co_return DataState<UserModel>::failure(ZuvoException::custom("offline", "offline"));
+}
+
 TEST_F(RouterFixture, CheckoutLinkOpensTheResultScreen)
 {
+    auto profiles = std::make_shared<CountingProfileRepository>();
+    // A paid outcome reloads the shared profile exactly once; other outcomes never.
+    EXPECT_CALL(*profiles, getProfile()).Times(1).WillOnce([] { return profileAnswer(); });
+    auto profile = std::make_shared<ProfileBloc>(profiles);
+    sl().registerSingleton<ProfileBloc>(profile);
     m_session.notifier.setValue(true);
     AppRouter *router = appRouter();
+    wait(router->go(QStringLiteral("zuvo://checkout/result?status=Paid")));
+    ASSERT_NE(qobject_cast<CheckoutPaymentScreen *>(router->currentPage()->screen()), nullptr);
     wait(router->go(QStringLiteral("zuvo://checkout/result?status=paid&amount=150000")));
     ASSERT_NE(router->currentPage(), nullptr);
     auto *screen = qobject_cast<CheckoutPaymentScreen *>(router->currentPage()->screen());

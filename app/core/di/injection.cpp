@@ -34,6 +34,7 @@
 #include "features/payment/data/repository/payment_repository_impl.h"
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/tickets/bloc/ticket_bloc.h"
@@ -193,8 +194,10 @@ void registerRepositories(ServiceLocator *sl)
         return std::make_shared<LoginRepositoryIMPL>(
             sl->get<ILoginDatasource>(), sl->get<IAuthManager>());
     });
-    sl->registerFactory<IProfileRepository>(
-        [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
+    sl->registerFactory<IProfileRepository>([sl] {
+        return std::make_shared<IProfileRepositoryIMPL>(
+            sl->get<IProfileDatasource>(), nullptr, sl->get<IAuthManager>());
+    });
     sl->registerFactory<ISplashRepository>(
         [sl] { return std::make_shared<SplashRepositoryIMPL>(sl->get<ISplashDatasource>()); });
     sl->registerFactory<IRefreshTokenRepository>([sl] {
@@ -234,6 +237,11 @@ void registerBlocs(ServiceLocator *sl)
         [sl] { return std::make_shared<LoginBloc>(sl->get<ILoginRepository>()); });
     sl->registerFactory<PaymentCubit>(
         [sl] { return std::make_shared<PaymentCubit>(sl->get<GetPlansUseCase>()); });
+    // One profile holder for every profile screen; never closed, reset by a sign-out.
+    sl->registerLazySingleton<ProfileBloc>([sl] {
+        return std::make_shared<ProfileBloc>(
+            sl->get<IProfileRepository>(), sl->get<IAuthManager>()->loginNotifier());
+    });
 }
 
 QCoro::Task<void> seedCompletedTask(
