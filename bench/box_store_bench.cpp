@@ -1,5 +1,6 @@
 // 10,000 record puts into a box, then a reopen that reads every value, against the floor of
 // appending the same frame bytes to a plain file one put at a time and reading the file back.
+#include "bench_report.h"
 #include "core/db/box_binary.h"
 #include "core/db/box_frame.h"
 #include "core/db/box_store.h"
@@ -130,6 +131,6 @@ int main(int argc, char **argv)
         storeNs / 1e6, static_cast<long long>(checksum));
     std::printf("raw append and read of the same %lld bytes: %.2f ms\n",
         static_cast<long long>(bytesRead), rawNs / 1e6);
-    std::printf("ratio: %.2f\n", double(storeNs) / double(std::max<qint64>(rawNs, 1)));
+    zuvo::bench::report("box_store", storeNs / 1e6, rawNs / 1e6, "ms");
     return 0;
 }

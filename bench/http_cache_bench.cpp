@@ -1,5 +1,6 @@
 // Time of a GET answered from the response cache against the same GET fetched from the loopback
 // fake service, both measured in this run. Prints the ratio (lower is better).
+#include "bench_report.h"
 #include "constants/app_constant.h"
 #include "core/network/cache/box_cache_store.h"
 #include "core/network/cache/cache_interceptor.h"
@@ -26,7 +27,8 @@ QCoro::Task<qint64> timeGets(HttpClient *client, CachePolicy policy, CacheOption
     timer.start();
     for (int i = 0; i < n; ++i) {
         try {
-            const HttpResponse response = co_await client->get(QStringLiteral("diag/cached"), options);
+            const HttpResponse response
+                = co_await client->get(QStringLiteral("diag/cached"), options);
             if (response.data.toMap().isEmpty())
                 co_return -1;
         } catch (const std::exception &) {
@@ -68,7 +70,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("http_cache: %d GETs, loopback fetch %.1f us each, cache hit %.1f us each\n", n,
-                network / 1000.0 / n, cached / 1000.0 / n);
-    std::printf("ratio cache/fetch = %.3f\n", double(cached) / double(network));
+        network / 1000.0 / n, cached / 1000.0 / n);
+    bench::report("http_cache", cached / 1000.0 / n, network / 1000.0 / n, "us/GET");
     return 0;
 }
