@@ -22,7 +22,7 @@ using namespace zuvo;
 namespace {
 
 constexpr int kCards = 500;
-constexpr int kFrames = 400;
+int kFrames = 400; // the first argument replaces it
 constexpr int kStep = 37; // logical pixels per frame
 const QSize kWindow(1920, 1080);
 
@@ -167,6 +167,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1)
+        kFrames = std::max(1, std::atoi(argv[1]));
     zuvo::registerPlatformServices();
     int paints = 0;
     gridFrames(&paints); // warm-up: fonts, glyph caches, first layouts
