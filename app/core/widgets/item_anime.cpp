@@ -41,6 +41,7 @@ public:
         m_starSize = starSize;
         m_textSize = textSize;
         resize(sizeHint());
+        m_picture = QPixmap();
         update();
     }
     QFont labelFont() const
@@ -59,10 +60,33 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        m_picture = QPixmap();
+    }
+
+    // Painted once per look: every card shows one, and each scrolled frame repaints them all.
     void paintEvent(QPaintEvent *) override
     {
+        const qreal dpr = devicePixelRatioF();
         const AppColors &c = StyledCVontext(this).colors();
-        QPainter p(this);
+        if (m_picture.isNull() || m_picture.deviceIndependentSize() != QSizeF(size())
+            || m_picture.devicePixelRatio() != dpr || m_pictureColors != &c) {
+            m_picture
+                = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(Qt::transparent);
+            m_pictureColors = &c;
+            QPainter p(&m_picture);
+            paintBadge(p, c);
+        }
+        QPainter(this).drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    void paintBadge(QPainter &p, const AppColors &c) const
+    {
         p.setRenderHint(QPainter::Antialiasing);
         QColor fill = c.surface();
         fill.setAlphaF(0.8f);
@@ -78,10 +102,11 @@ protected:
         p.drawText(mirrored(this, text), Qt::AlignVCenter | Qt::AlignHCenter, m_label);
     }
 
-private:
     QString m_label;
     qreal m_starSize = 14;
     int m_textSize = 12;
+    QPixmap m_picture;
+    const AppColors *m_pictureColors = nullptr;
 };
 
 class CountdownStrip : public QWidget
