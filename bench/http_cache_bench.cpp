@@ -63,8 +63,19 @@ int main(int argc, char **argv)
 
     // Warm up the connection and store the answer once.
     QCoro::waitFor(timeGets(&client, CachePolicy::standard, defaults, 5));
-    const qint64 network = QCoro::waitFor(timeGets(&client, CachePolicy::noStore, defaults, n));
-    const qint64 cached = QCoro::waitFor(timeGets(&client, CachePolicy::standard, defaults, n));
+    // Interleaved in blocks, so that a burst of other work on the machine falls on both sides.
+    constexpr int kBlocks = 10;
+    qint64 network = 0;
+    qint64 cached = 0;
+    for (int block = 0; block < kBlocks && network >= 0 && cached >= 0; ++block) {
+        const int count = n / kBlocks + (block < n % kBlocks ? 1 : 0);
+        const qint64 fetched
+            = QCoro::waitFor(timeGets(&client, CachePolicy::noStore, defaults, count));
+        const qint64 hit
+            = QCoro::waitFor(timeGets(&client, CachePolicy::standard, defaults, count));
+        network = fetched < 0 ? -1 : network + fetched;
+        cached = hit < 0 ? -1 : cached + hit;
+    }
     if (network <= 0 || cached <= 0) {
         std::fprintf(stderr, "a request failed\n");
         return 1;
