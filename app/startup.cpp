@@ -137,7 +137,7 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
 {
     // Steps 1-3: UI binding (the application object exists; the bundled fonts join it), playback
     // engine, window size.
-    loadAppFonts(steps.assetsPath);
+    loadFirstScreenFonts(steps.assetsPath);
     setAssetBundleRoot(steps.assetsPath);
     co_await steps.initPlaybackEngine();
     co_await steps.configureDesktopWindow();
@@ -196,7 +196,9 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
     if (steps.startServerListLoad)
         steps.startServerListLoad();
 
-    co_return new MyApp(HiveBoxes::language(), HiveBoxes::themeMode());
+    auto *app = new MyApp(HiveBoxes::language(), HiveBoxes::themeMode());
+    loadAppFontsAfterFirstPaint(app, steps.assetsPath);
+    co_return app;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // 10,000 record puts into a box, then a reopen that reads every value, against the floor of
 // appending the same frame bytes to a plain file one put at a time and reading the file back.
+#include "bench_report.h"
 #include "core/db/box_binary.h"
 #include "core/db/box_frame.h"
 #include "core/db/box_store.h"
@@ -8,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -73,6 +76,7 @@ public:
 };
 
 constexpr int kCount = 10000;
+constexpr int kRounds = 5;
 
 Episode episode(int i)
 {
@@ -85,51 +89,66 @@ Episode episode(int i)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
     auto adapter = std::make_shared<EpisodeAdapter>();
 
-    // The store.
-    QElapsedTimer timer;
-    timer.start();
-    qint64 checksum = 0;
-    {
-        zuvo::BoxStore store(dir.path());
-        store.registerAdapter(adapter);
-        zuvo::Box &box = store.openBox(QStringLiteral("episodes"), adapter->valueType());
-        for (int i = 0; i < kCount; ++i)
-            box.put(QStringLiteral("episode-%1").arg(i), QVariant::fromValue(episode(i)));
-        store.closeAll();
-        zuvo::Box &again = store.openBox(QStringLiteral("episodes"), adapter->valueType());
-        for (const QVariant &v : again.values())
-            checksum += v.value<Episode>().episode;
+    // The keys and values are made before either clock starts, as the floor's frames are.
+    QList<QString> keys;
+    QVariantList values;
+    for (int i = 0; i < kCount; ++i) {
+        keys.append(QStringLiteral("episode-%1").arg(i));
+        values.append(QVariant::fromValue(episode(i)));
     }
-    const qint64 storeNs = timer.nsecsElapsed();
 
-    // The floor: the same frames, appended one put at a time and read back whole.
     zuvo::TypeRegistry registry;
     registry.registerAdapter(adapter);
     QList<QByteArray> frames;
     frames.reserve(kCount);
     for (int i = 0; i < kCount; ++i)
-        frames.append(zuvo::BoxFrame::encode(
-            QStringLiteral("episode-%1").arg(i), QVariant::fromValue(episode(i)), &registry));
-    timer.restart();
+        frames.append(zuvo::BoxFrame::encode(keys.at(i), values.at(i), &registry));
+
+    // Each side runs in a fresh folder several times, interleaved; the best run counts, so that
+    // other work on the machine moves the figures less.
+    qint64 storeNs = std::numeric_limits<qint64>::max();
+    qint64 rawNs = std::numeric_limits<qint64>::max();
+    qint64 checksum = 0;
     qint64 bytesRead = 0;
-    {
-        QFile file(dir.path() + QStringLiteral("/raw.bin"));
-        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        for (const QByteArray &frame : frames)
-            file.write(frame);
-        file.close();
-        file.open(QIODevice::ReadOnly);
-        bytesRead = file.readAll().size();
+    for (int round = 0; round < kRounds; ++round) {
+        // The store.
+        QTemporaryDir dir;
+        QElapsedTimer timer;
+        timer.start();
+        checksum = 0;
+        {
+            zuvo::BoxStore store(dir.path());
+            store.registerAdapter(adapter);
+            zuvo::Box &box = store.openBox(QStringLiteral("episodes"), adapter->valueType());
+            for (int i = 0; i < kCount; ++i)
+                box.put(keys.at(i), values.at(i));
+            store.closeAll();
+            zuvo::Box &again = store.openBox(QStringLiteral("episodes"), adapter->valueType());
+            for (const QVariant &v : again.values())
+                checksum += v.value<Episode>().episode;
+        }
+        storeNs = std::min(storeNs, timer.nsecsElapsed());
+
+        // The floor: the same frames, appended one put at a time and read back whole.
+        timer.restart();
+        {
+            QFile file(dir.path() + QStringLiteral("/raw.bin"));
+            file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+            for (const QByteArray &frame : frames)
+                file.write(frame);
+            file.close();
+            file.open(QIODevice::ReadOnly);
+            bytesRead = file.readAll().size();
+        }
+        rawNs = std::min(rawNs, timer.nsecsElapsed());
     }
-    const qint64 rawNs = timer.nsecsElapsed();
 
     std::printf("box store: %d record puts, reopen, read all: %.2f ms (checksum %lld)\n", kCount,
         storeNs / 1e6, static_cast<long long>(checksum));
     std::printf("raw append and read of the same %lld bytes: %.2f ms\n",
         static_cast<long long>(bytesRead), rawNs / 1e6);
-    std::printf("ratio: %.2f\n", double(storeNs) / double(std::max<qint64>(rawNs, 1)));
+    zuvo::bench::report("box_store", storeNs / 1e6, rawNs / 1e6, "ms");
     return 0;
 }

@@ -1,4 +1,6 @@
 // Cold start of zuvo to its first drawn frame, against an empty Qt Widgets window's first frame.
+#include "bench_report.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -18,7 +20,7 @@ double meanStartMs(const QString &program, const QProcessEnvironment &env, int r
         process.start(program, {});
         if (!process.waitForFinished(60000) || process.exitCode() != 0) {
             std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
-                         process.readAllStandardError().constData());
+                process.readAllStandardError().constData());
             return -1;
         }
         total += clock.nsecsElapsed() / 1e6;
@@ -46,7 +48,6 @@ int main(int argc, char **argv)
     const double zuvo = meanStartMs(QStringLiteral(ZUVO_OUT_DIR "/zuvo"), env, runs);
     if (floor <= 0 || zuvo <= 0)
         return 1;
-    std::printf("cold start to first frame: zuvo %.1f ms, empty window %.1f ms, ratio %.2f\n", zuvo,
-                floor, zuvo / floor);
+    zuvo::bench::report("cold_start", zuvo, floor, "ms");
     return 0;
 }

@@ -1,5 +1,7 @@
-// Scrolling a paged grid of 500 anime cards offscreen, one frame per scroll step, against
-// painting the same list with no cards (the floor). Prints the mean frame times and their ratio.
+// Scrolling a paged grid of 500 anime cards in a 1920x1080 window, one scroll step and one paint
+// per frame, against the floor of the same visible cards rendered once into a pixmap and blitted
+// each frame by a window of the same size. Both frames go through the window's own paint path.
+#include "bench_report.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "platform_registrant.h"
@@ -7,19 +9,22 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <functional>
 
 using namespace zuvo;
 
 namespace {
 
 constexpr int kCards = 500;
-constexpr int kFrames = 400;
+int kFrames = 400; // the first argument replaces it
 constexpr int kStep = 37; // logical pixels per frame
+const QSize kWindow(1920, 1080);
 
 QList<AnimeModel> sampleCards(int n)
 {
@@ -37,44 +42,122 @@ QList<AnimeModel> sampleCards(int n)
     return out;
 }
 
-// Mean milliseconds per frame: scroll one step, lay out, paint the whole window.
-double scrollFrames(int cards)
+// Counts the paints a window receives, so a frame is known to have painted exactly once.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The floor's window: a picture drawn at the scroll offset, nothing else.
+class Blitter : public QWidget
+{
+public:
+    explicit Blitter(QPixmap picture)
+        : m_picture(std::move(picture))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void scrollTo(int offset)
+    {
+        m_offset = offset;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        // The same picture each frame, shifted by the step within one screen, as a scroll shows it.
+        const int shift = m_offset % kStep;
+        painter.drawPixmap(0, -shift, m_picture);
+        painter.drawPixmap(0, height() - shift, m_picture, 0, 0, width(), shift);
+    }
+
+private:
+    QPixmap m_picture;
+    int m_offset = 0;
+};
+
+struct Grid
 {
     QWidget root;
-    root.resize(1000, 760);
-    auto *layout = new QVBoxLayout(&root);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ThemeController::install(&root)->set(true, QStringLiteral("en"));
-    auto *grid = new AnimeGridSliver(AnimeGridMetrics::forFormFactor(FormFactoryType::desktop));
-    PaginationWidget::Config config;
-    config.slivers = { grid };
-    auto *list = new PaginationWidget(config);
-    layout->addWidget(list);
-    PaginationStateInput<AnimeModel> input;
-    input.items = sampleCards(cards);
-    grid->setItems(input.items);
-    list->setInput(input);
-    root.show();
-    QApplication::processEvents();
+    PaginationWidget *list = nullptr;
 
-    QImage frame(root.size() * root.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(root.devicePixelRatio());
-    PaginationScrollView *view = list->scrollView();
-    const qreal max = std::max<qreal>(1, view->maxScrollExtent());
+    Grid()
+    {
+        root.resize(kWindow);
+        auto *layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        ThemeController::install(&root)->set(true, QStringLiteral("en"));
+        auto *grid = new AnimeGridSliver(AnimeGridMetrics::forFormFactor(FormFactoryType::desktop));
+        PaginationWidget::Config config;
+        config.slivers = { grid };
+        list = new PaginationWidget(config);
+        layout->addWidget(list);
+        PaginationStateInput<AnimeModel> input;
+        input.items = sampleCards(kCards);
+        grid->setItems(input.items);
+        list->setInput(input);
+    }
+};
+
+// Mean milliseconds per frame: `step` moves the view, then the event loop lays out and paints.
+double frames(QWidget *window, const std::function<void(int)> &step, int *paints)
+{
+    PaintCounter counter;
+    window->installEventFilter(&counter);
     QElapsedTimer timer;
     timer.start();
-    qreal offset = 0;
+    int offset = 0;
     int direction = 1;
     for (int i = 0; i < kFrames; ++i) {
         offset += direction * kStep;
-        if (offset >= max || offset <= 0)
+        if (offset >= 200 * kStep || offset <= 0)
             direction = -direction;
-        view->setScrollOffset(offset);
+        step(offset);
         QApplication::processEvents();
-        QPainter painter(&frame);
-        root.render(&painter);
     }
-    return double(timer.nsecsElapsed()) / 1e6 / kFrames;
+    const double ms = double(timer.nsecsElapsed()) / 1e6 / kFrames;
+    window->removeEventFilter(&counter);
+    *paints = counter.paints;
+    return ms;
+}
+
+double gridFrames(int *paints)
+{
+    Grid grid;
+    grid.root.show();
+    QApplication::processEvents();
+    PaginationScrollView *view = grid.list->scrollView();
+    const int max = std::max(1, int(view->maxScrollExtent()));
+    return frames(
+        &grid.root, [&](int offset) { view->setScrollOffset(std::min(offset, max)); }, paints);
+}
+
+double floorFrames(int *paints)
+{
+    QPixmap picture;
+    {
+        Grid grid;
+        grid.root.show();
+        QApplication::processEvents();
+        grid.list->scrollView()->setScrollOffset(10 * kStep);
+        QApplication::processEvents();
+        picture = grid.root.grab();
+    }
+    Blitter blitter(picture);
+    blitter.resize(kWindow);
+    blitter.show();
+    QApplication::processEvents();
+    return frames(
+        &blitter, [&](int offset) { blitter.scrollTo(offset); }, paints);
 }
 
 } // namespace
@@ -84,12 +167,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1)
+        kFrames = std::max(1, std::atoi(argv[1]));
     zuvo::registerPlatformServices();
-    scrollFrames(kCards); // warm-up: fonts, glyph caches, first layouts
-    const double floor = scrollFrames(0);
-    const double grid = scrollFrames(kCards);
-    std::printf("empty grid: %.3f ms/frame\n", floor);
-    std::printf("grid of %d cards: %.3f ms/frame\n", kCards, grid);
-    std::printf("ratio to the floor: %.2f\n", grid / floor);
+    int paints = 0;
+    gridFrames(&paints); // warm-up: fonts, glyph caches, first layouts
+    int floorPaints = 0;
+    const double floor = floorFrames(&floorPaints);
+    const double grid = gridFrames(&paints);
+    std::printf("%dx%d window, %d frames; paints: grid %d, floor %d\n", kWindow.width(),
+        kWindow.height(), kFrames, paints, floorPaints);
+    std::printf("pre-rendered cards blitted (floor): %.3f ms/frame\n", floor);
+    std::printf("grid of %d live cards: %.3f ms/frame\n", kCards, grid);
+    bench::report("grid_scroll", grid, floor, "ms/frame");
     return 0;
 }

@@ -2,6 +2,7 @@
 // which the carousel, today's section and every row in view show their cards with covers,
 // against the loopback round trips of the very requests the tab made, replayed one by one with a
 // bare QNetworkAccessManager in the same run. Prints both times and their ratio.
+#include "bench_report.h"
 #include "constants/app_constant.h"
 #include "core/network/cache/cache_interceptor.h"
 #include "core/network/cache/memory_cache_store.h"
@@ -15,6 +16,7 @@
 #include "features/home/data/datasource/home_datasource.h"
 #include "features/home/data/repository/home_repository.h"
 #include "features/home/home_screen.h"
+#include "platform_registrant.h"
 #include "share/carousel_slider/carousel_slider.h"
 #include "style/app_fonts.h"
 #include "style/theme_controller.h"
@@ -90,6 +92,7 @@ int main(int argc, char **argv)
     QTemporaryDir support;
     qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toUtf8());
     QApplication app(argc, argv);
+    registerPlatformServices();
     setAssetBundleRoot(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR));
     loadAppFonts(assetBundleRoot());
     installCachedImageFactories();
@@ -149,5 +152,6 @@ int main(int argc, char **argv)
     const double replayMs = replay.nsecsElapsed() / 1e6;
     std::printf("home paint: %.1f ms; %lld requests replayed one by one: %.1f ms; ratio %.2f\n",
         paintMs, static_cast<long long>(made.size()), replayMs, paintMs / replayMs);
+    bench::report("home_paint", paintMs, replayMs, "ms");
     return 0;
 }

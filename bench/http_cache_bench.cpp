@@ -1,5 +1,6 @@
 // Time of a GET answered from the response cache against the same GET fetched from the loopback
 // fake service, both measured in this run. Prints the ratio (lower is better).
+#include "bench_report.h"
 #include "constants/app_constant.h"
 #include "core/network/cache/box_cache_store.h"
 #include "core/network/cache/cache_interceptor.h"
@@ -26,7 +27,8 @@ QCoro::Task<qint64> timeGets(HttpClient *client, CachePolicy policy, CacheOption
     timer.start();
     for (int i = 0; i < n; ++i) {
         try {
-            const HttpResponse response = co_await client->get(QStringLiteral("diag/cached"), options);
+            const HttpResponse response
+                = co_await client->get(QStringLiteral("diag/cached"), options);
             if (response.data.toMap().isEmpty())
                 co_return -1;
         } catch (const std::exception &) {
@@ -61,14 +63,25 @@ int main(int argc, char **argv)
 
     // Warm up the connection and store the answer once.
     QCoro::waitFor(timeGets(&client, CachePolicy::standard, defaults, 5));
-    const qint64 network = QCoro::waitFor(timeGets(&client, CachePolicy::noStore, defaults, n));
-    const qint64 cached = QCoro::waitFor(timeGets(&client, CachePolicy::standard, defaults, n));
+    // Interleaved in blocks, so that a burst of other work on the machine falls on both sides.
+    constexpr int kBlocks = 10;
+    qint64 network = 0;
+    qint64 cached = 0;
+    for (int block = 0; block < kBlocks && network >= 0 && cached >= 0; ++block) {
+        const int count = n / kBlocks + (block < n % kBlocks ? 1 : 0);
+        const qint64 fetched
+            = QCoro::waitFor(timeGets(&client, CachePolicy::noStore, defaults, count));
+        const qint64 hit
+            = QCoro::waitFor(timeGets(&client, CachePolicy::standard, defaults, count));
+        network = fetched < 0 ? -1 : network + fetched;
+        cached = hit < 0 ? -1 : cached + hit;
+    }
     if (network <= 0 || cached <= 0) {
         std::fprintf(stderr, "a request failed\n");
         return 1;
     }
     std::printf("http_cache: %d GETs, loopback fetch %.1f us each, cache hit %.1f us each\n", n,
-                network / 1000.0 / n, cached / 1000.0 / n);
-    std::printf("ratio cache/fetch = %.3f\n", double(cached) / double(network));
+        network / 1000.0 / n, cached / 1000.0 / n);
+    bench::report("http_cache", cached / 1000.0 / n, network / 1000.0 / n, "us/GET");
     return 0;
 }

@@ -1,12 +1,11 @@
 // Parsing a 1,000-card catalogue answer into records, against decoding the same bytes with
-// QJsonDocument alone (the floor). Prints both times and their ratio.
+// nlohmann::ordered_json alone (the floor). Prints both times and their ratio.
+#include "bench_report.h"
 #include "core/model/anime_model.h"
 #include "core/utils/json_read.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,8 +62,8 @@ int main()
     volatile qsizetype sink = 0;
 
     const qint64 floor = bestOf(rounds, [&] {
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
-        sink = sink + doc.object().size();
+        const Json doc = Json::parse(bytes.begin(), bytes.end());
+        sink = sink + qsizetype(doc["results"].size());
     });
     const qint64 records = bestOf(rounds, [&] {
         const Json answer = json::parse(bytes);
@@ -76,8 +75,6 @@ int main()
     });
 
     std::printf("catalogue answer: %lld bytes, 1000 cards\n", static_cast<long long>(bytes.size()));
-    std::printf("QJsonDocument only (floor): %.3f ms\n", floor / 1e6);
-    std::printf("records: %.3f ms\n", records / 1e6);
-    std::printf("ratio records/floor: %.2f\n", double(records) / double(floor));
+    bench::report("records", records / 1e6, floor / 1e6, "ms");
     return 0;
 }

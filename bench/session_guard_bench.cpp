@@ -1,6 +1,7 @@
 // The route guard's cost per navigation while signed in: the session answering from the record it
 // keeps in memory, against reading and unsealing the credential file on every check (as it once
 // did), both measured in this run. Prints the ratio (lower is better).
+#include "bench_report.h"
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
 #include "core/db/hive_registrar.h"
@@ -71,6 +72,6 @@ int main(int argc, char **argv)
     std::printf("session_guard: %d redirects, credential file read each time %.2f us each, record "
                 "kept in memory %.2f us each\n",
         n, fileEveryTime / 1000.0 / n, kept / 1000.0 / n);
-    std::printf("ratio kept/file = %.4f\n", double(kept) / double(fileEveryTime));
+    bench::report("session_guard", kept / 1000.0 / n, fileEveryTime / 1000.0 / n, "us/check");
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <utility>
 
 namespace zuvo {
 
@@ -68,6 +69,9 @@ public:
     void writeRaw(QByteArrayView bytes) { m_bytes.append(bytes); }
 
     QByteArray bytes() const { return m_bytes; }
+    // Hands the bytes over without a copy; the writer is empty afterwards.
+    QByteArray takeBytes() { return std::exchange(m_bytes, QByteArray()); }
+    void reserve(qsizetype size) { m_bytes.reserve(size); }
     qsizetype size() const { return m_bytes.size(); }
     const TypeRegistry *registry() const { return m_registry; }
 

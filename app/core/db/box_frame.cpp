@@ -11,7 +11,7 @@ namespace {
 
 QByteArray finish(BinaryWriter &writer)
 {
-    QByteArray bytes = writer.bytes();
+    QByteArray bytes = writer.takeBytes();
     const quint32 length = quint32(bytes.size() + 4);
     qToLittleEndian(length, bytes.data());
     const quint32 crc = crc32(bytes);
@@ -26,6 +26,8 @@ QByteArray finish(BinaryWriter &writer)
 QByteArray encode(const BoxKey &key, const QVariant &value, const TypeRegistry *registry)
 {
     BinaryWriter writer(registry);
+    // Most frames fit; the checksum is appended without another allocation.
+    writer.reserve(256);
     writer.writeUint32(0); // length, filled in when known
     writer.writeKey(key);
     writer.write(value);

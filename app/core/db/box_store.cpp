@@ -138,17 +138,23 @@ void Box::readFrames()
 void Box::applyLoadedFrame(QByteArrayView frame, quint32 offset)
 {
     BoxFrame::Decoded decoded = BoxFrame::decode(frame, m_registry, !m_lazy);
-    const auto it = m_entries.find(decoded.key);
+    // One search per frame: the position found serves the update, the erase and the insert.
+    const auto it = m_entries.lower_bound(decoded.key);
+    const bool present = it != m_entries.end() && !(decoded.key < it->first);
     if (decoded.deleted) {
-        if (it != m_entries.end()) {
+        if (present) {
             m_entries.erase(it);
             ++m_obsolete;
         }
         return;
     }
-    if (it != m_entries.end())
+    Entry entry { std::move(decoded.value), offset, quint32(frame.size()) };
+    if (present) {
         ++m_obsolete;
-    m_entries[decoded.key] = Entry { std::move(decoded.value), offset, quint32(frame.size()) };
+        it->second = std::move(entry);
+    } else {
+        m_entries.emplace_hint(it, std::move(decoded.key), std::move(entry));
+    }
 }
 
 void Box::close()
@@ -306,8 +312,12 @@ void Box::writeFrames(const QList<std::pair<BoxKey, QVariant>> &puts, const QLis
             change.value = it->second.value;
             m_entries.erase(it);
         } else {
-            m_entries[change.key] = Entry { m_lazy ? QVariant() : change.value, quint32(offset),
+            Entry entry { m_lazy ? QVariant() : change.value, quint32(offset),
                 quint32(change.frame.size()) };
+            if (it != m_entries.end())
+                it->second = std::move(entry);
+            else
+                m_entries.emplace(change.key, std::move(entry));
         }
         offset += change.frame.size();
         buffer.append(change.frame);
@@ -316,8 +326,9 @@ void Box::writeFrames(const QList<std::pair<BoxKey, QVariant>> &puts, const QLis
         emit changed(BoxEvent { change.key, change.value, change.deleted });
 
     // One append for the whole call.
-    const bool written
-        = m_file.seek(writeStart) && m_file.write(buffer) == buffer.size() && m_file.flush();
+    // Appends follow each other: the file is usually already at the end, and a seek is a call.
+    const bool written = (m_file.pos() == writeStart || m_file.seek(writeStart))
+        && m_file.write(buffer) == buffer.size() && m_file.flush();
     if (!written) {
         const QString error = m_file.errorString();
         m_file.resize(writeStart);

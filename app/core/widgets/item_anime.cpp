@@ -2,8 +2,8 @@
 
 #include "core/extension/anime_meta_localization.h"
 #include "core/extension/extensions.h"
-#include "core/widgets/bidi_text.h"
 #include "core/widgets/anime_episode_countdown_banner.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/rtl.h"
@@ -41,6 +41,7 @@ public:
         m_starSize = starSize;
         m_textSize = textSize;
         resize(sizeHint());
+        m_picture = QPixmap();
         update();
     }
     QFont labelFont() const
@@ -59,10 +60,33 @@ public:
     }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        m_picture = QPixmap();
+    }
+
+    // Painted once per look: every card shows one, and each scrolled frame repaints them all.
     void paintEvent(QPaintEvent *) override
     {
+        const qreal dpr = devicePixelRatioF();
         const AppColors &c = StyledCVontext(this).colors();
-        QPainter p(this);
+        if (m_picture.isNull() || m_picture.deviceIndependentSize() != QSizeF(size())
+            || m_picture.devicePixelRatio() != dpr || m_pictureColors != &c) {
+            m_picture
+                = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+            m_picture.setDevicePixelRatio(dpr);
+            m_picture.fill(Qt::transparent);
+            m_pictureColors = &c;
+            QPainter p(&m_picture);
+            paintBadge(p, c);
+        }
+        QPainter(this).drawPixmap(0, 0, m_picture);
+    }
+
+private:
+    void paintBadge(QPainter &p, const AppColors &c) const
+    {
         p.setRenderHint(QPainter::Antialiasing);
         QColor fill = c.surface();
         fill.setAlphaF(0.8f);
@@ -78,10 +102,11 @@ protected:
         p.drawText(mirrored(this, text), Qt::AlignVCenter | Qt::AlignHCenter, m_label);
     }
 
-private:
     QString m_label;
     qreal m_starSize = 14;
     int m_textSize = 12;
+    QPixmap m_picture;
+    const AppColors *m_pictureColors = nullptr;
 };
 
 class CountdownStrip : public QWidget
@@ -341,6 +366,7 @@ void ItemAnime::relayout()
     m_synopsisLines = wrapElidedLines(
         m_anime.synopsis, body, textWidth, std::clamp(fitting, 0, m_layout.synopsisMaxLines));
     m_genresLine.clear();
+    m_panel = QPixmap();
     if (m_layout.showGenres) {
         const QString genres = itemAnimeGenresLabel(m_anime.genres, m_layout.maxGenres);
         if (!genres.isEmpty())
@@ -349,11 +375,46 @@ void ItemAnime::relayout()
     update();
 }
 
+void ItemAnime::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_panel = QPixmap();
+}
+
+void ItemAnime::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::StyleChange:
+        m_panel = QPixmap();
+        update();
+        break;
+    default:
+        break;
+    }
+}
+
 void ItemAnime::paintEvent(QPaintEvent *)
+{
+    const qreal dpr = devicePixelRatioF();
+    if (m_panel.isNull() || m_panel.deviceIndependentSize() != QSizeF(size())
+        || m_panel.devicePixelRatio() != dpr) {
+        m_panel = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+        m_panel.setDevicePixelRatio(dpr);
+        m_panel.fill(Qt::transparent);
+        QPainter p(&m_panel);
+        paintPanel(p);
+    }
+    QPainter(this).drawPixmap(0, 0, m_panel);
+}
+
+void ItemAnime::paintPanel(QPainter &p) const
 {
     const StyledCVontext ctx(this);
     const AppColors &colors = ctx.colors();
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.1, 0.1, -0.1, -0.1), kRadius, kRadius);

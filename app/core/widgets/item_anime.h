@@ -5,6 +5,7 @@
 #include "core/model/anime_model.h"
 #include "style/theme_controller.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -69,12 +70,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void rebuildChildren();
     void relayout();
+    void paintPanel(QPainter &p) const;
 
     AnimeModel m_anime;
     bool m_homePreview;
@@ -87,6 +91,9 @@ private:
     QStringList m_titleLines;
     QStringList m_synopsisLines;
     QString m_genresLine;
+    // The text panel and outline as last painted: shaping and clipping them is most of a card's
+    // paint, and a scrolled card repaints unchanged. Dropped whenever what they show may change.
+    QPixmap m_panel;
     bool m_pressed = false;
     bool m_shownOnce = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QCache>
 #include <QDebug>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -24,6 +25,29 @@ QSvgRenderer *rendererFor(const QString &assetPath)
         qDebug().noquote() << "svg asset not loaded" << assetPath;
     cache.insert(assetPath, r);
     return cache.object(assetPath);
+}
+
+// A tinted picture at one device size: icons repeat on every card and every frame.
+const QImage &tintedLayer(QSvgRenderer *r, const QString &assetPath, QSize px, QColor tint)
+{
+    static QHash<QString, QImage> layers;
+    const QString key = assetPath + QLatin1Char('|') + QString::number(px.width())
+        + QLatin1Char('x') + QString::number(px.height()) + QLatin1Char('|')
+        + QString::number(tint.rgba64(), 16);
+    if (const auto it = layers.constFind(key); it != layers.constEnd())
+        return *it;
+    if (layers.size() >= 256)
+        layers.clear();
+    QImage layer(px, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        r->render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(layer.rect(), tint);
+    }
+    return *layers.insert(key, layer);
 }
 } // namespace
 
@@ -56,15 +80,7 @@ void paintZuvoSvg(
     // Tint off-screen at device resolution so that source-in only touches the picture.
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize px(std::ceil(target.width() * dpr), std::ceil(target.height() * dpr));
-    QImage layer(px, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing);
-        r->render(&p, QRectF(QPointF(0, 0), QSizeF(px)));
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(layer.rect(), tint);
-    }
+    QImage layer = tintedLayer(r, assetPath, px, tint);
     layer.setDevicePixelRatio(dpr);
     painter.drawImage(target, layer);
 }
