@@ -34,6 +34,8 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps);
 void startApplication(EngineContext &context);
 
 QCoro::Task<void> configureDesktopWindow();
-QCoro::Task<void> initVideoPlaybackEngine();
+QCoro::Task<void> initVideoPlaybackEngine(QString libraryFolder);
+// Loads the engine library; throws with the reason when it cannot.
+void readyVideoPlaybackEngine();
 
 } // namespace zuvo

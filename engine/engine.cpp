@@ -93,6 +93,14 @@ void Engine::setRootView(QWidget *view)
     forceRedraw();
 }
 
+void Engine::runAfterFirstFrame(std::function<void()> work)
+{
+    if (m_framesDrawn > 0)
+        QTimer::singleShot(0, this, std::move(work));
+    else
+        m_afterFirstFrame.push_back(std::move(work));
+}
+
 void Engine::reportFatalStartupFailure(const QString &error)
 {
     emit fatalStartupFailure(error);
@@ -116,6 +124,9 @@ void Engine::drawFrame()
         emit firstFrameDrawn();
     if (auto callback = std::exchange(m_nextFrame, nullptr))
         callback();
+    // On a later turn of the loop, so the window shows the frame before this work starts.
+    for (auto &work : std::exchange(m_afterFirstFrame, {}))
+        QTimer::singleShot(0, this, std::move(work));
 }
 
 } // namespace zuvo
