@@ -140,8 +140,9 @@ MpvEngine::MpvEngine()
     mpv_observe_property(m_handle, kObserveId, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(m_handle, kObserveId, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(m_handle, kObserveId, "paused-for-cache", MPV_FORMAT_FLAG);
-    mpv_observe_property(m_handle, kObserveId, "time-pos", MPV_FORMAT_DOUBLE);
+    // The duration before the position: a new file's length is known before its first position.
     mpv_observe_property(m_handle, kObserveId, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(m_handle, kObserveId, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_handle, kObserveId, "speed", MPV_FORMAT_DOUBLE);
     mpv_observe_property(m_handle, kObserveId, "volume", MPV_FORMAT_DOUBLE);
     mpv_set_wakeup_callback(m_handle, &postWakeup, this);
@@ -209,7 +210,7 @@ QCoro::Task<void> MpvEngine::open(MediaItem item)
     m_loaded = false;
     m_eof = false;
     m_awaitingRestart = true;
-    m_lastErrorLine.clear();
+    m_errorLines.clear();
     publishBuffering();
     publishPlaying();
 
@@ -364,9 +365,12 @@ void MpvEngine::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
-        if (message->log_level <= MPV_LOG_LEVEL_ERROR) {
-            m_lastErrorLine = QString::fromUtf8(message->prefix) + QStringLiteral(": ")
-                + QString::fromUtf8(message->text).trimmed();
+        // A failed open logs its cause (an HTTP status) as a warning before the error itself.
+        if (message->log_level <= MPV_LOG_LEVEL_WARN) {
+            m_errorLines.append(QString::fromUtf8(message->prefix) + QStringLiteral(": ")
+                + QString::fromUtf8(message->text).trimmed());
+            while (m_errorLines.size() > 2)
+                m_errorLines.removeFirst();
         }
         return;
     }
@@ -395,8 +399,8 @@ void MpvEngine::handleEvent(const mpv_event &event)
         // Stopping or replacing the file is no error.
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
             QString text = QString::fromUtf8(mpv_error_string(end->error));
-            if (!m_lastErrorLine.isEmpty())
-                text += QStringLiteral(": ") + m_lastErrorLine;
+            if (!m_errorLines.isEmpty())
+                text += QStringLiteral(": ") + m_errorLines.join(QStringLiteral("; "));
             errorStream.add(text);
         }
         return;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -78,7 +79,8 @@ private:
     double m_duration = 0;
     double m_speed = 1.0;
     double m_volume = 100;
-    QString m_lastErrorLine;
+    // The last warning and error lines since the open.
+    QStringList m_errorLines;
 
     // What was last published, so the streams only carry changes.
     std::optional<bool> m_publishedPlaying;

@@ -281,6 +281,8 @@ TEST_F(PlayerStateTest, AStartBeyondTheEndIsNoEndOfTheEpisode)
     settle();
     EXPECT_FALSE(state.episodeEnded());
     EXPECT_EQ(seeks(), (QList<double> { 30.0 }));
+    EXPECT_EQ(engine().count(QStringLiteral("play")), 1);
+    EXPECT_EQ(state.position(), 30s);
 }
 
 TEST_F(PlayerStateTest, EngineErrorsShowOnlyWhileNotPlaying)

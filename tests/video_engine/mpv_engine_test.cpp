@@ -55,6 +55,17 @@ bool nonUniform(const QImage &image)
     return false;
 }
 
+// The output needs a render context: an engine with a hidden software view of its own.
+class ViewedEngine : public MpvEngine
+{
+public:
+    ViewedEngine() : m_view(std::make_unique<VideoView>(this, VideoView::Output::software)) { }
+    ~ViewedEngine() override { m_view.reset(); }
+
+private:
+    std::unique_ptr<VideoView> m_view;
+};
+
 class MpvEngineTest : public ::testing::Test
 {
 protected:
@@ -95,7 +106,7 @@ protected:
 
 TEST_F(MpvEngineTest, StartSeekSpeedAndVolume)
 {
-    MpvEngine engine;
+    ViewedEngine engine;
     bool playing = false;
     auto subscription = engine.playingStream.listen([&](const bool &value) { playing = value; });
     test::wait(engine.open(item(QStringLiteral("m1"), QStringLiteral("/media/e1.mp4"), 5s)));
@@ -119,7 +130,7 @@ TEST_F(MpvEngineTest, StartSeekSpeedAndVolume)
 TEST_F(MpvEngineTest, AMissingFileNamesTheFailure)
 {
     m_media->mirrorFailure.insert(QStringLiteral("m3"), 404);
-    MpvEngine engine;
+    ViewedEngine engine;
     QString error;
     auto subscription = engine.errorStream.listen([&](const QString &text) { error = text; });
     test::wait(engine.open(item(QStringLiteral("m3"), QStringLiteral("/media/e1.mp4"))));
@@ -129,7 +140,7 @@ TEST_F(MpvEngineTest, AMissingFileNamesTheFailure)
 
 TEST_F(MpvEngineTest, TheEndStaysLoadedAndPaused)
 {
-    MpvEngine engine;
+    ViewedEngine engine;
     bool completed = false;
     auto subscription = engine.completedStream.listen([&](const bool &v) { completed = v; });
     test::wait(engine.open(item(QStringLiteral("m1"), QStringLiteral("/media/e1.mp4"), 147s)));
@@ -203,13 +214,13 @@ TEST_F(MpvEngineTest, PlayerStateOnTheRealEngine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DesktopVideoPlayerState::Dependencies deps;
-        deps.createEngine = [] { return std::unique_ptr<IPlaybackEngine>(new MpvEngine); };
+        deps.createEngine = [] { return std::unique_ptr<IPlaybackEngine>(new ViewedEngine); };
         auto info = std::make_shared<HardSubPlayerInfo>(
             EpisodeVideoQualities {}, std::nullopt, std::nullopt, c.segments);
         DesktopVideoPlayerState state(
             { QStringLiteral("e1"), info, c.start, QStringLiteral("t") }, std::move(deps));
         state.initState();
-        const MediaItem media = item(QStringLiteral("m1"), QStringLiteral("/media/e1.mp4"));
+        MediaItem media = item(QStringLiteral("m1"), QStringLiteral("/media/e1.mp4"));
         state.open(media.url.replace(m_service->origin().toString(),
             QStringLiteral("https://m1.") + QUrl(QStringLiteral(ZUVO_BASE_DOMAIN)).host()));
         if (c.ends) {
@@ -219,7 +230,8 @@ TEST_F(MpvEngineTest, PlayerStateOnTheRealEngine)
             ASSERT_TRUE(waitUntil([&] { return state.player()->position() / 1s == 149; }));
         } else {
             ASSERT_TRUE(waitUntil([&] {
-                return state.playing() && !state.pendingSeek() && state.position() > 30s;
+                return state.playing() && !state.pendingSeek() && state.position() > 30s
+                    && state.position() < 150s;
             }));
             EXPECT_LT(state.position(), 40s);
             QTest::qWait(1500);
@@ -240,7 +252,7 @@ TEST_F(MpvEngineTest, ADownloadedFileWithAnAwkwardNamePlaysFromDisk)
     file.write(m_media->mediaBytes);
     file.close();
     DesktopVideoPlayerState::Dependencies deps;
-    deps.createEngine = [] { return std::unique_ptr<IPlaybackEngine>(new MpvEngine); };
+    deps.createEngine = [] { return std::unique_ptr<IPlaybackEngine>(new ViewedEngine); };
     DesktopVideoPlayerState state({ QStringLiteral("e1"), std::make_shared<LocalPlayerInfo>(path),
                                       std::nullopt, QStringLiteral("t") },
         std::move(deps));

@@ -254,6 +254,8 @@ void DesktopVideoPlayerState::onCompletedStream(const bool &completed)
     // beyond the file's end): that is no end of the episode; the chase takes the engine back.
     if (m_pendingSeek && *m_pendingSeek < duration - seconds(2)) {
         applyPendingSeekIfNeeded();
+        // The end leaves the engine paused; the chased start plays.
+        detach(playPlayer(), "play from the start target");
         return;
     }
     detach(onPlaybackFinished(), "end of playback");
@@ -367,9 +369,14 @@ void DesktopVideoPlayerState::onEnginePosition(ms position)
 {
     if (!isLive() || scrubbing)
         return;
+    clampPendingSeekToSafePosition();
     if (m_pendingSeek && *m_pendingSeek > seconds(2)) {
         const ms target = *m_pendingSeek;
-        if (position >= target - milliseconds(kSeekReachedMs)) {
+        // Before the file's duration is known the engine may report the asked start itself:
+        // no position counts as reaching the target yet.
+        // A position past the known end (the asked start itself) is not in the file either.
+        const bool inFile = m_duration > ms(0) && position <= m_duration;
+        if (inFile && position >= target - milliseconds(kSeekReachedMs)) {
             m_pendingSeek.reset();
         } else if (pendingSeekAttempts < kMaxPendingSeeks) {
             setPosition(target);
@@ -519,6 +526,17 @@ QCoro::Task<void> DesktopVideoPlayerState::seekPlayer(ms position)
         logFailure("Seek failed: ", textOf(error));
         if (self)
             self->surfacePlaybackError(textOf(error));
+    }
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::playPlayer()
+{
+    if (!m_player)
+        co_return;
+    try {
+        co_await m_player->play();
+    } catch (const std::exception &error) {
+        logFailure("Play failed: ", textOf(error));
     }
 }
 

@@ -150,6 +150,7 @@ public:
     void requestSources();
     QCoro::Task<void> seekPlayer(ms position);
     QCoro::Task<void> pausePlayer();
+    QCoro::Task<void> playPlayer();
     QCoro::Task<void> setPlaybackRate(double rate);
     void restartHideTimer();
     void surfacePlaybackError(const QString &error);
