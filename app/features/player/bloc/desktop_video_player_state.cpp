@@ -55,6 +55,8 @@ DesktopVideoPlayerState::~DesktopVideoPlayerState()
 {
     if (m_mounted)
         dispose();
+    if (auto engine = std::exchange(m_releasing, nullptr))
+        detach(engine->dispose(), "dispose player on teardown");
 }
 
 #define ZUVO_OBSERVABLE_SETTER(Name, member, signal)                                              \
@@ -763,6 +765,8 @@ QCoro::Task<void> DesktopVideoPlayerState::releaseEngine()
     }
     // The engine leaves the state now; this task owns it until it is gone.
     std::shared_ptr<IPlaybackEngine> player(std::move(m_player));
+    m_releasing = player;
+    QPointer<DesktopVideoPlayerState> self(this);
     const bool hadView = m_videoController;
     m_videoController = false;
     if (hadView)
@@ -784,6 +788,8 @@ QCoro::Task<void> DesktopVideoPlayerState::releaseEngine()
     } catch (const std::exception &error) {
         logFailure("Dispose player failed: ", textOf(error));
     }
+    if (self)
+        self->m_releasing.reset();
 }
 
 void DesktopVideoPlayerState::dispose()

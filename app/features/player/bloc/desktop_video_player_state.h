@@ -219,6 +219,9 @@ private:
 
     Dependencies m_deps;
     std::unique_ptr<IPlaybackEngine> m_player;
+    // The engine while its release waits for it; disposed at once if the state goes first (the
+    // window closed and the event loop may not turn again).
+    std::shared_ptr<IPlaybackEngine> m_releasing;
     bool m_videoController = false;
     ServerQualitySelection *m_selection = nullptr;
     std::optional<ms> m_pendingSeek;
