@@ -16,7 +16,7 @@ public:
     // The folder holding the library (the application's data folder).
     void setLibraryFolder(const QString &folder);
     QString libraryPath() const;
-    // Tests hand the module in directly.
+    // Tests hand the module in directly (null forgets the loaded one and any failure).
     void install(IPlaybackModule *module);
 
     // Loads the library and proves the engine starts; throws with the reason when either fails,
