@@ -2,6 +2,7 @@
 
 #include <QCoroSignal>
 #include <QDebug>
+#include <QTimer>
 #include <clocale>
 #include <cmath>
 #include <mpv/client.h>
@@ -167,6 +168,15 @@ void MpvEngine::setRenderContextRelease(std::function<void()> release)
     m_releaseRenderContext = std::move(release);
 }
 
+void MpvEngine::setRenderContextReady(bool ready)
+{
+    m_renderReady = ready;
+    if (!ready)
+        return;
+    for (const auto &waiter : std::exchange(m_renderWaiters, {}))
+        waiter->finish(0);
+}
+
 void MpvEngine::setHardwareDecoding(bool enabled)
 {
     if (!m_handle)
@@ -207,6 +217,15 @@ QCoro::Task<void> MpvEngine::open(MediaItem item)
 {
     requireHandle();
     QPointer<MpvEngine> self(this);
+    // The video output fails without a render context: a view not yet shown is waited for.
+    if (!m_renderReady) {
+        auto waiter = std::make_shared<MpvReply>();
+        m_renderWaiters.append(waiter);
+        co_await awaitFinished(waiter, QString::fromLatin1("Open failed"));
+        if (!self)
+            co_return;
+        requireHandle();
+    }
     m_loaded = false;
     m_eof = false;
     m_awaitingRestart = true;
@@ -301,9 +320,12 @@ void MpvEngine::releaseHandle()
     const char *args[] = { "stop", nullptr };
     mpv_command_async(m_handle, 0, args);
     mpv_terminate_destroy(std::exchange(m_handle, nullptr));
+    m_renderReady = false;
     const auto pending = std::exchange(m_replies, {});
     for (const auto &reply : pending)
         reply->finish(MPV_ERROR_UNINITIALIZED);
+    for (const auto &waiter : std::exchange(m_renderWaiters, {}))
+        waiter->finish(MPV_ERROR_UNINITIALIZED);
 }
 
 bool MpvEngine::isPlaying() const
@@ -398,10 +420,15 @@ void MpvEngine::handleEvent(const mpv_event &event)
             return;
         // Stopping or replacing the file is no error.
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            QString text = QString::fromUtf8(mpv_error_string(end->error));
-            if (!m_errorLines.isEmpty())
-                text += QStringLiteral(": ") + m_errorLines.join(QStringLiteral("; "));
-            errorStream.add(text);
+            // The cause may still sit in the log behind this event: read on before telling.
+            const QString reason = QString::fromUtf8(mpv_error_string(end->error));
+            QTimer::singleShot(0, this, [this, reason] {
+                drainEvents();
+                QString text = reason;
+                if (!m_errorLines.isEmpty())
+                    text += QStringLiteral(": ") + m_errorLines.join(QStringLiteral("; "));
+                errorStream.add(text);
+            });
         }
         return;
     }

@@ -46,6 +46,8 @@ public:
 
     // The view's render context must go before the handle: it registers its release here.
     void setRenderContextRelease(std::function<void()> release);
+    // A view's render context exists: the video output can start, and opens stop waiting for it.
+    void setRenderContextReady(bool ready);
     // Hardware decoding only where frames stay on the GPU.
     void setHardwareDecoding(bool enabled);
 
@@ -67,6 +69,8 @@ private:
     mpv_handle *m_handle = nullptr;
     std::function<void()> m_releaseRenderContext;
     QHash<quint64, std::shared_ptr<MpvReply>> m_replies;
+    bool m_renderReady = false;
+    QList<std::shared_ptr<MpvReply>> m_renderWaiters;
     quint64 m_nextReply = 0;
 
     // Observed values.

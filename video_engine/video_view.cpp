@@ -68,6 +68,7 @@ void GlVideoView::initializeGL()
     }
     mpv_render_context_set_update_callback(m_context, &postFrame, this);
     m_engine->setHardwareDecoding(true);
+    m_engine->setRenderContextReady(true);
 }
 
 void GlVideoView::paintGL()
@@ -94,6 +95,8 @@ void GlVideoView::releaseRenderContext()
 {
     if (!m_context)
         return;
+    if (m_engine)
+        m_engine->setRenderContextReady(false);
     // Freed with its own GL context current, as the render API requires.
     makeCurrent();
     mpv_render_context_free(std::exchange(m_context, nullptr));
@@ -116,6 +119,7 @@ SoftwareVideoView::SoftwareVideoView(MpvEngine *engine, QWidget *parent)
     }
     mpv_render_context_set_update_callback(m_context, &postSoftwareFrame, this);
     m_engine->setHardwareDecoding(false);
+    m_engine->setRenderContextReady(true);
 }
 
 SoftwareVideoView::~SoftwareVideoView()
@@ -125,8 +129,11 @@ SoftwareVideoView::~SoftwareVideoView()
 
 void SoftwareVideoView::releaseRenderContext()
 {
-    if (m_context)
-        mpv_render_context_free(std::exchange(m_context, nullptr));
+    if (!m_context)
+        return;
+    if (m_engine)
+        m_engine->setRenderContextReady(false);
+    mpv_render_context_free(std::exchange(m_context, nullptr));
 }
 
 void SoftwareVideoView::renderFrame()
