@@ -218,8 +218,8 @@ QCoro::Task<void> startUp(EngineContext *context)
                 } catch (const std::exception &error) {
                     // Reported as the start-up step always reported a failing engine.
                     const QString text = QString::fromUtf8(error.what());
-                    printFailure(
-                        QString::fromUtf8("=============init video playback engine================"),
+                    printFailure(QString::fromUtf8(
+                                     "=============init video playback engine================"),
                         text);
                     if (engine)
                         context->reportFatalStartupFailure(text);

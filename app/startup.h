@@ -22,7 +22,7 @@ struct StartupSteps
     std::function<QCoro::Task<void>()> initServiceLocator;
     // Starts the streaming-server list load without awaiting it; absent when not registered.
     std::function<void()> startServerListLoad;
-    std::chrono::milliseconds openBoxesRetryDelay{400};
+    std::chrono::milliseconds openBoxesRetryDelay { 400 };
 };
 
 StartupSteps defaultStartupSteps(const QString &assetsPath);

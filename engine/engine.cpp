@@ -7,7 +7,9 @@
 
 namespace zuvo {
 
-EngineView::EngineView(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(this))
+EngineView::EngineView(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QStackedLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     setFocusPolicy(Qt::StrongFocus);
@@ -25,7 +27,10 @@ void EngineView::setRootView(QWidget *view)
     }
 }
 
-Engine::Engine(EngineProject project, EngineView *view) : m_project(std::move(project)), m_view(view) { }
+Engine::Engine(EngineProject project, EngineView *view)
+    : m_project(std::move(project))
+    , m_view(view)
+{ }
 
 Engine::~Engine() = default;
 

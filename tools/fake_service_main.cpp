@@ -14,8 +14,8 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Local stand-in of the service over HTTP/1.1"));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
-                                        QStringLiteral("N"), QStringLiteral("8787"));
+        QStringLiteral("Port on 127.0.0.1 (0: any free port)."), QStringLiteral("N"),
+        QStringLiteral("8787"));
     parser.addOption(portOption);
     const QCommandLineOption clipOption(QStringLiteral("media-clip"),
         QStringLiteral("A video file every mirror file under /media/ answers with."),

@@ -17,8 +17,8 @@ public:
     }
     QWidget *createVideoView(IPlaybackEngine *engine, QWidget *parent) override
     {
-        return new VideoView(dynamic_cast<MpvEngine *>(engine), VideoView::Output::automatic,
-            parent);
+        return new VideoView(
+            dynamic_cast<MpvEngine *>(engine), VideoView::Output::automatic, parent);
     }
 };
 

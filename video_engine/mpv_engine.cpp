@@ -107,8 +107,8 @@ void setOption(mpv_handle *handle, const char *name, const char *value)
 {
     const int error = mpv_set_option_string(handle, name, value);
     if (error < 0)
-        qWarning().noquote() << "video engine: option" << name << "refused:"
-                             << mpv_error_string(error);
+        qWarning().noquote() << "video engine: option" << name
+                             << "refused:" << mpv_error_string(error);
 }
 
 } // namespace
@@ -134,8 +134,8 @@ MpvEngine::MpvEngine()
     const int error = mpv_initialize(m_handle);
     if (error < 0) {
         mpv_terminate_destroy(std::exchange(m_handle, nullptr));
-        throw std::runtime_error(std::string("the video playback engine could not start: ")
-            + mpv_error_string(error));
+        throw std::runtime_error(
+            std::string("the video playback engine could not start: ") + mpv_error_string(error));
     }
     mpv_request_log_messages(m_handle, "warn");
     mpv_observe_property(m_handle, kObserveId, "pause", MPV_FORMAT_FLAG);

@@ -37,7 +37,9 @@ void postSoftwareFrame(void *view)
 } // namespace
 
 GlVideoView::GlVideoView(MpvEngine *engine, bool failRenderContext, QWidget *parent)
-    : QOpenGLWidget(parent), m_engine(engine), m_failRenderContext(failRenderContext)
+    : QOpenGLWidget(parent)
+    , m_engine(engine)
+    , m_failRenderContext(failRenderContext)
 { }
 
 GlVideoView::~GlVideoView()
@@ -104,14 +106,15 @@ void GlVideoView::releaseRenderContext()
 }
 
 SoftwareVideoView::SoftwareVideoView(MpvEngine *engine, QWidget *parent)
-    : QWidget(parent), m_engine(engine)
+    : QWidget(parent)
+    , m_engine(engine)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!m_engine || m_engine->isDisposed())
         return;
-    mpv_render_param params[] = {
-        { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW) },
-        { MPV_RENDER_PARAM_INVALID, nullptr } };
+    mpv_render_param params[]
+        = { { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW) },
+              { MPV_RENDER_PARAM_INVALID, nullptr } };
     if (mpv_render_context_create(&m_context, m_engine->handle(), params) < 0) {
         m_context = nullptr;
         qWarning() << "video engine: the software render context could not be created";
@@ -148,7 +151,8 @@ void SoftwareVideoView::renderFrame()
     void *memory = std::aligned_alloc(64, stride * size_t(height));
     if (!memory)
         return;
-    QImage image(static_cast<uchar *>(memory), width, height, int(stride), QImage::Format_RGB32,
+    QImage image(
+        static_cast<uchar *>(memory), width, height, int(stride), QImage::Format_RGB32,
         [](void *data) { std::free(data); }, memory);
     int size[2] = { width, height };
     size_t rowBytes = stride;
@@ -173,7 +177,8 @@ void SoftwareVideoView::paintEvent(QPaintEvent *)
 }
 
 VideoView::VideoView(MpvEngine *engine, Output output, QWidget *parent, bool failGlRenderContext)
-    : QWidget(parent), m_engine(engine)
+    : QWidget(parent)
+    , m_engine(engine)
 {
     auto *layout = new QStackedLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -190,10 +195,13 @@ VideoView::VideoView(MpvEngine *engine, Output output, QWidget *parent, bool fai
             qWarning().noquote() << "video engine: OpenGL output failed (" + reason
                     + "), drawing in software";
             // Swapped on the next turn: the failing widget is inside its own initializeGL.
-            QMetaObject::invokeMethod(this, [this, reason] {
-                useSoftware();
-                emit fellBackToSoftware(reason);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, reason] {
+                    useSoftware();
+                    emit fellBackToSoftware(reason);
+                },
+                Qt::QueuedConnection);
         });
     }
     if (m_engine)

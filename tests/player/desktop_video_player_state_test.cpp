@@ -57,9 +57,10 @@ protected:
             auto engine = std::make_unique<FakeEngine>();
             m_engine = engine.get();
             m_journal = engine->journal;
-            deps.createEngine = [engine = std::shared_ptr<FakeEngine>(std::move(engine))]() mutable {
-                return std::unique_ptr<IPlaybackEngine>(new ForwardingEngine(engine));
-            };
+            deps.createEngine
+                = [engine = std::shared_ptr<FakeEngine>(std::move(engine))]() mutable {
+                      return std::unique_ptr<IPlaybackEngine>(new ForwardingEngine(engine));
+                  };
         }
         deps.clock = m_clock;
         deps.wakeLock = m_wakeLock;
@@ -79,7 +80,8 @@ protected:
     class ForwardingEngine : public IPlaybackEngine
     {
     public:
-        explicit ForwardingEngine(std::shared_ptr<FakeEngine> inner) : m_inner(std::move(inner))
+        explicit ForwardingEngine(std::shared_ptr<FakeEngine> inner)
+            : m_inner(std::move(inner))
         {
             m_inner->playingStream = playingStream;
             m_inner->bufferingStream = bufferingStream;
@@ -176,8 +178,8 @@ TEST_F(PlayerStateTest, StartPositionsAndTheirClampOnceTheDurationIsKnown)
         EXPECT_EQ(start ? std::optional<qint64>(start->count() / 1000) : std::nullopt, c.openedAt);
         loadDuration(c.duration);
         const auto pending = m_state->pendingSeek();
-        EXPECT_EQ(pending ? std::optional<qint64>(pending->count() / 1000) : std::nullopt,
-            c.clamped);
+        EXPECT_EQ(
+            pending ? std::optional<qint64>(pending->count() / 1000) : std::nullopt, c.clamped);
         m_state.reset();
     }
 }
@@ -266,7 +268,8 @@ TEST_F(PlayerStateTest, CompletionEndsOnlyAtTheEndAndLeavesTheEnginePausedASecon
     EXPECT_FALSE(state.controlsVisible());
     EXPECT_EQ(state.position(), 599s);
     EXPECT_EQ(seeks(), (QList<double> { 599.0 }));
-    EXPECT_EQ(engine().names().mid(engine().names().indexOf("seek")), (QStringList { "seek", "pause" }));
+    EXPECT_EQ(
+        engine().names().mid(engine().names().indexOf("seek")), (QStringList { "seek", "pause" }));
     EXPECT_FALSE(m_wakeLock->enabled);
 }
 

@@ -3,12 +3,11 @@
 #include "core/session/auth_manager.h"
 #include "core/utils/bloc.h"
 #include "core/widgets/navigation_hook.h"
-#include "features/player/zuvo_player_entry.h"
-#include "features/tickets/bloc/ticket_bloc.h"
-#include "core/widgets/navigation_hook.h"
-#include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/player/zuvo_player_entry.h"
+#include "features/tickets/bloc/ticket_bloc.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
@@ -188,8 +187,9 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     }
 
     // The player is a real screen: its arguments reach it as given.
-    wait(router->push(QStringLiteral("/player?localVideoPath=%2Fv%2Fe1.mp4&jsonPlayer=https%3A%2F%2Fm"
-                                     "%2Fl.json&title=Ep%201&episodeId=e1&startPositionSeconds=30"),
+    wait(router->push(
+        QStringLiteral("/player?localVideoPath=%2Fv%2Fe1.mp4&jsonPlayer=https%3A%2F%2Fm"
+                       "%2Fl.json&title=Ep%201&episodeId=e1&startPositionSeconds=30"),
         HardSubPlayerInfo()));
     auto *player = qobject_cast<DesktopVideoPlayer *>(router->currentPage()->screen());
     ASSERT_NE(player, nullptr);

@@ -1,8 +1,8 @@
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "engine/channels.h"
 #include "engine/engine.h"
 #include "features/player/bloc/playback_module_loader.h"
-#include "engine/channels.h"
 #include "my_app.h"
 #include "routers/app_navigator.h"
 #include "startup.h"
@@ -305,8 +305,8 @@ protected:
             outcome.fatal = error;
         });
         startApplication(engine.context());
-        for (int i = 0; i < 1000 && !PlaybackModuleLoader::instance().isLoaded()
-             && outcome.fatal.isEmpty();
+        for (int i = 0;
+             i < 1000 && !PlaybackModuleLoader::instance().isLoaded() && outcome.fatal.isEmpty();
              ++i)
             QTest::qWait(10);
         return outcome;
@@ -334,6 +334,7 @@ TEST_F(EngineStartupTest, AMissingEngineLibraryIsReportedAfterTheFirstFrame)
     EXPECT_TRUE(
         outcome.fatal.startsWith(QStringLiteral("the video playback engine could not be loaded: ")))
         << outcome.fatal.toStdString();
-    EXPECT_EQ(countContaining(QStringLiteral("=============init video playback engine================")),
+    EXPECT_EQ(
+        countContaining(QStringLiteral("=============init video playback engine================")),
         2);
 }

@@ -59,7 +59,9 @@ bool nonUniform(const QImage &image)
 class ViewedEngine : public MpvEngine
 {
 public:
-    ViewedEngine() : m_view(std::make_unique<VideoView>(this, VideoView::Output::software)) { }
+    ViewedEngine()
+        : m_view(std::make_unique<VideoView>(this, VideoView::Output::software))
+    { }
     ~ViewedEngine() override { m_view.reset(); }
 
 private:
@@ -121,8 +123,8 @@ TEST_F(MpvEngineTest, StartSeekSpeedAndVolume)
     test::wait(engine.setRate(1.5));
     test::wait(engine.setVolume(37));
     ASSERT_TRUE(waitUntil([&] { return engine.rate() == 1.5 && engine.volume() == 37.0; }));
-    EXPECT_TRUE(mediaHosts().contains(QStringLiteral("m1.")
-        + QUrl(QStringLiteral(ZUVO_BASE_DOMAIN)).host()));
+    EXPECT_TRUE(mediaHosts().contains(
+        QStringLiteral("m1.") + QUrl(QStringLiteral(ZUVO_BASE_DOMAIN)).host()));
     test::wait(engine.dispose());
     EXPECT_THROW(engine.position(), std::runtime_error);
 }
@@ -178,8 +180,9 @@ TEST_F(MpvEngineTest, ViewsPaintTheClipToItsEnd)
         ASSERT_TRUE(waitUntil([&] {
             const QImage frame = view->currentFrame();
             if (nonUniform(frame)) {
-                distinct.insert(frame.cacheKey() ^ qHash(QByteArray(
-                    reinterpret_cast<const char *>(frame.constBits()), frame.sizeInBytes())));
+                distinct.insert(frame.cacheKey()
+                    ^ qHash(QByteArray(
+                        reinterpret_cast<const char *>(frame.constBits()), frame.sizeInBytes())));
                 last = frame;
             }
             return completed;

@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
@@ -72,7 +73,8 @@ protected:
     void SetUp() override
     {
         sl().reset();
-        sl().registerFactory<ZuvoPlayerBloc>([] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
+        sl().registerFactory<ZuvoPlayerBloc>(
+            [] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
         PlaybackModuleLoader::instance().install(zuvo_playback_module());
         PlatformServices::instance().install<IWakeLock>(m_wakeLock);
         g_windowCalls.clear();
@@ -164,4 +166,20 @@ TEST_F(PlayerScreenTest, TheRouteCarriesASafeStartForADownloadedFile)
             expected.append({ QStringLiteral("startPositionSeconds"), *c.start });
         EXPECT_EQ(query, expected);
     }
+}
+
+// Closing the main window mid-play tears the screen down: the video view, then the engine.
+TEST_F(PlayerScreenTest, ClosingTheWindowMidPlayReleasesEverything)
+{
+    test::wait(m_router->push(QStringLiteral("/mainWrapper/settings")));
+    DownloadTaskModel task;
+    task.savePath = QStringLiteral(ZUVO_TEST_CLIP);
+    task.episodeId = QStringLiteral("e1");
+    openLocalEpisodePlayer(m_router->currentPage()->screen(), task, QStringLiteral("Episode 1"));
+    ASSERT_TRUE(waitUntil([&] { return player() && player()->state()->playing(); }));
+    QPointer<QWidget> view = player()->videoView();
+    m_host.reset();
+    EXPECT_FALSE(view);
+    QTest::qWait(100);
+    EXPECT_FALSE(m_wakeLock->enabled);
 }

@@ -30,8 +30,8 @@ void openLocalEpisodePlayer(const QWidget *context, const DownloadTaskModel &tas
     if (!router)
         return;
     detach(router->pushNamed(QStringLiteral("player"), {},
-               localEpisodePlayerQuery(task, title, startPositionSeconds, segments,
-                   episodeEndTime, durationSeconds)),
+               localEpisodePlayerQuery(
+                   task, title, startPositionSeconds, segments, episodeEndTime, durationSeconds)),
         "open local episode player");
 }
 

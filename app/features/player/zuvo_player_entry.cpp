@@ -3,12 +3,12 @@
 #include "core/desktop/platform_services.h"
 #include "core/desktop/wake_lock.h"
 #include "core/di/service_locator.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "engine/channels.h"
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/bloc/player_watch_progress.h"
 #include "features/player/data/repository/player_servers_repository.h"
-#include "core/session/auth_manager.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
@@ -50,7 +50,7 @@ QCoro::Task<void> nextFrame()
     co_await timer;
 }
 
-template<typename T> std::shared_ptr<T> registered()
+template <typename T> std::shared_ptr<T> registered()
 {
     try {
         return sl().isRegistered<T>() ? sl().get<T>() : nullptr;
@@ -96,8 +96,8 @@ DesktopVideoPlayer::DesktopVideoPlayer(std::optional<QString> episodeId,
     if (!deps.awaitFrame)
         deps.awaitFrame = [] { return nextFrame(); };
     m_state = std::make_unique<DesktopVideoPlayerState>(
-        DesktopVideoPlayerState::RouteInput { this->episodeId, this->info,
-            this->startPositionSeconds, this->title },
+        DesktopVideoPlayerState::RouteInput {
+            this->episodeId, this->info, this->startPositionSeconds, this->title },
         std::move(deps));
     connect(m_state.get(), &DesktopVideoPlayerState::videoControllerChanged, this,
         &DesktopVideoPlayer::onVideoControllerChanged);
@@ -133,14 +133,13 @@ DesktopVideoPlayerState::Dependencies DesktopVideoPlayer::defaultDependencies()
     deps.clock = SystemClock::instance();
     if (PlatformServices::instance().has<IWakeLock>())
         deps.wakeLock = platformService<IWakeLock>();
-    deps.setWindowMinimumSize = [](int width, int height) {
-        return setMinimumWindowSize(width, height);
-    };
+    deps.setWindowMinimumSize
+        = [](int width, int height) { return setMinimumWindowSize(width, height); };
     deps.leaveFullscreen = [] { return leaveFullscreen(); };
     deps.servers = registered<IPlayerServersRepository>();
     if (auto sync = registered<WatchProgressSync>()) {
-        deps.watchProgress = std::make_shared<PlayerWatchProgress>(sync,
-            registered<IAuthManager>(), registered<IDownloadManager>(), SystemClock::instance());
+        deps.watchProgress = std::make_shared<PlayerWatchProgress>(sync, registered<IAuthManager>(),
+            registered<IDownloadManager>(), SystemClock::instance());
     }
     return deps;
 }

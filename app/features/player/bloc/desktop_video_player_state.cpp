@@ -39,7 +39,9 @@ qint64 wholeSeconds(milliseconds value)
 
 DesktopVideoPlayerState::DesktopVideoPlayerState(
     RouteInput route, Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_deps(std::move(dependencies)), m_route(std::move(route))
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+    , m_route(std::move(route))
 {
     if (!m_deps.clock)
         m_deps.clock = SystemClock::instance();
@@ -47,8 +49,8 @@ DesktopVideoPlayerState::DesktopVideoPlayerState(
     if (auto *local = dynamic_cast<LocalPlayerInfo *>(m_route.info.get()))
         localPath = local->localVideoPath;
     const bool hardSub = dynamic_cast<HardSubPlayerInfo *>(m_route.info.get()) != nullptr;
-    m_selection = new ServerQualitySelection(
-        this, m_deps.servers, hardSub, localPath, nullptr, this);
+    m_selection
+        = new ServerQualitySelection(this, m_deps.servers, hardSub, localPath, nullptr, this);
 }
 
 DesktopVideoPlayerState::~DesktopVideoPlayerState()
@@ -59,7 +61,7 @@ DesktopVideoPlayerState::~DesktopVideoPlayerState()
         detach(engine->dispose(), "dispose player on teardown");
 }
 
-#define ZUVO_OBSERVABLE_SETTER(Name, member, signal)                                              \
+#define ZUVO_OBSERVABLE_SETTER(Name, member, signal)                                               \
     void DesktopVideoPlayerState::Name(decltype(member) value)                                     \
     {                                                                                              \
         if (member == value)                                                                       \
@@ -163,9 +165,9 @@ void DesktopVideoPlayerState::open(const QString &linkOrPath)
     detach(openPlayback(linkOrPath, isFile), "open playback");
 }
 
-template<typename T>
-void DesktopVideoPlayerState::listen(
-    EngineStream<T> &stream, const char *failure, void (DesktopVideoPlayerState::*handler)(const T &))
+template <typename T>
+void DesktopVideoPlayerState::listen(EngineStream<T> &stream, const char *failure,
+    void (DesktopVideoPlayerState::*handler)(const T &))
 {
     QPointer<DesktopVideoPlayerState> self(this);
     engineSubscriptions.append(stream.listen([self, failure, handler](const T &value) {
@@ -184,15 +186,16 @@ void DesktopVideoPlayerState::listen(
 
 void DesktopVideoPlayerState::bindPlayerStreams()
 {
-    listen(m_player->playingStream, "Playing stream failed: ", &DesktopVideoPlayerState::onPlayingStream);
-    listen(m_player->bufferingStream, "Buffering stream failed: ",
-        &DesktopVideoPlayerState::onBufferingStream);
-    listen(m_player->positionStream, "Position stream failed: ",
-        &DesktopVideoPlayerState::onPositionStream);
-    listen(m_player->durationStream, "Duration stream failed: ",
-        &DesktopVideoPlayerState::onDurationStream);
-    listen(m_player->completedStream, "Read completion state failed: ",
-        &DesktopVideoPlayerState::onCompletedStream);
+    listen(m_player->playingStream,
+        "Playing stream failed: ", &DesktopVideoPlayerState::onPlayingStream);
+    listen(m_player->bufferingStream,
+        "Buffering stream failed: ", &DesktopVideoPlayerState::onBufferingStream);
+    listen(m_player->positionStream,
+        "Position stream failed: ", &DesktopVideoPlayerState::onPositionStream);
+    listen(m_player->durationStream,
+        "Duration stream failed: ", &DesktopVideoPlayerState::onDurationStream);
+    listen(m_player->completedStream,
+        "Read completion state failed: ", &DesktopVideoPlayerState::onCompletedStream);
     listen(m_player->errorStream, "Error stream failed: ", &DesktopVideoPlayerState::onErrorStream);
 }
 
@@ -680,8 +683,8 @@ QCoro::Task<void> DesktopVideoPlayerState::releasePlaybackWindow()
 QString DesktopVideoPlayerState::episodePlayerTitle(
     const AnimeEpisodeModel &episode, bool persian) const
 {
-    const QString anime = hardSubInfo ? hardSubInfo->animeTitle.value_or(QString()).trimmed()
-                                      : QString();
+    const QString anime
+        = hardSubInfo ? hardSubInfo->animeTitle.value_or(QString()).trimmed() : QString();
     if (anime.isEmpty() || !m_mounted)
         return playbackTitle;
     const QString season = persian ? QStringLiteral("فصل") : QStringLiteral("Season");

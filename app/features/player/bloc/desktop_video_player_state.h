@@ -200,8 +200,9 @@ signals:
 
 private:
     void bindPlayerStreams();
-    template<typename T>
-    void listen(EngineStream<T> &stream, const char *failure, void (DesktopVideoPlayerState::*handler)(const T &));
+    template <typename T>
+    void listen(EngineStream<T> &stream, const char *failure,
+        void (DesktopVideoPlayerState::*handler)(const T &));
     void onPlayingStream(const bool &playing);
     void onBufferingStream(const bool &buffering);
     void onPositionStream(const ms &position);

@@ -19,8 +19,7 @@ namespace zuvo {
 // Cancels one stream listener; does nothing once the stream is gone.
 using EngineSubscription = std::function<void()>;
 
-template<typename T>
-class EngineStream
+template <typename T> class EngineStream
 {
 public:
     using Listener = std::function<void(const T &)>;
@@ -32,7 +31,8 @@ public:
         std::weak_ptr<State> weak = m_state;
         return [weak, id] {
             if (auto state = weak.lock())
-                std::erase_if(state->listeners, [id](const auto &entry) { return entry.first == id; });
+                std::erase_if(
+                    state->listeners, [id](const auto &entry) { return entry.first == id; });
         };
     }
 

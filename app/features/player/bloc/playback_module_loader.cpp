@@ -44,8 +44,8 @@ IPlaybackModule &PlaybackModuleLoader::module()
     if (!library.load()) {
         m_failure = QStringLiteral("the video playback engine could not be loaded: ")
             + library.errorString();
-    } else if (auto entry = reinterpret_cast<ZuvoPlaybackModuleEntry>(
-                   library.resolve(ZUVO_PLAYBACK_MODULE_SYMBOL))) {
+    } else if (auto entry
+        = reinterpret_cast<ZuvoPlaybackModuleEntry>(library.resolve(ZUVO_PLAYBACK_MODULE_SYMBOL))) {
         module = entry();
         try {
             module->checkReady();
