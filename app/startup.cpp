@@ -10,16 +10,17 @@
 #include "core/utils/failure_text.h"
 #include "core/widgets/zuvo_assets.h"
 #include "engine/channels.h"
+#include "features/player/bloc/playback_module_loader.h"
 #include "features/player/data/repository/player_servers_repository.h"
 #include "my_app.h"
 #include "style/app_fonts.h"
 
 #include <QCoroTimer>
 #include <QDebug>
+#include <QFileInfo>
 #include <QPointer>
 #include <QVariantMap>
 #include <memory>
-#include <mpv/client.h>
 
 namespace zuvo {
 
@@ -30,12 +31,6 @@ void printFailure(const QString &banner, const QString &error)
     qDebug().noquote() << banner + QStringLiteral("\n ") + error + QStringLiteral(" \n") + banner;
 }
 
-class StartupFailure : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 QCoro::Task<void> loadServerList(std::shared_ptr<IPlayerServersRepository> servers)
 {
     co_await servers->getServers();
@@ -43,14 +38,18 @@ QCoro::Task<void> loadServerList(std::shared_ptr<IPlayerServersRepository> serve
 
 } // namespace
 
-QCoro::Task<void> initVideoPlaybackEngine()
+QCoro::Task<void> initVideoPlaybackEngine(QString libraryFolder)
 {
-    // A handle proves the library loads and accepts this process (it refuses a non-C LC_NUMERIC).
-    mpv_handle *handle = mpv_create();
-    if (!handle)
-        throw StartupFailure("the video playback engine could not be created");
-    mpv_destroy(handle);
+    // Only where to find it: the engine library is loaded after the first frame.
+    PlaybackModuleLoader::instance().setLibraryFolder(libraryFolder);
     co_return;
+}
+
+void readyVideoPlaybackEngine()
+{
+    // Loading proves the library and its libmpv load and that a handle can be made in this
+    // process (it refuses a non-C LC_NUMERIC).
+    PlaybackModuleLoader::instance().module();
 }
 
 QCoro::Task<void> configureDesktopWindow()
@@ -69,7 +68,9 @@ StartupSteps defaultStartupSteps(const QString &assetsPath)
 {
     StartupSteps steps;
     steps.assetsPath = assetsPath;
-    steps.initPlaybackEngine = [] { return initVideoPlaybackEngine(); };
+    // The engine library sits beside the application library, one folder above the assets.
+    const QString dataFolder = QFileInfo(assetsPath).absolutePath();
+    steps.initPlaybackEngine = [dataFolder] { return initVideoPlaybackEngine(dataFolder); };
     steps.configureDesktopWindow = [] { return configureDesktopWindow(); };
     steps.prepareMediaLinkDecryptor = [assetsPath] { return MediaLinkDecryptor::init(assetsPath); };
     steps.initHive = [] { return initHive(); };
@@ -136,7 +137,7 @@ QCoro::Task<StepOutcome> closeWaitAndReopen(StartupSteps steps)
 QCoro::Task<MyApp *> runStartup(StartupSteps steps)
 {
     // Steps 1-3: UI binding (the application object exists; the bundled fonts join it), playback
-    // engine, window size.
+    // engine (its library loads after the first frame), window size.
     loadFirstScreenFonts(steps.assetsPath);
     setAssetBundleRoot(steps.assetsPath);
     co_await steps.initPlaybackEngine();
@@ -211,8 +212,22 @@ QCoro::Task<void> startUp(EngineContext *context)
     try {
         std::unique_ptr<MyApp> root(
             co_await runStartup(defaultStartupSteps(context->assetsPath())));
-        if (engine)
+        if (engine) {
             context->setRootView(root.release());
+            context->runAfterFirstFrame([engine, context] {
+                try {
+                    readyVideoPlaybackEngine();
+                } catch (const std::exception &error) {
+                    // Reported as the start-up step always reported a failing engine.
+                    const QString text = QString::fromUtf8(error.what());
+                    printFailure(QString::fromUtf8(
+                                     "=============init video playback engine================"),
+                        text);
+                    if (engine)
+                        context->reportFatalStartupFailure(text);
+                }
+            });
+        }
         co_return;
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());

@@ -22,7 +22,7 @@ struct StartupSteps
     std::function<QCoro::Task<void>()> initServiceLocator;
     // Starts the streaming-server list load without awaiting it; absent when not registered.
     std::function<void()> startServerListLoad;
-    std::chrono::milliseconds openBoxesRetryDelay{400};
+    std::chrono::milliseconds openBoxesRetryDelay { 400 };
 };
 
 StartupSteps defaultStartupSteps(const QString &assetsPath);
@@ -34,6 +34,8 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps);
 void startApplication(EngineContext &context);
 
 QCoro::Task<void> configureDesktopWindow();
-QCoro::Task<void> initVideoPlaybackEngine();
+QCoro::Task<void> initVideoPlaybackEngine(QString libraryFolder);
+// Loads the engine library; throws with the reason when it cannot.
+void readyVideoPlaybackEngine();
 
 } // namespace zuvo

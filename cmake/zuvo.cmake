@@ -96,5 +96,14 @@ function(zuvo_add_test_folder dir)
     target_compile_definitions(${target} PRIVATE ZUVO_TEST_NEEDS_DISPLAY=1)
     set(props PROPERTIES LABELS display)
   endif()
+  # A folder holding NEEDS_CLIP plays the generated media clip through the real video engine,
+  # on the X display (OpenGL needs a window system).
+  if(EXISTS ${dir}/NEEDS_CLIP)
+    target_link_libraries(${target} PRIVATE video_engine)
+    target_compile_definitions(${target} PRIVATE ZUVO_TEST_CLIP="${ZUVO_MEDIA_CLIP}"
+      ZUVO_TEST_NEEDS_DISPLAY=1)
+    set(props PROPERTIES LABELS display FIXTURES_REQUIRED zuvo_media_clip
+      ENVIRONMENT QT_QPA_PLATFORM=xcb)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 ${props})
 endfunction()

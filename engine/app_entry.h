@@ -2,6 +2,7 @@
 // The contract between the engine and the application library it loads.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QObject;
 class QWidget;
@@ -18,6 +19,8 @@ public:
     virtual void setRootView(QWidget *view) = 0;
     // Start-up failed before any view: the host ends the process.
     virtual void reportFatalStartupFailure(const QString &error) = 0;
+    // Runs the work on the event loop once the first frame has been drawn (at once if it has).
+    virtual void runAfterFirstFrame(std::function<void()> work) = 0;
     // Lives exactly as long as the context: work that waits checks it before touching the context.
     virtual QObject *lifetime() = 0;
 };

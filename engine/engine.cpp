@@ -7,7 +7,9 @@
 
 namespace zuvo {
 
-EngineView::EngineView(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(this))
+EngineView::EngineView(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QStackedLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     setFocusPolicy(Qt::StrongFocus);
@@ -25,7 +27,10 @@ void EngineView::setRootView(QWidget *view)
     }
 }
 
-Engine::Engine(EngineProject project, EngineView *view) : m_project(std::move(project)), m_view(view) { }
+Engine::Engine(EngineProject project, EngineView *view)
+    : m_project(std::move(project))
+    , m_view(view)
+{ }
 
 Engine::~Engine() = default;
 
@@ -93,6 +98,14 @@ void Engine::setRootView(QWidget *view)
     forceRedraw();
 }
 
+void Engine::runAfterFirstFrame(std::function<void()> work)
+{
+    if (m_framesDrawn > 0)
+        QTimer::singleShot(0, this, std::move(work));
+    else
+        m_afterFirstFrame.push_back(std::move(work));
+}
+
 void Engine::reportFatalStartupFailure(const QString &error)
 {
     emit fatalStartupFailure(error);
@@ -116,6 +129,9 @@ void Engine::drawFrame()
         emit firstFrameDrawn();
     if (auto callback = std::exchange(m_nextFrame, nullptr))
         callback();
+    // On a later turn of the loop, so the window shows the frame before this work starts.
+    for (auto &work : std::exchange(m_afterFirstFrame, {}))
+        QTimer::singleShot(0, this, std::move(work));
 }
 
 } // namespace zuvo

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QStackedLayout;
 
@@ -62,6 +63,7 @@ private:
     void setRootView(QWidget *view) override;
     void reportFatalStartupFailure(const QString &error) override;
     QObject *lifetime() override { return this; }
+    void runAfterFirstFrame(std::function<void()> work) override;
     void drawFrame();
 
     EngineProject m_project;
@@ -71,6 +73,7 @@ private:
     ZuvoPlatformRegistrant m_platformRegistrant = nullptr;
     std::map<QString, std::unique_ptr<PluginRegistrar>> m_registrars;
     std::function<void()> m_nextFrame;
+    std::vector<std::function<void()>> m_afterFirstFrame;
     int m_framesDrawn = 0;
     bool m_frameScheduled = false;
 };

@@ -1,5 +1,6 @@
 // The fake service with sample data, for local runs: zuvo-fake-service --port N
 #include "support/fake_service/auth_routes.h"
+#include "support/fake_service/clip_routes.h"
 #include "support/fake_service/fake_service.h"
 
 #include <QCommandLineParser>
@@ -13,9 +14,13 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Local stand-in of the service over HTTP/1.1"));
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"),
-                                        QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
-                                        QStringLiteral("N"), QStringLiteral("8787"));
+        QStringLiteral("Port on 127.0.0.1 (0: any free port)."), QStringLiteral("N"),
+        QStringLiteral("8787"));
     parser.addOption(portOption);
+    const QCommandLineOption clipOption(QStringLiteral("media-clip"),
+        QStringLiteral("A video file every mirror file under /media/ answers with."),
+        QStringLiteral("FILE"));
+    parser.addOption(clipOption);
     parser.process(app);
 
     bool ok = false;
@@ -27,6 +32,11 @@ int main(int argc, char **argv)
     }
     zuvo::fake::FakeService service;
     zuvo::fake::registerAllRoutes(service);
+    if (parser.isSet(clipOption)
+        && !zuvo::fake::registerMediaClip(service, parser.value(clipOption))) {
+        err << "Cannot read the media clip " << parser.value(clipOption) << Qt::endl;
+        return 2;
+    }
     if (!service.start(static_cast<quint16>(port))) {
         err << "Cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;

@@ -1,4 +1,5 @@
 #include "routers/app_navigator.h"
+#include "routers/route_page.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -191,6 +192,17 @@ void AppNavigator::pop()
             modalGone(modal);
         return;
     }
+    if (m_pages.size() <= 1)
+        return;
+    if (PopGuard *guard = PopGuard::of(m_pages.last())) {
+        guard->onPopRefused();
+        return;
+    }
+    removePage(m_pages.size() - 1);
+}
+
+void AppNavigator::popBypassingGuard()
+{
     if (m_pages.size() > 1)
         removePage(m_pages.size() - 1);
 }

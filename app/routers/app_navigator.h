@@ -52,8 +52,10 @@ public:
 
     // True when a modal or more than one page is open.
     bool canPop() const override;
-    // Closes the top modal, else pops the top page.
+    // Closes the top modal, else pops the top page unless its screen guards it (it is told).
     void pop() override;
+    // Pops the top page even when its screen guards it.
+    void popBypassingGuard();
 
     QWidget *stackWidget() override { return this; }
     void pushSheet(QWidget *sheet, std::function<void()> ended) override;

@@ -158,10 +158,24 @@ void AppRouter::pop()
 {
     if (!canPop())
         return;
-    if (m_navigator->modalCount() == 0)
+    if (m_navigator->modalCount() == 0) {
+        if (PopGuard::of(m_navigator->top())) {
+            m_navigator->pop();
+            return;
+        }
         if (auto *page = qobject_cast<RoutePage *>(m_navigator->top()))
             page->scope().closeOwned();
+    }
     m_navigator->pop();
+}
+
+void AppRouter::popBypassingGuard()
+{
+    if (!m_navigator || m_navigator->depth() <= 1)
+        return;
+    if (auto *page = qobject_cast<RoutePage *>(m_navigator->top()))
+        page->scope().closeOwned();
+    m_navigator->popBypassingGuard();
 }
 
 RoutePage *AppRouter::currentPage() const

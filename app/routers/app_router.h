@@ -54,8 +54,11 @@ public:
     QCoro::Task<void> refresh();
 
     bool canPop() const;
-    // Closes the top sheet, else pops the top page and closes the holders its route created.
+    // Closes the top sheet, else pops the top page and closes the holders its route created; a
+    // page whose screen guards its pops is told instead.
     void pop();
+    // Pops the top page even when its screen guards it (the screen's own leave).
+    void popBypassingGuard();
 
     // The location of the top page; empty before the first navigation.
     QString currentLocation() const;

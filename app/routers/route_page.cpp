@@ -28,6 +28,12 @@ void RoutePage::setScreen(QWidget *screen)
         layout()->addWidget(screen);
 }
 
+PopGuard *PopGuard::of(QWidget *page)
+{
+    auto *routePage = qobject_cast<RoutePage *>(page);
+    return routePage ? dynamic_cast<PopGuard *>(routePage->screen()) : nullptr;
+}
+
 RoutePage *RoutePage::of(QWidget *widget)
 {
     for (QWidget *w = widget; w; w = w->parentWidget())

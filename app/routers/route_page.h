@@ -91,6 +91,18 @@ private:
     std::unordered_map<std::type_index, Slot> m_slots;
 };
 
+// A screen that leaves in its own way: every attempt to pop its route (the system back, Escape) is
+// refused and reported here; the screen then leaves with AppRouter::popBypassingGuard.
+class PopGuard
+{
+public:
+    virtual ~PopGuard() = default;
+    virtual void onPopRefused() = 0;
+
+    // The guard of the page's screen, or null.
+    static PopGuard *of(QWidget *page);
+};
+
 // One page of the navigator: the screen a route built, its location and its state holders.
 class RoutePage : public QWidget
 {

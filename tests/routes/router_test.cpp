@@ -174,14 +174,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         { "/mainWrapper/tickets", {}, "TicketsListScreen", "tickets", {} },
         { "/mainWrapper/tickets/42", {}, "TicketDetailScreen", "ticketDetail", { { "id", "42" } } },
         { "/animeEpisodes", anime("a9"), "EpisodesScreen", "animeEpisodes", { { "anime", "a9" } } },
-        { "/player?localVideoPath=%2Fv%2Fe1.mp4&jsonPlayer=https%3A%2F%2Fm%2Fl.json&title=Ep%201&"
-          "episodeId=e1&startPositionSeconds=30",
-            HardSubPlayerInfo(), "DesktopVideoPlayer", "player",
-            { { "episodeId", "e1" }, { "source", "local /v/e1.mp4" },
-                { "startPositionSeconds", "30" }, { "title", "Ep 1" } } },
-        { "/player", {}, "DesktopVideoPlayer", "player",
-            { { "episodeId", "none" }, { "source", "online none" },
-                { "startPositionSeconds", "none" }, { "title", "-" } } },
         { "/download?title=T&jsonPlayer=https%3A%2F%2Fm%2Fa%2520b.json", {}, "DownloadScreen",
             "download", { { "title", "T" }, { "jsonPlayer", "https://m/a%20b.json" } } },
         { "/download", {}, "DownloadScreen", "download",
@@ -206,6 +198,26 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         EXPECT_EQ(screen->routeName(), QString::fromLatin1(c.route)) << c.location.toStdString();
         EXPECT_EQ(screen->arguments(), c.arguments) << c.location.toStdString();
     }
+
+    // The player is a real screen: its arguments reach it as given.
+    wait(router->push(
+        QStringLiteral("/player?localVideoPath=%2Fv%2Fe1.mp4&jsonPlayer=https%3A%2F%2Fm"
+                       "%2Fl.json&title=Ep%201&episodeId=e1&startPositionSeconds=30"),
+        HardSubPlayerInfo()));
+    auto *player = qobject_cast<DesktopVideoPlayer *>(router->currentPage()->screen());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->episodeId, QStringLiteral("e1"));
+    auto *local = dynamic_cast<LocalPlayerInfo *>(player->info.get());
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->localVideoPath, QStringLiteral("/v/e1.mp4"));
+    EXPECT_EQ(player->startPositionSeconds, 30);
+    EXPECT_EQ(player->title, QStringLiteral("Ep 1"));
+    wait(router->push(QStringLiteral("/player")));
+    player = qobject_cast<DesktopVideoPlayer *>(router->currentPage()->screen());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->episodeId, std::nullopt);
+    EXPECT_NE(dynamic_cast<HardSubPlayerInfo *>(player->info.get()), nullptr);
+    EXPECT_EQ(player->title, QStringLiteral("-"));
 
     wait(router->push(QStringLiteral("/login")));
     ASSERT_NE(router->currentPage(), nullptr);
@@ -248,7 +260,11 @@ TEST_F(RouterFixture, EachPlayerPageHasItsOwnLoaderClosedWithIt)
     const QPointer<ZuvoPlayerBloc> second = loaderOf();
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
+    // The player refuses the pop and leaves through its own exit.
     router->pop();
+    EXPECT_EQ(loaderOf(), second);
+    for (int i = 0; i < 500 && loaderOf() != first; ++i)
+        QTest::qWait(10);
     EXPECT_TRUE(!second || second->isClosed());
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->isClosed());

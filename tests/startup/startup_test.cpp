@@ -1,6 +1,8 @@
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
 #include "engine/channels.h"
+#include "engine/engine.h"
+#include "features/player/bloc/playback_module_loader.h"
 #include "my_app.h"
 #include "routers/app_navigator.h"
 #include "startup.h"
@@ -261,4 +263,78 @@ TEST_F(StartupTest, EscapePopsARouteButNotWhileATextFieldHasFocus)
     navigator->push(new QWidget);
     QTest::keyClick(root, Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_EQ(navigator->depth(), base + 1);
+}
+
+namespace {
+
+bool libmpvMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libmpv");
+}
+
+} // namespace
+
+// The playback engine's library (and libmpv with it) loads only after the first frame; without it
+// start-up reports the failure as its step always did.
+class EngineStartupTest : public StartupTest
+{
+protected:
+    struct Outcome
+    {
+        QStringList order;
+        bool mappedAtFirstFrame = true;
+        QString fatal;
+    };
+
+    Outcome startWithAssets(const QString &assets)
+    {
+        // Whatever an earlier test of this process loaded or failed to load.
+        PlaybackModuleLoader::instance().install(nullptr);
+        EngineProject project;
+        project.assetsPath = assets;
+        auto view = std::make_unique<EngineView>();
+        Engine engine(project, view.get());
+        Outcome outcome;
+        QObject::connect(&engine, &Engine::firstFrameDrawn, [&] {
+            outcome.order << QStringLiteral("first frame");
+            outcome.mappedAtFirstFrame = libmpvMapped();
+        });
+        QObject::connect(&engine, &Engine::fatalStartupFailure, [&](const QString &error) {
+            outcome.order << QStringLiteral("failure");
+            outcome.fatal = error;
+        });
+        startApplication(engine.context());
+        for (int i = 0;
+             i < 1000 && !PlaybackModuleLoader::instance().isLoaded() && outcome.fatal.isEmpty();
+             ++i)
+            QTest::qWait(10);
+        return outcome;
+    }
+};
+
+TEST_F(EngineStartupTest, TheEngineLibraryLoadsAfterTheFirstFrame)
+{
+    if (libmpvMapped())
+        GTEST_SKIP() << "libmpv was already loaded in this process";
+    const Outcome outcome = startWithAssets(QStringLiteral(ZUVO_TEST_DATA_FOLDER "/assets"));
+    EXPECT_FALSE(outcome.mappedAtFirstFrame);
+    EXPECT_TRUE(PlaybackModuleLoader::instance().isLoaded());
+    EXPECT_EQ(outcome.order, QStringList { "first frame" });
+    EXPECT_TRUE(libmpvMapped());
+    EXPECT_EQ(countContaining(QStringLiteral("video playback engine loaded")), 1);
+}
+
+TEST_F(EngineStartupTest, AMissingEngineLibraryIsReportedAfterTheFirstFrame)
+{
+    // The source tree's assets: no engine library beside them.
+    const Outcome outcome = startWithAssets(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR));
+    EXPECT_FALSE(PlaybackModuleLoader::instance().isLoaded());
+    EXPECT_EQ(outcome.order, (QStringList { "first frame", "failure" }));
+    EXPECT_TRUE(
+        outcome.fatal.startsWith(QStringLiteral("the video playback engine could not be loaded: ")))
+        << outcome.fatal.toStdString();
+    EXPECT_EQ(
+        countContaining(QStringLiteral("=============init video playback engine================")),
+        2);
 }

@@ -1,0 +1,819 @@
+#include "features/player/bloc/desktop_video_player_state.h"
+
+#include "core/desktop/wake_lock.h"
+#include "core/model/episode_segment_model.h"
+#include "core/network/service_origin.h"
+#include "core/utils/detach.h"
+#include "features/player/bloc/player_watch_progress.h"
+#include "features/player/bloc/zuvo_player_bloc.h"
+#include "features/player/data/watch_progress/episode_watch_progress_tracker.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QUrl>
+#include <cmath>
+
+namespace zuvo {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+namespace {
+
+void logFailure(const char *step, const QString &error)
+{
+    qWarning().noquote() << QString::fromUtf8(step) + error;
+}
+
+QString textOf(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+qint64 wholeSeconds(milliseconds value)
+{
+    return value.count() / 1000;
+}
+
+} // namespace
+
+DesktopVideoPlayerState::DesktopVideoPlayerState(
+    RouteInput route, Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_deps(std::move(dependencies))
+    , m_route(std::move(route))
+{
+    if (!m_deps.clock)
+        m_deps.clock = SystemClock::instance();
+    std::optional<QString> localPath;
+    if (auto *local = dynamic_cast<LocalPlayerInfo *>(m_route.info.get()))
+        localPath = local->localVideoPath;
+    const bool hardSub = dynamic_cast<HardSubPlayerInfo *>(m_route.info.get()) != nullptr;
+    m_selection
+        = new ServerQualitySelection(this, m_deps.servers, hardSub, localPath, nullptr, this);
+}
+
+DesktopVideoPlayerState::~DesktopVideoPlayerState()
+{
+    if (m_mounted)
+        dispose();
+    if (auto engine = std::exchange(m_releasing, nullptr))
+        detach(engine->dispose(), "dispose player on teardown");
+}
+
+#define ZUVO_OBSERVABLE_SETTER(Name, member, signal)                                               \
+    void DesktopVideoPlayerState::Name(decltype(member) value)                                     \
+    {                                                                                              \
+        if (member == value)                                                                       \
+            return;                                                                                \
+        member = value;                                                                            \
+        emit signal;                                                                               \
+    }
+
+ZUVO_OBSERVABLE_SETTER(setControlsVisible, m_controlsVisible, controlsVisibleChanged(value))
+ZUVO_OBSERVABLE_SETTER(setVideoFit, m_videoFit, videoFitChanged())
+ZUVO_OBSERVABLE_SETTER(setSpeedBadgeVisible, m_speedBadgeVisible, speedBadgeVisibleChanged(value))
+ZUVO_OBSERVABLE_SETTER(setPlaybackSpeed, m_playbackSpeed, playbackSpeedChanged(value))
+ZUVO_OBSERVABLE_SETTER(setVolume, m_volume, volumeChanged(value))
+ZUVO_OBSERVABLE_SETTER(
+    setVideoEnhanceEnabled, m_videoEnhanceEnabled, videoEnhanceEnabledChanged(value))
+ZUVO_OBSERVABLE_SETTER(setPlaybackError, m_playbackError, playbackErrorChanged())
+ZUVO_OBSERVABLE_SETTER(
+    setSeekFeedbackVisible, m_seekFeedbackVisible, seekFeedbackVisibleChanged(value))
+ZUVO_OBSERVABLE_SETTER(setSeekFeedbackTarget, m_seekFeedbackTarget, seekFeedbackTargetChanged())
+ZUVO_OBSERVABLE_SETTER(setEpisodeEnded, m_episodeEnded, episodeEndedChanged(value))
+ZUVO_OBSERVABLE_SETTER(setPosition, m_position, positionChanged())
+ZUVO_OBSERVABLE_SETTER(setDuration, m_duration, durationChanged())
+ZUVO_OBSERVABLE_SETTER(setPlaying, m_playing, playingChanged(value))
+ZUVO_OBSERVABLE_SETTER(setBuffering, m_buffering, bufferingChanged(value))
+ZUVO_OBSERVABLE_SETTER(setFullscreen, m_fullscreen, fullscreenChanged(value))
+
+#undef ZUVO_OBSERVABLE_SETTER
+
+void DesktopVideoPlayerState::initState()
+{
+    try {
+        if (!m_deps.createEngine)
+            throw std::runtime_error("no playback engine");
+        m_player = m_deps.createEngine();
+        if (!m_player)
+            throw std::runtime_error("no playback engine");
+        m_videoController = true;
+        bindPlayerStreams();
+    } catch (const std::exception &error) {
+        m_player.reset();
+        m_videoController = false;
+        logFailure("Create desktop player failed: ", textOf(error));
+        surfacePlaybackError(textOf(error));
+        setBuffering(false);
+    }
+    safeWakelock(true);
+    detach(applyPlaybackWindow(), "player window floor");
+
+    playbackTitle = m_route.title;
+    episodeId = m_route.episodeId;
+    if (auto *online = dynamic_cast<HardSubPlayerInfo *>(m_route.info.get()))
+        hardSubInfo = std::make_shared<HardSubPlayerInfo>(*online);
+    if (m_route.startPositionSeconds && *m_route.startPositionSeconds >= 1)
+        m_pendingSeek = seconds(*m_route.startPositionSeconds);
+    else if (hardSubInfo && hardSubInfo->startPositionSeconds.value_or(0) > 0)
+        m_pendingSeek = seconds(*hardSubInfo->startPositionSeconds);
+    if (m_pendingSeek)
+        setPosition(*m_pendingSeek);
+
+    startPositionPoll();
+    requestSources();
+    if (m_deps.watchProgress) {
+        m_deps.watchProgress->episodeId = episodeId.value_or(QString());
+        detach(m_deps.watchProgress->initWatchProgressTracker(), "watch progress tracker");
+    }
+    if (m_deps.servers && hardSubInfo)
+        detach(m_selection->loadPlayerServers(), "player servers");
+}
+
+void DesktopVideoPlayerState::requestSources()
+{
+    ZuvoPlayerBloc *loader = m_deps.loader.get();
+    if (!loader)
+        return;
+    connect(loader, &ZuvoPlayerBloc::changed, this, [this, loader] {
+        if (!isLive())
+            return;
+        const ZuvoPlayerState &state = loader->state();
+        if (state.hasPlaybackQualities())
+            m_selection->onPlaybackSourcesLoaded(*state.playbackQualities);
+        else if (state.hasLocalVideoData())
+            initLocalController(*state.localVideoPath);
+        else if (state.error)
+            surfacePlaybackError(state.error->error);
+    });
+    if (auto *local = dynamic_cast<LocalPlayerInfo *>(m_route.info.get()))
+        loader->add(ZuvoPlayerLocalEvent { local->localVideoPath });
+    else if (hardSubInfo)
+        loader->add(ZuvoPlayerLoadSourcesEvent { hardSubInfo->qualities, hardSubInfo->jsonPlayer });
+}
+
+void DesktopVideoPlayerState::initLocalController(const QString &path)
+{
+    detach(openPlayback(path, true), "open local file");
+}
+
+void DesktopVideoPlayerState::open(const QString &linkOrPath)
+{
+    const auto *local = dynamic_cast<LocalPlayerInfo *>(m_route.info.get());
+    const bool isFile = local && local->localVideoPath == linkOrPath;
+    detach(openPlayback(linkOrPath, isFile), "open playback");
+}
+
+template <typename T>
+void DesktopVideoPlayerState::listen(EngineStream<T> &stream, const char *failure,
+    void (DesktopVideoPlayerState::*handler)(const T &))
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    engineSubscriptions.append(stream.listen([self, failure, handler](const T &value) {
+        if (!self || !self->isLive())
+            return;
+        try {
+            (self.data()->*handler)(value);
+        } catch (const std::exception &error) {
+            if (!self)
+                return;
+            logFailure(failure, textOf(error));
+            self->surfacePlaybackError(textOf(error));
+        }
+    }));
+}
+
+void DesktopVideoPlayerState::bindPlayerStreams()
+{
+    listen(m_player->playingStream,
+        "Playing stream failed: ", &DesktopVideoPlayerState::onPlayingStream);
+    listen(m_player->bufferingStream,
+        "Buffering stream failed: ", &DesktopVideoPlayerState::onBufferingStream);
+    listen(m_player->positionStream,
+        "Position stream failed: ", &DesktopVideoPlayerState::onPositionStream);
+    listen(m_player->durationStream,
+        "Duration stream failed: ", &DesktopVideoPlayerState::onDurationStream);
+    listen(m_player->completedStream,
+        "Read completion state failed: ", &DesktopVideoPlayerState::onCompletedStream);
+    listen(m_player->errorStream, "Error stream failed: ", &DesktopVideoPlayerState::onErrorStream);
+}
+
+void DesktopVideoPlayerState::onPlayingStream(const bool &playing)
+{
+    setPlaying(playing);
+    syncTracker();
+    if (playing) {
+        safeWakelock(true);
+        clearPlaybackError();
+        applyPendingSeekIfNeeded();
+        if (holdBoostActive)
+            detach(setPlaybackRate(2.0), "boost rate");
+        else if (m_playbackSpeed != 1.0)
+            detach(setPlaybackRate(m_playbackSpeed), "playback rate");
+        restartHideTimer();
+        setBuffering(false);
+        markPlayerReadyForSkip();
+    } else {
+        safeWakelock(false);
+        if (m_deps.watchProgress) {
+            m_deps.watchProgress->persistDownloadWatchPosition(true);
+            m_deps.watchProgress->flushWithoutWaiting();
+        }
+    }
+}
+
+void DesktopVideoPlayerState::onBufferingStream(const bool &buffering)
+{
+    setBuffering(buffering);
+    syncTracker();
+    if (!buffering) {
+        applyPendingSeekIfNeeded();
+        markPlayerReadyForSkip();
+    }
+}
+
+void DesktopVideoPlayerState::onPositionStream(const ms &position)
+{
+    onEnginePosition(position);
+}
+
+void DesktopVideoPlayerState::onDurationStream(const ms &duration)
+{
+    if (duration == m_duration)
+        return;
+    setDuration(duration);
+    clampPendingSeekToSafePosition();
+    applyPendingSeekIfNeeded();
+}
+
+void DesktopVideoPlayerState::onCompletedStream(const bool &completed)
+{
+    if (!completed || !m_player)
+        return;
+    const ms duration = m_player->duration();
+    const ms position = m_player->position();
+    if (duration <= seconds(1) || position < duration - seconds(2))
+        return;
+    // The start target was clamped clear of the end while the engine ran past it (a start
+    // beyond the file's end): that is no end of the episode; the chase takes the engine back.
+    if (m_pendingSeek && *m_pendingSeek < duration - seconds(2)) {
+        applyPendingSeekIfNeeded();
+        // The end leaves the engine paused; the chased start plays.
+        detach(playPlayer(), "play from the start target");
+        return;
+    }
+    detach(onPlaybackFinished(), "end of playback");
+}
+
+void DesktopVideoPlayerState::onErrorStream(const QString &raw)
+{
+    const QString error = raw.trimmed();
+    if (error.isEmpty())
+        return;
+    qWarning().noquote() << QStringLiteral("Player error: ") + error;
+    if (!m_playing) {
+        setPlaybackError(error);
+        setBuffering(false);
+        syncTracker();
+    }
+}
+
+void DesktopVideoPlayerState::markPlayerReadyForSkip()
+{
+    if (readyForSkip)
+        return;
+    readyForSkip = true;
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::openPlayback(QString linkOrPath, bool isFile)
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (linkOrPath.isEmpty())
+        co_return;
+    if (!m_player) {
+        if (!m_playbackError)
+            setPlaybackError(QString::fromUtf8("Player unavailable"));
+        setBuffering(false);
+        co_return;
+    }
+    const int generation = ++openGeneration;
+    readyForSkip = false;
+    setBuffering(true);
+    pendingSeekAttempts = 0;
+    lastPendingSeekAt.reset();
+    syncTracker();
+    if (m_pendingSeek)
+        setPosition(*m_pendingSeek);
+
+    MediaItem item;
+    if (isFile) {
+        item.url = QString::fromLatin1(QUrl::fromLocalFile(linkOrPath).toEncoded());
+    } else {
+        const QUrl original(linkOrPath);
+        const QUrl target = rewriteForServiceOrigin(original);
+        item.url = target.toString(QUrl::FullyEncoded);
+        if (target != original)
+            item.hostHeader = hostHeaderFor(original);
+    }
+    item.start = m_pendingSeek;
+
+    try {
+        IPlaybackEngine *engine = m_player.get();
+        co_await engine->open(item);
+        if (!self || !m_mounted || closing || openGeneration != generation)
+            co_return;
+        const double rate = holdBoostActive ? 2.0 : m_playbackSpeed;
+        if (rate != 1.0) {
+            co_await engine->setRate(rate);
+            if (!self || !isLive() || openGeneration != generation)
+                co_return;
+        }
+        if (!systemVolumeAvailable)
+            co_await engine->setVolume(std::clamp(m_volume * 100.0, 0.0, 100.0));
+    } catch (const std::exception &error) {
+        const QString text = textOf(error);
+        logFailure("Open playback failed: ", text);
+        if (!self || !isLive() || openGeneration != generation)
+            co_return;
+        surfacePlaybackError(text);
+        setBuffering(false);
+        syncTracker();
+    }
+}
+
+void DesktopVideoPlayerState::startPositionPoll()
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    m_positionPollTimer = m_deps.clock->createTimer(true, [self] {
+        if (self)
+            self->pollPosition();
+    });
+    m_positionPollTimer->start(milliseconds(kPollMs));
+}
+
+void DesktopVideoPlayerState::pollPosition()
+{
+    if (!isLive() || engineReleased || scrubbing || !m_player)
+        return;
+    try {
+        const ms duration = m_player->duration();
+        if (duration > ms(0) && duration != m_duration) {
+            setDuration(duration);
+            clampPendingSeekToSafePosition();
+        }
+        onEnginePosition(m_player->position());
+        if (m_pendingSeek)
+            applyPendingSeekIfNeeded();
+    } catch (const std::exception &error) {
+        logFailure("Poll playback position failed: ", textOf(error));
+    }
+}
+
+void DesktopVideoPlayerState::onEnginePosition(ms position)
+{
+    if (!isLive() || scrubbing)
+        return;
+    clampPendingSeekToSafePosition();
+    if (m_pendingSeek && *m_pendingSeek > seconds(2)) {
+        const ms target = *m_pendingSeek;
+        // Before the file's duration is known the engine may report the asked start itself:
+        // no position counts as reaching the target yet.
+        // A position past the known end (the asked start itself) is not in the file either.
+        const bool inFile = m_duration > ms(0) && position <= m_duration;
+        if (inFile && position >= target - milliseconds(kSeekReachedMs)) {
+            m_pendingSeek.reset();
+        } else if (pendingSeekAttempts < kMaxPendingSeeks) {
+            setPosition(target);
+            if (m_deps.watchProgress)
+                m_deps.watchProgress->publishPosition(target);
+            syncTracker();
+            return;
+        } else {
+            m_pendingSeek.reset();
+        }
+    }
+    setPosition(position);
+    if (m_deps.watchProgress)
+        m_deps.watchProgress->publishPosition(position);
+    syncTracker();
+    if (m_playing)
+        clearPlaybackError();
+}
+
+DesktopVideoPlayerState::ms DesktopVideoPlayerState::readPositionOrShown()
+{
+    try {
+        if (m_player)
+            return m_player->position();
+    } catch (const std::exception &error) {
+        logFailure("Read position before resume seek failed: ", textOf(error));
+    }
+    return m_position;
+}
+
+void DesktopVideoPlayerState::applyPendingSeekIfNeeded()
+{
+    if (scrubbing)
+        return;
+    clampPendingSeekToSafePosition();
+    if (!m_pendingSeek || pendingSeekAttempts >= kMaxPendingSeeks)
+        return;
+    // Until the file is loaded (its duration known) the open's start position does the work.
+    if (m_duration <= ms(0))
+        return;
+    const qint64 now = m_deps.clock->monotonicMs();
+    if (lastPendingSeekAt && now - *lastPendingSeekAt < kPendingSeekSpacingMs)
+        return;
+    const ms target = *m_pendingSeek;
+    const ms engine = readPositionOrShown();
+    if (std::abs((engine - target).count()) <= kSeekReachedMs) {
+        m_pendingSeek.reset();
+        return;
+    }
+    ++pendingSeekAttempts;
+    lastPendingSeekAt = now;
+    setPosition(target);
+    detach(seekPlayer(target), "resume seek");
+}
+
+QList<EpisodeSegmentModel> DesktopVideoPlayerState::segments() const
+{
+    return hardSubInfo ? hardSubInfo->segments : QList<EpisodeSegmentModel> {};
+}
+
+std::optional<QString> DesktopVideoPlayerState::endTime() const
+{
+    return hardSubInfo ? hardSubInfo->endTime : std::nullopt;
+}
+
+void DesktopVideoPlayerState::clampPendingSeekToSafePosition()
+{
+    if (!m_pendingSeek || !m_player)
+        return;
+    qint64 d = 0;
+    try {
+        d = wholeSeconds(m_player->duration());
+    } catch (const std::exception &) {
+        return;
+    }
+    if (d < 1)
+        return;
+    const qint64 s = std::clamp<qint64>(wholeSeconds(*m_pendingSeek), 0, d);
+    const std::optional<qint64> safe = resolveSafeResumeSeconds(d, endTime(), s, segments());
+    if (!safe) {
+        m_pendingSeek.reset();
+        return;
+    }
+    if (*safe == wholeSeconds(*m_pendingSeek))
+        return;
+    m_pendingSeek = seconds(*safe);
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::onPlaybackFinished()
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (!isLive() || switchingEpisode || exiting || m_episodeEnded)
+        co_return;
+    setBuffering(false);
+    safeWakelock(false);
+    const qint64 d = wholeSeconds(m_duration > ms(0) ? m_duration : m_player->duration());
+    if (d > 0) {
+        const ms target = seconds(d == 1 ? 0 : d - 1);
+        setPosition(target);
+        if (m_deps.watchProgress) {
+            m_deps.watchProgress->shownPosition = target;
+            m_deps.watchProgress->persistDownloadWatchPosition(true);
+        }
+        co_await seekPlayer(target);
+        if (!self || !isLive())
+            co_return;
+    }
+    co_await pausePlayer();
+    if (!self || !isLive())
+        co_return;
+    setPlaying(false);
+    syncTracker();
+    if (m_deps.watchProgress)
+        m_deps.watchProgress->flushWithoutWaiting();
+    m_hideTimer.reset();
+    setControlsVisible(false);
+    setEpisodeEnded(true);
+    if (hasNextEpisode()) {
+        m_autoNextTimer = m_deps.clock->createTimer(false, [self] {
+            if (self && self->isLive() && self->m_episodeEnded)
+                emit self->autoNextRequested();
+        });
+        m_autoNextTimer->start(milliseconds(kAutoNextMs));
+    }
+}
+
+bool DesktopVideoPlayerState::hasNextEpisode() const
+{
+    if (!hardSubInfo || !episodeId)
+        return false;
+    const auto &episodes = hardSubInfo->episodes;
+    for (int i = 0; i + 1 < episodes.size(); ++i) {
+        if (episodes[i].id == *episodeId)
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::seekPlayer(ms position)
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (!m_player)
+        co_return;
+    try {
+        co_await m_player->seek(position);
+    } catch (const std::exception &error) {
+        logFailure("Seek failed: ", textOf(error));
+        if (self)
+            self->surfacePlaybackError(textOf(error));
+    }
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::playPlayer()
+{
+    if (!m_player)
+        co_return;
+    try {
+        co_await m_player->play();
+    } catch (const std::exception &error) {
+        logFailure("Play failed: ", textOf(error));
+    }
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::pausePlayer()
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (!m_player)
+        co_return;
+    try {
+        co_await m_player->pause();
+    } catch (const std::exception &error) {
+        logFailure("Pause failed: ", textOf(error));
+        if (self)
+            self->surfacePlaybackError(textOf(error));
+    }
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::setPlaybackRate(double rate)
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (!m_player)
+        co_return;
+    try {
+        co_await m_player->setRate(rate);
+    } catch (const std::exception &error) {
+        logFailure("Set playback rate failed: ", textOf(error));
+        if (self)
+            self->surfacePlaybackError(textOf(error));
+    }
+}
+
+void DesktopVideoPlayerState::surfacePlaybackError(const QString &error)
+{
+    if (closing || !m_mounted)
+        return;
+    if (m_playing) {
+        qWarning().noquote() << QStringLiteral("Playback warning while playing (not shown): ")
+                + error;
+        return;
+    }
+    setPlaybackError(error);
+}
+
+void DesktopVideoPlayerState::clearPlaybackError()
+{
+    if (m_playbackError)
+        setPlaybackError(std::nullopt);
+}
+
+void DesktopVideoPlayerState::restartHideTimer()
+{
+    if (scrubbing)
+        return;
+    m_hideTimer.reset();
+    setControlsVisible(true);
+    QPointer<DesktopVideoPlayerState> self(this);
+    m_hideTimer = m_deps.clock->createTimer(false, [self] {
+        if (!self || !self->m_mounted)
+            return;
+        try {
+            if (self->m_player && self->m_player->isPlaying())
+                self->setControlsVisible(false);
+        } catch (const std::exception &error) {
+            logFailure("Read playing state failed: ", textOf(error));
+        }
+    });
+    m_hideTimer->start(milliseconds(kHideMs));
+}
+
+void DesktopVideoPlayerState::dropPendingSeek()
+{
+    m_pendingSeek.reset();
+    pendingSeekAttempts = kMaxPendingSeeks;
+}
+
+void DesktopVideoPlayerState::setPendingSeek(std::optional<ms> position)
+{
+    m_pendingSeek = position;
+}
+
+std::optional<DesktopVideoPlayerState::ms> DesktopVideoPlayerState::enginePosition()
+{
+    if (!m_player)
+        return std::nullopt;
+    return m_player->position();
+}
+
+void DesktopVideoPlayerState::syncTracker()
+{
+    if (!m_deps.watchProgress)
+        return;
+    m_deps.watchProgress->playing = m_playing;
+    m_deps.watchProgress->buffering = m_buffering;
+    m_deps.watchProgress->shownPosition = m_position;
+    m_deps.watchProgress->syncWatchProgressState();
+}
+
+void DesktopVideoPlayerState::safeWakelock(bool enabled)
+{
+    if (!m_deps.wakeLock)
+        return;
+    detach(m_deps.wakeLock->setEnabled(enabled), enabled ? "keep awake" : "release keep awake");
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::applyPlaybackWindow()
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (!m_deps.setWindowMinimumSize)
+        co_return;
+    try {
+        co_await m_deps.setWindowMinimumSize(kPlayerMinWidth, kMinHeight);
+    } catch (const std::exception &error) {
+        logFailure("Apply player window floor failed: ", textOf(error));
+    }
+    if (!self)
+        co_return;
+    if (closing) {
+        // Left while the floor went up: it comes down at once.
+        windowFloorApplied = true;
+        co_await releasePlaybackWindow();
+        co_return;
+    }
+    windowFloorApplied = true;
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::releasePlaybackWindow()
+{
+    if (!windowFloorApplied || !m_deps.setWindowMinimumSize)
+        co_return;
+    windowFloorApplied = false;
+    auto setMinimum = m_deps.setWindowMinimumSize;
+    try {
+        co_await setMinimum(kAppMinWidth, kMinHeight);
+    } catch (const std::exception &error) {
+        logFailure("Restore player window floor failed: ", textOf(error));
+    }
+}
+
+QString DesktopVideoPlayerState::episodePlayerTitle(
+    const AnimeEpisodeModel &episode, bool persian) const
+{
+    const QString anime
+        = hardSubInfo ? hardSubInfo->animeTitle.value_or(QString()).trimmed() : QString();
+    if (anime.isEmpty() || !m_mounted)
+        return playbackTitle;
+    const QString season = persian ? QStringLiteral("فصل") : QStringLiteral("Season");
+    QString number = (persian ? QStringLiteral("قسمت ") : QStringLiteral("Episode "))
+        + QString::number(episode.episodeNumber);
+    if (episode.episodeNumberEnd)
+        number += (persian ? QStringLiteral(" تا ") : QStringLiteral(" to "))
+            + QString::number(*episode.episodeNumberEnd);
+    return hardSubInfo->animeTitle->trimmed() + QLatin1Char(' ') + season + QLatin1Char(' ')
+        + QString::number(episode.seasonNumber) + QLatin1Char(' ') + number;
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::exitPlayer()
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (exiting)
+        co_return;
+    exiting = true;
+    ++openGeneration;
+    closing = true;
+    if (m_fullscreen) {
+        if (m_deps.leaveFullscreen) {
+            try {
+                co_await m_deps.leaveFullscreen();
+            } catch (const std::exception &error) {
+                logFailure("Exit fullscreen on leave failed: ", textOf(error));
+            }
+            if (!self)
+                co_return;
+        }
+        setFullscreen(false);
+    }
+    if (m_mounted) {
+        m_videoController = false;
+        emit videoControllerChanged();
+        if (m_deps.awaitFrame) {
+            try {
+                co_await m_deps.awaitFrame();
+            } catch (const std::exception &error) {
+                logFailure("Wait for video detach failed: ", textOf(error));
+            }
+            if (!self)
+                co_return;
+        }
+    }
+    if (auto progress = m_deps.watchProgress) {
+        try {
+            co_await progress->closeWatchProgressTracker();
+        } catch (const std::exception &error) {
+            logFailure("Close watch progress on leave failed: ", textOf(error));
+        }
+        if (!self)
+            co_return;
+    }
+    if (m_mounted && m_deps.leaveRoute) {
+        try {
+            m_deps.leaveRoute();
+        } catch (const std::exception &error) {
+            logFailure("Pop player failed: ", textOf(error));
+        }
+    }
+    if (self)
+        detach(self->releaseEngine(), "release engine");
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::releaseEngine()
+{
+    if (m_engineReleaseStarted)
+        co_return;
+    m_engineReleaseStarted = true;
+    engineReleased = true;
+    closing = true;
+    m_positionPollTimer.reset();
+    const QList<EngineSubscription> subscriptions = std::exchange(engineSubscriptions, {});
+    for (const EngineSubscription &cancel : subscriptions) {
+        try {
+            cancel();
+        } catch (const std::exception &error) {
+            logFailure("Cancel player stream failed: ", textOf(error));
+        }
+    }
+    // The engine leaves the state now; this task owns it until it is gone.
+    std::shared_ptr<IPlaybackEngine> player(std::move(m_player));
+    m_releasing = player;
+    QPointer<DesktopVideoPlayerState> self(this);
+    const bool hadView = m_videoController;
+    m_videoController = false;
+    if (hadView)
+        emit videoControllerChanged();
+    if (!player)
+        co_return;
+    try {
+        co_await player->pause();
+    } catch (const std::exception &error) {
+        logFailure("Pause before leave failed: ", textOf(error));
+    }
+    try {
+        co_await player->stop();
+    } catch (const std::exception &error) {
+        logFailure("Stop before leave failed: ", textOf(error));
+    }
+    try {
+        co_await player->dispose();
+    } catch (const std::exception &error) {
+        logFailure("Dispose player failed: ", textOf(error));
+    }
+    if (self)
+        self->m_releasing.reset();
+}
+
+void DesktopVideoPlayerState::dispose()
+{
+    if (!m_mounted)
+        return;
+    if (m_deps.watchProgress) {
+        m_deps.watchProgress->persistDownloadWatchPosition(true);
+        m_deps.watchProgress->shownPosition = m_position;
+        detach(m_deps.watchProgress->closeWatchProgressTracker(), "Watch progress close failed: ");
+    }
+    closing = true;
+    detach(releasePlaybackWindow(), "player window floor");
+    detach(releaseEngine(), "release engine");
+    m_mounted = false;
+    m_autoNextTimer.reset();
+    m_hideTimer.reset();
+    m_positionPollTimer.reset();
+    safeWakelock(false);
+    if (m_deps.loader)
+        disconnect(m_deps.loader.get(), nullptr, this, nullptr);
+}
+
+} // namespace zuvo

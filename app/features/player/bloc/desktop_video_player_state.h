@@ -1,0 +1,254 @@
+#pragma once
+// The player screen's state: owns the playback engine from the screen's opening to its disposal
+// (creating and binding it, opening a link or a file, the position poll, the safe start or resume
+// position, the end of the episode, errors, keep-awake, the window floor, exit and release).
+// Widget-free: the screen builds from its observables, each notifying only on a change.
+#include "core/utils/clock.h"
+#include "features/player/bloc/playback_engine.h"
+#include "features/player/bloc/server_quality_selection.h"
+#include "features/player/data/model/player_info.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zuvo {
+
+class IWakeLock;
+class PlayerWatchProgress;
+class ZuvoPlayerBloc;
+
+enum class VideoFit { contain, cover };
+
+class DesktopVideoPlayerState : public QObject, public IPlaybackHost
+{
+    Q_OBJECT
+public:
+    using ms = std::chrono::milliseconds;
+
+    // What the state reaches outside itself; absent parts are skipped.
+    struct Dependencies
+    {
+        std::function<std::unique_ptr<IPlaybackEngine>()> createEngine;
+        std::shared_ptr<IClock> clock;
+        std::shared_ptr<IWakeLock> wakeLock;
+        // Sets the main window's minimum size (logical pixels).
+        std::function<QCoro::Task<void>(int width, int height)> setWindowMinimumSize;
+        std::shared_ptr<IPlayerServersRepository> servers;
+        std::shared_ptr<PlayerWatchProgress> watchProgress;
+        std::shared_ptr<ZuvoPlayerBloc> loader;
+        // Leaves the player route, bypassing its pop guard.
+        std::function<void()> leaveRoute;
+        // Completes after the current frame, once the video view is out of the screen.
+        std::function<QCoro::Task<void>()> awaitFrame;
+        // Leaves native fullscreen.
+        std::function<QCoro::Task<void>()> leaveFullscreen;
+    };
+
+    struct RouteInput
+    {
+        std::optional<QString> episodeId;
+        std::shared_ptr<IPlayerInfo> info;
+        std::optional<qint64> startPositionSeconds;
+        QString title;
+    };
+
+    static constexpr int kMaxPendingSeeks = 6;
+    static constexpr qint64 kPendingSeekSpacingMs = 800;
+    static constexpr qint64 kSeekReachedMs = 4000;
+    static constexpr qint64 kPollMs = 250;
+    static constexpr qint64 kHideMs = 3000;
+    static constexpr qint64 kAutoNextMs = 10000;
+    static constexpr int kPlayerMinWidth = 480;
+    static constexpr int kAppMinWidth = 400;
+    static constexpr int kMinHeight = 800;
+
+    DesktopVideoPlayerState(RouteInput route, Dependencies dependencies, QObject *parent = nullptr);
+    ~DesktopVideoPlayerState() override;
+
+    // Fields, in the order the player's documents list them.
+    IPlaybackEngine *player() const { return m_player.get(); }
+    bool hasVideoController() const { return m_videoController; }
+    bool engineReleased = false;
+    QList<EngineSubscription> engineSubscriptions;
+    int openGeneration = 0;
+    bool closing = false;
+    bool systemVolumeAvailable = false;
+    bool applyingSystemVolume = false;
+    bool receivingSystemVolume = false;
+    int chromeHoverDepth = 0;
+    double rateBeforeBoost = 1.0;
+    const QList<double> speedChoices { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0 };
+    double lastAudibleVolume = 0.5;
+    const QList<int> volumeSteps { 0, 7, 13, 20, 27, 33, 40, 47, 53, 60, 67, 73, 80, 87, 93, 100 };
+    int volumeStepIndex = 8;
+    int appliedVolumeStepIndex = -1;
+    ServerQualitySelection *selection() const { return m_selection; }
+    std::optional<ms> pendingSeek() const override { return m_pendingSeek; }
+    int pendingSeekAttempts = 0;
+    std::optional<qint64> lastPendingSeekAt;
+    bool scrubbing = false;
+    int lastSeekDeltaSeconds = 0;
+    bool exiting = false;
+    bool switchingEpisode = false;
+    bool readyForSkip = false;
+    QString playbackTitle;
+    std::optional<QString> episodeId;
+    std::shared_ptr<HardSubPlayerInfo> hardSubInfo;
+    bool holdBoostActive = false;
+    bool windowFloorApplied = false;
+
+    // Observables.
+    bool controlsVisible() const { return m_controlsVisible; }
+    VideoFit videoFit() const { return m_videoFit; }
+    bool speedBadgeVisible() const { return m_speedBadgeVisible; }
+    double playbackSpeed() const { return m_playbackSpeed; }
+    double volume() const { return m_volume; }
+    bool videoEnhanceEnabled() const { return m_videoEnhanceEnabled; }
+    std::optional<QString> playbackError() const { return m_playbackError; }
+    bool seekFeedbackVisible() const { return m_seekFeedbackVisible; }
+    ms seekFeedbackTarget() const { return m_seekFeedbackTarget; }
+    bool episodeEnded() const { return m_episodeEnded; }
+    ms position() const { return m_position; }
+    ms duration() const { return m_duration; }
+    bool playing() const { return m_playing; }
+    bool buffering() const { return m_buffering; }
+    bool fullscreen() const { return m_fullscreen; }
+    std::optional<bool> frameWidthHint() const { return std::nullopt; }
+
+    void setControlsVisible(bool value);
+    void setVideoFit(VideoFit value);
+    void setSpeedBadgeVisible(bool value);
+    void setPlaybackSpeed(double value);
+    void setVolume(double value);
+    void setVideoEnhanceEnabled(bool value);
+    void setPlaybackError(std::optional<QString> value);
+    void setSeekFeedbackVisible(bool value);
+    void setSeekFeedbackTarget(ms value);
+    void setEpisodeEnded(bool value);
+    void setPosition(ms value);
+    void setDuration(ms value);
+    void setPlaying(bool value);
+    void setBuffering(bool value);
+    void setFullscreen(bool value);
+
+    // Lifecycle.
+    void initState();
+    // The screen is in the view tree until dispose.
+    bool isMounted() const { return m_mounted; }
+    bool isLive() const override { return m_mounted && !closing; }
+    void dispose();
+
+    // Operations other parts of the player use.
+    QCoro::Task<void> openPlayback(QString linkOrPath, bool isFile);
+    void initLocalController(const QString &path);
+    void requestSources();
+    QCoro::Task<void> seekPlayer(ms position);
+    QCoro::Task<void> pausePlayer();
+    QCoro::Task<void> playPlayer();
+    QCoro::Task<void> setPlaybackRate(double rate);
+    void restartHideTimer();
+    void surfacePlaybackError(const QString &error);
+    void clearPlaybackError() override;
+    void markPlayerReadyForSkip();
+    QCoro::Task<void> exitPlayer();
+    QCoro::Task<void> releaseEngine();
+    QString episodePlayerTitle(const AnimeEpisodeModel &episode, bool persian) const;
+    // A manual seek or a seek-bar drag ends the chase of the pending target.
+    void dropPendingSeek();
+
+    // IPlaybackHost (the server and quality selection).
+    std::optional<ms> enginePosition() override;
+    ms shownPosition() const override { return m_position; }
+    void setPendingSeek(std::optional<ms> position) override;
+    void open(const QString &linkOrPath) override;
+
+    // Steps the engine streams and the poll drive; public for the screen and its tests.
+    void onEnginePosition(ms position);
+    void applyPendingSeekIfNeeded();
+    void clampPendingSeekToSafePosition();
+    QCoro::Task<void> onPlaybackFinished();
+    void pollPosition();
+
+    bool hasNextEpisode() const;
+
+signals:
+    void controlsVisibleChanged(bool);
+    void videoFitChanged();
+    void speedBadgeVisibleChanged(bool);
+    void playbackSpeedChanged(double);
+    void volumeChanged(double);
+    void videoEnhanceEnabledChanged(bool);
+    void playbackErrorChanged();
+    void seekFeedbackVisibleChanged(bool);
+    void seekFeedbackTargetChanged();
+    void episodeEndedChanged(bool);
+    void positionChanged();
+    void durationChanged();
+    void playingChanged(bool);
+    void bufferingChanged(bool);
+    void fullscreenChanged(bool);
+    // The video view leaves the screen (exit) or the engine goes (release).
+    void videoControllerChanged();
+    // Part of the move to the next episode; raised when the 10-second timer fires.
+    void autoNextRequested();
+
+private:
+    void bindPlayerStreams();
+    template <typename T>
+    void listen(EngineStream<T> &stream, const char *failure,
+        void (DesktopVideoPlayerState::*handler)(const T &));
+    void onPlayingStream(const bool &playing);
+    void onBufferingStream(const bool &buffering);
+    void onPositionStream(const ms &position);
+    void onDurationStream(const ms &duration);
+    void onCompletedStream(const bool &completed);
+    void onErrorStream(const QString &error);
+    void startPositionPoll();
+    void syncTracker();
+    void safeWakelock(bool enabled);
+    QCoro::Task<void> applyPlaybackWindow();
+    QCoro::Task<void> releasePlaybackWindow();
+    QList<EpisodeSegmentModel> segments() const;
+    std::optional<QString> endTime() const;
+    ms readPositionOrShown();
+
+    Dependencies m_deps;
+    std::unique_ptr<IPlaybackEngine> m_player;
+    // The engine while its release waits for it; disposed at once if the state goes first (the
+    // window closed and the event loop may not turn again).
+    std::shared_ptr<IPlaybackEngine> m_releasing;
+    bool m_videoController = false;
+    ServerQualitySelection *m_selection = nullptr;
+    std::optional<ms> m_pendingSeek;
+    std::unique_ptr<ITimer> m_positionPollTimer;
+    std::unique_ptr<ITimer> m_hideTimer;
+    std::unique_ptr<ITimer> m_autoNextTimer;
+    bool m_mounted = true;
+    bool m_engineReleaseStarted = false;
+
+    bool m_controlsVisible = true;
+    VideoFit m_videoFit = VideoFit::contain;
+    bool m_speedBadgeVisible = false;
+    double m_playbackSpeed = 1.0;
+    double m_volume = 0.5;
+    bool m_videoEnhanceEnabled = false;
+    std::optional<QString> m_playbackError;
+    bool m_seekFeedbackVisible = false;
+    ms m_seekFeedbackTarget { 0 };
+    bool m_episodeEnded = false;
+    ms m_position { 0 };
+    ms m_duration { 0 };
+    bool m_playing = false;
+    bool m_buffering = true;
+    bool m_fullscreen = false;
+
+    RouteInput m_route;
+};
+
+} // namespace zuvo

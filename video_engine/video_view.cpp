@@ -1,0 +1,264 @@
+#include "video_view.h"
+
+#include "core/utils/detach.h"
+#include "mpv_engine.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QOpenGLContext>
+#include <QPainter>
+#include <QStackedLayout>
+#include <cstdlib>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <mpv/render_gl.h>
+
+namespace zuvo {
+
+namespace {
+
+void *glProcAddress(void *, const char *name)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+}
+
+// Called on an engine thread: only posts.
+void postFrame(void *view)
+{
+    QMetaObject::invokeMethod(static_cast<QObject *>(view), "requestFrame", Qt::QueuedConnection);
+}
+
+void postSoftwareFrame(void *view)
+{
+    QMetaObject::invokeMethod(static_cast<QObject *>(view), "renderFrame", Qt::QueuedConnection);
+}
+
+} // namespace
+
+GlVideoView::GlVideoView(MpvEngine *engine, bool failRenderContext, QWidget *parent)
+    : QOpenGLWidget(parent)
+    , m_engine(engine)
+    , m_failRenderContext(failRenderContext)
+{ }
+
+GlVideoView::~GlVideoView()
+{
+    releaseRenderContext();
+}
+
+void GlVideoView::initializeGL()
+{
+    if (!m_engine || m_engine->isDisposed()) {
+        emit renderContextFailed(QStringLiteral("no engine"));
+        return;
+    }
+    // The window's context may be recreated (reparenting): the render context goes with it.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+        &GlVideoView::releaseRenderContext, Qt::DirectConnection);
+    mpv_opengl_init_params init { &glProcAddress, nullptr };
+    mpv_render_param params[] = { { MPV_RENDER_PARAM_API_TYPE,
+                                      const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL) },
+        { MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+    const int error = m_failRenderContext
+        ? MPV_ERROR_UNSUPPORTED
+        : mpv_render_context_create(&m_context, m_engine->handle(), params);
+    if (error < 0) {
+        m_context = nullptr;
+        emit renderContextFailed(QString::fromUtf8(mpv_error_string(error)));
+        return;
+    }
+    mpv_render_context_set_update_callback(m_context, &postFrame, this);
+    m_engine->setHardwareDecoding(true);
+    m_engine->setRenderContextReady(true);
+}
+
+void GlVideoView::paintGL()
+{
+    if (!m_context)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    mpv_opengl_fbo fbo { int(defaultFramebufferObject()), int(width() * ratio),
+        int(height() * ratio), 0 };
+    int flip = 1;
+    mpv_render_param params[] = { { MPV_RENDER_PARAM_OPENGL_FBO, &fbo },
+        { MPV_RENDER_PARAM_FLIP_Y, &flip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+    mpv_render_context_render(m_context, params);
+    ++m_frames;
+}
+
+void GlVideoView::requestFrame()
+{
+    if (m_context && (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME))
+        update();
+}
+
+void GlVideoView::releaseRenderContext()
+{
+    if (!m_context)
+        return;
+    if (m_engine)
+        m_engine->setRenderContextReady(false);
+    // Freed with its own GL context current, as the render API requires.
+    makeCurrent();
+    mpv_render_context_free(std::exchange(m_context, nullptr));
+    doneCurrent();
+}
+
+SoftwareVideoView::SoftwareVideoView(MpvEngine *engine, QWidget *parent)
+    : QWidget(parent)
+    , m_engine(engine)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!m_engine || m_engine->isDisposed())
+        return;
+    mpv_render_param params[]
+        = { { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW) },
+              { MPV_RENDER_PARAM_INVALID, nullptr } };
+    if (mpv_render_context_create(&m_context, m_engine->handle(), params) < 0) {
+        m_context = nullptr;
+        qWarning() << "video engine: the software render context could not be created";
+        return;
+    }
+    mpv_render_context_set_update_callback(m_context, &postSoftwareFrame, this);
+    m_engine->setHardwareDecoding(false);
+    m_engine->setRenderContextReady(true);
+}
+
+SoftwareVideoView::~SoftwareVideoView()
+{
+    releaseRenderContext();
+}
+
+void SoftwareVideoView::releaseRenderContext()
+{
+    if (!m_context)
+        return;
+    if (m_engine)
+        m_engine->setRenderContextReady(false);
+    mpv_render_context_free(std::exchange(m_context, nullptr));
+}
+
+void SoftwareVideoView::renderFrame()
+{
+    if (!m_context || !(mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME))
+        return;
+    const qreal ratio = devicePixelRatioF();
+    // The engine writes whole 64-byte rows into 64-byte aligned memory.
+    const int width = (qMax(16, int(this->width() * ratio)) + 15) / 16 * 16;
+    const int height = qMax(16, int(this->height() * ratio));
+    const size_t stride = size_t(width) * 4;
+    void *memory = std::aligned_alloc(64, stride * size_t(height));
+    if (!memory)
+        return;
+    QImage image(
+        static_cast<uchar *>(memory), width, height, int(stride), QImage::Format_RGB32,
+        [](void *data) { std::free(data); }, memory);
+    int size[2] = { width, height };
+    size_t rowBytes = stride;
+    mpv_render_param params[] = { { MPV_RENDER_PARAM_SW_SIZE, size },
+        { MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("bgr0") },
+        { MPV_RENDER_PARAM_SW_STRIDE, &rowBytes }, { MPV_RENDER_PARAM_SW_POINTER, memory },
+        { MPV_RENDER_PARAM_INVALID, nullptr } };
+    if (mpv_render_context_render(m_context, params) < 0)
+        return;
+    m_frame = image;
+    m_frame.setDevicePixelRatio(ratio);
+    ++m_frames;
+    update();
+}
+
+void SoftwareVideoView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_frame.isNull())
+        painter.drawImage(rect(), m_frame);
+}
+
+VideoView::VideoView(MpvEngine *engine, Output output, QWidget *parent, bool failGlRenderContext)
+    : QWidget(parent)
+    , m_engine(engine)
+{
+    auto *layout = new QStackedLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QString platform = QGuiApplication::platformName();
+    // A shown QOpenGLWidget cannot work without a real window system.
+    const bool software = output == Output::software || platform == QLatin1String("offscreen")
+        || platform == QLatin1String("minimal");
+    if (software) {
+        useSoftware();
+    } else {
+        m_gl = new GlVideoView(engine, failGlRenderContext, this);
+        layout->addWidget(m_gl);
+        connect(m_gl, &GlVideoView::renderContextFailed, this, [this](const QString &reason) {
+            qWarning().noquote() << "video engine: OpenGL output failed (" + reason
+                    + "), drawing in software";
+            // Swapped on the next turn: the failing widget is inside its own initializeGL.
+            QMetaObject::invokeMethod(
+                this,
+                [this, reason] {
+                    useSoftware();
+                    emit fellBackToSoftware(reason);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    if (m_engine)
+        m_engine->setRenderContextRelease([this] { releaseRenderContext(); });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &VideoView::onApplicationState);
+}
+
+VideoView::~VideoView()
+{
+    releaseRenderContext();
+    if (m_engine)
+        m_engine->setRenderContextRelease(nullptr);
+}
+
+void VideoView::useSoftware()
+{
+    if (m_software)
+        return;
+    if (m_gl) {
+        m_gl->releaseRenderContext();
+        m_gl->hide();
+        m_gl->deleteLater();
+        m_gl = nullptr;
+    }
+    m_software = new SoftwareVideoView(m_engine, this);
+    auto *stack = static_cast<QStackedLayout *>(layout());
+    stack->addWidget(m_software);
+    stack->setCurrentWidget(m_software);
+}
+
+void VideoView::releaseRenderContext()
+{
+    if (m_gl)
+        m_gl->releaseRenderContext();
+    if (m_software)
+        m_software->releaseRenderContext();
+}
+
+int VideoView::framesRendered() const
+{
+    return m_software ? m_software->framesRendered() : m_gl ? m_gl->framesRendered() : 0;
+}
+
+QImage VideoView::currentFrame()
+{
+    if (m_software)
+        return m_software->lastFrame();
+    return m_gl ? m_gl->grabFramebuffer() : QImage();
+}
+
+void VideoView::onApplicationState(Qt::ApplicationState state)
+{
+    // Hidden or suspended: nobody sees the picture, so it stops.
+    if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && m_engine
+        && !m_engine->isDisposed()) {
+        detach(m_engine->pause(), "pause when hidden");
+    }
+}
+
+} // namespace zuvo

@@ -1,0 +1,95 @@
+#pragma once
+// The video views of the libmpv engine: OpenGL through the render API in a QOpenGLWidget, and a
+// software path (the render API drawing into a QImage) for the offscreen platform or when OpenGL
+// or its render context fails. VideoView picks one and falls back by itself.
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QPointer>
+#include <QWidget>
+
+struct mpv_render_context;
+
+namespace zuvo {
+
+class MpvEngine;
+
+class GlVideoView : public QOpenGLWidget
+{
+    Q_OBJECT
+public:
+    GlVideoView(MpvEngine *engine, bool failRenderContext, QWidget *parent = nullptr);
+    ~GlVideoView() override;
+
+    void releaseRenderContext();
+    int framesRendered() const { return m_frames; }
+
+signals:
+    void renderContextFailed(const QString &reason);
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+
+private slots:
+    void requestFrame();
+
+private:
+    QPointer<MpvEngine> m_engine;
+    mpv_render_context *m_context = nullptr;
+    bool m_failRenderContext;
+    int m_frames = 0;
+};
+
+class SoftwareVideoView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SoftwareVideoView(MpvEngine *engine, QWidget *parent = nullptr);
+    ~SoftwareVideoView() override;
+
+    void releaseRenderContext();
+    int framesRendered() const { return m_frames; }
+    QImage lastFrame() const { return m_frame; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private slots:
+    void renderFrame();
+
+private:
+    QPointer<MpvEngine> m_engine;
+    mpv_render_context *m_context = nullptr;
+    QImage m_frame;
+    int m_frames = 0;
+};
+
+class VideoView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Output { automatic, software };
+    // `failGlRenderContext` makes the OpenGL render context fail, to exercise the fallback.
+    VideoView(MpvEngine *engine, Output output, QWidget *parent = nullptr,
+        bool failGlRenderContext = false);
+    ~VideoView() override;
+
+    bool usesSoftware() const { return m_software != nullptr; }
+    int framesRendered() const;
+    // The last frame drawn: the software image, or the OpenGL framebuffer read back.
+    QImage currentFrame();
+
+signals:
+    void fellBackToSoftware(const QString &reason);
+
+private:
+    void useSoftware();
+    void releaseRenderContext();
+    void onApplicationState(Qt::ApplicationState state);
+
+    QPointer<MpvEngine> m_engine;
+    GlVideoView *m_gl = nullptr;
+    SoftwareVideoView *m_software = nullptr;
+};
+
+} // namespace zuvo
