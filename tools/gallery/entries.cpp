@@ -472,12 +472,12 @@ QWidget *mixedDirection()
     for (int i : { 1, 2 }) {
         AnimeModel anime = galleryAnime(i, false);
         if (i == 2)
-            anime.synopsis
-                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای "
-                                    "را "
-                                    "برسانند "
-                                    "که هیچ‌کس "
-                                    "نمی‌خواهد آن را دریافت کند.");
+            anime.synopsis = QString::fromUtf8(
+                "دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای "
+                "را "
+                "برسانند "
+                "که هیچ‌کس "
+                "نمی‌خواهد آن را دریافت کند.");
         auto *card = new ItemAnime(anime, true);
         card->setFixedSize(220, 300);
         cards->addWidget(card);
@@ -597,6 +597,8 @@ std::vector<Entry> entries()
     for (Entry &entry : loginEntries())
         all.push_back(std::move(entry));
     for (Entry &entry : homeEntries())
+        all.push_back(std::move(entry));
+    for (Entry &entry : favoriteEntries())
         all.push_back(std::move(entry));
     return all;
 }

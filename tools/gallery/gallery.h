@@ -26,5 +26,9 @@ std::vector<Entry> shellEntries();
 std::vector<Entry> loginEntries();
 // The home tab, a row's full list and the airing schedule.
 std::vector<Entry> homeEntries();
+// Grabs once the covers have arrived (an afterShow).
+void waitForCovers(QWidget *page);
+// The favourites tab.
+std::vector<Entry> favoriteEntries();
 
 } // namespace zuvo::gallery

@@ -14,6 +14,9 @@
 #include "core/utils/failure_text.h"
 #include "features/airing_schedule/bloc/airing_schedule_bloc.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
+#include "features/favorites/bloc/favorite_bloc.h"
+#include "features/favorites/data/datasource/favorite_datasource.h"
+#include "features/favorites/data/repository/favorite_repository.h"
 #include "features/episodes/data/repository/episode_repository.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/data/datasource/login_datasource.h"
@@ -145,6 +148,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<TicketDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<IFavoriteDatasource>([sl] {
+        return std::make_shared<FavoriteDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
+    });
     sl->registerFactory<IRemoteDownloadManagerDatasource>(
         [] { return std::make_shared<RemoteDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ILocalDownloadManagerDatasource>(
@@ -195,6 +202,8 @@ void registerRepositories(ServiceLocator *sl)
     });
     sl->registerFactory<ITicketRepository>(
         [sl] { return std::make_shared<TicketRepositoryIMPL>(sl->get<ITicketDatasource>()); });
+    sl->registerFactory<IFavoriteRepository>(
+        [sl] { return std::make_shared<FavoriteRepositoryIMPL>(sl->get<IFavoriteDatasource>()); });
 }
 
 void registerBlocs(ServiceLocator *sl)
@@ -217,6 +226,11 @@ void registerBlocs(ServiceLocator *sl)
     });
     sl->registerFactory<LoginBloc>(
         [sl] { return std::make_shared<LoginBloc>(sl->get<ILoginRepository>()); });
+    // One list for the whole process, shared by the tab and the detail page; never closed.
+    sl->registerLazySingleton<FavoriteBloc>([sl] {
+        return std::make_shared<FavoriteBloc>(
+            sl->get<IFavoriteRepository>(), sl->get<IAuthManager>());
+    });
 }
 
 QCoro::Task<void> seedCompletedTask(

@@ -3,6 +3,7 @@
 #include "support/fake_service/download_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/favorite_routes.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/player_routes.h"
@@ -31,6 +32,8 @@ void registerAllRoutes(FakeService &service)
     registerCatalogueRoutes(service);
     registerPlayerRoutes(service);
     registerDownloadLinkLists(service);
+    registerFavoriteRoutes(service, session)->seedAnimeIds
+        = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
 }
 
 } // namespace zuvo::fake
