@@ -13,6 +13,9 @@
 #include "core/utils/detach.h"
 #include "core/utils/failure_text.h"
 #include "features/airing_schedule/bloc/airing_schedule_bloc.h"
+#include "features/anime_detail/bloc/anime_detail_bloc.h"
+#include "features/anime_detail/data/datasource/anime_detail_datasource.h"
+#include "features/anime_detail/data/repository/anime_detail_repository.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/favorites/bloc/favorite_bloc.h"
 #include "features/favorites/data/datasource/favorite_datasource.h"
@@ -152,6 +155,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<FavoriteDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<IAnimeDetailDatasource>([sl] {
+        return std::make_shared<AnimeDetailDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
+    });
     sl->registerFactory<IRemoteDownloadManagerDatasource>(
         [] { return std::make_shared<RemoteDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ILocalDownloadManagerDatasource>(
@@ -202,6 +209,9 @@ void registerRepositories(ServiceLocator *sl)
     });
     sl->registerFactory<ITicketRepository>(
         [sl] { return std::make_shared<TicketRepositoryIMPL>(sl->get<ITicketDatasource>()); });
+    sl->registerFactory<IAnimeDetailRepository>([sl] {
+        return std::make_shared<AnimeDetailRepositoryIMPL>(sl->get<IAnimeDetailDatasource>());
+    });
     sl->registerFactory<IFavoriteRepository>(
         [sl] { return std::make_shared<FavoriteRepositoryIMPL>(sl->get<IFavoriteDatasource>()); });
 }
@@ -226,6 +236,8 @@ void registerBlocs(ServiceLocator *sl)
     });
     sl->registerFactory<LoginBloc>(
         [sl] { return std::make_shared<LoginBloc>(sl->get<ILoginRepository>()); });
+    sl->registerFactory<AnimeDetailBloc>(
+        [sl] { return std::make_shared<AnimeDetailBloc>(sl->get<IAnimeDetailRepository>()); });
     // One list for the whole process, shared by the tab and the detail page; never closed.
     sl->registerLazySingleton<FavoriteBloc>([sl] {
         return std::make_shared<FavoriteBloc>(

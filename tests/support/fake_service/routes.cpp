@@ -1,3 +1,4 @@
+#include "support/fake_service/anime_detail_routes.h"
 #include "support/fake_service/auth_routes.h"
 #include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/download_routes.h"
@@ -32,8 +33,9 @@ void registerAllRoutes(FakeService &service)
     registerCatalogueRoutes(service);
     registerPlayerRoutes(service);
     registerDownloadLinkLists(service);
-    registerFavoriteRoutes(service, session)->seedAnimeIds
-        = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
+    auto favorites = registerFavoriteRoutes(service, session);
+    favorites->seedAnimeIds = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
+    registerAnimeDetailRoutes(service, favorites);
 }
 
 } // namespace zuvo::fake
