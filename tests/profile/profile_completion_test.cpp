@@ -40,7 +40,7 @@ protected:
         screen = new ProfileCompletionScreen(bloc, std::move(start), services);
         root.layout()->addWidget(screen);
         root.show();
-        QTest::qWaitFor([&] { return !screen->isLoading() || !went.isEmpty(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isLoading() || !went.isEmpty(); }, 5000));
         return screen;
     }
     bool usable()
