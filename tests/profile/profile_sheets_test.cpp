@@ -4,7 +4,9 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
+#include "features/login/widgets/otp_verification_panel.h"
 #include "features/profile/widgets/change_password_sheet.h"
+#include "features/profile/widgets/contact_edit_sheet.h"
 #include "features/profile/widgets/profile_widgets.h"
 #include "style/theme_controller.h"
 
@@ -109,4 +111,131 @@ TEST_F(SheetTest, VerifiedChipTexts)
     EXPECT_EQ(verified->color(), QColor(0x38, 0x8E, 0x3C));
     EXPECT_EQ(unverified->text(), QStringLiteral("Unverified"));
     EXPECT_EQ(unverified->color(), QColor(0x75, 0x75, 0x75));
+}
+
+TEST(ContactEditRules, UnchangedVerifiedContactAndRegionTables)
+{
+    UserModel user;
+    user.email = QStringLiteral("Demo@Zuvo.example");
+    user.emailVerified = true;
+    user.phoneNumber = QStringLiteral("+989121234567");
+    user.phoneVerified = true;
+    const auto email = ProfileContactField::email;
+    const auto phone = ProfileContactField::phone;
+    struct Case
+    {
+        ProfileContactField field;
+        const char *input;
+        bool verified;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        { email, " demo@zuvo.EXAMPLE ", true, true },
+        { email, "other@zuvo.example", true, false },
+        { email, "demo@zuvo.example", false, false },
+        { phone, "9121234567", true, true },
+        { phone, "09121234567", true, false },
+        { phone, "9121234567", false, false },
+    };
+    for (const Case &c : cases) {
+        UserModel u = user;
+        u.emailVerified = u.phoneVerified = c.verified;
+        EXPECT_EQ(ContactEditSheetBody::isUnchangedVerifiedContact(
+                      c.field, u, QStringLiteral("+98"), QString::fromLatin1(c.input)),
+            c.unchanged)
+            << c.input;
+    }
+
+    EXPECT_EQ(ContactEditSheetBody::normalizeRegion(std::nullopt), QStringLiteral("+98"));
+    EXPECT_EQ(ContactEditSheetBody::normalizeRegion(QString(" 98 ")), QStringLiteral("+98"));
+    EXPECT_EQ(ContactEditSheetBody::normalizeRegion(QString("")), QStringLiteral("+98"));
+    EXPECT_EQ(ContactEditSheetBody::normalizeRegion(QString("+44")), QStringLiteral("+44"));
+    const std::tuple<std::optional<QString>, const char *, const char *> numbers[] = {
+        { std::nullopt, "+98", "" },
+        { QString("9121234567"), "+98", "9121234567" },
+        { QString(" +989121234567 "), "+98", "9121234567" },
+        { QString("+447700900123"), "+98", "447700900123" },
+    };
+    for (const auto &[number, region, local] : numbers)
+        EXPECT_EQ(ContactEditSheetBody::localPhoneFromE164(number, region), QString(local));
+}
+
+TEST_F(SheetTest, ContactSheetPhoneFlow)
+{
+    signInAs("newcomer");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    std::optional<bool> closed;
+    UserModel user;
+    user.username = QStringLiteral("newcomer");
+    user.phoneRegion = QStringLiteral("98");
+    auto *sheet = put(new ContactEditSheetBody(
+        bloc, ProfileContactField::phone, user, [&](bool v) { closed = v; }));
+    EXPECT_EQ(sheet->region(), QStringLiteral("+98"));
+    EXPECT_EQ(sheet->title(), QStringLiteral("Add phone"));
+
+    sheet->input()->setText(QStringLiteral("912345678"));
+    sheet->startOtp();
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("Enter a valid phone number"));
+    EXPECT_EQ(calls("POST", "auth/phone/add/start"), 0);
+
+    sheet->input()->setText(QStringLiteral("09351234567"));
+    sheet->startOtp();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sheet->step() == ContactEditSheetBody::Step::code; }, 5000));
+    EXPECT_TRUE(sheet->errorText().isEmpty());
+    const QJsonObject start = bodyOfLast("POST", "auth/phone/add/start");
+    EXPECT_EQ(start.value("phone").toString(), QStringLiteral("09351234567"));
+    EXPECT_EQ(start.value("region").toString(), QStringLiteral("+98"));
+    ASSERT_NE(sheet->otpPanel(), nullptr);
+    const std::optional<qint64> firstDeadline = sheet->otpPanel()->inputs().resendAvailableUntil;
+
+    // Refused for the cooldown: no error, the panel takes the service's new timing.
+    authFake->now += 10;
+    sheet->otpPanel()->inputs().onResend();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sheet->otpPanel()->inputs().resendAvailableIn == std::optional<qint64>(50); },
+        5000));
+    EXPECT_TRUE(sheet->errorText().isEmpty());
+    EXPECT_EQ(sheet->otpPanel()->inputs().resendAvailableUntil, firstDeadline);
+
+    sheet->otpPanel()->inputs().onVerify(QStringLiteral("000000"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->errorText().isEmpty(); }, 5000));
+    EXPECT_EQ(sheet->step(), ContactEditSheetBody::Step::code);
+    EXPECT_FALSE(closed);
+
+    sheet->otpPanel()->inputs().onVerify(authFake->code);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 5000));
+    EXPECT_EQ(closed, std::optional(true));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return snack() == QStringLiteral("Phone verified successfully."); }, 3000));
+    EXPECT_TRUE(bloc->state().user->phoneVerified);
+}
+
+TEST_F(SheetTest, ContactSheetKeepsSendDisabledForTheUnchangedVerifiedEmail)
+{
+    signInAs("demo");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    UserModel user;
+    user.email = QStringLiteral("demo@zuvo.example");
+    user.emailVerified = true;
+    auto *sheet = put(new ContactEditSheetBody(bloc, ProfileContactField::email, user, {}));
+    EXPECT_EQ(sheet->title(), QStringLiteral("Edit email"));
+    EXPECT_EQ(sheet->sendButton()->config().status, ZuvoContainedStatus::disable);
+    sheet->input()->setText(QStringLiteral(" DEMO@zuvo.example"));
+    EXPECT_EQ(sheet->sendButton()->config().status, ZuvoContainedStatus::disable);
+    sheet->startOtp();
+    EXPECT_EQ(calls("POST", "auth/email/add/start"), 0);
+    sheet->input()->setText(QStringLiteral("demo@zuvo.example"));
+    sheet->input()->setText(QStringLiteral("taken@"));
+    EXPECT_EQ(sheet->sendButton()->config().status, ZuvoContainedStatus::Default);
+    sheet->startOtp();
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("Invalid email format"));
+    sheet->input()->setText(QStringLiteral("twoways@zuvo.example"));
+    sheet->startOtp();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !sheet->errorText().isEmpty() && calls("POST", "auth/email/add/start") == 1; },
+        5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().contactActionLoading; }, 5000));
+    EXPECT_EQ(sheet->step(), ContactEditSheetBody::Step::input);
+    EXPECT_FALSE(sheet->errorText().isEmpty());
 }
