@@ -1,15 +1,19 @@
 #include "profile/profile_fixture.h"
 
+#include "core/desktop/file_picker.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/login/widgets/otp_verification_panel.h"
+#include "features/profile/widgets/avatar_picker_sheet.h"
 #include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/contact_edit_sheet.h"
 #include "features/profile/widgets/profile_widgets.h"
 #include "style/theme_controller.h"
 
+#include <QCoroSignal>
+#include <QFile>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -42,6 +46,24 @@ protected:
         return host && host->current() ? host->current()->message() : QString();
     }
     QWidget root;
+};
+
+// A file dialog the test answers when it likes (one path, carried by an object-name change).
+class HeldPicker : public IFilePicker
+{
+public:
+    QCoro::Task<QStringList> pickFiles(FilePickRequest request) override
+    {
+        asked = request;
+        ++opened;
+        const auto changed = co_await qCoro(&signal, &QObject::objectNameChanged);
+        const QString file = std::get<0>(changed);
+        co_return QStringList { file };
+    }
+    void answer(const QString &file) { signal.setObjectName(file); }
+    QObject signal;
+    FilePickRequest asked;
+    int opened = 0;
 };
 
 } // namespace
@@ -238,4 +260,71 @@ TEST_F(SheetTest, ContactSheetKeepsSendDisabledForTheUnchangedVerifiedEmail)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().contactActionLoading; }, 5000));
     EXPECT_EQ(sheet->step(), ContactEditSheetBody::Step::input);
     EXPECT_FALSE(sheet->errorText().isEmpty());
+}
+
+TEST_F(SheetTest, AvatarSheetClosesOnlyAfterASuccessfulAction)
+{
+    signInAs("demo");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    bloc->add(ProfileRequestEvent {});
+    bloc->add(ProfileLoadDefaultAvatarsEvent {});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc->state().user && bloc->state().defaultAvatars.size() == 5; }, 5000));
+    HeldPicker picker;
+    int closes = 0;
+    auto *sheet = put(new AvatarPickerSheetBody(
+        bloc, [&] { return &picker; }, [&] { ++closes; }));
+    QList<DefaultAvatarTile *> tiles = sheet->tiles();
+    ASSERT_EQ(tiles.size(), 5);
+    EXPECT_TRUE(tiles[0]->isSelected()) << "the account uses fox";
+    EXPECT_FALSE(tiles[1]->isSelected());
+
+    // A picture that cannot be read fails the upload: the sheet stays open.
+    sheet->pickFromGallery();
+    EXPECT_EQ(picker.asked.extensions, QStringList({ "bmp", "gif", "jpeg", "jpg", "png", "webp" }));
+    EXPECT_FALSE(picker.asked.multiple);
+    picker.answer(dir.filePath("missing.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().actionError.has_value(); }, 5000));
+    EXPECT_EQ(closes, 0);
+
+    // Choosing the tile already selected sends the choice again and closes on success.
+    sheet->tiles()[0]->tap();
+    EXPECT_FALSE(sheet->tiles()[1]->isChoosable()) << "tiles are disabled while it runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 5000));
+    EXPECT_EQ(bodyOfLast("POST", "profile/avatar").value("slug").toString(), QStringLiteral("fox"));
+}
+
+TEST_F(SheetTest, AvatarFileChosenAfterDismissalSendsNothing)
+{
+    signInAs("demo");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    HeldPicker picker;
+    auto *sheet = put(new AvatarPickerSheetBody(bloc, [&] { return &picker; }, {}));
+    sheet->pickFromGallery();
+    ASSERT_EQ(picker.opened, 1);
+    delete sheet;
+    const QString path = dir.filePath("late.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    picker.answer(path);
+    test::wait(repository->getProfile());
+    EXPECT_EQ(calls("POST", "profile/avatar"), 0);
+    EXPECT_TRUE(profileFake->uploads.isEmpty());
+}
+
+TEST_F(SheetTest, AvatarAreaShowsTheLoadFailure)
+{
+    signInAs("demo");
+    service.route("GET", "/api/v1/profile/avatars/defaults", [](const fake::FakeRequest &) {
+        return fake::FakeResponse::error(400, "Bad Request",
+            QJsonObject { { "code", "no_avatars" }, { "detail", "No avatars today." } });
+    });
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    auto *sheet = put(new AvatarPickerSheetBody(bloc, {}, {}));
+    bloc->add(ProfileLoadDefaultAvatarsEvent {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->avatarsErrorText().isEmpty(); }, 5000));
+    EXPECT_EQ(sheet->avatarsErrorText(), QStringLiteral("No avatars today."));
+    EXPECT_TRUE(sheet->tiles().isEmpty());
 }
