@@ -26,5 +26,7 @@ std::vector<Entry> shellEntries();
 std::vector<Entry> loginEntries();
 // The home tab, a row's full list and the airing schedule.
 std::vector<Entry> homeEntries();
+// The profile completion step, the contact, password and avatar sheets and the verified chip.
+std::vector<Entry> profileEntries();
 
 } // namespace zuvo::gallery

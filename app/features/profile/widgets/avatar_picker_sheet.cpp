@@ -42,6 +42,8 @@ DefaultAvatarTile::DefaultAvatarTile(DefaultAvatarModel avatar, bool selected, b
 {
     setObjectName(QStringLiteral("defaultAvatarTile"));
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setMinimumSize(64, 72);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_picture = new ZuvoUserAvatar(m_avatar.url, 56, false, this);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
