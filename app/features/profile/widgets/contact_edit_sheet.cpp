@@ -78,6 +78,7 @@ protected:
         painter.drawPath(shape);
         const QRectF flag(10, (height() - 16) / 2.0, 22, 16);
         paintZuvoSvg(painter, flag, phoneRegionFlagAsset(m_region), QColor());
+        painter.setLayoutDirection(Qt::LeftToRight);
         painter.setFont(boxFont());
         painter.setPen(c.colors().textPrimary());
         painter.drawText(QRectF(flag.right() + 8, 0, width() - flag.right() - 8, height()),
