@@ -32,5 +32,7 @@ std::vector<Entry> paymentEntries();
 void waitForCovers(QWidget *page);
 // The favourites tab.
 std::vector<Entry> favoriteEntries();
+// The profile completion step, the contact, password and avatar sheets and the verified chip.
+std::vector<Entry> profileEntries();
 
 } // namespace zuvo::gallery

@@ -260,6 +260,7 @@ void registerBlocs(ServiceLocator *sl)
     sl->registerLazySingleton<ProfileBloc>([sl] {
         return std::make_shared<ProfileBloc>(
             sl->get<IProfileRepository>(), sl->get<IAuthManager>()->loginNotifier());
+    });
     sl->registerFactory<AnimeDetailBloc>(
         [sl] { return std::make_shared<AnimeDetailBloc>(sl->get<IAnimeDetailRepository>()); });
     // One list for the whole process, shared by the tab and the detail page; never closed.

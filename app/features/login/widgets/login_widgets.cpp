@@ -117,6 +117,8 @@ protected:
         painter.drawPath(shape);
         const QRectF flag(10, (height() - 16) / 2.0, 22, 16);
         paintZuvoSvg(painter, flag, phoneRegionFlagAsset(QStringLiteral("+98")), QColor());
+        // A calling code reads left to right in a right-to-left window too.
+        painter.setLayoutDirection(Qt::LeftToRight);
         painter.setFont(badgeFont(c));
         painter.setPen(c.colors().textPrimary());
         painter.drawText(QRectF(flag.right() + 8, 0, width() - flag.right() - 8, height()),
