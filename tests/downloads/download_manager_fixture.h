@@ -19,24 +19,11 @@ private:
     QDateTime m_now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000);
 };
 
-// Transfers allowed; start runs the given step until a scheduler exists.
+// The test policy: transfers allowed.
 class AllowingTransferPolicy : public DownloadTransferPolicy
 {
 public:
-    using StartStep = std::function<QCoro::Task<void>(DownloadManagerIMPL &, QString)>;
-
-    explicit AllowingTransferPolicy(StartStep step = {})
-        : m_step(std::move(step))
-    { }
     bool allowsInAppDownloads() const override { return true; }
-    QCoro::Task<void> start(DownloadManagerIMPL &manager, QString taskId) override
-    {
-        if (m_step)
-            co_await m_step(manager, std::move(taskId));
-    }
-
-private:
-    StartStep m_step;
 };
 
 class DownloadManagerFixture : public BoxesFixture
