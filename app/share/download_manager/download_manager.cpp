@@ -458,7 +458,8 @@ QCoro::Task<void> DownloadManagerIMPL::start(QString taskId)
 
 QCoro::Task<void> DownloadManagerIMPL::pause(QString taskId)
 {
-    co_await _pauseWithReason(std::move(taskId), QString::fromLatin1("user"));
+    const QString reason = QString::fromLatin1("user");
+    co_await _pauseWithReason(std::move(taskId), reason);
 }
 
 QCoro::Task<void> DownloadManagerIMPL::_pauseWithReason(QString taskId, QString reason)

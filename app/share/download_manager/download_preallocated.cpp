@@ -426,14 +426,15 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         if (transfer->checkpointFailure)
             std::rethrow_exception(transfer->checkpointFailure);
         if (_isStopRequested(taskId)) {
-            co_await v2Checkpoint(transfer, QString::fromLatin1("downloading"));
+            const QString state = QString::fromLatin1("downloading");
+            co_await v2Checkpoint(transfer, state);
             if (!self)
                 co_return;
             co_await m_fileStore->close(transfer->handle);
             co_return;
         }
-        const QList<DownloadChunkModel> pieces
-            = co_await v2Checkpoint(transfer, QString::fromLatin1("verifying"));
+        const QString verifying = QString::fromLatin1("verifying");
+        const QList<DownloadChunkModel> pieces = co_await v2Checkpoint(transfer, verifying);
         if (!self)
             co_return;
         for (const DownloadChunkModel &piece : pieces)
@@ -460,7 +461,8 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         installing.artifactSha256 = hash;
         transfer->manifest = transfer->manifest.value_or(installing);
         transfer->manifest->artifactSha256 = hash;
-        co_await v2SaveManifest(transfer, QString::fromLatin1("installing"), pieces);
+        const QString installingState = QString::fromLatin1("installing");
+        co_await v2SaveManifest(transfer, installingState, pieces);
         if (!self)
             co_return;
         if (const std::optional<DownloadTaskModel> latest = task(taskId)) {
@@ -478,7 +480,8 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         committed = true;
         m_committed.insert(taskId);
         step(QString::fromLatin1("committed"));
-        co_await v2SaveManifest(transfer, QString::fromLatin1("validated"), pieces);
+        const QString validated = QString::fromLatin1("validated");
+        co_await v2SaveManifest(transfer, validated, pieces);
         if (!self)
             co_return;
         const std::optional<DownloadTaskModel> latest = task(taskId);
@@ -511,8 +514,9 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         } catch (...) { }
         if (!self)
             co_return;
+        const QString state = QString::fromLatin1("downloading");
         try {
-            co_await v2Checkpoint(transfer, QString::fromLatin1("downloading"));
+            co_await v2Checkpoint(transfer, state);
         } catch (const std::exception &error) {
             log(QString::fromLatin1("V2 checkpoint after failure did not complete: ")
                 + QString::fromUtf8(error.what()));
@@ -825,8 +829,9 @@ QCoro::Task<void> DownloadManagerIMPL::v2PeriodicCheckpoint(std::shared_ptr<V2Tr
     if (transfer->checkpointRunning || _isStopRequested(transfer->taskId) || transfer->aborted)
         co_return;
     transfer->checkpointRunning = true;
+    const QString state = QString::fromLatin1("downloading");
     try {
-        co_await v2Checkpoint(transfer, QString::fromLatin1("downloading"));
+        co_await v2Checkpoint(transfer, state);
     } catch (...) {
         transfer->checkpointFailure = std::current_exception();
     }

@@ -127,7 +127,8 @@ QCoro::Task<void> DownloadManagerIMPL::runLaunched(QString taskId)
 {
     QPointer self(this);
     try {
-        co_await _runTracked(taskId, _startNow(taskId));
+        QCoro::Task<void> transfer = _startNow(taskId);
+        co_await _runTracked(taskId, std::move(transfer));
     } catch (const std::exception &error) {
         if (self)
             log(QString::fromLatin1("Download launch failed (") + taskId
@@ -391,7 +392,8 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
             current = task(taskId);
             if (!current)
                 co_return;
-            co_await storeTask(switchToParts(*current));
+            const DownloadTaskModel switched = switchToParts(*current);
+            co_await storeTask(switched);
             if (!self)
                 co_return;
             partCount = decidePartCount(total, deviceParts);
@@ -414,7 +416,8 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
     current = task(taskId);
     if (!current)
         co_return;
-    DownloadTaskModel downloading = current->startDownloadSession();
+    DownloadTaskModel downloading = *current;
+    downloading.downloadStartedAt = m_clock->now();
     downloading.status = DownloadStatusEnum::downloading;
     downloading.validationState = QString::fromLatin1("downloading");
     downloading.pauseReason.reset();
@@ -442,7 +445,8 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
         current = task(taskId);
         if (!current)
             co_return;
-        co_await storeTask(switchToParts(*current));
+        const DownloadTaskModel switched = switchToParts(*current);
+        co_await storeTask(switched);
         if (!self)
             co_return;
         partCount = decidePartCount(total, deviceParts);
@@ -492,14 +496,15 @@ QCoro::Task<void> DownloadManagerIMPL::endStep(QString taskId)
     if (!current || current->status != DownloadStatusEnum::completed)
         co_return;
     try {
-        co_await m_lease->showCompleted(DownloadNotificationTask { .taskId = taskId,
+        const DownloadNotificationTask shown { .taskId = taskId,
             .notificationId
             = current->notificationId.value_or(DownloadNotificationTask::kNoNotificationId),
             .fileName = current->fileName,
             .receivedBytes = current->totalBytes.value_or(0),
             .totalBytes = current->totalBytes.value_or(0),
             .downloading = false,
-            .pausedOrFailed = false });
+            .pausedOrFailed = false };
+        co_await m_lease->showCompleted(shown);
     } catch (const std::exception &error) {
         log(QString::fromLatin1("Download completion notice failed: ")
             + QString::fromUtf8(error.what()));
@@ -687,7 +692,8 @@ QCoro::Task<void> DownloadManagerIMPL::startForeground(QString taskId)
         const std::optional<DownloadTaskModel> current = task(taskId);
         const QString text = QString::fromLatin1("Downloading episode ")
             + QString::number(current ? current->episode : 0);
-        if (!(co_await m_lease->ensureStarted(text, QString::fromLatin1("Zuvo"))))
+        const QString title = QString::fromLatin1("Zuvo");
+        if (!(co_await m_lease->ensureStarted(text, title)))
             throw DownloadFailure(QString::fromLatin1("background_unavailable"), message);
     } catch (const DownloadFailure &) {
         throw;
@@ -740,8 +746,8 @@ QCoro::Task<void> DownloadManagerIMPL::_syncForeground()
         const QString text = QString::number(shown.size()) + QString::fromUtf8(" download(s) — ")
             + QString::number(percent) + QLatin1Char('%');
         m_lastSync = ForegroundSync { anyDownloading, anyStopped, records, text };
-        co_await m_lease->sync(
-            anyDownloading, anyStopped, records, text, QString::fromLatin1("Zuvo"));
+        const QString title = QString::fromLatin1("Zuvo");
+        co_await m_lease->sync(anyDownloading, anyStopped, records, text, title);
         if (!self)
             co_return;
         co_await heartbeat();
