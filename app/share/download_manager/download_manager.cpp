@@ -451,6 +451,8 @@ QCoro::Task<void> DownloadManagerIMPL::start(QString taskId)
     // A task already waiting, running or starting keeps its place.
     if (m_queue.contains(taskId) || m_active.contains(taskId) || m_running.contains(taskId))
         co_return;
+    // A stop asked of an earlier run must not keep this one from launching.
+    m_stopRequests.remove(taskId);
     m_queue.append(taskId);
     m_queuedCompletions.insert(taskId, std::make_shared<AsyncEvent>());
     drainQueue();
