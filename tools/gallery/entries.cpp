@@ -598,6 +598,7 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     for (Entry &entry : homeEntries())
         all.push_back(std::move(entry));
+    appendDownloadEntries(all);
     return all;
 }
 

@@ -26,5 +26,7 @@ std::vector<Entry> shellEntries();
 std::vector<Entry> loginEntries();
 // The home tab, a row's full list and the airing schedule.
 std::vector<Entry> homeEntries();
+// The in-app download dialog.
+void appendDownloadEntries(std::vector<Entry> &entries);
 
 } // namespace zuvo::gallery

@@ -5,6 +5,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/utils/format_bytes.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
@@ -49,6 +50,7 @@ QLabel *boldLabel(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -322,6 +324,14 @@ DownloadModal::DownloadModal(Config config, QWidget *parent)
     rebuild();
     if (m_config.servers)
         detach(loadServers(), "download servers");
+}
+
+void DownloadModal::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Built before it had a themed root: texts and arrows follow the language once shown.
+    followTheme(this, [this] { rebuild(); });
+    rebuild();
 }
 
 bool DownloadModal::isPremium() const

@@ -64,6 +64,9 @@ public:
     void chooseServer(const QString &id);
     void choose(const QString &quality, const QString &link);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void applyServers(const QList<PlayerServerModel> &list);
     QCoro::Task<void> loadServers();
