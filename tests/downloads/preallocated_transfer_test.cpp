@@ -318,3 +318,44 @@ TEST_F(PreallocatedTransfers, ACommittedFileIsKeptWhenStoringTheCompletionFails)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PreallocatedTransfers, LoadingTakesTheCheckpointedProgressOfTheManifest)
+{
+    make();
+    DownloadTaskModel task = taskFor("e1");
+    task.engineVersion = 2;
+    task.totalBytes = 3000;
+    task.status = DownloadStatusEnum::downloading;
+    QDir().mkpath(QFileInfo(task.savePath).absolutePath());
+    wait(manager->updateTask(task, true));
+    DownloadResumeManifest manifest;
+    manifest.taskId = "e1";
+    manifest.totalBytes = 3000;
+    manifest.validationState = "downloading";
+    manifest.chunks = DownloadManagerIMPL::v2Pieces(3000);
+    manifest.chunks[0].receivedBytes = 1200;
+    wait(manager->resumeManifestStore().save(task.savePath, manifest));
+
+    DownloadManagerIMPL &again = make();
+    wait(again.loadFromDB());
+    const DownloadTaskModel loaded = *again.task("e1");
+    ASSERT_TRUE(loaded.progressModel);
+    EXPECT_EQ(loaded.progressModel->receivedBytes, 1200);
+    EXPECT_DOUBLE_EQ(loaded.progressModel->percent, 0.4);
+    EXPECT_EQ(loaded.progressModel->chunks, manifest.chunks);
+    EXPECT_EQ(loaded.validationState, "downloading");
+    EXPECT_EQ(loaded.status, DownloadStatusEnum::paused);
+    EXPECT_EQ(loaded.pauseReason, "systemTimeout");
+
+    // A manifest of another total says nothing about this task.
+    manifest.totalBytes = 2999;
+    manifest.chunks[0].receivedBytes = 500;
+    wait(again.resumeManifestStore().save(task.savePath, manifest));
+    DownloadManagerIMPL &third = make();
+    wait(third.loadFromDB());
+    EXPECT_EQ(third.task("e1")->progressModel->receivedBytes, 1200) << "kept from the store";
+}
+
+} // namespace
