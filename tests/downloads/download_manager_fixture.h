@@ -6,37 +6,82 @@
 #include "share/download_manager/download_manager.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace zuvo::test {
 
+// A sleep moves the time on by its delay at once and resumes on the next turn of the loop.
 class ManualDownloadClock : public DownloadClock
 {
 public:
     QDateTime now() const override { return m_now; }
     void advance(qint64 ms) { m_now = m_now.addMSecs(ms); }
+    QCoro::Task<void> sleep(qint64 ms) override
+    {
+        sleeps.append(ms);
+        if (onSleep)
+            onSleep(ms);
+        advance(ms);
+        QTimer turn;
+        turn.setSingleShot(true);
+        turn.start(0);
+        co_await turn;
+    }
+
+    QList<qint64> sleeps;
+    std::function<void(qint64)> onSleep;
 
 private:
     QDateTime m_now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000);
 };
 
-// Transfers allowed; start runs the given step until a scheduler exists.
+// The test policy: transfers allowed.
 class AllowingTransferPolicy : public DownloadTransferPolicy
 {
 public:
-    using StartStep = std::function<QCoro::Task<void>(DownloadManagerIMPL &, QString)>;
-
-    explicit AllowingTransferPolicy(StartStep step = {})
-        : m_step(std::move(step))
-    { }
     bool allowsInAppDownloads() const override { return true; }
-    QCoro::Task<void> start(DownloadManagerIMPL &manager, QString taskId) override
+};
+
+class FixedVolumeSpace : public DownloadVolumeSpace
+{
+public:
+    std::optional<double> freeMegabytes(const QString &) const override { return megabytes; }
+    std::optional<double> megabytes = 1e6;
+};
+
+// Records what the manager tells the background lease.
+class RecordingLease : public BackgroundExecutionLease
+{
+public:
+    QCoro::Task<bool> ensureStarted(QString text, QString) override
     {
-        if (m_step)
-            co_await m_step(manager, std::move(taskId));
+        started.append(text);
+        co_return starts;
+    }
+    QCoro::Task<void> sync(
+        bool, bool, QList<DownloadNotificationTask> tasks, QString text, QString) override
+    {
+        syncs.append(text);
+        lastTasks = tasks;
+        co_return;
+    }
+    QCoro::Task<void> stopForeground() override
+    {
+        ++stops;
+        co_return;
+    }
+    QCoro::Task<void> showCompleted(DownloadNotificationTask task) override
+    {
+        completed.append(task.taskId);
+        co_return;
     }
 
-private:
-    StartStep m_step;
+    bool starts = true;
+    QStringList started;
+    QStringList syncs;
+    QList<DownloadNotificationTask> lastTasks;
+    QStringList completed;
+    int stops = 0;
 };
 
 class DownloadManagerFixture : public BoxesFixture
@@ -66,6 +111,12 @@ protected:
         services.clock = useClock ? useClock : clock;
         services.downloadRoot = root.path();
         services.capabilities = capabilities;
+        services.fileStore = fileStore;
+        services.lease = lease;
+        services.volumeSpace = volumeSpace;
+        services.stepHook = stepHook;
+        services.timings = timings;
+        services.limits = limits;
         manager = std::make_unique<DownloadManagerIMPL>(std::move(client), nullptr, services);
         return *manager;
     }
@@ -87,6 +138,12 @@ protected:
     QTemporaryDir root;
     std::shared_ptr<ManualDownloadClock> clock;
     DownloadPlatformCapabilities capabilities;
+    std::shared_ptr<DownloadFileStore> fileStore;
+    std::shared_ptr<RecordingLease> lease = std::make_shared<RecordingLease>();
+    std::shared_ptr<FixedVolumeSpace> volumeSpace = std::make_shared<FixedVolumeSpace>();
+    std::function<void(const QString &)> stepHook;
+    DownloadTimings timings;
+    DownloadClientLimits limits;
     std::unique_ptr<DownloadManagerIMPL> manager;
 };
 

@@ -2,8 +2,8 @@
 #include "share/download_manager/platform/download_platform_service.h"
 #include "support/wait.h"
 
-#include <QSignalSpy>
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -26,10 +26,7 @@ public:
     }
     ~NativeSide() { Messenger::instance().setMethodHandler(kChannel, nullptr); }
 
-    static QCoro::Task<QVariant> answer(QVariant reply)
-    {
-        co_return reply;
-    }
+    static QCoro::Task<QVariant> answer(QVariant reply) { co_return reply; }
 
     QList<std::pair<QString, QVariant>> calls;
     QHash<QString, QVariant> replies;
@@ -60,7 +57,8 @@ TEST(DownloadPlatformService, NativeCallsArePublishedAndActionsAcknowledged)
             { QVariantMap { { "action", "pauseAll" } } } },
         { "downloadAction", {}, {}, {}, {} },
         { "downloadAction", "", {}, {}, {} },
-        { "downloadInterrupted", "quotaExhausted", {}, { BackgroundLeaseFailure::quotaExhausted }, {} },
+        { "downloadInterrupted", "quotaExhausted", {}, { BackgroundLeaseFailure::quotaExhausted },
+            {} },
         { "downloadInterrupted", "QuotaExhausted", {}, {}, {} },
         { "downloadInterrupted", {}, {}, {}, {} },
         { "somethingElse", "pauseAll", {}, {}, {} },
@@ -114,11 +112,13 @@ TEST(DownloadPlatformService, WriterCallsGoToTheNativeSide)
     wait(service.close("h7"));
 
     const QList<std::pair<QString, QVariant>> expected {
-        { "openWriter", QVariantMap { { "taskId", "session-1" }, { "path", "/d/a.mp4.download" } } },
-        { "openWriter", QVariantMap { { "taskId", "session-1" }, { "path", "/d/a.mp4.download" } } },
+        { "openWriter",
+            QVariantMap { { "taskId", "session-1" }, { "path", "/d/a.mp4.download" } } },
+        { "openWriter",
+            QVariantMap { { "taskId", "session-1" }, { "path", "/d/a.mp4.download" } } },
         { "writeWriter",
-            QVariantMap { { "handle", "h7" }, { "offset", qint64(4096) },
-                { "bytes", QByteArray("abc") } } },
+            QVariantMap {
+                { "handle", "h7" }, { "offset", qint64(4096) }, { "bytes", QByteArray("abc") } } },
         { "flushWriter", QVariantMap { { "handle", "h7" } } },
         { "commitWriter",
             QVariantMap { { "handle", "h7" }, { "sourcePath", "/d/a.mp4.download" },

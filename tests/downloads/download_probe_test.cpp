@@ -83,9 +83,8 @@ TEST_F(DownloadProbe, ASizeIsAPositiveDecimalContentLength)
     };
     for (const Case &c : { Case { "absent", std::nullopt }, Case { "zero", "0" },
              Case { "text", "abc" }, Case { "negative", "-5" } }) {
-        service.route("GET", "/file.mp4", [c](const fake::FakeRequest &) {
-            return headAnswer(c.contentLength);
-        });
+        service.route("GET", "/file.mp4",
+            [c](const fake::FakeRequest &) { return headAnswer(c.contentLength); });
         const Probe outcome = probe("/file.mp4");
         ASSERT_TRUE(outcome.failure) << c.name;
         EXPECT_EQ(outcome.failure->code, "missing_size") << c.name;
@@ -93,9 +92,8 @@ TEST_F(DownloadProbe, ASizeIsAPositiveDecimalContentLength)
     }
     EXPECT_EQ(linesContaining("error load size : The server did not provide the file size."), 4);
 
-    service.route("GET", "/file.mp4", [](const fake::FakeRequest &) {
-        return headAnswer(QByteArray("1048576"));
-    });
+    service.route("GET", "/file.mp4",
+        [](const fake::FakeRequest &) { return headAnswer(QByteArray("1048576")); });
     EXPECT_EQ(probe("/file.mp4").size, 1048576);
     const RemoteFileMetadata metadata = wait(manager->_getRemoteMetadata(url("/file.mp4")));
     EXPECT_EQ(metadata, (RemoteFileMetadata { 1048576, std::nullopt, std::nullopt }));
@@ -120,23 +118,22 @@ TEST_F(DownloadProbe, ValidatorsAreKeptAsSent)
 
 TEST_F(DownloadProbe, FailuresOfTheRequestPassOnAsTheyAre)
 {
-    service.route("GET", "/gone.mp4", [](const fake::FakeRequest &) {
-        return fake::FakeResponse::empty(404, "Not Found");
-    });
+    service.route("GET", "/gone.mp4",
+        [](const fake::FakeRequest &) { return fake::FakeResponse::empty(404, "Not Found"); });
     const Probe missing = probe("/gone.mp4");
     ASSERT_TRUE(missing.transport);
     EXPECT_EQ(missing.transport->kind, TransportErrorKind::badResponse);
     ASSERT_TRUE(missing.transport->response);
     EXPECT_EQ(missing.transport->response->statusCode, 404);
 
-    service.route("GET", "/silent.mp4", [](const fake::FakeRequest &) {
-        return fake::FakeResponse::stall();
-    });
+    service.route("GET", "/silent.mp4",
+        [](const fake::FakeRequest &) { return fake::FakeResponse::stall(); });
     const Probe silent = probe("/silent.mp4");
     ASSERT_TRUE(silent.transport);
     EXPECT_EQ(silent.transport->kind, TransportErrorKind::receiveTimeout)
         << "a HEAD answer is waited for at most the probe bound, not the body's hour";
-    EXPECT_TRUE(silent.transport->message.contains("300 ms")) << silent.transport->message.toStdString();
+    EXPECT_TRUE(silent.transport->message.contains("300 ms"))
+        << silent.transport->message.toStdString();
 
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
@@ -193,7 +190,8 @@ TEST_F(DownloadProbe, SixteenRangesOfOneFileConnectAtOnce)
             "bytes=" + QByteArray::number(i * 1024) + '-' + QByteArray::number(i * 1024 + 1023));
         options.acceptedStatus = AcceptedStatus::only206;
         options.responseType = ResponseType::stream;
-        ranges.push_back(zuvo::testing::capture(manager->downloadClient()->get(url("/slow.mp4"), options)));
+        ranges.push_back(
+            zuvo::testing::capture(manager->downloadClient()->get(url("/slow.mp4"), options)));
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return files.requests("/slow.mp4") >= 16; }, 10000))
         << "only " << files.requests("/slow.mp4") << " ranges reached the server";

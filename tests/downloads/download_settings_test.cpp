@@ -94,7 +94,8 @@ TEST_F(DownloadSettingsTest, SortsAreExactNamesWithTheSharedBoxOnlyForAnEmptyOwn
     HiveBoxes::downloadListSort().put(BoxKey(0u), QStringLiteral("status"));
     wait(settings.setEpisodeListSort(M::seasonEpisodeDesc));
     wait(settings.setAnimeListSort(M::byName));
-    EXPECT_EQ(HiveBoxes::downloadEpisodeListSort().get(BoxKey(0u)), QStringLiteral("seasonEpisodeDesc"));
+    EXPECT_EQ(
+        HiveBoxes::downloadEpisodeListSort().get(BoxKey(0u)), QStringLiteral("seasonEpisodeDesc"));
     EXPECT_EQ(HiveBoxes::downloadAnimeListSort().get(BoxKey(0u)), QStringLiteral("byName"));
     EXPECT_EQ(HiveBoxes::downloadListSort().get(BoxKey(0u)), QStringLiteral("status"))
         << "the shared box is never written";
@@ -133,9 +134,9 @@ TEST_F(DownloadSettingsTest, DownloadMethodIsTrimmedAndExact)
 
 TEST_F(DownloadSettingsTest, AFailedWriteReachesTheCallerOfTheDownloadSettings)
 {
-    for (const char *name : { HiveBoxNames::downloadAnimeListSortKey,
-             HiveBoxNames::downloadEpisodeListSortKey, HiveBoxNames::downloadNotificationIdKey,
-             HiveBoxNames::downloadMethodModeKey })
+    for (const char *name :
+        { HiveBoxNames::downloadAnimeListSortKey, HiveBoxNames::downloadEpisodeListSortKey,
+            HiveBoxNames::downloadNotificationIdKey, HiveBoxNames::downloadMethodModeKey })
         BoxStore::instance().closeBox(QString::fromLatin1(name));
     EXPECT_ANY_THROW(wait(settings.setAnimeListSort(DownloadListSortMode::status)));
     EXPECT_ANY_THROW(wait(settings.setEpisodeListSort(DownloadListSortMode::status)));

@@ -4,7 +4,7 @@
 #include "core/network/http_client_provider.h"
 #include "core/network/service_origin.h"
 #include "core/network/transport_error.h"
-#include "download_manager_fixture.h"
+#include "loopback_transfers.h"
 #include "support/fake_service/download_routes.h"
 #include "support/fake_service/range_files.h"
 
@@ -18,81 +18,8 @@ using zuvo::test::wait;
 
 namespace {
 
-class RangedTransfers : public test::DownloadManagerFixture
+class RangedTransfers : public test::LoopbackTransfers
 {
-protected:
-    void SetUp() override
-    {
-        DownloadManagerFixture::SetUp();
-        ASSERT_TRUE(service.start());
-        files = std::make_unique<fake::RangeFileServer>(service);
-    }
-
-    void TearDown() override
-    {
-        manager.reset();
-        files.reset();
-        service.stop();
-        DownloadManagerFixture::TearDown();
-    }
-
-    QString url(const QString &path) const { return service.origin().toString() + path; }
-
-    // A task downloading the served file at `path` into its own folder.
-    DownloadTaskModel served(const QString &id, const QString &path)
-    {
-        DownloadTaskModel task = taskFor(id);
-        task.url = url(path);
-        task.status = DownloadStatusEnum::downloading;
-        QDir().mkpath(QFileInfo(task.savePath).absolutePath());
-        wait(manager->updateTask(task, true));
-        return task;
-    }
-
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static void write(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-    }
-
-    fake::RangeFile sized(qint64 size, qint64 paceBytes = 0, int paceMs = 0)
-    {
-        fake::RangeFile file;
-        file.size = size;
-        file.seed = 7;
-        file.paceBytes = paceBytes;
-        file.paceIntervalMs = paceMs;
-        return file;
-    }
-
-    QStringList rangesAsked(const QString &path) const
-    {
-        QStringList ranges;
-        for (const fake::FakeRequest &request : service.requests())
-            if (request.path == path && request.method == "GET")
-                ranges << QString::fromLatin1(request.header("Range"));
-        return ranges;
-    }
-
-    template <typename F> std::optional<DownloadFailure> failureOf(F &&run)
-    {
-        try {
-            run();
-        } catch (const DownloadFailure &failure) {
-            return failure;
-        }
-        return std::nullopt;
-    }
-
-    fake::FakeService service;
-    std::unique_ptr<fake::RangeFileServer> files;
 };
 
 TEST_F(RangedTransfers, TheRangeProbeDecidesByHeaderThenByOneByte)

@@ -42,7 +42,7 @@ void writeAll(const QString &path, const QByteArray &bytes)
 QByteArray fileWithPayload(const QByteArray &payload)
 {
     return R"({"checksum":")" + Store::digestOf(payload).toLatin1() + R"(","payload":)" + payload
-            + '}';
+        + '}';
 }
 
 class ResumeManifest : public ::testing::Test
@@ -67,7 +67,8 @@ TEST_F(ResumeManifest, FileTextIsTheCompactChecksummedPayload)
 
     wait(store.save(savePath(), manifest(4)));
     EXPECT_EQ(wait(store.load(savePath()))->generation, 4);
-    EXPECT_EQ(DownloadResumeManifestStore::encode(manifest(3)), readAll(Store::backupPathFor(savePath())))
+    EXPECT_EQ(
+        DownloadResumeManifestStore::encode(manifest(3)), readAll(Store::backupPathFor(savePath())))
         << "the replaced manifest is the backup";
     EXPECT_FALSE(QFile::exists(Store::temporaryPathFor(savePath())));
 
@@ -102,17 +103,19 @@ TEST_F(ResumeManifest, LoadChoosesTheValidNewestOfCurrentAndBackup)
         { "upper-case checksum", upper, Store::encode(manifest(5)), {}, 5 },
         { "version 2", fileWithPayload(edit("\"version\":1", "\"version\":2")), {}, {}, {} },
         { "older current", Store::encode(manifest(6)), valid7, {}, 7 },
-        { "equal generations", valid7, Store::encode(manifest(7)).replace("ep-42", "ep-43"), {}, 7 },
+        { "equal generations", valid7, Store::encode(manifest(7)).replace("ep-42", "ep-43"), {},
+            7 },
         { "stopped before the last rename", {}, Store::encode(manifest(6)), valid7, 6 },
         { "integer percent", fileWithPayload(edit("\"percent\":1.0", "\"percent\":1")), {}, {}, 7 },
         { "null validation state",
-            fileWithPayload(edit("\"validationState\":\"downloading\"", "\"validationState\":null")),
+            fileWithPayload(
+                edit("\"validationState\":\"downloading\"", "\"validationState\":null")),
             {}, {}, {} },
         { "missing validation state",
             fileWithPayload(edit("\"validationState\":\"downloading\",", "")), {}, {}, {} },
         { "one edited digit", digitEdited, {}, {}, {} },
-        { "text for a number", fileWithPayload(edit("\"totalBytes\":3000", "\"totalBytes\":\"3000\"")),
-            {}, {}, {} },
+        { "text for a number",
+            fileWithPayload(edit("\"totalBytes\":3000", "\"totalBytes\":\"3000\"")), {}, {}, {} },
         { "not JSON", QByteArray("{\"checksum\":"), Store::encode(manifest(2)), {}, 2 },
         { "no etag member", fileWithPayload(edit("\"etag\":\"\\\"abc-1\\\"\",", "")), {}, {}, 7 },
     };
@@ -171,8 +174,8 @@ std::optional<QString> maybeText(QRandomGenerator &random)
 TEST_F(ResumeManifest, RandomManifestsSaveLoadAndReencodeByteForByte)
 {
     QRandomGenerator random(20261214);
-    const double specials[] = { 0.0, 1.0, 0.5, 0.1, 1.0 / 3.0, 1e-7, 2.5e-5, 0.9999999999999999,
-        123456789.125, 1e21 };
+    const double specials[]
+        = { 0.0, 1.0, 0.5, 0.1, 1.0 / 3.0, 1e-7, 2.5e-5, 0.9999999999999999, 123456789.125, 1e21 };
     for (int round = 0; round < 200; ++round) {
         DownloadResumeManifest m;
         m.taskId = randomText(random);
@@ -180,13 +183,14 @@ TEST_F(ResumeManifest, RandomManifestsSaveLoadAndReencodeByteForByte)
         m.etag = maybeText(random);
         m.lastModified = maybeText(random);
         m.generation = random.bounded(1, 1 << 30);
-        m.validationState = QStringList { "downloading", "verifying", "installing", "validated" }
-                                .at(random.bounded(4));
+        m.validationState
+            = QStringList { "downloading", "verifying", "installing", "validated" }.at(
+                random.bounded(4));
         m.artifactSha256 = maybeText(random);
         const int chunks = random.bounded(20);
         for (int i = 0; i < chunks; ++i) {
-            const double percent = random.bounded(2) ? specials[random.bounded(10)]
-                                                     : random.generateDouble();
+            const double percent
+                = random.bounded(2) ? specials[random.bounded(10)] : random.generateDouble();
             m.chunks.append({ i, qint64(random.generate64() >> 2), qint64(random.generate64() >> 2),
                 qint64(random.generate64() >> 2), percent });
         }

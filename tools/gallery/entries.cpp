@@ -604,6 +604,7 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     for (Entry &entry : profileEntries())
         all.push_back(std::move(entry));
+    appendDownloadEntries(all);
     return all;
 }
 

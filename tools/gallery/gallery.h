@@ -34,5 +34,7 @@ void waitForCovers(QWidget *page);
 std::vector<Entry> favoriteEntries();
 // The profile completion step, the contact, password and avatar sheets and the verified chip.
 std::vector<Entry> profileEntries();
+// The in-app download dialog.
+void appendDownloadEntries(std::vector<Entry> &entries);
 
 } // namespace zuvo::gallery

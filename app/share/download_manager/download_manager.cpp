@@ -102,6 +102,19 @@ DownloadManagerIMPL::DownloadManagerIMPL(
     m_lease = services.lease ? services.lease : m_platform;
     m_capabilities = services.capabilities.value_or(m_platform->capabilities());
     m_transport = std::make_unique<RangedDownloadTransport>(m_downloadClient);
+    m_volumeSpace
+        = services.volumeSpace ? services.volumeSpace : std::make_shared<SystemVolumeSpace>();
+    m_stepHook = services.stepHook;
+    connect(m_platform.get(), &DownloadPlatformService::actionReceived, this,
+        &DownloadManagerIMPL::handleBackgroundAction);
+    connect(m_platform.get(), &DownloadPlatformService::interrupted, this,
+        &DownloadManagerIMPL::handleInterruption);
+    m_heartbeatTimer.setInterval(int(m_timings.heartbeatInterval));
+    connect(&m_heartbeatTimer, &QTimer::timeout, this, [this] {
+        if (!m_active.isEmpty())
+            detach(heartbeat(), "download heartbeat tick");
+    });
+    m_heartbeatTimer.start();
 }
 
 // ---- Task store --------------------------------------------------------------------------
@@ -127,6 +140,28 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
                     co_return;
                 task.notificationId = id;
             }
+            if (task.engineVersion == 2 && task.status != DownloadStatusEnum::completed) {
+                const std::optional<DownloadResumeManifest> manifest
+                    = co_await m_manifests.load(task.savePath);
+                if (!self)
+                    co_return;
+                if (manifest && manifest->taskId == task.episodeId && task.totalBytes
+                    && manifest->totalBytes == *task.totalBytes) {
+                    qint64 received = 0;
+                    for (const DownloadChunkModel &chunk : manifest->chunks)
+                        received += chunk.receivedBytes;
+                    const double total = double(*task.totalBytes);
+                    task.progressModel = DownloadProgressModel { .receivedBytes = received,
+                        .percent = total > 0 ? std::clamp(double(received) / total, 0.0, 1.0) : 0.0,
+                        .speed = 0,
+                        .writeSpeed = 0,
+                        .chunks = manifest->chunks };
+                    task.manifestVersion = manifest->version;
+                    task.validationState = manifest->validationState;
+                    if (manifest->artifactSha256)
+                        task.artifactSha256 = manifest->artifactSha256;
+                }
+            }
             if (task.status == DownloadStatusEnum::downloading) {
                 // The previous run ended inside a transfer; it waits for the user.
                 task = task.pauseDownloadSession(m_clock->now());
@@ -142,6 +177,17 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
             co_await saveTask(task);
             if (!self)
                 co_return;
+        }
+        // A finished file whose commit was under way when the process ended is taken as it is.
+        for (const DownloadTaskModel &task : tasks()) {
+            if (task.engineVersion != 2 || task.status == DownloadStatusEnum::completed)
+                continue;
+            if (task.validationState == QLatin1String("verifying")
+                || task.validationState == QLatin1String("installing")) {
+                co_await _recoverV2Completed(task);
+                if (!self)
+                    co_return;
+            }
         }
         emitTasks();
     } catch (const std::exception &error) {
@@ -402,12 +448,20 @@ QCoro::Task<void> DownloadManagerIMPL::start(QString taskId)
             + describe(error) + QLatin1Char('\n'));
         throw error;
     }
-    co_await m_policy->start(*this, taskId);
+    // A task already waiting, running or starting keeps its place.
+    if (m_queue.contains(taskId) || m_active.contains(taskId) || m_running.contains(taskId))
+        co_return;
+    // A stop asked of an earlier run must not keep this one from launching.
+    m_stopRequests.remove(taskId);
+    m_queue.append(taskId);
+    m_queuedCompletions.insert(taskId, std::make_shared<AsyncEvent>());
+    drainQueue();
 }
 
 QCoro::Task<void> DownloadManagerIMPL::pause(QString taskId)
 {
-    co_await _pauseWithReason(std::move(taskId), QString::fromLatin1("user"));
+    const QString reason = QString::fromLatin1("user");
+    co_await _pauseWithReason(std::move(taskId), reason);
 }
 
 QCoro::Task<void> DownloadManagerIMPL::_pauseWithReason(QString taskId, QString reason)
@@ -434,11 +488,17 @@ QCoro::Task<void> DownloadManagerIMPL::_pauseWithReason(QString taskId, QString 
                 paused.progressModel->writeSpeed = 0;
             }
             co_await updateTask(paused, true, true);
+            if (!self)
+                co_return;
         }
+        guard.release();
+        drainQueue();
     } catch (const std::exception &error) {
         log(QString::fromLatin1("Download pause failed (") + taskId + QString::fromLatin1("): ")
             + describe(error) + QLatin1Char('\n'));
     }
+    if (self)
+        co_await _syncForeground();
 }
 
 // ---- Completions -------------------------------------------------------------------------
@@ -505,6 +565,11 @@ int DownloadManagerIMPL::cancelTokenCount(const QString &taskId) const
 QCoro::Task<void> DownloadManagerIMPL::_haltTransfer(QString taskId)
 {
     m_stopRequests.insert(taskId);
+    m_offlineResumes.remove(taskId);
+    if (m_queue.removeAll(taskId) > 0) {
+        m_spaceReservations.remove(taskId);
+        finishQueued(taskId);
+    }
     for (const std::shared_ptr<CancelToken> &token : m_cancelTokens.value(taskId))
         if (token && !token->isCancelled())
             token->cancel();
@@ -556,7 +621,15 @@ QCoro::Task<void> DownloadManagerIMPL::_emitDownloadProgress(QList<DownloadChunk
         .speed = speed,
         .writeSpeed = 0,
         .chunks = chunks };
+    QPointer self(this);
     co_await updateTask(next, persist, false);
+    if (!self)
+        co_return;
+    const qint64 now = m_clock->nowMs();
+    if (now - m_lastForegroundSync.value(taskId, 0) > 1999) {
+        m_lastForegroundSync.insert(taskId, now);
+        detach(_syncForeground(), "download foreground sync");
+    }
 }
 
 QCoro::Task<void> DownloadManagerIMPL::_resetPartialFiles(DownloadTaskModel task)

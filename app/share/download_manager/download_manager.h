@@ -1,6 +1,6 @@
 #pragma once
-#include "core/utils/async_primitives.h"
 #include "core/model/download_task_model.h"
+#include "core/utils/async_primitives.h"
 #include "share/download_manager/download_client.h"
 #include "share/download_manager/download_clock.h"
 #include "share/download_manager/download_policy.h"
@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +78,7 @@ public:
 };
 
 struct PartTransfer;
+struct V2Transfer;
 
 // The tasks grouped by anime id, anime ids in the order of their first task.
 using DownloadTaskGroups = QList<std::pair<QString, QList<DownloadTaskModel>>>;
@@ -97,6 +100,11 @@ public:
         // "downloads" in the application-support folder when empty.
         QString downloadRoot;
         DownloadClientLimits limits;
+        // The file system's answer when not given.
+        std::shared_ptr<DownloadVolumeSpace> volumeSpace;
+        // Called at named steps of a transfer ("manifest:" + state, "committed",
+        // "store-completed"); a test seam that may throw or end the process.
+        std::function<void(const QString &step)> stepHook;
     };
 
     // The task box must be open. `client` is the shared API client, used only to refresh a
@@ -144,6 +152,33 @@ public:
     QCoro::Task<void> _resetPartialFiles(DownloadTaskModel task);
     // Runs a transfer as the task's running transfer, which a halt waits for.
     QCoro::Task<void> _runTracked(QString taskId, QCoro::Task<void> transfer);
+
+    // Scheduling: the waiting queue, the start-up sequence, retries and their classification.
+    QCoro::Task<void> _startNow(QString taskId);
+    using TransferAction = std::function<QCoro::Task<void>()>;
+    QCoro::Task<void> _runTransferWithRetry(QString taskId, TransferAction action);
+    static QString _errorCode(const std::exception_ptr &failure);
+    static bool _isOfflineError(const std::exception_ptr &failure);
+    QList<QString> queue() const { return m_queue; }
+    bool isActive(const QString &taskId) const { return m_active.contains(taskId); }
+    qint64 spaceReservation(const QString &taskId) const
+    {
+        return m_spaceReservations.value(taskId, -1);
+    }
+    bool hasOfflineResume(const QString &taskId) const { return m_offlineResumes.contains(taskId); }
+    QCoro::Task<void> _syncForeground();
+    void handleBackgroundAction(const QString &action);
+    void handleInterruption(BackgroundLeaseFailure failure);
+
+    // Preallocated transfers: one working file written at absolute offsets.
+    QCoro::Task<void> _startPreallocated(
+        int partCount, bool supportsRange, QString taskId, qint64 totalBytes);
+    QCoro::Task<void> _startV2Preallocated(QString taskId, qint64 totalBytes);
+    QCoro::Task<bool> _recoverV2Completed(DownloadTaskModel task);
+    // SHA-256 of the file as 64 lower-case hex digits, read off the UI thread.
+    static QCoro::Task<QString> _sha256File(QString path);
+    static QList<DownloadChunkModel> v2Pieces(qint64 totalBytes);
+    PermitPool &connectionPermits() { return m_connectionPermits; }
 
     // Ranged transport and server probes.
     RangedDownloadTransport &transport() { return *m_transport; }
@@ -194,6 +229,30 @@ private:
     QCoro::Task<void> storeCompleted(
         QString taskId, qint64 totalBytes, QList<DownloadChunkModel> chunks);
     QCoro::Task<void> runPartWorker(std::shared_ptr<PartTransfer> transfer, int slot);
+    void step(const QString &name) const;
+    void drainQueue();
+    void launch(const QString &taskId);
+    QCoro::Task<void> runLaunched(QString taskId);
+    void finishQueued(const QString &taskId);
+    QCoro::Task<void> startupSteps(QString taskId);
+    QCoro::Task<void> endStep(QString taskId);
+    QCoro::Task<void> storeTask(DownloadTaskModel task);
+    QCoro::Task<bool> reserveSpace(QString taskId, qint64 totalBytes);
+    QCoro::Task<void> startForeground(QString taskId);
+    void scheduleOfflineResume(const QString &taskId);
+    QCoro::Task<void> runOfflineResume(QString taskId, quint64 generation, qint64 delay);
+    QCoro::Task<void> heartbeat();
+    QCoro::Task<void> runPreallocatedWorker(std::shared_ptr<PartTransfer> transfer, int slot,
+        bool supportsRange, std::optional<QString> ifRange, QString workPath);
+    QCoro::Task<void> runV2Worker(std::shared_ptr<V2Transfer> transfer, int slot);
+    QCoro::Task<void> v2Enqueue(std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block);
+    QCoro::Task<void> v2Write(std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block);
+    QCoro::Task<void> v2Drain(std::shared_ptr<V2Transfer> transfer);
+    QCoro::Task<QList<DownloadChunkModel>> v2Checkpoint(
+        std::shared_ptr<V2Transfer> transfer, QString state);
+    QCoro::Task<void> v2PeriodicCheckpoint(std::shared_ptr<V2Transfer> transfer);
+    QCoro::Task<void> v2SaveManifest(
+        std::shared_ptr<V2Transfer> transfer, QString state, QList<DownloadChunkModel> pieces);
 
     std::shared_ptr<HttpClient> m_client;
     BoxStore *m_store;
@@ -224,6 +283,29 @@ private:
     std::map<QString, std::shared_ptr<AsyncMutex>> m_operationLocks;
     QSet<QString> m_deleting;
     QHash<QString, qint64> m_spaceReservations;
+    std::shared_ptr<DownloadVolumeSpace> m_volumeSpace;
+    std::function<void(const QString &)> m_stepHook;
+    QList<QString> m_queue;
+    QHash<QString, std::shared_ptr<AsyncEvent>> m_queuedCompletions;
+    QSet<QString> m_active;
+    QSet<QString> m_running;
+    // Tasks whose working file did not hold the full length before this start preallocated it.
+    QSet<QString> m_freshWorkingFiles;
+    // Tasks whose finished file has replaced the target in this transfer.
+    QSet<QString> m_committed;
+    QHash<QString, quint64> m_offlineResumes;
+    quint64 m_offlineGeneration = 0;
+    QHash<QString, qint64> m_lastForegroundSync;
+    struct ForegroundSync
+    {
+        bool anyDownloading = false;
+        bool anyStopped = false;
+        QList<DownloadNotificationTask> tasks;
+        QString text;
+    };
+    std::optional<ForegroundSync> m_lastSync;
+    AsyncMutex m_diskLock;
+    QTimer m_heartbeatTimer;
     TaskCompletedHandler m_completedHandler;
     QList<QString> m_pendingCompletions;
 };

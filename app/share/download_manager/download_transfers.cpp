@@ -1,5 +1,6 @@
 // The download manager's ranged probes and its part-file and single-stream transfer methods.
 #include "share/download_manager/download_manager.h"
+#include "share/download_manager/transfer_state.h"
 
 #include "constants/app_constant.h"
 #include "core/db/box_store.h"
@@ -58,24 +59,6 @@ void appendPiece(QFile &file, const QByteArray &piece)
 }
 
 } // namespace
-
-// One attempt of a part-file transfer, shared by its workers.
-struct PartTransfer
-{
-    QString taskId;
-    QString url;
-    QString savePath;
-    qint64 total = 0;
-    QList<DownloadChunkModel> chunks;
-    QList<std::shared_ptr<CancelToken>> tokens;
-    std::shared_ptr<AsyncMutex> lock;
-    qint64 received = 0;
-    qint64 lastEmit = 0;
-    qint64 lastPersist = 0;
-    qint64 windowStart = 0;
-    qint64 windowBase = 0;
-    double speed = 0;
-};
 
 // ---- Probes ------------------------------------------------------------------------------
 

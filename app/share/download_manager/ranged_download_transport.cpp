@@ -5,6 +5,8 @@
 #include <QCoroSignal>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
+#include <chrono>
 
 namespace zuvo {
 
@@ -54,9 +56,10 @@ RequestOptions rangeRequestOptions(qint64 start, std::optional<qint64> end, Acce
     return options;
 }
 
-QCoro::Task<QByteArray> readBodyPiece(
-    std::shared_ptr<QNetworkReply> reply, std::shared_ptr<CancelToken> cancelToken)
+QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
+    std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs)
 {
+    bool idle = false;
     for (;;) {
         if (reply->bytesAvailable() > 0)
             co_return reply->read(kPieceSize);
@@ -70,12 +73,23 @@ QCoro::Task<QByteArray> readBodyPiece(
             if (cancelToken && cancelToken->isCancelled())
                 kind = TransportErrorKind::cancel;
             // The client aborts a body that stayed silent past its receive time-out.
-            else if (error == QNetworkReply::OperationCanceledError)
+            else if (error == QNetworkReply::OperationCanceledError || idle)
                 kind = TransportErrorKind::receiveTimeout;
             throw TransportError(kind, request, std::nullopt, reply->errorString());
         }
         BodyWake wake(reply.get());
+        QTimer limit;
+        if (idleLimitMs > 0) {
+            limit.setSingleShot(true);
+            QObject::connect(&limit, &QTimer::timeout, &wake, &BodyWake::woke);
+            limit.start(std::chrono::milliseconds(idleLimitMs));
+        }
         co_await qCoro(&wake, &BodyWake::woke);
+        if (idleLimitMs > 0 && !limit.isActive() && reply->bytesAvailable() == 0
+            && !reply->isFinished()) {
+            idle = true;
+            reply->abort();
+        }
     }
 }
 

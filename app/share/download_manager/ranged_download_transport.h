@@ -38,8 +38,9 @@ RequestOptions rangeRequestOptions(qint64 start, std::optional<qint64> end, Acce
     std::shared_ptr<CancelToken> cancelToken);
 
 // The next piece of a streamed body, empty at its end. A body that broke off throws TransportError
-// (cancel when the token was cancelled).
-QCoro::Task<QByteArray> readBodyPiece(
-    std::shared_ptr<QNetworkReply> reply, std::shared_ptr<CancelToken> cancelToken);
+// (cancel when the token was cancelled); one silent for idleLimitMs (when above 0) is aborted with
+// a receive time-out.
+QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
+    std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs = 0);
 
 } // namespace zuvo

@@ -56,6 +56,29 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file of the download store could not be read, written, resized or moved.
+class DownloadFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The free space of the volume that holds a download folder.
+class DownloadVolumeSpace
+{
+public:
+    virtual ~DownloadVolumeSpace() = default;
+    // Megabytes, or none where the platform cannot tell.
+    virtual std::optional<double> freeMegabytes(const QString &folder) const = 0;
+};
+
+// Asks the file system; none on Windows, which has no query behind this service.
+class SystemVolumeSpace : public DownloadVolumeSpace
+{
+public:
+    std::optional<double> freeMegabytes(const QString &folder) const override;
+};
+
 // Notification permission for background downloads.
 class DownloadPlatform
 {

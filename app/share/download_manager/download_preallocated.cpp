@@ -1,0 +1,885 @@
+// The preallocated transfers: every range written straight into one full-size working file,
+// with a chunk list as progress (engine 1), or with durable checkpoints, a hash and an atomic
+// commit (engine 2).
+#include "share/download_manager/download_manager.h"
+#include "share/download_manager/transfer_state.h"
+
+#include "core/network/transport_error.h"
+#include "core/utils/detach.h"
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkReply>
+#include <QtConcurrent>
+#include <vector>
+
+namespace zuvo {
+
+namespace {
+
+constexpr qint64 kPieceSize = 8388608;
+constexpr qint64 kBlockSize = 1048576;
+constexpr qint64 kQueueCap = 8388608;
+
+void log(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+qint64 lengthOf(const DownloadChunkModel &chunk)
+{
+    return chunk.end - chunk.start + 1;
+}
+
+double fractionOf(qint64 received, qint64 length)
+{
+    return length <= 0 ? 1.0 : std::clamp(double(received) / double(length), 0.0, 1.0);
+}
+
+qint64 receivedOf(const QList<DownloadChunkModel> &chunks)
+{
+    qint64 sum = 0;
+    for (const DownloadChunkModel &chunk : chunks)
+        sum += chunk.receivedBytes;
+    return sum;
+}
+
+bool isStrongTag(const std::optional<QString> &etag)
+{
+    return etag && !etag->isEmpty() && !etag->startsWith(QLatin1String("W/"));
+}
+
+DownloadFailure failure(const char *code, const char *message)
+{
+    return DownloadFailure(QString::fromLatin1(code), QString::fromLatin1(message));
+}
+
+bool fitsTotal(const QList<DownloadChunkModel> &chunks, qint64 total)
+{
+    if (chunks.isEmpty() || chunks.first().start != 0 || chunks.last().end != total - 1)
+        return false;
+    for (const DownloadChunkModel &chunk : chunks)
+        if (chunk.receivedBytes < 0 || chunk.receivedBytes > lengthOf(chunk))
+            return false;
+    return true;
+}
+
+bool isPossible(const DownloadChunkModel &piece, qint64 total)
+{
+    return piece.start >= 0 && piece.end < total && piece.end >= piece.start
+        && piece.receivedBytes >= 0 && piece.receivedBytes <= lengthOf(piece);
+}
+
+QString sha256Blocking(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DownloadFileError(("Cannot read " + path + ": " + file.errorString()).toStdString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(kBlockSize);
+        if (block.isEmpty() && file.error() != QFileDevice::NoError)
+            throw DownloadFileError(("Cannot read " + path).toStdString());
+        hash.addData(block);
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace
+
+// ---- Engine 1 ----------------------------------------------------------------------------
+
+QCoro::Task<void> DownloadManagerIMPL::_startPreallocated(
+    int partCount, bool supportsRange, QString taskId, qint64 totalBytes)
+{
+    QPointer self(this);
+    const std::optional<DownloadTaskModel> current = task(taskId);
+    if (!current)
+        throw std::runtime_error(("No download task " + taskId).toStdString());
+    const QString workPath = current->savePath + QString::fromLatin1(".download");
+    QList<DownloadChunkModel> chunks
+        = current->progressModel ? current->progressModel->chunks : QList<DownloadChunkModel> {};
+    // A working file that had to be made anew holds none of the bytes the list claims.
+    if (m_freshWorkingFiles.contains(taskId) || !fitsTotal(chunks, totalBytes))
+        chunks = createChunks(totalBytes, std::max(1, partCount));
+    if (m_freshWorkingFiles.remove(taskId))
+        for (DownloadChunkModel &chunk : chunks) {
+            chunk.receivedBytes = 0;
+            chunk.percent = 0.0;
+        }
+
+    auto transfer = std::make_shared<PartTransfer>();
+    transfer->taskId = taskId;
+    transfer->url = current->url;
+    transfer->savePath = current->savePath;
+    transfer->total = totalBytes;
+    transfer->chunks = chunks;
+    transfer->lock = std::make_shared<AsyncMutex>();
+    for (qsizetype i = 0; i < chunks.size(); ++i)
+        transfer->tokens.append(std::make_shared<CancelToken>());
+    m_progressLocks.insert(taskId, transfer->lock);
+    m_cancelTokens.insert(taskId, transfer->tokens);
+    transfer->received = receivedOf(chunks);
+    transfer->windowStart = m_clock->nowMs();
+    transfer->windowBase = transfer->received;
+    co_await _emitDownloadProgress(chunks, true, transfer->received, taskId, totalBytes, 0);
+    if (!self)
+        co_return;
+
+    std::optional<QString> ifRange;
+    if (supportsRange) {
+        if (isStrongTag(current->etag))
+            ifRange = current->etag;
+        else if (!current->etag && current->lastModified)
+            ifRange = current->lastModified;
+    }
+    std::vector<QCoro::Task<void>> workers;
+    for (qsizetype i = 0; i < chunks.size(); ++i)
+        workers.push_back(
+            runPreallocatedWorker(transfer, int(i), supportsRange, ifRange, workPath));
+    std::exception_ptr firstFailure;
+    for (QCoro::Task<void> &worker : workers) {
+        try {
+            co_await std::move(worker);
+        } catch (...) {
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+        }
+    }
+    if (!self)
+        co_return;
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    if (_isStopRequested(taskId)) {
+        co_await _emitDownloadProgress(
+            transfer->chunks, true, transfer->received, taskId, totalBytes, 0);
+        co_return;
+    }
+    for (const DownloadChunkModel &chunk : std::as_const(transfer->chunks))
+        if (chunk.receivedBytes != lengthOf(chunk))
+            throw failure("incomplete", "One or more download ranges are incomplete.");
+    co_await m_fileStore->syncFile(workPath);
+    if (!self)
+        co_return;
+    const QFileInfo working(workPath);
+    if (!working.exists() || working.size() != totalBytes)
+        throw failure("incomplete", "The downloaded file size is invalid.");
+    const QString savePath = current->savePath;
+    if (QFileInfo::exists(savePath) && !QFile::remove(savePath))
+        throw DownloadFileError(("Cannot replace " + savePath).toStdString());
+    if (!QFile::rename(workPath, savePath))
+        throw DownloadFileError(("Cannot move the finished file to " + savePath).toStdString());
+    m_committed.insert(taskId);
+    step(QString::fromLatin1("committed"));
+    if (!task(taskId))
+        co_return;
+    step(QString::fromLatin1("store-completed"));
+    const QList<DownloadChunkModel> finalChunks = transfer->chunks;
+    co_await storeCompleted(taskId, totalBytes, finalChunks);
+}
+
+QCoro::Task<void> DownloadManagerIMPL::runPreallocatedWorker(std::shared_ptr<PartTransfer> transfer,
+    int slot, bool supportsRange, std::optional<QString> ifRange, QString workPath)
+{
+    QPointer self(this);
+    const QString taskId = transfer->taskId;
+    const std::shared_ptr<CancelToken> token = transfer->tokens[slot];
+    int tries = 0;
+    for (;;) {
+        if (_isStopRequested(taskId))
+            co_return;
+        DownloadChunkModel chunk = transfer->chunks[slot];
+        if (chunk.receivedBytes >= lengthOf(chunk))
+            co_return;
+        if (!supportsRange && chunk.receivedBytes > 0) {
+            // Without ranges the whole file comes again from its first byte.
+            AsyncMutex::Guard guard = co_await transfer->lock->lock();
+            if (!self)
+                co_return;
+            transfer->received -= transfer->chunks[slot].receivedBytes;
+            transfer->chunks[slot].receivedBytes = 0;
+            transfer->chunks[slot].percent = 0.0;
+            chunk = transfer->chunks[slot];
+        }
+        try {
+            RequestOptions options;
+            options.headers.set("Accept-Encoding", "identity");
+            const qint64 from = chunk.start + chunk.receivedBytes;
+            if (supportsRange) {
+                options.headers.set("Range",
+                    QByteArray("bytes=") + QByteArray::number(from) + '-'
+                        + QByteArray::number(chunk.end));
+                if (ifRange)
+                    options.headers.set("If-Range", ifRange->toUtf8());
+            }
+            options.responseType = ResponseType::stream;
+            options.acceptedStatus
+                = supportsRange ? AcceptedStatus::only206 : AcceptedStatus::only200;
+            options.cancelToken = token;
+            const HttpResponse answer = co_await m_downloadClient->get(transfer->url, options);
+            if (!self)
+                co_return;
+            const std::shared_ptr<QNetworkReply> body = answer.stream;
+            if (supportsRange
+                && !_contentRangeMatches(answer.headers, from, chunk.end, transfer->total)) {
+                body->abort();
+                throw failure("range_mismatch", "The server returned an invalid byte range.");
+            }
+            for (;;) {
+                if (_isStopRequested(taskId)) {
+                    body->abort();
+                    co_return;
+                }
+                const QByteArray piece = co_await readBodyPiece(body, token);
+                if (!self)
+                    co_return;
+                if (piece.isEmpty())
+                    break;
+                if (_isStopRequested(taskId)) {
+                    body->abort();
+                    co_return;
+                }
+                AsyncMutex::Guard guard = co_await transfer->lock->lock();
+                if (!self)
+                    co_return;
+                DownloadChunkModel &mine = transfer->chunks[slot];
+                if (mine.receivedBytes + piece.size() > lengthOf(mine)) {
+                    body->abort();
+                    throw failure("range_mismatch", "The server sent more bytes than requested.");
+                }
+                co_await m_fileStore->writeAt(workPath, mine.start + mine.receivedBytes, piece);
+                if (!self)
+                    co_return;
+                DownloadChunkModel &written = transfer->chunks[slot];
+                written.receivedBytes += piece.size();
+                written.percent = fractionOf(written.receivedBytes, lengthOf(written));
+                transfer->received += piece.size();
+                const qint64 now = m_clock->nowMs();
+                if (now - transfer->windowStart >= m_timings.speedWindow) {
+                    transfer->speed = double(transfer->received - transfer->windowBase)
+                        / (double(now - transfer->windowStart) / 1000.0);
+                    transfer->windowBase = transfer->received;
+                    transfer->windowStart = now;
+                }
+                if (now - transfer->lastEmit >= m_timings.progressInterval) {
+                    transfer->lastEmit = now;
+                    const bool persist = now - transfer->lastPersist >= m_timings.persistInterval;
+                    if (persist)
+                        transfer->lastPersist = now;
+                    co_await _emitDownloadProgress(transfer->chunks, persist, transfer->received,
+                        taskId, transfer->total, transfer->speed);
+                    if (!self)
+                        co_return;
+                }
+            }
+            const DownloadChunkModel &ended = transfer->chunks[slot];
+            if (ended.receivedBytes >= lengthOf(ended))
+                co_return;
+            throw failure("incomplete", "The download stream ended before the range was complete.");
+        } catch (const TransportError &error) {
+            if (error.kind == TransportErrorKind::cancel || (self && _isStopRequested(taskId)))
+                co_return;
+            ++tries;
+            const bool refused = error.kind == TransportErrorKind::badResponse && error.response
+                && error.response->statusCode < 500;
+            if (tries >= 3 || refused)
+                throw;
+        }
+        if (!self)
+            co_return;
+        co_await m_clock->sleep(400 * (qint64(1) << (tries - 1)));
+        if (!self)
+            co_return;
+    }
+}
+
+// ---- Engine 2 ----------------------------------------------------------------------------
+
+QList<DownloadChunkModel> DownloadManagerIMPL::v2Pieces(qint64 totalBytes)
+{
+    const qint64 size = totalBytes >= 2097152 ? kPieceSize : std::max<qint64>(totalBytes, 1);
+    QList<DownloadChunkModel> pieces;
+    const qint64 count = (totalBytes + size - 1) / size;
+    for (qint64 i = 0; i < count; ++i)
+        pieces.append(DownloadChunkModel {
+            .index = i, .start = size * i, .end = std::min(size * (i + 1) - 1, totalBytes - 1) });
+    return pieces;
+}
+
+QCoro::Task<QString> DownloadManagerIMPL::_sha256File(QString path)
+{
+    QFuture<QString> hashing = QtConcurrent::run(sha256Blocking, path);
+    co_return co_await hashing;
+}
+
+QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint64 totalBytes)
+{
+    QPointer self(this);
+    const std::optional<DownloadTaskModel> current = task(taskId);
+    if (!current)
+        throw std::runtime_error(("No download task " + taskId).toStdString());
+    auto transfer = std::make_shared<V2Transfer>();
+    transfer->taskId = taskId;
+    transfer->url = current->url;
+    transfer->savePath = current->savePath;
+    transfer->workPath = current->savePath + QString::fromLatin1(".download");
+    transfer->total = totalBytes;
+    transfer->etag = current->etag;
+    transfer->lastModified = current->lastModified;
+    if (isStrongTag(current->etag))
+        transfer->validator = current->etag;
+
+    std::optional<DownloadResumeManifest> manifest = co_await m_manifests.load(transfer->savePath);
+    if (!self)
+        co_return;
+    const QFileInfo working(transfer->workPath);
+    // A working file this start had to make anew is zeros, whatever the manifest says.
+    const bool workingHolds
+        = working.exists() && working.size() == totalBytes && !m_freshWorkingFiles.contains(taskId);
+    m_freshWorkingFiles.remove(taskId);
+    const bool resumes = manifest && manifest->taskId == taskId
+        && manifest->totalBytes == totalBytes && workingHolds;
+    if (!resumes) {
+        const qint64 stored = current->progressModel ? current->progressModel->receivedBytes : 0;
+        if (stored > 0 || manifest || working.exists()) {
+            co_await _resetPartialFiles(*current);
+            if (!self)
+                co_return;
+        }
+        const bool made = co_await m_fileStore->preallocate(transfer->workPath, totalBytes);
+        if (!self)
+            co_return;
+        if (!made)
+            throw failure("write_failed", "The download writer could not be restored.");
+        manifest.reset();
+    }
+    transfer->pieces = manifest ? manifest->chunks : v2Pieces(totalBytes);
+    bool possible = !transfer->pieces.isEmpty();
+    for (const DownloadChunkModel &piece : std::as_const(transfer->pieces))
+        possible = possible && isPossible(piece, totalBytes);
+    if (!possible) {
+        co_await _resetPartialFiles(*current);
+        if (!self)
+            co_return;
+        co_await m_fileStore->preallocate(transfer->workPath, totalBytes);
+        if (!self)
+            co_return;
+        transfer->pieces = v2Pieces(totalBytes);
+        manifest.reset();
+    }
+    transfer->manifest = manifest;
+    transfer->handle = co_await m_fileStore->openWriter(
+        transfer->workPath, current->nativeSessionId.value_or(taskId));
+    if (!self)
+        co_return;
+    transfer->generation = manifest ? manifest->generation : 0;
+    transfer->durable = receivedOf(transfer->pieces);
+    const int wanted
+        = std::clamp(int(current->connections.value_or(m_settings.connections())), 1, 16);
+    const int workerCount = std::clamp(std::min(wanted, int(transfer->pieces.size())), 1, 16);
+    for (int i = 0; i < workerCount; ++i)
+        transfer->tokens.append(std::make_shared<CancelToken>());
+    m_cancelTokens.insert(taskId, transfer->tokens);
+    transfer->windowStart = m_clock->nowMs();
+
+    bool committed = false;
+    std::exception_ptr firstFailure;
+    try {
+        transfer->timer = std::make_shared<QTimer>();
+        transfer->timer->setInterval(int(m_timings.checkpointInterval));
+        std::weak_ptr<V2Transfer> weak = transfer;
+        QObject::connect(transfer->timer.get(), &QTimer::timeout, this, [this, weak] {
+            if (const std::shared_ptr<V2Transfer> live = weak.lock())
+                detach(v2PeriodicCheckpoint(live), "download periodic checkpoint");
+        });
+        transfer->timer->start();
+
+        std::vector<QCoro::Task<void>> workers;
+        for (int w = 0; w < workerCount; ++w)
+            workers.push_back(runV2Worker(transfer, w));
+        // Every worker ends before this attempt does: none may write into the next attempt.
+        for (QCoro::Task<void> &worker : workers) {
+            try {
+                co_await std::move(worker);
+            } catch (...) {
+                if (!firstFailure) {
+                    firstFailure = std::current_exception();
+                    transfer->aborted = true;
+                    for (const std::shared_ptr<CancelToken> &token : transfer->tokens)
+                        if (!token->isCancelled())
+                            token->cancel();
+                }
+            }
+        }
+        if (!self)
+            co_return;
+        if (firstFailure)
+            std::rethrow_exception(firstFailure);
+
+        transfer->timer->stop();
+        co_await v2Drain(transfer);
+        if (!self)
+            co_return;
+        if (transfer->checkpointFailure)
+            std::rethrow_exception(transfer->checkpointFailure);
+        if (_isStopRequested(taskId)) {
+            const QString state = QString::fromLatin1("downloading");
+            co_await v2Checkpoint(transfer, state);
+            if (!self)
+                co_return;
+            co_await m_fileStore->close(transfer->handle);
+            co_return;
+        }
+        const QString verifying = QString::fromLatin1("verifying");
+        const QList<DownloadChunkModel> pieces = co_await v2Checkpoint(transfer, verifying);
+        if (!self)
+            co_return;
+        for (const DownloadChunkModel &piece : pieces)
+            if (piece.receivedBytes != lengthOf(piece))
+                throw failure("incomplete", "One or more durable pieces are incomplete.");
+        const QFileInfo finished(transfer->workPath);
+        if (!finished.exists() || finished.size() != totalBytes)
+            throw failure("incomplete", "The downloaded file size is invalid.");
+        const QString hash = co_await _sha256File(transfer->workPath);
+        if (!self)
+            co_return;
+        const std::optional<DownloadTaskModel> hashed = task(taskId);
+        if (hashed && hashed->expectedSha256 && !hashed->expectedSha256->isEmpty()
+            && hashed->expectedSha256->toLower() != hash.toLower())
+            throw failure("hash_mismatch", "The downloaded file failed the checksum check.");
+        if (m_capabilities.mediaValidation) {
+            const bool playable = co_await m_fileStore->validateMedia(transfer->workPath);
+            if (!self)
+                co_return;
+            if (!playable)
+                throw failure("invalid_media", "The downloaded file is not playable media.");
+        }
+        DownloadResumeManifest installing;
+        installing.artifactSha256 = hash;
+        transfer->manifest = transfer->manifest.value_or(installing);
+        transfer->manifest->artifactSha256 = hash;
+        const QString installingState = QString::fromLatin1("installing");
+        co_await v2SaveManifest(transfer, installingState, pieces);
+        if (!self)
+            co_return;
+        if (const std::optional<DownloadTaskModel> latest = task(taskId)) {
+            DownloadTaskModel marked = *latest;
+            marked.validationState = QString::fromLatin1("installing");
+            marked.artifactSha256 = hash;
+            co_await updateTask(marked, true, false);
+            if (!self)
+                co_return;
+        }
+        co_await m_fileStore->atomicCommit(
+            transfer->savePath, transfer->handle, transfer->workPath);
+        if (!self)
+            co_return;
+        committed = true;
+        m_committed.insert(taskId);
+        step(QString::fromLatin1("committed"));
+        const QString validated = QString::fromLatin1("validated");
+        co_await v2SaveManifest(transfer, validated, pieces);
+        if (!self)
+            co_return;
+        const std::optional<DownloadTaskModel> latest = task(taskId);
+        if (!latest)
+            co_return;
+        step(QString::fromLatin1("store-completed"));
+        DownloadTaskModel done = latest->completeDownloadSession();
+        done.status = DownloadStatusEnum::completed;
+        done.validationState = QString::fromLatin1("validated");
+        done.artifactSha256 = hash;
+        done.lastError.reset();
+        done.progressModel = DownloadProgressModel { .receivedBytes = totalBytes,
+            .percent = 1.0,
+            .speed = 0,
+            .writeSpeed = 0,
+            .chunks = pieces };
+        co_await updateTask(done, true, true);
+        co_return;
+    } catch (...) {
+        if (!firstFailure)
+            firstFailure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (transfer->timer)
+        transfer->timer->stop();
+    if (!committed) {
+        try {
+            co_await v2Drain(transfer);
+        } catch (...) { }
+        if (!self)
+            co_return;
+        const QString state = QString::fromLatin1("downloading");
+        try {
+            co_await v2Checkpoint(transfer, state);
+        } catch (const std::exception &error) {
+            log(QString::fromLatin1("V2 checkpoint after failure did not complete: ")
+                + QString::fromUtf8(error.what()));
+        }
+        if (!self)
+            co_return;
+        try {
+            co_await m_fileStore->close(transfer->handle);
+        } catch (...) { }
+    }
+    std::rethrow_exception(firstFailure);
+}
+
+QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> transfer, int slot)
+{
+    QPointer self(this);
+    const QString taskId = transfer->taskId;
+    const std::shared_ptr<CancelToken> token = transfer->tokens[slot];
+    for (;;) {
+        if (_isStopRequested(taskId) || transfer->aborted)
+            co_return;
+        if (transfer->writeFailure)
+            std::rethrow_exception(transfer->writeFailure);
+        if (transfer->checkpointFailure)
+            std::rethrow_exception(transfer->checkpointFailure);
+        int index = -1;
+        {
+            AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
+            if (!self)
+                co_return;
+            for (int i = 0; i < transfer->pieces.size(); ++i) {
+                const DownloadChunkModel &piece = transfer->pieces[i];
+                if (!transfer->claimed.contains(i) && piece.receivedBytes < lengthOf(piece)) {
+                    index = i;
+                    transfer->claimed.insert(i);
+                    break;
+                }
+            }
+        }
+        if (index < 0)
+            co_return;
+        PermitPool::Permit permit;
+        std::exception_ptr failed;
+        try {
+            permit = co_await m_connectionPermits.acquire();
+            if (!self)
+                co_return;
+            if (_isStopRequested(taskId) || transfer->aborted) {
+                permit.release();
+                transfer->claimed.remove(index);
+                co_return;
+            }
+            DownloadChunkModel piece;
+            {
+                AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
+                if (!self)
+                    co_return;
+                piece = transfer->pieces[index];
+            }
+            const qint64 offset = piece.start + piece.receivedBytes;
+            const HttpResponse answer = co_await m_transport->openRange(
+                transfer->url, offset, piece.end, token, transfer->validator);
+            if (!self)
+                co_return;
+            const std::shared_ptr<QNetworkReply> body = answer.stream;
+            if (!_contentRangeMatches(answer.headers, offset, piece.end, transfer->total)) {
+                body->abort();
+                throw failure("range_mismatch", "The server returned an invalid byte range.");
+            }
+            if (const auto length = answer.headers.value("content-length")) {
+                bool ok = false;
+                const qint64 announced = length->trimmed().toLongLong(&ok);
+                if (ok && announced != piece.end - offset + 1) {
+                    body->abort();
+                    throw failure(
+                        "range_mismatch", "The server returned an unexpected range length.");
+                }
+            }
+            QByteArray block;
+            for (;;) {
+                if (_isStopRequested(taskId)) {
+                    body->abort();
+                    break;
+                }
+                const QByteArray data
+                    = co_await readBodyPiece(body, token, m_timings.rangeIdleLimit);
+                if (!self)
+                    co_return;
+                if (data.isEmpty())
+                    break;
+                if (_isStopRequested(taskId)) {
+                    body->abort();
+                    break;
+                }
+                if (transfer->writeFailure)
+                    std::rethrow_exception(transfer->writeFailure);
+                if (transfer->checkpointFailure)
+                    std::rethrow_exception(transfer->checkpointFailure);
+                transfer->network += data.size();
+                const qint64 now = m_clock->nowMs();
+                if (now - transfer->windowStart >= m_timings.speedWindow) {
+                    transfer->speed = double(transfer->network - transfer->windowBase)
+                        / (double(now - transfer->windowStart) / 1000.0);
+                    transfer->windowBase = transfer->network;
+                    transfer->windowStart = now;
+                }
+                qsizetype used = 0;
+                while (used < data.size()) {
+                    const qsizetype take
+                        = std::min<qsizetype>(data.size() - used, kBlockSize - block.size());
+                    block.append(data.constData() + used, take);
+                    used += take;
+                    if (block.size() == kBlockSize) {
+                        const QByteArray full = std::exchange(block, QByteArray());
+                        co_await v2Enqueue(transfer, index, full);
+                        if (!self)
+                            co_return;
+                    }
+                }
+            }
+            const QByteArray rest = std::exchange(block, QByteArray());
+            co_await v2Enqueue(transfer, index, rest);
+            if (!self)
+                co_return;
+            co_await v2Drain(transfer);
+            if (!self)
+                co_return;
+            if (!_isStopRequested(taskId)) {
+                AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
+                if (!self)
+                    co_return;
+                const DownloadChunkModel &done = transfer->pieces[index];
+                if (done.receivedBytes != lengthOf(done))
+                    throw failure(
+                        "incomplete", "The download stream ended before its range completed.");
+            }
+        } catch (const TransportError &error) {
+            // A halt or the attempt's end cancelled the range; what was written stays.
+            if (error.kind != TransportErrorKind::cancel && !(self && _isStopRequested(taskId)))
+                failed = std::current_exception();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        permit.release();
+        transfer->claimed.remove(index);
+        if (failed)
+            std::rethrow_exception(failed);
+        if (_isStopRequested(taskId) || transfer->aborted)
+            co_return;
+    }
+}
+
+QCoro::Task<void> DownloadManagerIMPL::v2Enqueue(
+    std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block)
+{
+    QPointer self(this);
+    if (block.isEmpty())
+        co_return;
+    if (transfer->writeFailure)
+        std::rethrow_exception(transfer->writeFailure);
+    while (transfer->queuedBytes >= kQueueCap) {
+        co_await v2Drain(transfer);
+        if (!self)
+            co_return;
+    }
+    transfer->queuedBytes += block.size();
+    std::shared_ptr<AsyncMutex> &chain = transfer->chains[piece];
+    if (!chain)
+        chain = std::make_shared<AsyncMutex>();
+    detach(v2Write(transfer, piece, block), "download write");
+}
+
+QCoro::Task<void> DownloadManagerIMPL::v2Write(
+    std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block)
+{
+    QPointer self(this);
+    const std::shared_ptr<AsyncMutex> chain = transfer->chains.value(piece);
+    AsyncMutex::Guard order = co_await chain->lock();
+    if (!self)
+        co_return;
+    bool counted = false;
+    try {
+        qint64 offset = 0;
+        {
+            AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
+            if (!self)
+                co_return;
+            const DownloadChunkModel &target = transfer->pieces[piece];
+            if (target.receivedBytes + block.size() > lengthOf(target))
+                throw failure("range_mismatch", "The server sent more bytes than requested.");
+            offset = target.start + target.receivedBytes;
+        }
+        ++transfer->commitsInProgress;
+        counted = true;
+        co_await m_fileStore->write(block, transfer->handle, offset);
+        if (!self)
+            co_return;
+        {
+            AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
+            if (!self)
+                co_return;
+            DownloadChunkModel &target = transfer->pieces[piece];
+            target.receivedBytes += block.size();
+            target.percent = fractionOf(target.receivedBytes, lengthOf(target));
+            transfer->durable += block.size();
+        }
+        --transfer->commitsInProgress;
+        counted = false;
+        const qint64 now = m_clock->nowMs();
+        if (now - transfer->lastEmit >= 150) {
+            transfer->lastEmit = now;
+            const QList<DownloadChunkModel> copy = transfer->pieces;
+            co_await _emitDownloadProgress(
+                copy, false, transfer->durable, transfer->taskId, transfer->total, transfer->speed);
+            if (!self)
+                co_return;
+        }
+    } catch (...) {
+        if (!transfer->writeFailure)
+            transfer->writeFailure = std::current_exception();
+    }
+    if (counted)
+        --transfer->commitsInProgress;
+    transfer->queuedBytes -= block.size();
+    order.release();
+    transfer->notifyDrained();
+}
+
+QCoro::Task<void> DownloadManagerIMPL::v2Drain(std::shared_ptr<V2Transfer> transfer)
+{
+    QPointer self(this);
+    while (transfer->commitsInProgress > 0 || transfer->queuedBytes > 0) {
+        const auto waiter = std::make_shared<AsyncEvent>();
+        transfer->drainWaiters.append(waiter);
+        co_await waiter->wait();
+        if (!self)
+            co_return;
+    }
+    if (transfer->writeFailure)
+        std::rethrow_exception(transfer->writeFailure);
+}
+
+QCoro::Task<void> DownloadManagerIMPL::v2SaveManifest(
+    std::shared_ptr<V2Transfer> transfer, QString state, QList<DownloadChunkModel> pieces)
+{
+    DownloadResumeManifest manifest;
+    manifest.taskId = transfer->taskId;
+    manifest.totalBytes = transfer->total;
+    manifest.etag = transfer->etag;
+    manifest.lastModified = transfer->lastModified;
+    manifest.generation = ++transfer->generation;
+    manifest.validationState = state;
+    manifest.chunks = pieces;
+    if (transfer->manifest)
+        manifest.artifactSha256 = transfer->manifest->artifactSha256;
+    step(QString::fromLatin1("manifest:") + state);
+    co_await m_manifests.save(transfer->savePath, manifest);
+    transfer->manifest = manifest;
+}
+
+QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
+    std::shared_ptr<V2Transfer> transfer, QString state)
+{
+    QPointer self(this);
+    AsyncMutex::Guard one = co_await transfer->checkpointLock->lock();
+    if (!self)
+        co_return QList<DownloadChunkModel> {};
+    try {
+        co_await v2Drain(transfer);
+        if (!self)
+            co_return QList<DownloadChunkModel> {};
+        co_await m_fileStore->flush(transfer->handle);
+        if (!self)
+            co_return QList<DownloadChunkModel> {};
+        QList<DownloadChunkModel> copy;
+        {
+            AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
+            if (!self)
+                co_return QList<DownloadChunkModel> {};
+            copy = transfer->pieces;
+        }
+        co_await v2SaveManifest(transfer, state, copy);
+        if (!self)
+            co_return QList<DownloadChunkModel> {};
+        if (const std::optional<DownloadTaskModel> current = task(transfer->taskId)) {
+            const qint64 received = receivedOf(copy);
+            DownloadTaskModel saved = *current;
+            saved.validationState = state;
+            saved.progressModel = DownloadProgressModel { .receivedBytes = received,
+                .percent = fractionOf(received, transfer->total),
+                .speed = transfer->speed,
+                .writeSpeed = 0,
+                .chunks = copy };
+            co_await updateTask(saved, true, false);
+        }
+        co_return copy;
+    } catch (const DownloadFailure &) {
+        throw;
+    } catch (const std::exception &error) {
+        log(QString::fromLatin1("Checkpoint failed: ") + QString::fromUtf8(error.what()));
+    }
+    throw failure("checkpoint_failed", "Progress could not be saved safely.");
+}
+
+QCoro::Task<void> DownloadManagerIMPL::v2PeriodicCheckpoint(std::shared_ptr<V2Transfer> transfer)
+{
+    QPointer self(this);
+    if (transfer->checkpointRunning || _isStopRequested(transfer->taskId) || transfer->aborted)
+        co_return;
+    transfer->checkpointRunning = true;
+    const QString state = QString::fromLatin1("downloading");
+    try {
+        co_await v2Checkpoint(transfer, state);
+    } catch (...) {
+        transfer->checkpointFailure = std::current_exception();
+    }
+    transfer->checkpointRunning = false;
+}
+
+QCoro::Task<bool> DownloadManagerIMPL::_recoverV2Completed(DownloadTaskModel task)
+{
+    QPointer self(this);
+    try {
+        const QFileInfo target(task.savePath);
+        if (task.savePath.isEmpty() || !target.exists())
+            co_return false;
+        const std::optional<DownloadResumeManifest> manifest
+            = co_await m_manifests.load(task.savePath);
+        if (!self)
+            co_return false;
+        if (!manifest || manifest->taskId != task.episodeId || manifest->totalBytes != target.size()
+            || !manifest->artifactSha256
+            || (manifest->validationState != QLatin1String("installing")
+                && manifest->validationState != QLatin1String("validated")))
+            co_return false;
+        const QString hash = co_await _sha256File(task.savePath);
+        if (!self || hash != *manifest->artifactSha256)
+            co_return false;
+        if (m_capabilities.mediaValidation) {
+            const bool playable = co_await m_fileStore->validateMedia(task.savePath);
+            if (!self || !playable)
+                co_return false;
+        }
+        const std::optional<DownloadTaskModel> latest = this->task(task.episodeId);
+        DownloadTaskModel done = latest.value_or(task).completeDownloadSession();
+        done.status = DownloadStatusEnum::completed;
+        done.artifactSha256 = hash;
+        done.validationState = QString::fromLatin1("validated");
+        done.lastError.reset();
+        done.progressModel = DownloadProgressModel { .receivedBytes = manifest->totalBytes,
+            .percent = 1.0,
+            .speed = 0,
+            .writeSpeed = 0,
+            .chunks = manifest->chunks };
+        co_await updateTask(done, true, true);
+        co_return true;
+    } catch (const std::exception &error) {
+        log(QString::fromLatin1("Recovery of a finished download failed: ")
+            + QString::fromUtf8(error.what()));
+    }
+    co_return false;
+}
+
+} // namespace zuvo

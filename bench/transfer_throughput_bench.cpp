@@ -1,0 +1,128 @@
+// Loopback throughput of the part-file and the checkpointed transfers of a 256 MiB file, each as
+// a ratio to one plain streamed GET of the same file into a file, measured in this run (higher
+// is better; 1.0 matches the plain GET).
+#include "core/db/hive_boxes.h"
+#include "core/db/init_hive.h"
+#include "core/db/open_boxes.h"
+#include "core/network/service_origin.h"
+#include "platform_registrant.h"
+#include "share/download_manager/download_manager.h"
+#include "support/fake_service/fake_service.h"
+#include "support/fake_service/range_files.h"
+#include "support/qfile_download_store.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace zuvo;
+
+namespace {
+
+class Allowing : public DownloadTransferPolicy
+{
+public:
+    bool allowsInAppDownloads() const override { return true; }
+};
+
+class RoomyVolume : public DownloadVolumeSpace
+{
+public:
+    std::optional<double> freeMegabytes(const QString &) const override { return 1e9; }
+};
+
+QCoro::Task<qint64> plainGet(std::shared_ptr<HttpClient> client, QString url, QString path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto token = std::make_shared<CancelToken>();
+    const RequestOptions options
+        = rangeRequestOptions(0, std::nullopt, AcceptedStatus::ok200or206, token);
+    const HttpResponse answer = co_await client->get(url, options);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        co_return -1;
+    for (;;) {
+        const QByteArray piece = co_await readBodyPiece(answer.stream, token);
+        if (piece.isEmpty())
+            break;
+        file.write(piece);
+    }
+    file.close();
+    co_return timer.elapsed();
+}
+
+QCoro::Task<qint64> timed(QCoro::Task<void> transfer)
+{
+    QElapsedTimer timer;
+    timer.start();
+    co_await std::move(transfer);
+    co_return timer.elapsed();
+}
+
+QCoro::Task<int> run(QString origin, QString folder, qint64 size)
+{
+    const QString url = origin + QStringLiteral("/bench.mp4");
+    const std::shared_ptr<HttpClient> client = makeDownloadClient();
+    const QString plainPath = folder + QStringLiteral("/plain.mp4");
+    const qint64 floorMs = co_await plainGet(client, url, plainPath);
+
+    DownloadManagerIMPL::Services services;
+    services.policy = std::make_shared<Allowing>();
+    services.fileStore = std::make_shared<test::QFileDownloadStore>();
+    services.volumeSpace = std::make_shared<RoomyVolume>();
+    services.downloadRoot = folder;
+    DownloadManagerIMPL manager(nullptr, nullptr, services);
+    qint64 results[2] = { 0, 0 };
+    const char *names[2] = { "part files", "checkpointed" };
+    for (int i = 0; i < 2; ++i) {
+        const QString id = QStringLiteral("b%1").arg(i);
+        DownloadTaskModel task { .url = url,
+            .fileName = id + QStringLiteral(".mp4"),
+            .animeId = QStringLiteral("a"),
+            .episodeId = id,
+            .savePath = folder + QStringLiteral("/") + id + QStringLiteral(".mp4") };
+        task.connections = 8;
+        task.status = DownloadStatusEnum::downloading;
+        co_await manager.updateTask(task, true);
+        QCoro::Task<void> transfer = i == 0 ? manager._startMultiChunk(8, id, size)
+                                            : manager._startV2Preallocated(id, size);
+        results[i] = co_await timed(std::move(transfer));
+        if (manager.task(id)->status != DownloadStatusEnum::completed
+            || QFileInfo(task.savePath).size() != size)
+            co_return 1;
+    }
+    std::printf("plain GET into a file (floor): %lld ms for %lld MiB\n", (long long)floorMs,
+        (long long)(size >> 20));
+    for (int i = 0; i < 2; ++i)
+        std::printf("%s: %lld ms, throughput ratio to the floor %.2f\n", names[i],
+            (long long)results[i], double(floorMs) / double(std::max<qint64>(1, results[i])));
+    co_return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    registerPlatformServices();
+    const qint64 size = (argc > 1 ? std::max(1, atoi(argv[1])) : 256) * qint64(1048576);
+    QTemporaryDir support;
+    qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toUtf8());
+    QTemporaryDir folder;
+    fake::FakeService service;
+    if (!service.start())
+        return 1;
+    fake::RangeFileServer files(service);
+    fake::RangeFile file;
+    file.size = size;
+    files.setFile(QStringLiteral("/bench.mp4"), file);
+    QCoro::waitFor(initHive());
+    QCoro::waitFor(openBoxes());
+    return QCoro::waitFor(run(service.origin().toString(), folder.path(), size));
+}
