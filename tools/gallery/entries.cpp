@@ -598,6 +598,8 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     for (Entry &entry : homeEntries())
         all.push_back(std::move(entry));
+    for (Entry &entry : searchEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

@@ -26,5 +26,7 @@ std::vector<Entry> shellEntries();
 std::vector<Entry> loginEntries();
 // The home tab, a row's full list and the airing schedule.
 std::vector<Entry> homeEntries();
+// The Search tab, its filter sheet and a genre's results.
+std::vector<Entry> searchEntries();
 
 } // namespace zuvo::gallery

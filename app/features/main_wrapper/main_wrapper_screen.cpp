@@ -9,6 +9,7 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_svg.h"
 #include "features/home/home_screen.h"
+#include "features/search/search_screen.h"
 #include "features/profile/data/birthday/birthday_greeting.h"
 #include "features/profile/widgets/birthday_greeting_modal.h"
 #include "features/splash/flexible_update_modal.h"
@@ -509,6 +510,14 @@ MainWrapperServices MainWrapperServices::fromRegistry()
         return new HomeScreen(sl().get<HomeBloc>(),
             sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
     } };
+    // A search holder of its own, living as long as the tab.
+    services.tabBuilders << []() -> QWidget * {
+        if (!sl().isRegistered<SearchBloc>())
+            return nullptr;
+        // Tests hand in a clock of their own for the typing debounce.
+        return new SearchScreen(sl().get<SearchBloc>(),
+            sl().isRegistered<IClock>() ? sl().get<IClock>() : SystemClock::instance());
+    };
     return services;
 }
 

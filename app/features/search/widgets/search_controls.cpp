@@ -18,6 +18,18 @@ namespace zuvo {
 
 namespace {
 
+ZuvoSvgOptions iconOptions(qreal size, std::optional<QColor> color = std::nullopt)
+{
+    ZuvoSvgOptions options;
+    options.size = size;
+    options.color = color;
+    return options;
+}
+
+} // namespace
+
+namespace {
+
 constexpr qreal kChipRadius = 14;
 constexpr qreal kSidePadding = 16;
 constexpr qreal kTitleTop = 24;
@@ -115,8 +127,8 @@ ItemTrending::ItemTrending(QString title, QWidget *parent)
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
     m_text->setTextFormat(Qt::PlainText);
     row->addWidget(m_text, 1);
-    auto *icon = new ZuvoSvg(
-        QStringLiteral("assets/icons/search-normal.svg"), ZuvoSvgOptions { .size = 20 }, this);
+    auto *icon
+        = new ZuvoSvg(QStringLiteral("assets/icons/search-normal.svg"), iconOptions(20), this);
     row->addWidget(icon);
 }
 
