@@ -90,6 +90,10 @@ TEST_F(SearchTab, ShowsTrendingAndGenresAndSearchesOnlyAfterTypingStops)
     EXPECT_EQ(queryTargets(), QStringList { "search?q=sk&lang=en&page=1" });
     EXPECT_EQ(screen->resultsHeader(), QStringLiteral("Results for \"sk\""));
     EXPECT_TRUE(screen->showsGrid());
+    auto *header
+        = screen->statusView()->findChild<QWidget *>(QStringLiteral("searchResultsHeader"));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isVisibleTo(screen));
 
     // Deleting back to nothing with no filter returns to the home view.
     QTest::keyClick(screen->field(), Qt::Key_Backspace);

@@ -147,8 +147,11 @@ public:
     QWidget *child() const { return m_child; }
     void setChild(QWidget *child)
     {
-        if (m_child)
+        if (m_child) {
+            // Gone from view at once, even where deferred deletions wait for an outer loop.
+            m_child->hide();
             m_child->deleteLater();
+        }
         m_child = child;
         if (child)
             layout()->addWidget(child);
@@ -850,6 +853,8 @@ void SearchScreen::render(bool force)
         || changed(&SearchState::query))
         renderGrid();
     m_resultsShown = results;
+    if (viewChanged)
+        m_list->scrollView()->setScrollOffset(0);
     if (results)
         m_body->setActive({ m_statusSliver, showsGridFor(awaiting) });
     else
@@ -909,6 +914,9 @@ void SearchScreen::renderTrending()
         [](const StyledCVontext &c) { return c.textStyle().title(); },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); });
     title->setObjectName(QStringLiteral("searchTrendingTitle"));
+    // Tall enough for the token's font before the label has restyled itself.
+    title->setMinimumHeight(
+        QFontMetrics(StyledCVontext(this).textStyle().title().font(font())).height() + 2);
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
     column->addSpacing(4);

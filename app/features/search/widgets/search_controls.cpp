@@ -134,7 +134,15 @@ ItemTrending::ItemTrending(QString title, QWidget *parent)
 
 QSize ItemTrending::sizeHint() const
 {
-    return { 200, layout()->sizeHint().height() };
+    // From the token's font, so the card is tall enough before its label has restyled itself.
+    const StyledCVontext context(this);
+    const QFont title = ZuvoTextStyle { largeText(context) ? 24 : 16, 700, {} }.font(font());
+    return { 200, std::max(QFontMetrics(title).height(), 20) + 32 };
+}
+
+QSize ItemTrending::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void ItemTrending::paintEvent(QPaintEvent *)

@@ -20,6 +20,7 @@ public:
     explicit ItemTrending(QString title, QWidget *parent = nullptr);
     QString title() const { return m_title; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

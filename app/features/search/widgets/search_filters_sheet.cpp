@@ -412,6 +412,10 @@ QComboBox *SearchFiltersSheet::scoreDropdown(std::optional<int> value, bool mini
     auto *box = new QComboBox(m_sectionsHost);
     box->setObjectName(
         minimum ? QStringLiteral("searchMinScore") : QStringLiteral("searchMaxScore"));
+    box->setMinimumHeight(40);
+    QFont f = box->font();
+    f.setPixelSize(StyledCVontext(this).textStyle().body().pixelSize);
+    box->setFont(f);
     box->addItem(StyledCVontext(this).texts().anyScore());
     for (int score = 1; score <= 10; ++score)
         box->addItem(QString::number(score), score);
