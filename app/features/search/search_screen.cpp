@@ -466,9 +466,6 @@ SearchScreen::SearchScreen(
     config.loadingMoreView = [] { return new SearchShimmerRows(1); };
     m_list = new PaginationWidget(std::move(config), this);
     m_list->setObjectName(QStringLiteral("searchList"));
-    connect(
-        m_list->scrollView(), &PaginationScrollView::scrollNotification, this,
-        [this] { m_fieldBar->edit()->clearFocus(); }, Qt::SingleShotConnection);
 
     rebuildTexts();
     column->addWidget(m_fieldBar);
