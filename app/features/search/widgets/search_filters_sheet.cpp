@@ -204,7 +204,8 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
         m_releaseYearController->setText(QString::number(*m_filters.releaseYear()));
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 10, 16, 16);
+    // The panel sits 16 in from the sides and the bottom; its content 16 further in.
+    column->setContentsMargins(32, 20, 32, 32);
     column->setSpacing(12);
     auto *handle = new QWidget(this);
     handle->setObjectName(QStringLiteral("searchFiltersHandle"));
@@ -509,7 +510,7 @@ void SearchFiltersSheet::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(context.colors().surface());
     p.setPen(QPen(context.colors().border(), 0.6));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.3, 0.3, -0.3, -0.3), kPanelRadius, kPanelRadius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(16.3, 0.3, -16.3, -16.3), kPanelRadius, kPanelRadius);
     // The drag handle.
     QColor grip = context.colors().textSecondary();
     grip.setAlphaF(0.35);
