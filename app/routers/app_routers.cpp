@@ -21,6 +21,7 @@
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/search/genre_search_screen.h"
 #include "features/splash/force_update_screen.h"
 #include "features/splash/splash_screen.h"
 #include "routers/route_page.h"
@@ -263,12 +264,18 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
             scope.provideNew<HomeSectionListBloc>();
             return new HomeSectionListScreen(*args, scope.read<HomeSectionListBloc>());
         });
-    b.insert(genreSearchRouter().name, [](const RouteState &state, RouteScope &) {
-        const auto arguments = GenreSearchArguments::from(state);
-        return placeholder("GenreSearchScreen", state,
-            { { QStringLiteral("genreId"), arguments.genreId },
-                { QStringLiteral("genreLabel"), orNone(arguments.genreLabel) } });
-    });
+    b.insert(
+        genreSearchRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+            const auto arguments = GenreSearchArguments::from(state);
+            if (!sl().isRegistered<SearchBloc>())
+                return placeholder("GenreSearchScreen", state,
+                    { { QStringLiteral("genreId"), arguments.genreId },
+                        { QStringLiteral("genreLabel"), orNone(arguments.genreLabel) } });
+            // A search of its own, closed with the route.
+            scope.provideNew<SearchBloc>();
+            return new GenreSearchScreen(
+                arguments.genreId, arguments.genreLabel, scope.read<SearchBloc>());
+        });
     b.insert(profileDetailsRouter().name, [](const RouteState &state, RouteScope &) {
         const auto user = extraAs<UserModel>(profileDetailsExtra().resolve(state.extra));
         return placeholder(

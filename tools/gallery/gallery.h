@@ -36,5 +36,7 @@ std::vector<Entry> favoriteEntries();
 std::vector<Entry> profileEntries();
 // The in-app download dialog.
 void appendDownloadEntries(std::vector<Entry> &entries);
+// The Search tab, its filter sheet and a genre's results.
+std::vector<Entry> searchEntries();
 
 } // namespace zuvo::gallery

@@ -42,6 +42,9 @@
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/data/datasource/profile_datasource.h"
+#include "features/search/bloc/search_bloc.h"
+#include "features/search/data/datasource/search_datasource.h"
+#include "features/search/data/repository/search_repository.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/data/datasource/ticket_datasource.h"
@@ -126,6 +129,10 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<HomeDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<ISearchDatasource>([sl] {
+        return std::make_shared<SearchDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
     sl->registerFactory<IEpisodeDatasource>([sl] {
         return std::make_shared<EpisodeDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
@@ -187,6 +194,9 @@ void registerRepositories(ServiceLocator *sl)
     sl->registerFactory<IHomeSectionListRepository>([sl] {
         return std::make_shared<HomeSectionListRepositoryIMPL>(sl->get<IHomeDatasource>());
     });
+    // Each search holder pages on its own repository.
+    sl->registerFactory<ISearchRepository>(
+        [sl] { return std::make_shared<SearchRepositoryIMPL>(sl->get<ISearchDatasource>()); });
     sl->registerFactory<IEpisodeRepository>(
         [sl] { return std::make_shared<EpisodeRepositoryIMPL>(sl->get<IEpisodeDatasource>()); });
     sl->registerLazySingleton<WatchProgressSync>([sl] {
@@ -248,6 +258,8 @@ void registerBlocs(ServiceLocator *sl)
     sl->registerFactory<HomeSectionListBloc>([sl] {
         return std::make_shared<HomeSectionListBloc>(sl->get<IHomeSectionListRepository>());
     });
+    sl->registerFactory<SearchBloc>(
+        [sl] { return std::make_shared<SearchBloc>(sl->get<ISearchRepository>()); });
     sl->registerFactory<SplashBloc>([sl] {
         return std::make_shared<SplashBloc>(
             *sl->get<AppVersionInfo>(), sl->get<ISplashRepository>(), sl->get<IPlatformService>());

@@ -38,11 +38,12 @@ void HttpHeaders::remove(QByteArrayView name)
     m_entries.removeIf([&](const Entry &entry) { return sameName(entry.first, name); });
 }
 
-void CancelToken::cancel()
+void CancelToken::cancelWithReason(QString reason)
 {
     if (m_cancelled)
         return;
     m_cancelled = true;
+    m_reason = std::move(reason);
     emit cancelled();
 }
 

@@ -72,14 +72,18 @@ class CancelToken : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
-    void cancel();
+    void cancel() { cancelWithReason(QString()); }
+    // The reason is kept for whoever inspects the token afterwards; the first cancel wins.
+    void cancelWithReason(QString reason);
     bool isCancelled() const { return m_cancelled; }
+    QString reason() const { return m_reason; }
 
 signals:
     void cancelled();
 
 private:
     bool m_cancelled = false;
+    QString m_reason;
 };
 
 // Which answer statuses a request takes as success; the others fail as bad answers.

@@ -10,6 +10,7 @@
 #include "core/widgets/zuvo_svg.h"
 #include "features/favorites/favorites_screen.h"
 #include "features/home/home_screen.h"
+#include "features/search/search_screen.h"
 #include "features/profile/data/birthday/birthday_greeting.h"
 #include "features/profile/widgets/birthday_greeting_modal.h"
 #include "features/splash/flexible_update_modal.h"
@@ -511,6 +512,14 @@ MainWrapperServices MainWrapperServices::fromRegistry()
             sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
     } };
     services.tabBuilders.resize(mainNavDestinations().size());
+    // A search holder of its own, living as long as the tab.
+    services.tabBuilders[searchTabIndex] = []() -> QWidget * {
+        if (!sl().isRegistered<SearchBloc>())
+            return nullptr;
+        // Tests hand in a clock of their own for the typing debounce.
+        return new SearchScreen(sl().get<SearchBloc>(),
+            sl().isRegistered<IClock>() ? sl().get<IClock>() : SystemClock::instance());
+    };
     services.tabBuilders[favoriteTabIndex] = []() -> QWidget * {
         if (!sl().isRegistered<FavoriteBloc>())
             return nullptr;

@@ -21,69 +21,11 @@ const QStringList &weekdays()
     return days;
 }
 
-// One generated title; every field follows from its number.
-struct Title
-{
-    int n = 0;
-    QString id;
-    QString type;
-    QString status;
-    double rating = 0;
-    qint64 views = 0;
-    QDate released;
-    // Higher is a more recent episode.
-    int episodeStamp = 0;
-    QString day;
+} // namespace
 
-    QString name(const QString &lang) const
-    {
-        static const QStringList adjectivesEn { "Crimson", "Silent", "Hidden", "Burning", "Frozen",
-            "Wandering", "Golden", "Broken", "Endless", "Midnight", "Azure", "Iron", "Falling",
-            "Starlit", "Hollow", "Wild" };
-        static const QStringList nounsEn { "Blade", "Garden", "Horizon", "Spirit", "Kingdom",
-            "Voyage", "Lantern", "Tide", "Academy", "Dragon", "Circuit", "Festival", "Sky",
-            "Shrine", "Orchard", "Legend", "Harbor", "Echo", "Comet", "Crown" };
-        static const QStringList adjectivesFa { "سرخ", "خاموش", "پنهان", "سوزان", "یخزده",
-            "سرگردان", "طلایی", "شکسته", "بیپایان", "نیمهشب", "لاجوردی", "آهنین", "افتان",
-            "پرستاره", "تهی", "وحشی" };
-        static const QStringList nounsFa { "شمشیر", "باغ", "افق", "روح", "پادشاهی", "سفر", "فانوس",
-            "موج", "آکادمی", "اژدها", "مدار", "جشن", "آسمان", "معبد", "باغستان", "افسانه", "بندر",
-            "پژواک", "دنبالهدار", "تاج" };
-        const int a = n % adjectivesEn.size();
-        const int b = (n / adjectivesEn.size()) % nounsEn.size();
-        if (lang == u"fa")
-            return nounsFa.at(b) + QStringLiteral(" ") + adjectivesFa.at(a);
-        return adjectivesEn.at(a) + QStringLiteral(" ") + nounsEn.at(b);
-    }
+namespace {
 
-    QJsonObject toJson(const QString &lang, const QString &host) const
-    {
-        const QString baseHost = host.startsWith(u"api.") ? host.mid(4) : host;
-        const QString synopsis = lang == u"fa"
-            ? QStringLiteral("داستانی دربارهٔ %1 و سفری که همه چیز را تغییر میدهد.").arg(name(lang))
-            : QStringLiteral("The story of %1 and a journey that changes everything.")
-                  .arg(name(lang));
-        return QJsonObject {
-            { "id", id },
-            { "urlCover", QStringLiteral("https://m1.%1/images/covers/%2.png").arg(baseHost, id) },
-            { "title", name(lang) },
-            { "rating",
-                QJsonObject { { "external", QString::number(rating, 'f', 1) },
-                    { "final", QString::number(rating, 'f', 1) } } },
-            { "status", status },
-            { "type", type },
-            { "views", views },
-            { "broadcast",
-                QJsonObject { { "day", day }, { "time", QStringLiteral("%1:30").arg(10 + n % 12) },
-                    { "status", "scheduled" } } },
-            { "releaseDate", QDateTime(released, QTime(12, 0), Qt::UTC).toString(Qt::ISODate) },
-            { "languages", QJsonArray { "fa", "en" } },
-            { "studio", QStringLiteral("Studio %1").arg(QChar('A' + n % 7)) },
-            { "genres", QJsonArray { "Action", n % 2 ? "Fantasy" : "Drama" } },
-            { "synopsis", synopsis },
-        };
-    }
-};
+using Title = CatalogueTitle;
 
 const QList<Title> &catalogue()
 {
@@ -172,7 +114,9 @@ FakeResponse finish(FakeResponse response, const CatalogueFakeState &state,
     return response;
 }
 
-FakeResponse answerSearch(const FakeRequest &request, const CatalogueFakeState &state)
+} // namespace
+
+FakeResponse answerCatalogueSearch(const FakeRequest &request, const CatalogueFakeState &state)
 {
     const CatalogueFault fault = state.faults.value(CatalogueFakeState::keyOf(request));
     const int page = std::max(1, request.query.queryItemValue("page").toInt());
@@ -202,6 +146,8 @@ FakeResponse answerSearch(const FakeRequest &request, const CatalogueFakeState &
                       { "previous", previous }, { "results", results } }),
         state, fault, request);
 }
+
+namespace {
 
 FakeResponse answerSlider(const FakeRequest &request, const CatalogueFakeState &state)
 {
@@ -239,7 +185,7 @@ std::shared_ptr<CatalogueFakeState> registerCatalogueRoutes(FakeService &service
     service.route("GET", QStringLiteral("/api/v1/dashboard/slider"),
         [state](const FakeRequest &request) { return answerSlider(request, *state); });
     service.route("GET", QStringLiteral("/api/v1/search"),
-        [state](const FakeRequest &request) { return answerSearch(request, *state); });
+        [state](const FakeRequest &request) { return answerCatalogueSearch(request, *state); });
     return state;
 }
 
@@ -249,6 +195,11 @@ std::optional<QJsonObject> catalogueTitle(const QString &id, const QString &lang
         if (t.id == id)
             return t.toJson(lang, host);
     return std::nullopt;
+}
+
+const QList<CatalogueTitle> &catalogueTitles()
+{
+    return catalogue();
 }
 
 QByteArray catalogueCover(const QString &id)

@@ -1,7 +1,13 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QStringList>
 #include <QHash>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -11,6 +17,7 @@ namespace zuvo::fake {
 
 class FakeService;
 struct FakeRequest;
+struct FakeResponse;
 
 // What one catalogue answer does instead of (or besides) answering normally.
 struct CatalogueFault
@@ -46,6 +53,75 @@ struct CatalogueFakeState
     // Fault key of a catalogue request.
     static QString keyOf(const FakeRequest &request);
 };
+
+// One generated title of the sample catalogue; every field follows from its number.
+struct CatalogueTitle
+{
+    int n = 0;
+    QString id;
+    QString type;
+    QString status;
+    double rating = 0;
+    qint64 views = 0;
+    QDate released;
+    // Higher is a more recent episode.
+    int episodeStamp = 0;
+    QString day;
+
+    QString name(const QString &lang) const
+    {
+        static const QStringList adjectivesEn { "Crimson", "Silent", "Hidden", "Burning", "Frozen",
+            "Wandering", "Golden", "Broken", "Endless", "Midnight", "Azure", "Iron", "Falling",
+            "Starlit", "Hollow", "Wild" };
+        static const QStringList nounsEn { "Blade", "Garden", "Horizon", "Spirit", "Kingdom",
+            "Voyage", "Lantern", "Tide", "Academy", "Dragon", "Circuit", "Festival", "Sky",
+            "Shrine", "Orchard", "Legend", "Harbor", "Echo", "Comet", "Crown" };
+        static const QStringList adjectivesFa { "سرخ", "خاموش", "پنهان", "سوزان", "یخزده",
+            "سرگردان", "طلایی", "شکسته", "بیپایان", "نیمهشب", "لاجوردی", "آهنین", "افتان",
+            "پرستاره", "تهی", "وحشی" };
+        static const QStringList nounsFa { "شمشیر", "باغ", "افق", "روح", "پادشاهی", "سفر", "فانوس",
+            "موج", "آکادمی", "اژدها", "مدار", "جشن", "آسمان", "معبد", "باغستان", "افسانه", "بندر",
+            "پژواک", "دنبالهدار", "تاج" };
+        const int a = n % adjectivesEn.size();
+        const int b = (n / adjectivesEn.size()) % nounsEn.size();
+        if (lang == u"fa")
+            return nounsFa.at(b) + QStringLiteral(" ") + adjectivesFa.at(a);
+        return adjectivesEn.at(a) + QStringLiteral(" ") + nounsEn.at(b);
+    }
+
+    QJsonObject toJson(const QString &lang, const QString &host) const
+    {
+        const QString baseHost = host.startsWith(u"api.") ? host.mid(4) : host;
+        const QString synopsis = lang == u"fa"
+            ? QStringLiteral("داستانی دربارهٔ %1 و سفری که همه چیز را تغییر میدهد.").arg(name(lang))
+            : QStringLiteral("The story of %1 and a journey that changes everything.")
+                  .arg(name(lang));
+        return QJsonObject {
+            { "id", id },
+            { "urlCover", QStringLiteral("https://m1.%1/images/covers/%2.png").arg(baseHost, id) },
+            { "title", name(lang) },
+            { "rating",
+                QJsonObject { { "external", QString::number(rating, 'f', 1) },
+                    { "final", QString::number(rating, 'f', 1) } } },
+            { "status", status },
+            { "type", type },
+            { "views", views },
+            { "broadcast",
+                QJsonObject { { "day", day }, { "time", QStringLiteral("%1:30").arg(10 + n % 12) },
+                    { "status", "scheduled" } } },
+            { "releaseDate", QDateTime(released, QTime(12, 0), Qt::UTC).toString(Qt::ISODate) },
+            { "languages", QJsonArray { "fa", "en" } },
+            { "studio", QStringLiteral("Studio %1").arg(QChar('A' + n % 7)) },
+            { "genres", QJsonArray { "Action", n % 2 ? "Fantasy" : "Drama" } },
+            { "synopsis", synopsis },
+        };
+    }
+};
+
+// The titles in catalogue order, for routes that answer from the same catalogue.
+const QList<CatalogueTitle> &catalogueTitles();
+// The answer of GET /api/v1/search for the home rows and the airing days.
+FakeResponse answerCatalogueSearch(const FakeRequest &request, const CatalogueFakeState &state);
 
 // GET /api/v1/dashboard/slider, GET /api/v1/search (sort, type, lang, page; or airing_day) and
 // the covers under /images/covers/<id>.png (through the image routes).

@@ -11,6 +11,7 @@
 #include "support/fake_service/player_routes.h"
 #include "support/fake_service/profile_routes.h"
 #include "support/fake_service/progress_routes.h"
+#include "support/fake_service/search_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/ticket_routes.h"
 #include "support/fake_service/username_socket.h"
@@ -32,7 +33,8 @@ void registerAllRoutes(FakeService &service)
     registerImageRoutes(service);
     registerProgressRoutes(service);
     registerVersionRoutes(service);
-    registerCatalogueRoutes(service);
+    auto catalogue = registerCatalogueRoutes(service);
+    registerSearchRoutes(service, catalogue);
     registerPlayerRoutes(service);
     registerDownloadLinkLists(service);
     registerPaymentRoutes(service);

@@ -1,0 +1,271 @@
+// The Search tab through the real shell and route table against the fake catalogue.
+#include "core/utils/clock.h"
+#include "core/widgets/anime_grid/anime_grid_sliver.h"
+#include "core/widgets/pagination/pagination_widget.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_feedback_states.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/search/genre_search_screen.h"
+#include "features/search/search_screen.h"
+#include "features/search/widgets/search_controls.h"
+#include "search/search_fixture.h"
+#include "style/theme_controller.h"
+
+#include <QLineEdit>
+#include <QWheelEvent>
+
+namespace zuvo::test {
+namespace {
+
+class SearchTab : public SearchFixture
+{
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        clock = std::make_shared<ManualClock>();
+        sl().registerSingleton<IClock>(clock);
+    }
+
+    SearchScreen *openSearch(const QString &language = QStringLiteral("en"))
+    {
+        router = openApp(language);
+        wait(router->go(AppRouters::mainWrapperRouter().path + QStringLiteral("?page=1")));
+        SearchScreen *screen = nullptr;
+        waitFor([&] { return (screen = host->findChild<SearchScreen *>()) != nullptr; });
+        if (screen)
+            waitFor([screen] {
+                return !screen->bloc()->state().popular.isEmpty()
+                    && !screen->bloc()->state().genres.isEmpty();
+            });
+        return screen;
+    }
+
+    void type(SearchScreen *screen, const QString &text)
+    {
+        screen->field()->setFocus();
+        QTest::keyClicks(screen->field(), text);
+    }
+
+    bool settled(SearchScreen *screen)
+    {
+        return waitFor([screen] {
+            const SearchState &s = screen->bloc()->state();
+            return !s.loading && !s.loadingMore && !s.refreshing;
+        });
+    }
+
+    static SearchFilters sorted(const char *sort)
+    {
+        SearchFilters::Fields fields;
+        fields.sort = QString::fromLatin1(sort);
+        return SearchFilters(std::move(fields));
+    }
+
+    std::shared_ptr<ManualClock> clock;
+    AppRouter *router = nullptr;
+};
+
+TEST_F(SearchTab, ShowsTrendingAndGenresAndSearchesOnlyAfterTypingStops)
+{
+    SearchScreen *screen = openSearch();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->showsResults());
+    ASSERT_TRUE(waitFor([screen] { return screen->trendingSection() != nullptr; }));
+    EXPECT_EQ(screen->trendingSection()->findChildren<ItemTrending *>().size(), 4);
+    auto *genres = qobject_cast<SearchGenresSection *>(screen->genresSection());
+    ASSERT_TRUE(genres);
+    EXPECT_EQ(genres->cells().size(), 12);
+    EXPECT_EQ(searchTargets().mid(0, 2),
+        (QStringList { "genres?lang=en", "search?sort=popular&lang=en" }));
+
+    type(screen, QStringLiteral("s"));
+    EXPECT_TRUE(screen->showsResults());
+    clock->advance(std::chrono::milliseconds(200));
+    type(screen, QStringLiteral("k"));
+    clock->advance(std::chrono::milliseconds(349));
+    EXPECT_EQ(searchCount(), 0);
+    clock->advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(queryTargets(), QStringList { "search?q=sk&lang=en&page=1" });
+    EXPECT_EQ(screen->resultsHeader(), QStringLiteral("Results for \"sk\""));
+    EXPECT_TRUE(screen->showsGrid());
+    auto *header
+        = screen->statusView()->findChild<QWidget *>(QStringLiteral("searchResultsHeader"));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isVisibleTo(screen));
+
+    // Deleting back to nothing with no filter returns to the home view.
+    QTest::keyClick(screen->field(), Qt::Key_Backspace);
+    QTest::keyClick(screen->field(), Qt::Key_Backspace);
+    clock->advance(std::chrono::milliseconds(350));
+    EXPECT_FALSE(screen->showsResults());
+    EXPECT_FALSE(screen->bloc()->state().query);
+    EXPECT_TRUE(screen->bloc()->state().anime.isEmpty());
+    EXPECT_EQ(searchCount(), 1);
+}
+
+TEST_F(SearchTab, FiltersShowThePlaceholderGridAtOnceAndTheBadgeClearsThem)
+{
+    search->faults[QStringLiteral("search")].delayMs = 300;
+    SearchScreen *screen = openSearch();
+    ASSERT_TRUE(screen);
+    screen->onFiltersChosen(sorted("score"));
+    EXPECT_TRUE(screen->showsResults());
+    EXPECT_TRUE(screen->showsPlaceholderGrid());
+    EXPECT_TRUE(screen->filterBadge()->isVisibleTo(screen));
+    ASSERT_TRUE(settled(screen));
+    EXPECT_TRUE(screen->showsGrid());
+    EXPECT_EQ(screen->resultsHeader(), QStringLiteral("Filters"));
+    EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=&lang=en&page=1&sort=score"));
+
+    // Deleting the last character with a filter active searches the empty text with it.
+    type(screen, QStringLiteral("a"));
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(settled(screen));
+    QTest::keyClick(screen->field(), Qt::Key_Backspace);
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(queryTargets().mid(1),
+        (QStringList {
+            "search?q=a&lang=en&page=1&sort=score", "search?q=&lang=en&page=1&sort=score" }));
+
+    // The badge with an empty field: back to the home view.
+    QTest::mouseClick(screen->filterBadge(), Qt::LeftButton);
+    EXPECT_FALSE(screen->showsResults());
+    EXPECT_FALSE(screen->filterBadge()->isVisibleTo(screen));
+
+    // With text: the text again, without filters.
+    screen->onFiltersChosen(sorted("latest"));
+    ASSERT_TRUE(settled(screen));
+    type(screen, QStringLiteral("sky"));
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(settled(screen));
+    QTest::mouseClick(screen->filterBadge(), Qt::LeftButton);
+    ASSERT_TRUE(settled(screen));
+    EXPECT_TRUE(screen->showsResults());
+    EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=sky&lang=en&page=1"));
+}
+
+TEST_F(SearchTab, ATrendingTapSearchesItsTitleAndAGenreChipItsGenre)
+{
+    SearchScreen *screen = openSearch();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([screen] { return screen->trendingSection() != nullptr; }));
+    auto *first = screen->trendingSection()->findChildren<ItemTrending *>().value(0);
+    ASSERT_TRUE(first);
+    const QString title = first->title();
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(screen->field()->text(), title);
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(queryTargets().last(),
+        QStringLiteral("search?q=") + QString(title).replace(QLatin1Char(' '), QLatin1Char('+'))
+            + QStringLiteral("&lang=en&page=1"));
+    EXPECT_FALSE(screen->bloc()->state().anime.isEmpty());
+
+    QTest::mouseClick(screen->clearButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->showsResults());
+    auto *genres = qobject_cast<SearchGenresSection *>(screen->genresSection());
+    ASSERT_TRUE(genres);
+    QTest::mouseClick(genres->cells().at(11), Qt::LeftButton);
+    EXPECT_TRUE(screen->showsResults());
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=&lang=en&page=1&genres=12"));
+}
+
+TEST_F(SearchTab, ALanguageChangeReloadsOnlyGenresAndTrending)
+{
+    SearchScreen *screen = openSearch();
+    ASSERT_TRUE(screen);
+    type(screen, QStringLiteral("sky"));
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(settled(screen));
+    const QList<AnimeModel> shown = screen->bloc()->state().anime;
+    const int searches = searchCount();
+    ThemeController::of(host)->setLanguage(QStringLiteral("fa"));
+    ASSERT_TRUE(waitFor([screen] { return screen->bloc()->state().genresLang == u"fa"; }));
+    ASSERT_TRUE(waitFor([screen] { return screen->bloc()->state().popularLang == u"fa"; }));
+    EXPECT_EQ(searchCount(), searches);
+    EXPECT_EQ(screen->bloc()->state().anime, shown);
+    EXPECT_EQ(
+        searchTargets().mid(searchTargets().size() - 2).count(QStringLiteral("genres?lang=fa")), 1);
+}
+
+TEST_F(SearchTab, PullToRefreshOnTheHomeViewEndsAtOnceAndAShortListLoadsMore)
+{
+    SearchScreen *screen = openSearch();
+    ASSERT_TRUE(screen);
+    const PaginationViewInput &home = screen->list()->input();
+    ASSERT_TRUE(home.onRefresh);
+    QCoro::Task<void> done = home.onRefresh();
+    EXPECT_TRUE(done.isReady());
+
+    search->pageSize = 2;
+    screen->onFiltersChosen(sorted("score"));
+    ASSERT_TRUE(settled(screen));
+    ASSERT_EQ(screen->bloc()->state().anime.size(), 2);
+    ASSERT_TRUE(screen->bloc()->state().hasNextPage);
+    EXPECT_EQ(searchCount(), 1);
+    // The first scroll notification of a list that cannot scroll asks for page 2.
+    emit screen->list()->scrollView()->scrollNotification();
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(screen->bloc()->state().anime.size(), 4);
+    EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=&lang=en&page=2&sort=score"));
+}
+
+TEST_F(SearchTab, AFailedFirstPageShowsTheErrorStateWhoseRetrySearchesAgain)
+{
+    SearchScreen *screen = openSearch();
+    ASSERT_TRUE(screen);
+    search->faults[QStringLiteral("search")].errorStatus = 500;
+    screen->onFiltersChosen(sorted("score"));
+    ASSERT_TRUE(settled(screen));
+    auto *error = qobject_cast<ZuvoErrorState *>(screen->statusView());
+    ASSERT_TRUE(error);
+    search->faults.clear();
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([screen] { return !screen->bloc()->state().anime.isEmpty(); }));
+    EXPECT_EQ(queryTargets().size(), 2);
+    EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=&lang=en&page=1&sort=score"));
+}
+
+TEST_F(SearchTab, GenreResultsTitleAndSearch)
+{
+    const struct
+    {
+        QString id;
+        std::optional<QString> label;
+        QString title;
+    } titles[] = {
+        { "5", QString("  Fantasy "), "Fantasy" },
+        { "5", QString("   "), "5" },
+        { "5", std::nullopt, "5" },
+        { "", QString(" Drama"), "Drama" },
+        { "", std::nullopt, "" },
+    };
+    for (const auto &t : titles)
+        EXPECT_EQ(GenreSearchScreen::titleFor(t.id, t.label), t.title);
+
+    router = openApp(QStringLiteral("en"));
+    wait(router->go(AppRouters::genreSearchRouter().path));
+    GenreSearchScreen *screen = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (screen = screenOf<GenreSearchScreen>(router)) != nullptr; }));
+    ASSERT_TRUE(waitFor([this] { return searchCount() == 1; }));
+    EXPECT_EQ(queryTargets(), QStringList { "search?q=&lang=en&page=1&genres=" });
+    ThemeController::of(host)->setLanguage(QStringLiteral("fa"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen->bloc()->state().lang, QStringLiteral("en"));
+    EXPECT_EQ(searchCount(), 1);
+
+    wait(router->go(AppRouters::genreSearchRouter().path
+        + QStringLiteral("?genreId=12&genreLabel=Supernatural")));
+    ASSERT_TRUE(waitFor([this] { return searchCount() == 2; }));
+    EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=&lang=fa&page=1&genres=12"));
+    screen = screenOf<GenreSearchScreen>(router);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), QStringLiteral("Supernatural"));
+    ASSERT_TRUE(waitFor([screen] { return screen->grid()->items().size() > 0; }));
+}
+
+} // namespace
+} // namespace zuvo::test
