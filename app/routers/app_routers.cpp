@@ -12,6 +12,11 @@
 #include "features/player/zuvo_player_entry.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
+#include "features/tickets/ticket_detail_screen.h"
+#include "features/tickets/tickets_list_screen.h"
+#include "features/support/bloc/faq_bloc.h"
+#include "features/support/support_gate_screen.h"
+#include "core/db/settings_readers.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
@@ -179,6 +184,13 @@ IFilePicker *registeredFilePicker()
     return sl().isRegistered<IFilePicker>() ? sl().get<IFilePicker>().get() : nullptr;
 }
 
+// The support screens' premium test. The profile holder's own premium right is not wired
+// here yet; the stored premium flag answers alone until it is.
+SupportPremiumTest supportPremiumTest()
+{
+    return [] { return supportPremium(std::nullopt, SettingsReaders::premiumStatus()); };
+}
+
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
 {
     return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
@@ -263,21 +275,38 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     });
     b.insert(settingsRouter().name,
         [](const RouteState &state, RouteScope &) { return placeholder("SettingsScreen", state); });
-    b.insert(supportRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("SupportGateScreen", state,
-            { { QStringLiteral("openCreateForm"),
-                flag(RouteArguments::supportOpensCreateForm(state)) } });
+    b.insert(supportRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        if (!sl().isRegistered<FaqBloc>() || !sl().isRegistered<TicketBloc>())
+            return placeholder("SupportGateScreen", state,
+                { { QStringLiteral("openCreateForm"),
+                    flag(RouteArguments::supportOpensCreateForm(state)) } });
+        scope.provideNew<FaqBloc>();
+        scope.provideNew<TicketBloc>();
+        return new SupportGateScreen(RouteArguments::supportOpensCreateForm(state),
+            scope.read<TicketBloc>(), scope.read<FaqBloc>(), supportPremiumTest());
     });
-    b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("TicketsListScreen", state);
+    b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        if (!sl().isRegistered<TicketBloc>())
+            return placeholder("TicketsListScreen", state);
+        scope.provideNew<TicketBloc>(
+            [](TicketBloc &bloc) { bloc.add(TicketListRequestEvent { false }); });
+        return new TicketsListScreen(scope.read<TicketBloc>());
     });
     b.insert(QStringLiteral("ticketsCreate"), [](const RouteState &, RouteScope &scope) {
         scope.provideNew<TicketBloc>();
-        return new CreateTicketScreen(scope.read<TicketBloc>(), registeredFilePicker);
+        auto *screen = new CreateTicketScreen(scope.read<TicketBloc>(), registeredFilePicker);
+        // Whoever opened the form learns the new ticket's id.
+        QObject::connect(screen, &CreateTicketScreen::ticketCreated, screen,
+            [screen](const QString &id) { setRouteResult(screen, id); });
+        return screen;
     });
-    b.insert(QStringLiteral("ticketDetail"), [](const RouteState &state, RouteScope &) {
-        return placeholder("TicketDetailScreen", state,
-            { { QStringLiteral("id"), state.pathParameters.value(QStringLiteral("id")) } });
+    b.insert(QStringLiteral("ticketDetail"), [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        const QString id = state.pathParameters.value(QStringLiteral("id"));
+        if (!sl().isRegistered<TicketBloc>())
+            return placeholder("TicketDetailScreen", state, { { QStringLiteral("id"), id } });
+        scope.provideNew<TicketBloc>(
+            [id](TicketBloc &bloc) { bloc.add(TicketDetailRequestEvent { id }); });
+        return new TicketDetailScreen(id, scope.read<TicketBloc>(), registeredFilePicker);
     });
     b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &) {
         const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
