@@ -314,11 +314,8 @@ QCoro::Task<void> SupportHubScreen::refresh()
     QPointer<SupportHubScreen> self(this);
     std::shared_ptr<FaqBloc> faq = m_faq;
     faq->add(FaqRequestEvent { StyledCVontext(this).languageCode() });
-    while (faq->state().busy && !faq->isClosed()) {
-        co_await qCoro(faq.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    }
+    FaqBloc *holder = faq.get();
+    co_await waitForState(holder, [holder] { return !holder->state().busy; });
 }
 
 QCoro::Task<void> SupportHubScreen::createTicket()

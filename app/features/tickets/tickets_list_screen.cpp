@@ -247,11 +247,8 @@ QCoro::Task<void> TicketsListScreen::refresh()
     QPointer<TicketsListScreen> self(this);
     std::shared_ptr<TicketBloc> bloc = m_bloc;
     bloc->add(TicketListRequestEvent { false });
-    while (bloc->state().loading && !bloc->isClosed()) {
-        co_await qCoro(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    }
+    TicketBloc *holder = bloc.get();
+    co_await waitForState(holder, [holder] { return !holder->state().loading; });
 }
 
 QCoro::Task<void> TicketsListScreen::openTicket(QString ticketId)

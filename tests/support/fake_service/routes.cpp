@@ -3,6 +3,7 @@
 #include "support/fake_service/download_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/faq_routes.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/player_routes.h"
@@ -22,7 +23,7 @@ void registerAllRoutes(FakeService &service)
     auto session = registerSessionRoutes(service);
     registerAuthRoutes(service, session, usernames);
     auto tickets = registerTicketRoutes(service, session);
-    tickets->tickets = sampleTickets();
+    tickets->tickets = sampleConversationTickets(QDateTime::currentDateTime());
     // Local runs have no way to sign in yet, so their tickets answer without a token.
     tickets->open = true;
     registerImageRoutes(service);
@@ -31,6 +32,7 @@ void registerAllRoutes(FakeService &service)
     registerCatalogueRoutes(service);
     registerPlayerRoutes(service);
     registerDownloadLinkLists(service);
+    registerFaqRoutes(service);
 }
 
 } // namespace zuvo::fake
