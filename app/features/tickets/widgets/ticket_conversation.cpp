@@ -140,7 +140,6 @@ TicketMarkdownView::TicketMarkdownView(QString markdown, QWidget *parent)
 QVariant TicketMarkdownView::loadResource(int, const QUrl &)
 {
     // Nothing a message names is ever fetched.
-    ++m_resourceRequests;
     return QVariant();
 }
 

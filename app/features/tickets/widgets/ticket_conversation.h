@@ -49,7 +49,6 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QVariant loadResource(int type, const QUrl &name) override;
-    int resourceRequests() const { return m_resourceRequests; }
     // The link under the point of the document, empty when none.
     QString linkAt(const QPoint &point) const;
 
@@ -65,7 +64,6 @@ private:
     void restyle();
 
     QString m_markdown;
-    int m_resourceRequests = 0;
 };
 
 // A file attachment: a PDF or a generic file icon and the name (or the address), one line.
