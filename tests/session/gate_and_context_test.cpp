@@ -143,7 +143,7 @@ TEST_F(ProfileGateTest, FailedFetchLeavesTheGateUnchanged)
 
 TEST_F(ProfileGateTest, ProfileRequestAlwaysCarriesTheBearerHeader)
 {
-    const DataState<UserModel> signedOut = test::wait(repository()->refreshProfile());
+    const DataState<UserModel> signedOut = test::wait(repository()->getProfile());
     ASSERT_TRUE(signedOut.isFailed());
     EXPECT_EQ(service.requests().last().header("Authorization"), "Bearer null");
     EXPECT_TRUE(boxes.box(HiveBoxNames::userInformationKey).isEmpty());

@@ -30,6 +30,7 @@
 #include "features/player/data/watch_progress/download_watch_progress_seeder.h"
 #include "features/player/data/repository/zuvo_player_repository.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
+#include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/support/bloc/faq_bloc.h"
@@ -191,8 +192,10 @@ void registerRepositories(ServiceLocator *sl)
         return std::make_shared<LoginRepositoryIMPL>(
             sl->get<ILoginDatasource>(), sl->get<IAuthManager>());
     });
-    sl->registerFactory<IProfileRepository>(
-        [sl] { return std::make_shared<IProfileRepositoryIMPL>(sl->get<IProfileDatasource>()); });
+    sl->registerFactory<IProfileRepository>([sl] {
+        return std::make_shared<IProfileRepositoryIMPL>(
+            sl->get<IProfileDatasource>(), nullptr, sl->get<IAuthManager>());
+    });
     sl->registerFactory<ISplashRepository>(
         [sl] { return std::make_shared<SplashRepositoryIMPL>(sl->get<ISplashDatasource>()); });
     sl->registerFactory<IRefreshTokenRepository>([sl] {
@@ -227,6 +230,11 @@ void registerBlocs(ServiceLocator *sl)
     });
     sl->registerFactory<LoginBloc>(
         [sl] { return std::make_shared<LoginBloc>(sl->get<ILoginRepository>()); });
+    // One profile holder for every profile screen; never closed, reset by a sign-out.
+    sl->registerLazySingleton<ProfileBloc>([sl] {
+        return std::make_shared<ProfileBloc>(
+            sl->get<IProfileRepository>(), sl->get<IAuthManager>()->loginNotifier());
+    });
 }
 
 QCoro::Task<void> seedCompletedTask(

@@ -17,8 +17,7 @@ const QString base = QStringLiteral("/api/v1/");
 
 FakeResponse failure(int status, QByteArray reason, const char *code, const char *detail)
 {
-    return FakeResponse::error(
-        status, std::move(reason), QJsonObject { { "code", code }, { "detail", detail } });
+    return authFailure(status, std::move(reason), code, detail);
 }
 
 QString maskedPhone(const QString &local)
@@ -66,6 +65,14 @@ FakeResponse tokens(SessionFakeState &session, const AuthFakeAccount &account, c
         { "requires_profile_completion", account.requiresProfileCompletion } });
 }
 
+} // namespace
+
+FakeResponse authFailure(int status, QByteArray reason, const char *code, const char *detail)
+{
+    return FakeResponse::error(
+        status, std::move(reason), QJsonObject { { "code", code }, { "detail", detail } });
+}
+
 QJsonObject challengeJson(const AuthFakeState &state, const QString &token)
 {
     const AuthFakeChallenge &c = state.challenges[token];
@@ -89,7 +96,6 @@ QString openChallenge(AuthFakeState &state, AuthFakeChallenge challenge)
     return token;
 }
 
-// The checks every code answer goes through; none when the code is right.
 std::optional<FakeResponse> checkCode(
     AuthFakeState &state, AuthFakeChallenge *challenge, const QString &code)
 {
@@ -108,8 +114,6 @@ std::optional<FakeResponse> checkCode(
     challenge->consumed = true;
     return std::nullopt;
 }
-
-} // namespace
 
 QList<AuthFakeAccount> AuthFakeState::demoAccounts()
 {
@@ -203,7 +207,10 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
             return tokens(*session, state->accounts[challenge->account], "ok");
         });
 
-    service.route("POST", base + "auth/otp/resend", [state](const FakeRequest &request) {
+    service.route("POST", base + "auth/otp/resend", [state, session](const FakeRequest &request) {
+        if (!request.header("Authorization").isEmpty())
+            if (auto refused = authenticate(request, *session, true))
+                return *refused;
         const QString token = request.jsonBody().value("session_token").toString();
         auto it = state->challenges.find(token);
         if (it == state->challenges.end() || it->consumed)

@@ -1,4 +1,6 @@
 #pragma once
+#include "support/fake_service/fake_service.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -30,11 +32,12 @@ struct AuthFakeAccount
 struct AuthFakeChallenge
 {
     QString code;
-    QString purpose; // "login" or "register"
+    QString purpose; // "login", "register", "phone_add" or "email_add"
     QString channel;
     QString masked;
     int account = -1; // the account signing in; -1 for a registration
     AuthFakeAccount pending; // the account a registration creates
+    QString contact; // the phone (local digits) or e-mail a contact verification adds
     int wrongAttempts = 0;
     bool consumed = false;
     qint64 expiresAt = 0;
@@ -66,8 +69,18 @@ struct AuthFakeState
     static QStringList describeDemo();
 };
 
+// A new challenge with the state's code and timing; answers its session token.
+QString openChallenge(AuthFakeState &state, AuthFakeChallenge challenge);
+// The code-sent answer for a challenge.
+QJsonObject challengeJson(const AuthFakeState &state, const QString &token);
+// The refusal of a code, or none when it is right (the challenge is then consumed).
+std::optional<FakeResponse> checkCode(
+    AuthFakeState &state, AuthFakeChallenge *challenge, const QString &code);
+FakeResponse authFailure(int status, QByteArray reason, const char *code, const char *detail);
+
 // POST /api/v1/auth/login, auth/login/otp/start, auth/login/otp/verify, auth/otp/resend,
-// auth/register and auth/register/verify. Tokens come from the session state, so every
+// auth/register and auth/register/verify. "auth/otp/resend" takes a call without a bearer
+// header (sign-in) and one with a valid one (contact verification). Tokens come from the session state, so every
 // authenticated route accepts them; usernames taken on the username socket are taken here too.
 std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
     std::shared_ptr<SessionFakeState> session, std::shared_ptr<UsernameSocketState> usernames);

@@ -7,6 +7,7 @@
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/player_routes.h"
+#include "support/fake_service/profile_routes.h"
 #include "support/fake_service/progress_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/ticket_routes.h"
@@ -21,7 +22,7 @@ void registerAllRoutes(FakeService &service)
     registerMediaRoutes(service);
     auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
-    registerAuthRoutes(service, session, usernames);
+    auto auth = registerAuthRoutes(service, session, usernames);
     auto tickets = registerTicketRoutes(service, session);
     tickets->tickets = sampleConversationTickets(QDateTime::currentDateTime());
     // Local runs have no way to sign in yet, so their tickets answer without a token.
@@ -32,6 +33,7 @@ void registerAllRoutes(FakeService &service)
     registerCatalogueRoutes(service);
     registerPlayerRoutes(service);
     registerDownloadLinkLists(service);
+    registerProfileRoutes(service, session, auth, usernames);
     registerFaqRoutes(service);
 }
 

@@ -19,7 +19,8 @@ FakeResponse unauthorized(const char *code, const char *detail)
         401, "Unauthorized", QJsonObject { { "detail", detail }, { "code", code } });
 }
 
-// The answer that stops an unauthenticated call, or none when the caller may go on.
+} // namespace
+
 std::optional<FakeResponse> authenticate(
     const FakeRequest &request, const SessionFakeState &state, bool profileRoute)
 {
@@ -39,6 +40,8 @@ std::optional<FakeResponse> authenticate(
                 { "detail", "Complete your profile first." }, { "code", "profile_incomplete" } });
     return std::nullopt;
 }
+
+namespace {
 
 QJsonObject sampleUser()
 {

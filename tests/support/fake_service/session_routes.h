@@ -45,4 +45,11 @@ struct SessionFakeState
 // "then" once the caller is authenticated).
 std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service);
 
+struct FakeRequest;
+struct FakeResponse;
+// The answer that stops an unauthenticated call, or none when the caller may go on; the
+// profile's own routes are exempt from profileIncomplete.
+std::optional<FakeResponse> authenticate(
+    const FakeRequest &request, const SessionFakeState &state, bool profileRoute);
+
 } // namespace zuvo::fake

@@ -8,7 +8,7 @@ namespace zuvo {
 QCoro::Task<std::optional<UserModel>> syncProfileCompletionGate(
     std::shared_ptr<IProfileRepository> repository, std::shared_ptr<ProfileCompletionGate> gate)
 {
-    const DataState<UserModel> result = co_await repository->refreshProfile();
+    const DataState<UserModel> result = co_await repository->getProfile();
     if (!result.isSuccess())
         co_return std::nullopt;
     if (gate)

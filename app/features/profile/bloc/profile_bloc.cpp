@@ -1,0 +1,379 @@
+#include "features/profile/bloc/profile_bloc.h"
+
+#include "core/auth/profile_completion_gate.h"
+#include "core/di/service_locator.h"
+#include "core/session/auth_manager.h"
+#include "features/profile/data/repository/profile_repository.h"
+
+#include <QDateTime>
+
+namespace zuvo {
+
+ProfileState ProfileState::copyWith(const ProfileStateChanges &c) const
+{
+    ProfileState next = *this;
+    if (c.loading)
+        next.loading = *c.loading;
+    if (c.error)
+        next.error = c.error;
+    if (c.user)
+        next.user = c.user;
+    if (c.actionLoading)
+        next.actionLoading = *c.actionLoading;
+    if (c.contactActionLoading)
+        next.contactActionLoading = *c.contactActionLoading;
+    if (c.actionError)
+        next.actionError = c.actionError;
+    if (c.pendingContactOtp)
+        next.pendingContactOtp = c.pendingContactOtp;
+    if (c.avatarsLoading)
+        next.avatarsLoading = *c.avatarsLoading;
+    if (c.avatarsError)
+        next.avatarsError = c.avatarsError;
+    if (c.defaultAvatars)
+        next.defaultAvatars = *c.defaultAvatars;
+    if (c.clearError)
+        next.error.reset();
+    if (c.clearActionError)
+        next.actionError.reset();
+    if (c.clearPendingContactOtp)
+        next.pendingContactOtp.reset();
+    if (c.clearAvatarsError)
+        next.avatarsError.reset();
+    return next;
+}
+
+ProfileBloc::ProfileBloc(std::shared_ptr<IProfileRepository> repository,
+    LoginNotifier *loginNotifier, GateLookup gate, NowSeconds nowSeconds, QObject *parent)
+    : Bloc(ProfileState {}, parent)
+    , m_repository(std::move(repository))
+    , m_loginNotifier(loginNotifier)
+    , m_gate(std::move(gate))
+    , m_nowSeconds(std::move(nowSeconds))
+{
+    if (!m_gate)
+        m_gate = []() -> std::shared_ptr<ProfileCompletionGate> {
+            return sl().isRegistered<ProfileCompletionGate>() ? sl().get<ProfileCompletionGate>()
+                                                              : nullptr;
+        };
+    if (!m_nowSeconds)
+        m_nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
+    if (loginNotifier)
+        connect(loginNotifier, &LoginNotifier::changed, this, [this] {
+            if (m_loginNotifier && !m_loginNotifier->value())
+                resetForSignOut();
+        });
+
+    const auto mode = EventTransform::concurrent;
+    on<ProfileRequestEvent>(mode,
+        [this](ProfileRequestEvent e, EmitterPtr em) { return onRequest(this, e, std::move(em)); });
+    on<ProfileUpdateEvent>(mode, [this](ProfileUpdateEvent e, EmitterPtr em) {
+        return onUpdateProfile(this, std::move(e), std::move(em));
+    });
+    on<ProfileSetDateOfBirthEvent>(mode, [this](ProfileSetDateOfBirthEvent e, EmitterPtr em) {
+        ActionCall call
+            = [date = e.dateOfBirth](IProfileRepository &r) { return r.setDateOfBirth(date); };
+        return onAction(this, std::move(call), std::move(e.completion), std::move(em));
+    });
+    on<ProfileClaimBirthdayGiftEvent>(mode, [this](ProfileClaimBirthdayGiftEvent e, EmitterPtr em) {
+        ActionCall call
+            = [reward = e.reward](IProfileRepository &r) { return r.claimBirthdayGift(reward); };
+        return onAction(this, std::move(call), std::move(e.completion), std::move(em));
+    });
+    on<ProfileSetAvatarSlugEvent>(mode, [this](ProfileSetAvatarSlugEvent e, EmitterPtr em) {
+        ActionCall call
+            = [slug = e.slug](IProfileRepository &r) { return r.setAvatarBySlug(slug); };
+        return onAction(this, std::move(call), std::move(e.completion), std::move(em));
+    });
+    on<ProfileUploadAvatarEvent>(mode, [this](ProfileUploadAvatarEvent e, EmitterPtr em) {
+        ActionCall call
+            = [path = e.filePath](IProfileRepository &r) { return r.uploadAvatar(path); };
+        return onAction(this, std::move(call), std::move(e.completion), std::move(em));
+    });
+    on<ProfileLoadDefaultAvatarsEvent>(mode, [this](ProfileLoadDefaultAvatarsEvent, EmitterPtr em) {
+        return onLoadDefaultAvatars(this, std::move(em));
+    });
+    on<ProfileContactEmailStartEvent>(mode, [this](ProfileContactEmailStartEvent e, EmitterPtr em) {
+        ContactStartCall call
+            = [email = e.email](IProfileRepository &r) { return r.emailAddStart(email); };
+        return onContactStart(this, std::move(call), std::move(e.completion), std::move(em));
+    });
+    on<ProfileContactPhoneStartEvent>(mode, [this](ProfileContactPhoneStartEvent e, EmitterPtr em) {
+        ContactStartCall call = [phone = e.phone, region = e.region](IProfileRepository &r) {
+            return r.phoneAddStart(phone, region);
+        };
+        return onContactStart(this, std::move(call), std::move(e.completion), std::move(em));
+    });
+    on<ProfileContactEmailVerifyEvent>(
+        mode, [this](ProfileContactEmailVerifyEvent e, EmitterPtr em) {
+            ActionCall call = [code = e.code, token = e.sessionToken](
+                                  IProfileRepository &r) { return r.emailAddVerify(code, token); };
+            return onContactVerify(this, std::move(call), std::move(e.completion), std::move(em));
+        });
+    on<ProfileContactPhoneVerifyEvent>(
+        mode, [this](ProfileContactPhoneVerifyEvent e, EmitterPtr em) {
+            ActionCall call = [code = e.code, token = e.sessionToken](
+                                  IProfileRepository &r) { return r.phoneAddVerify(code, token); };
+            return onContactVerify(this, std::move(call), std::move(e.completion), std::move(em));
+        });
+    on<ProfileContactOtpResendEvent>(mode, [this](ProfileContactOtpResendEvent e, EmitterPtr em) {
+        return onContactOtpResend(this, std::move(e), std::move(em));
+    });
+}
+
+void ProfileBloc::resetForSignOut()
+{
+    // Handlers still running belong to the account that left: their emitters end here, so they
+    // emit nothing and set no gate.
+    cancelAll();
+    setState(ProfileState {});
+}
+
+bool ProfileBloc::emitChanges(const EmitterPtr &emitter, const ProfileStateChanges &changes)
+{
+    if (emitter && emitter->isDone())
+        return false;
+    setState(state().copyWith(changes));
+    return true;
+}
+
+void ProfileBloc::syncCompletionGate(const EmitterPtr &emitter, const UserModel &user)
+{
+    if (emitter && emitter->isDone())
+        return;
+    if (const auto gate = m_gate())
+        gate->setValue(user.requiresProfileCompletion);
+}
+
+void ProfileBloc::complete(const ProfileActionCompletion &completion, const EmitterPtr &emitter,
+    std::optional<ZuvoException> error)
+{
+    if (!completion)
+        return;
+    completion(emitter && emitter->isDone() && !error ? ZuvoException::logout() : std::move(error));
+}
+
+QCoro::Task<void> ProfileBloc::onRequest(
+    QPointer<ProfileBloc> self, ProfileRequestEvent event, EmitterPtr emitter)
+{
+    {
+        ProfileStateChanges c;
+        c.loading = !event.silent;
+        c.clearError = c.clearActionError = true;
+        self->emitChanges(emitter, c);
+    }
+    QCoro::Task<DataState<UserModel>> pending = self->m_repository->getProfile();
+    const DataState<UserModel> result = co_await std::move(pending);
+    if (!self)
+        co_return;
+    ProfileStateChanges c;
+    c.loading = false;
+    if (result.isSuccess()) {
+        self->syncCompletionGate(emitter, result.data());
+        c.user = result.data();
+        c.clearError = true;
+    } else {
+        c.error = result.error();
+    }
+    self->emitChanges(emitter, c);
+}
+
+QCoro::Task<void> ProfileBloc::onUpdateProfile(
+    QPointer<ProfileBloc> self, ProfileUpdateEvent event, EmitterPtr emitter)
+{
+    {
+        ProfileStateChanges c;
+        c.actionLoading = true;
+        c.clearActionError = true;
+        self->emitChanges(emitter, c);
+    }
+    std::optional<DataState<UserModel>> result;
+    try {
+        QCoro::Task<DataState<UserModel>> pending
+            = self->m_repository->updateProfile(event.firstName, event.lastName, event.username);
+        result = co_await std::move(pending);
+    } catch (...) {
+        result = DataState<UserModel>::failure(
+            ZuvoException::toZuvoException(std::current_exception()));
+    }
+    if (!self)
+        co_return complete(event.completion, emitter, ZuvoException::logout());
+    ProfileStateChanges c;
+    c.actionLoading = false;
+    std::optional<ZuvoException> outcome;
+    if (result->isSuccess()) {
+        self->syncCompletionGate(emitter, result->data());
+        c.user = result->data();
+        c.clearActionError = true;
+        c.loading = false;
+    } else {
+        outcome = result->error();
+        c.actionError = outcome;
+    }
+    self->emitChanges(emitter, c);
+    complete(event.completion, emitter, std::move(outcome));
+}
+
+QCoro::Task<std::optional<ZuvoException>> ProfileBloc::refreshAfterAction(
+    QPointer<ProfileBloc> self, bool clearPendingContactOtp, EmitterPtr emitter)
+{
+    QCoro::Task<DataState<UserModel>> pending = self->m_repository->getProfile();
+    const DataState<UserModel> result = co_await std::move(pending);
+    if (!self)
+        co_return ZuvoException::logout();
+    ProfileStateChanges c;
+    c.actionLoading = false;
+    c.contactActionLoading = false;
+    c.clearPendingContactOtp = clearPendingContactOtp;
+    c.loading = false;
+    std::optional<ZuvoException> failure;
+    if (result.isSuccess()) {
+        self->syncCompletionGate(emitter, result.data());
+        c.user = result.data();
+        c.clearActionError = true;
+    } else {
+        failure = result.error();
+        c.actionError = failure;
+    }
+    self->emitChanges(emitter, c);
+    co_return failure;
+}
+
+QCoro::Task<void> ProfileBloc::onAction(QPointer<ProfileBloc> self, ActionCall call,
+    ProfileActionCompletion completion, EmitterPtr emitter)
+{
+    {
+        ProfileStateChanges c;
+        c.actionLoading = true;
+        c.clearActionError = true;
+        self->emitChanges(emitter, c);
+    }
+    QCoro::Task<EmptyDataState> pending = call(*self->m_repository);
+    const EmptyDataState result = co_await std::move(pending);
+    if (!self)
+        co_return complete(completion, emitter, ZuvoException::logout());
+    if (result.isFailed()) {
+        ProfileStateChanges c;
+        c.actionLoading = false;
+        c.actionError = result.error();
+        self->emitChanges(emitter, c);
+        co_return complete(completion, emitter, result.error());
+    }
+    std::optional<ZuvoException> refreshFailure = co_await refreshAfterAction(self, false, emitter);
+    complete(completion, emitter, std::move(refreshFailure));
+}
+
+QCoro::Task<void> ProfileBloc::onLoadDefaultAvatars(QPointer<ProfileBloc> self, EmitterPtr emitter)
+{
+    {
+        ProfileStateChanges c;
+        c.avatarsLoading = true;
+        c.clearAvatarsError = true;
+        self->emitChanges(emitter, c);
+    }
+    QCoro::Task<DataState<QList<DefaultAvatarModel>>> pending
+        = self->m_repository->getDefaultAvatars();
+    const DataState<QList<DefaultAvatarModel>> result = co_await std::move(pending);
+    if (!self)
+        co_return;
+    ProfileStateChanges c;
+    c.avatarsLoading = false;
+    if (result.isSuccess()) {
+        c.defaultAvatars = result.data();
+        c.clearAvatarsError = true;
+    } else {
+        c.avatarsError = result.error();
+    }
+    self->emitChanges(emitter, c);
+}
+
+QCoro::Task<void> ProfileBloc::onContactStart(QPointer<ProfileBloc> self, ContactStartCall call,
+    ProfileActionCompletion completion, EmitterPtr emitter)
+{
+    {
+        ProfileStateChanges c;
+        c.contactActionLoading = true;
+        c.clearActionError = c.clearPendingContactOtp = true;
+        self->emitChanges(emitter, c);
+    }
+    QCoro::Task<DataState<OtpChallengeResponse>> pending = call(*self->m_repository);
+    const DataState<OtpChallengeResponse> result = co_await std::move(pending);
+    if (!self)
+        co_return complete(completion, emitter, ZuvoException::logout());
+    ProfileStateChanges c;
+    c.contactActionLoading = false;
+    std::optional<ZuvoException> outcome;
+    if (result.isSuccess()) {
+        c.pendingContactOtp = result.data();
+        c.clearActionError = true;
+    } else {
+        outcome = result.error();
+        c.actionError = outcome;
+    }
+    self->emitChanges(emitter, c);
+    complete(completion, emitter, std::move(outcome));
+}
+
+QCoro::Task<void> ProfileBloc::onContactVerify(QPointer<ProfileBloc> self, ActionCall call,
+    ProfileActionCompletion completion, EmitterPtr emitter)
+{
+    {
+        ProfileStateChanges c;
+        c.contactActionLoading = true;
+        c.clearActionError = true;
+        self->emitChanges(emitter, c);
+    }
+    QCoro::Task<EmptyDataState> pending = call(*self->m_repository);
+    const EmptyDataState result = co_await std::move(pending);
+    if (!self)
+        co_return complete(completion, emitter, ZuvoException::logout());
+    if (result.isFailed()) {
+        ProfileStateChanges c;
+        c.contactActionLoading = false;
+        c.actionError = result.error();
+        self->emitChanges(emitter, c);
+        co_return complete(completion, emitter, result.error());
+    }
+    std::optional<ZuvoException> refreshFailure = co_await refreshAfterAction(self, true, emitter);
+    complete(completion, emitter, std::move(refreshFailure));
+}
+
+QCoro::Task<void> ProfileBloc::onContactOtpResend(
+    QPointer<ProfileBloc> self, ProfileContactOtpResendEvent event, EmitterPtr emitter)
+{
+    {
+        ProfileStateChanges c;
+        c.contactActionLoading = true;
+        c.clearActionError = true;
+        self->emitChanges(emitter, c);
+    }
+    QCoro::Task<DataState<OtpChallengeResponse>> pending
+        = self->m_repository->contactOtpResend(event.sessionToken);
+    const DataState<OtpChallengeResponse> result = co_await std::move(pending);
+    if (!self)
+        co_return complete(event.completion, emitter, ZuvoException::logout());
+    ProfileStateChanges c;
+    c.contactActionLoading = false;
+    std::optional<ZuvoException> outcome;
+    if (result.isSuccess()) {
+        c.pendingContactOtp = result.data();
+        c.clearActionError = true;
+    } else if (const ZuvoException &error = result.error(); error.isResendCooldown()) {
+        // Refused for the cooldown: only the countdown moves, no error is shown.
+        std::optional<qint64> deadline = error.resendAvailableUntil;
+        if (!deadline && error.resendAvailableIn)
+            deadline = self->m_nowSeconds() + *error.resendAvailableIn;
+        if (const auto &challenge = self->state().pendingContactOtp)
+            c.pendingContactOtp = challenge->copyWith(
+                error.resendAvailableIn ? error.resendAvailableIn : challenge->resendAvailableIn,
+                deadline ? deadline : challenge->resendAvailableUntil);
+        c.clearActionError = true;
+    } else {
+        outcome = error;
+        c.actionError = outcome;
+    }
+    self->emitChanges(emitter, c);
+    complete(event.completion, emitter, std::move(outcome));
+}
+
+} // namespace zuvo
