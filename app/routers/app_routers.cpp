@@ -16,6 +16,7 @@
 #include "features/tickets/tickets_list_screen.h"
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/support_gate_screen.h"
+#include "features/profile/bloc/profile_bloc.h"
 #include "core/db/settings_readers.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
 #include "features/home_section_list/home_section_list_screen.h"
@@ -184,11 +185,16 @@ IFilePicker *registeredFilePicker()
     return sl().isRegistered<IFilePicker>() ? sl().get<IFilePicker>().get() : nullptr;
 }
 
-// The support screens' premium test. The profile holder's own premium right is not wired
-// here yet; the stored premium flag answers alone until it is.
-SupportPremiumTest supportPremiumTest()
+// The support screens' premium test: the shared profile holder's user first, read at each
+// test, then the stored flag.
+SupportPremiumTest supportPremiumTest(std::weak_ptr<ProfileBloc> profile)
 {
-    return [] { return supportPremium(std::nullopt, SettingsReaders::premiumStatus()); };
+    return [profile] {
+        std::optional<bool> own;
+        if (const std::shared_ptr<ProfileBloc> holder = profile.lock(); holder && holder->state().user)
+            own = holder->state().user->isPremium;
+        return supportPremium(own, SettingsReaders::premiumStatus());
+    };
 }
 
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
@@ -282,8 +288,12 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
                     flag(RouteArguments::supportOpensCreateForm(state)) } });
         scope.provideNew<FaqBloc>();
         scope.provideNew<TicketBloc>();
+        // Shared: the route never closes it.
+        if (sl().isRegistered<ProfileBloc>())
+            scope.handOver(sl().get<ProfileBloc>());
         return new SupportGateScreen(RouteArguments::supportOpensCreateForm(state),
-            scope.read<TicketBloc>(), scope.read<FaqBloc>(), supportPremiumTest());
+            scope.read<TicketBloc>(), scope.read<FaqBloc>(),
+            supportPremiumTest(scope.read<ProfileBloc>()));
     });
     b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
         if (!sl().isRegistered<TicketBloc>())

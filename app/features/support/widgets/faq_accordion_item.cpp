@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/widgets/rtl.h"
 #include "core/widgets/zuvo_svg.h"
+#include "core/widgets/zuvo_text.h"
 #include "features/tickets/widgets/ticket_styles.h"
 
 #include <QEasingCurve>
@@ -26,7 +27,9 @@ FaqAccordionItem::FaqAccordionItem(
     , m_open(open)
     , m_onTap(std::move(onTap))
     , m_openness(open ? 1.0 : 0.0)
-    , m_answer(new QLabel(this))
+    , m_answer(new ZuvoText(
+          QString(), [](const StyledCVontext &c) { return c.textStyle().body(); },
+          [](const StyledCVontext &c) { return c.colors().textSecondary(); }, this))
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("FaqAccordionItem"));
@@ -100,14 +103,7 @@ QSize FaqAccordionItem::sizeHint() const
 
 void FaqAccordionItem::restyle()
 {
-    const StyledCVontext context(this);
-    QFont font = context.textStyle().body().font(this->font());
-    m_answer->setFont(font);
-    QPalette palette = m_answer->palette();
-    palette.setColor(QPalette::WindowText, context.colors().textSecondary());
-    m_answer->setPalette(palette);
-    // Line height 1.5 through the label's own text layout.
-    m_answer->setStyleSheet(QString());
+    m_answer->restyle();
     m_answer->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     m_answer->setContentsMargins(0, 0, 0, 0);
     updateGeometry();

@@ -5,10 +5,11 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
 class QVariantAnimation;
 
 namespace zuvo {
+
+class ZuvoText;
 
 class FaqAccordionItem : public QWidget
 {
@@ -22,7 +23,7 @@ public:
     // Opens or closes with the height animation.
     void setOpen(bool open);
     // The answer's label, shown only while open.
-    QLabel *answerLabel() const { return m_answer; }
+    ZuvoText *answerLabel() const { return m_answer; }
     QRect headerRect() const;
     void tap();
     // 0 closed .. 1 open, as the animation has it now.
@@ -46,7 +47,7 @@ private:
     bool m_open;
     std::function<void()> m_onTap;
     qreal m_openness;
-    QLabel *m_answer;
+    ZuvoText *m_answer;
     QVariantAnimation *m_animation;
 };
 
