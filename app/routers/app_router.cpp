@@ -68,8 +68,8 @@ QCoro::Task<std::any> AppRouter::pushNamedForResult(
     QString name, QMap<QString, QString> pathParameters, Query queryParameters, std::any extra)
 {
     QPointer<AppRouter> self(this);
-    co_await pushNamed(name, std::move(pathParameters), std::move(queryParameters),
-        std::move(extra));
+    co_await pushNamed(
+        name, std::move(pathParameters), std::move(queryParameters), std::move(extra));
     if (!self)
         co_return std::any();
     RoutePage *page = currentPage();

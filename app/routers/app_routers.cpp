@@ -191,7 +191,8 @@ SupportPremiumTest supportPremiumTest(std::weak_ptr<ProfileBloc> profile)
 {
     return [profile] {
         std::optional<bool> own;
-        if (const std::shared_ptr<ProfileBloc> holder = profile.lock(); holder && holder->state().user)
+        if (const std::shared_ptr<ProfileBloc> holder = profile.lock();
+            holder && holder->state().user)
             own = holder->state().user->isPremium;
         return supportPremium(own, SettingsReaders::premiumStatus());
     };
@@ -310,14 +311,15 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
             [screen](const QString &id) { setRouteResult(screen, id); });
         return screen;
     });
-    b.insert(QStringLiteral("ticketDetail"), [](const RouteState &state, RouteScope &scope) -> QWidget * {
-        const QString id = state.pathParameters.value(QStringLiteral("id"));
-        if (!sl().isRegistered<TicketBloc>())
-            return placeholder("TicketDetailScreen", state, { { QStringLiteral("id"), id } });
-        scope.provideNew<TicketBloc>(
-            [id](TicketBloc &bloc) { bloc.add(TicketDetailRequestEvent { id }); });
-        return new TicketDetailScreen(id, scope.read<TicketBloc>(), registeredFilePicker);
-    });
+    b.insert(QStringLiteral("ticketDetail"),
+        [](const RouteState &state, RouteScope &scope) -> QWidget * {
+            const QString id = state.pathParameters.value(QStringLiteral("id"));
+            if (!sl().isRegistered<TicketBloc>())
+                return placeholder("TicketDetailScreen", state, { { QStringLiteral("id"), id } });
+            scope.provideNew<TicketBloc>(
+                [id](TicketBloc &bloc) { bloc.add(TicketDetailRequestEvent { id }); });
+            return new TicketDetailScreen(id, scope.read<TicketBloc>(), registeredFilePicker);
+        });
     b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &) {
         const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
         return placeholder("EpisodesScreen", state,

@@ -55,7 +55,8 @@ protected:
             root.navigator, root.navigator);
         wait(router->push(QStringLiteral("/mainWrapper/tickets")));
         // The list below asks twice (its route and itself); those answers are not the test's.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return tickets->receivedOf("list").size() == 2; }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return tickets->receivedOf("list").size() == 2; }, 5000));
     }
 
     void TearDown() override

@@ -97,8 +97,8 @@ protected:
 TEST_F(FaqServiceTest, AsksInTheLanguageWithoutATokenEveryTime)
 {
     for (const char *wrapper : { "", "results", "data", "faqs" })
-        faqs->answers.insert(
-            "en", fake::FaqFakeState::wrapped(fake::sampleFaqs("en"), QString::fromLatin1(wrapper)));
+        faqs->answers.insert("en",
+            fake::FaqFakeState::wrapped(fake::sampleFaqs("en"), QString::fromLatin1(wrapper)));
     const auto first = wait(faqRepository()->getFaqs("en"));
     ASSERT_TRUE(first.isSuccess());
     EXPECT_EQ(questions(first.data()),

@@ -2,6 +2,7 @@
 #include "core/extension/url_actions.h"
 #include "core/widgets/image_file_cache.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "engine/channels.h"
 #include "features/support/bloc/faq_bloc.h"
@@ -16,7 +17,6 @@
 #include "features/tickets/tickets_list_screen.h"
 #include "features/tickets/widgets/ticket_conversation.h"
 #include "features/tickets/widgets/ticket_list_item.h"
-#include "core/widgets/zuvo_icon_button.h"
 #include "routers/app_navigator.h"
 #include "routers/app_routers.h"
 #include "routers/route_page.h"
@@ -78,8 +78,9 @@ protected:
             [] { return std::make_shared<TicketRepositoryIMPL>(sl().get<ITicketDatasource>()); });
         sl().registerFactory<TicketBloc>(
             [] { return std::make_shared<TicketBloc>(sl().get<ITicketRepository>()); });
-        sl().registerFactory<IFaqDatasource>(
-            [httpClient] { return std::make_shared<FaqDatasourceIMPL>(httpClient, CacheOptions {}); });
+        sl().registerFactory<IFaqDatasource>([httpClient] {
+            return std::make_shared<FaqDatasourceIMPL>(httpClient, CacheOptions {});
+        });
         sl().registerFactory<IFaqRepository>(
             [] { return std::make_shared<FaqRepositoryIMPL>(sl().get<IFaqDatasource>()); });
         sl().registerFactory<FaqBloc>(
@@ -266,7 +267,8 @@ TEST_F(SupportRouteTest, MarkdownLinksAndAttachmentsAreSafe)
 {
     wait(router->push(QStringLiteral("/mainWrapper/tickets/21")));
     auto *detail = screen<TicketDetailScreen>();
-    ASSERT_TRUE(waitUntil([&] { return detail && detail->body() == TicketDetailScreen::Body::ticket; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return detail && detail->body() == TicketDetailScreen::Body::ticket; }));
     QApplication::processEvents();
     const auto views = detail->messageColumn()->findChildren<TicketMarkdownView *>();
     ASSERT_EQ(views.size(), 5);
@@ -336,7 +338,8 @@ TEST_F(SupportRouteTest, SearchOpenEntryAndLanguageSwitch)
     QJsonArray noIds;
     for (const char *q : { "Alpha", "Beta", "Gamma" })
         noIds.append(QJsonObject { { "question", q },
-            { "answer", QStringLiteral("about %1 streaming").arg(QString::fromLatin1(q).toLower()) } });
+            { "answer",
+                QStringLiteral("about %1 streaming").arg(QString::fromLatin1(q).toLower()) } });
     noIds.append(QJsonObject { { "question", "Delta" }, { "answer", "nothing" } });
     faqs->answers.insert("en", noIds);
     wait(router->push(QStringLiteral("/mainWrapper/support")));

@@ -1,13 +1,13 @@
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_text_field.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/tickets_list_screen.h"
 #include "features/tickets/widgets/ticket_conversation.h"
 #include "features/tickets/widgets/ticket_list_item.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
-#include "core/widgets/zuvo_text_field.h"
 #include "tickets/scripted_ticket_repository.h"
 #include "tickets/ticket_ui_support.h"
 
@@ -78,10 +78,10 @@ TEST_F(TicketScreensTest, RateOfferRatingMarkAndStatusBadge)
     NoticeRoot root;
     auto *screen = new TicketsListScreen(bloc);
     root.pushPage(screen);
-    repository->last("list")->succeed(Tickets { rated("1", 4, "closed"),
-        rated("2", std::nullopt, "closed"), rated("3", std::nullopt, "open"),
-        rated("4", std::nullopt, "answered"), rated("5", std::nullopt, "pending_review"),
-        rated("6", 0, "closed") });
+    repository->last("list")->succeed(
+        Tickets { rated("1", 4, "closed"), rated("2", std::nullopt, "closed"),
+            rated("3", std::nullopt, "open"), rated("4", std::nullopt, "answered"),
+            rated("5", std::nullopt, "pending_review"), rated("6", 0, "closed") });
     ASSERT_TRUE(waitUntil([&] { return screen->items().size() == 6; }));
     const struct
     {
@@ -146,8 +146,8 @@ TEST(TicketConversationRows, SeparatorsByLocalDayAndAroundUndatedMessages)
         QStringList out;
         for (const TicketConversationRow &row : ticketConversationRows(messages, context))
             out << (std::holds_alternative<QString>(row)
-                        ? QStringLiteral("[") + std::get<QString>(row) + QStringLiteral("]")
-                        : std::get<TicketMessageModel>(row).message);
+                    ? QStringLiteral("[") + std::get<QString>(row) + QStringLiteral("]")
+                    : std::get<TicketMessageModel>(row).message);
         return out;
     };
     EXPECT_EQ(rows({ message("a", false, now), message("b", true, now), message("c", false, now) }),
@@ -187,8 +187,7 @@ TEST_F(TicketDetailTest, AReplyAppendsAtOnceClearsTheComposerAndRefetchesQuietly
     screen->composer()->setAttachments({ QStringLiteral("/tmp/a.png") });
     screen->send(QStringLiteral("thanks"), { QStringLiteral("/tmp/a.png") });
     ASSERT_EQ(repository->count("reply"), 1);
-    EXPECT_EQ(repository->last("reply")->arguments,
-        QStringList({ "21", "thanks", "/tmp/a.png" }));
+    EXPECT_EQ(repository->last("reply")->arguments, QStringList({ "21", "thanks", "/tmp/a.png" }));
     const int details = repository->count("detail");
     repository->last("reply")->succeed(message("thanks", false, QDateTime::currentDateTime()));
     ASSERT_TRUE(waitUntil([&] { return bubbles(screen) == 2; }));

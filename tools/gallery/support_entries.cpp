@@ -1,5 +1,6 @@
 // Gallery sheets of the tickets list, the conversation, the image viewer and the help centre.
 #include "core/utils/detach.h"
+#include "core/widgets/zuvo_text_field.h"
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/data/repository/faq_repository.h"
 #include "features/support/support_hub_screen.h"
@@ -10,7 +11,6 @@
 #include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/tickets_list_screen.h"
 #include "features/tickets/widgets/ticket_conversation.h"
-#include "core/widgets/zuvo_text_field.h"
 #include "gallery.h"
 
 #include <QApplication>
@@ -29,9 +29,9 @@ template <typename T> QCoro::Task<DataState<T>> answer(Answer kind, T value)
     if (kind == Answer::never)
         co_await QCoro::sleepFor(std::chrono::hours(1));
     if (kind == Answer::fail)
-        co_return DataState<T>::failure(ZuvoException::custom(
-            QStringLiteral("The service is not reachable right now."),
-            QString::fromUtf8("سرویس در حال حاضر در دسترس نیست.")));
+        co_return DataState<T>::failure(
+            ZuvoException::custom(QStringLiteral("The service is not reachable right now."),
+                QString::fromUtf8("سرویس در حال حاضر در دسترس نیست.")));
     co_return DataState<T>::success(std::move(value));
 }
 
@@ -152,8 +152,8 @@ QList<TicketModel> sampleTickets()
     TicketMessageModel first = message("sample_user",
         QStringLiteral("Episode 3 **stops** after `00:42` every time.\nSame on both servers."),
         false, daysAgo(2, 9, 15));
-    first.attachments = { attachment("https://zuvo.example/ok/screen.png", "screen.png",
-                              "image/png"),
+    first.attachments = { attachment(
+                              "https://zuvo.example/ok/screen.png", "screen.png", "image/png"),
         attachment("https://zuvo.example/media/receipt.pdf", "receipt.pdf", "application/pdf") };
     TicketMessageModel third = message("sample_user",
         QStringLiteral("Tried it. [local file](file:///etc/passwd) <b>raw html</b>"), false,
@@ -165,14 +165,16 @@ QList<TicketModel> sampleTickets()
             QStringLiteral("> Same on both servers.\n\nThanks! Please read "
                            "[the playback guide](https://zuvo.example/help/playback)."),
             true, daysAgo(2, 11, 5)),
-        third, message("Support", QStringLiteral("A fix is on its way today."), true, daysAgo(0, 8, 0)),
+        third,
+        message("Support", QStringLiteral("A fix is on its way today."), true, daysAgo(0, 8, 0)),
         message("sample_user", QStringLiteral("Thank you!"), false, std::nullopt) };
     TicketModel closed = make("9", "Request: a new season", "request_anime", "closed", 5, 20);
     closed.messages = { message("sample_user", QStringLiteral("Please add season two."), false,
                             daysAgo(20, 18, 0)),
         message("Support", QStringLiteral("Added, enjoy!"), true, daysAgo(19, 10, 0)) };
-    return { open, make("12", "Subtitles out of sync", "subtitle_issue", "answered", std::nullopt, 1),
-        closed, make("7", "Cannot change my avatar", "account_issue", "closed", std::nullopt, 9),
+    return { open,
+        make("12", "Subtitles out of sync", "subtitle_issue", "answered", std::nullopt, 1), closed,
+        make("7", "Cannot change my avatar", "account_issue", "closed", std::nullopt, 9),
         make("5", "Where is my invoice?", "other", "pending_review", std::nullopt, 4) };
 }
 
@@ -200,7 +202,8 @@ QWidget *list(Answer kind, QList<TicketModel> tickets)
 
 QWidget *conversation(const char *id)
 {
-    return new TicketDetailScreen(QString::fromLatin1(id), ticketBloc(Answer::data, sampleTickets()), {});
+    return new TicketDetailScreen(
+        QString::fromLatin1(id), ticketBloc(Answer::data, sampleTickets()), {});
 }
 
 // Lets the pictures of the loopback server arrive.
@@ -257,10 +260,10 @@ void appendSupportEntries(std::vector<Entry> &entries)
 {
     entries.push_back({ QStringLiteral("tickets_list_loading"),
         [] { return list(Answer::never, {}); }, { 720, 560 } });
-    entries.push_back({ QStringLiteral("tickets_list_error"),
-        [] { return list(Answer::fail, {}); }, { 720, 560 }, settle });
-    entries.push_back({ QStringLiteral("tickets_list_empty"),
-        [] { return list(Answer::data, {}); }, { 720, 560 }, settle });
+    entries.push_back({ QStringLiteral("tickets_list_error"), [] { return list(Answer::fail, {}); },
+        { 720, 560 }, settle });
+    entries.push_back({ QStringLiteral("tickets_list_empty"), [] { return list(Answer::data, {}); },
+        { 720, 560 }, settle });
     entries.push_back({ QStringLiteral("tickets_list_cards"),
         [] { return list(Answer::data, sampleTickets()); }, { 720, 760 }, settle });
     entries.push_back({ QStringLiteral("ticket_conversation"), [] { return conversation("21"); },

@@ -49,8 +49,8 @@ protected:
 
 } // namespace
 
-SupportHubScreen::SupportHubScreen(bool createIntent, std::shared_ptr<FaqBloc> faq,
-    SupportPremiumTest premium, QWidget *parent)
+SupportHubScreen::SupportHubScreen(
+    bool createIntent, std::shared_ptr<FaqBloc> faq, SupportPremiumTest premium, QWidget *parent)
     : QWidget(parent)
     , m_createIntent(createIntent)
     , m_faq(std::move(faq))
@@ -195,7 +195,8 @@ void SupportHubScreen::render()
     if (next == Area::error) {
         const ZuvoException error = *state.error;
         ZuvoErrorStateConfig config;
-        config.error = [error](const QString &language) { return error.getLocalizations(language); };
+        config.error
+            = [error](const QString &language) { return error.getLocalizations(language); };
         config.onRetry = [self] {
             if (self)
                 self->m_faq->add(FaqRequestEvent { StyledCVontext(self).languageCode() });
@@ -226,8 +227,8 @@ void SupportHubScreen::render()
         m_searchField = new ZuvoTextField(search, column);
         layout->addWidget(m_searchField);
         layout->addSpacing(s.sectionGap);
-        m_message = new ZuvoText(QString(),
-            [](const StyledCVontext &c) { return c.textStyle().body(); },
+        m_message = new ZuvoText(
+            QString(), [](const StyledCVontext &c) { return c.textStyle().body(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, column);
         m_message->setAlignment(Qt::AlignHCenter);
         m_message->setWordWrap(true);
@@ -263,7 +264,8 @@ void SupportHubScreen::renderEntries()
         m_message->setText(ticketText(this, "No FAQs are available in this language yet.",
             "هنوز پرسشی برای این زبان ثبت نشده است."));
     else if (shown.isEmpty())
-        m_message->setText(ticketText(this, "No matching questions.", "پرسشی مطابق جستجو پیدا نشد."));
+        m_message->setText(
+            ticketText(this, "No matching questions.", "پرسشی مطابق جستجو پیدا نشد."));
     m_message->setVisible(shown.isEmpty());
     if (m_entriesBuilt && shown == m_shownEntries)
         return;
@@ -274,7 +276,8 @@ void SupportHubScreen::renderEntries()
     QPointer<SupportHubScreen> self(this);
     for (int i = 0; i < shown.size(); ++i) {
         const QString key = entryKey(shown[i], i);
-        auto *item = new FaqAccordionItem(shown[i], m_openKey == key,
+        auto *item = new FaqAccordionItem(
+            shown[i], m_openKey == key,
             [self, key] {
                 if (self)
                     self->tapEntry(key);
@@ -296,7 +299,7 @@ QList<FaqAccordionItem *> SupportHubScreen::entries() const
 QString SupportHubScreen::messageText() const
 {
     return m_message && !m_message->isHidden() && m_area == Area::list ? m_message->text()
-                                                                        : QString();
+                                                                       : QString();
 }
 
 void SupportHubScreen::tapEntry(const QString &key)
@@ -329,7 +332,8 @@ QCoro::Task<void> SupportHubScreen::createTicket()
     if (!router)
         co_return;
     QPointer<AppRouter> guard(router);
-    const std::any result = co_await router->pushNamedForResult(QString::fromLatin1("ticketsCreate"));
+    const std::any result
+        = co_await router->pushNamedForResult(QString::fromLatin1("ticketsCreate"));
     if (!self || !guard || !isRouteMounted(self))
         co_return;
     const QString *created = std::any_cast<QString>(&result);

@@ -149,14 +149,16 @@ void TicketDetailScreen::render()
         m_bodyView = new QWidget(this);
         auto *column = new QVBoxLayout(m_bodyView);
         column->setContentsMargins(0, 0, 0, 0);
-        auto *heading = new ZuvoText(ticketText(this, "My tickets", "تیکتهای من"),
+        auto *heading = new ZuvoText(
+            ticketText(this, "My tickets", "تیکتهای من"),
             [](const StyledCVontext &c) { return c.textStyle().title(); },
             [](const StyledCVontext &c) { return c.colors().textPrimary(); }, m_bodyView);
         heading->setContentsMargins(s.listMargin, s.listMargin, s.listMargin, s.listMargin);
         column->addWidget(heading);
         const TicketError error = state.detailError;
         ZuvoErrorStateConfig config;
-        config.error = [error](const QString &language) { return error->getLocalizations(language); };
+        config.error
+            = [error](const QString &language) { return error->getLocalizations(language); };
         config.onRetry = [self] {
             if (self)
                 self->m_bloc->add(TicketDetailRequestEvent { self->m_id });
@@ -239,7 +241,8 @@ void TicketDetailScreen::renderMessages(const TicketModel &ticket)
     column->setContentsMargins(s.listMargin, s.listMargin, s.listMargin, s.listMargin);
     column->setSpacing(s.messageGap);
     if (ticket.messages.isEmpty()) {
-        auto *empty = new ZuvoText(ticketText(this, "No messages yet", "هنوز پیامی ثبت نشده"),
+        auto *empty = new ZuvoText(
+            ticketText(this, "No messages yet", "هنوز پیامی ثبت نشده"),
             [](const StyledCVontext &c) { return c.textStyle().body(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, m_messages);
         empty->setAlignment(Qt::AlignCenter);
@@ -263,10 +266,9 @@ void TicketDetailScreen::onStateChanged()
 {
     const TicketState &state = m_bloc->state();
     render();
-    const bool moved = state.replyError != m_seenReplyError
-        || state.closeError != m_seenCloseError || state.rateError != m_seenRateError
-        || state.replyLoading != m_seenReply || state.closeLoading != m_seenClose
-        || state.rateLoading != m_seenRate;
+    const bool moved = state.replyError != m_seenReplyError || state.closeError != m_seenCloseError
+        || state.rateError != m_seenRateError || state.replyLoading != m_seenReply
+        || state.closeLoading != m_seenClose || state.rateLoading != m_seenRate;
     if (moved) {
         TicketError error = state.replyError ? state.replyError
             : state.closeError               ? state.closeError

@@ -51,8 +51,8 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(StyledCVontext(this).colors().primary());
         p.drawEllipse(rect());
-        const QRectF icon((width() - s.iconSize) / 2.0, (height() - s.iconSize) / 2.0,
-            s.iconSize, s.iconSize);
+        const QRectF icon(
+            (width() - s.iconSize) / 2.0, (height() - s.iconSize) / 2.0, s.iconSize, s.iconSize);
         paintZuvoSvg(p, icon, QStringLiteral("assets/icons/add.svg"), Qt::white);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -127,7 +127,8 @@ void TicketsListScreen::ensureBuilt()
 
 QList<TicketListItem *> TicketsListScreen::items() const
 {
-    return m_listColumn ? m_listColumn->findChildren<TicketListItem *>() : QList<TicketListItem *>();
+    return m_listColumn ? m_listColumn->findChildren<TicketListItem *>()
+                        : QList<TicketListItem *>();
 }
 
 ZuvoErrorState *TicketsListScreen::errorState() const
@@ -163,7 +164,8 @@ void TicketsListScreen::render()
     if (state.error) {
         const TicketError error = state.error;
         ZuvoErrorStateConfig config;
-        config.error = [error](const QString &language) { return error->getLocalizations(language); };
+        config.error
+            = [error](const QString &language) { return error->getLocalizations(language); };
         QPointer<TicketsListScreen> self(this);
         config.onRetry = [self] {
             if (self)
@@ -185,7 +187,8 @@ void TicketsListScreen::render()
         icon.color = StyledCVontext(this).colors().textSecondary();
         column->addWidget(new ZuvoSvg(QStringLiteral("assets/icons/support_24.svg"), icon, empty),
             0, Qt::AlignHCenter);
-        auto *title = new ZuvoText(ticketText(this, "No tickets yet", "هنوز تیکتی ثبت نشده"),
+        auto *title = new ZuvoText(
+            ticketText(this, "No tickets yet", "هنوز تیکتی ثبت نشده"),
             [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
             [](const StyledCVontext &c) { return c.colors().textPrimary(); }, empty);
         title->setAlignment(Qt::AlignHCenter);
@@ -207,8 +210,8 @@ void TicketsListScreen::render()
         m_listColumn = new QWidget;
         auto *column = new QVBoxLayout(m_listColumn);
         const auto &s = ticketScreenStyle();
-        column->setContentsMargins(s.listMargin, s.listMargin, s.listMargin,
-            s.listMargin + s.fabSize + s.fabMargin);
+        column->setContentsMargins(
+            s.listMargin, s.listMargin, s.listMargin, s.listMargin + s.fabSize + s.fabMargin);
         column->setSpacing(s.cardGap);
         PaginationWidget::Config config;
         config.slivers = { new WidgetSliver(m_listColumn) };

@@ -22,8 +22,8 @@ std::shared_ptr<FaqFakeState> registerFaqRoutes(FakeService &service)
         if (!request.header("Authorization").isEmpty())
             state->sawAuthorization = true;
         if (state->failing)
-            return FakeResponse::error(500, "Internal Server Error",
-                QJsonObject { { "error", "FAQ is unavailable" } });
+            return FakeResponse::error(
+                500, "Internal Server Error", QJsonObject { { "error", "FAQ is unavailable" } });
         return FakeResponse::json(state->answers.value(language, QJsonArray {}));
     });
     return state;

@@ -358,8 +358,8 @@ QList<QJsonObject> sampleConversationTickets(const QDateTime &now)
         message("sample_user",
             QStringLiteral("Tried it. [local file](file:///etc/passwd) "
                            "<b>raw html</b> <img src=\"https://zuvo.example/tracker.png\"> "
-                           "![inline](") + QString::fromLatin1(sampleMarkdownImageUrl)
-                + QStringLiteral(")"),
+                           "![inline](")
+                + QString::fromLatin1(sampleMarkdownImageUrl) + QStringLiteral(")"),
             false, at(1, 20, 30),
             QJsonArray { attachment(sampleAttachmentMissingUrl, "missing.png", "image/png") }),
         message("Support", QStringLiteral("A fix is on its way today."), true, at(0, 8, 0)),
@@ -370,18 +370,18 @@ QList<QJsonObject> sampleConversationTickets(const QDateTime &now)
             QJsonValue(), conversation),
         ticket("12", "Subtitles out of sync", "subtitle_issue", "answered", at(1, 10, 0),
             QJsonValue(),
-            QJsonArray { message("sample_user", QStringLiteral("Episode 4 runs late."), false,
-                at(1, 10, 0)) }),
+            QJsonArray { message(
+                "sample_user", QStringLiteral("Episode 4 runs late."), false, at(1, 10, 0)) }),
         ticket("9", "Request: a new season", "request_anime", "closed", at(20, 18, 0),
             QJsonValue(5),
-            QJsonArray { message("sample_user", QStringLiteral("Please add season two."), false,
-                at(20, 18, 0)) }),
+            QJsonArray { message(
+                "sample_user", QStringLiteral("Please add season two."), false, at(20, 18, 0)) }),
         ticket("7", "Cannot change my avatar", "account_issue", "closed", at(9, 12, 0),
             QJsonValue(),
-            QJsonArray { message("sample_user", QStringLiteral("The upload fails."), false,
-                at(9, 12, 0)) }),
-        ticket("5", "Where is my invoice?", "other", "pending_review", at(4, 16, 45),
-            QJsonValue(), QJsonArray {}),
+            QJsonArray {
+                message("sample_user", QStringLiteral("The upload fails."), false, at(9, 12, 0)) }),
+        ticket("5", "Where is my invoice?", "other", "pending_review", at(4, 16, 45), QJsonValue(),
+            QJsonArray {}),
     };
 }
 

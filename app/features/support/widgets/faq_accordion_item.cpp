@@ -141,8 +141,8 @@ void FaqAccordionItem::paintEvent(QPaintEvent *)
         Qt::TextWordWrap | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
         m_entry.question);
 
-    const QRectF arrow = mirrored(
-        this, QRect(width() - kPadding - kArrow, (header - kArrow) / 2, kArrow, kArrow));
+    const QRectF arrow
+        = mirrored(this, QRect(width() - kPadding - kArrow, (header - kArrow) / 2, kArrow, kArrow));
     p.save();
     p.translate(arrow.center());
     p.rotate(180.0 * m_openness);

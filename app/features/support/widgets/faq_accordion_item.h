@@ -15,8 +15,8 @@ class FaqAccordionItem : public QWidget
 {
     Q_OBJECT
 public:
-    FaqAccordionItem(FaqModel entry, bool open, std::function<void()> onTap,
-        QWidget *parent = nullptr);
+    FaqAccordionItem(
+        FaqModel entry, bool open, std::function<void()> onTap, QWidget *parent = nullptr);
 
     const FaqModel &entry() const { return m_entry; }
     bool isOpen() const { return m_open; }

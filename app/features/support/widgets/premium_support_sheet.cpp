@@ -138,8 +138,8 @@ void PremiumSupportSheet::paintEvent(QPaintEvent *)
     p.fillPath(card, colors.surface());
     p.setPen(Qt::NoPen);
     p.setBrush(colors.border());
-    p.drawRoundedRect(QRectF((width() - kHandleWidth) / 2.0, kPadding / 2.0, kHandleWidth,
-                          kHandleHeight),
+    p.drawRoundedRect(
+        QRectF((width() - kHandleWidth) / 2.0, kPadding / 2.0, kHandleWidth, kHandleHeight),
         kHandleHeight / 2.0, kHandleHeight / 2.0);
 }
 

@@ -88,7 +88,7 @@ QSize TicketDaySeparator::sizeHint() const
 {
     const auto &s = ticketScreenStyle();
     return QSize(QFontMetrics(fontOf(this, StyledCVontext(this).textStyle().caption()))
-                         .horizontalAdvance(m_text)
+                     .horizontalAdvance(m_text)
             + 2 * s.separatorPaddingX,
         s.separatorHeight + s.lineGap * 2);
 }
@@ -100,10 +100,8 @@ void TicketDaySeparator::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont font = fontOf(this, context.textStyle().caption());
-    const int chipWidth
-        = QFontMetrics(font).horizontalAdvance(m_text) + 2 * s.separatorPaddingX;
-    const QRectF chip(
-        (width() - chipWidth) / 2.0, (height() - s.separatorHeight) / 2.0, chipWidth,
+    const int chipWidth = QFontMetrics(font).horizontalAdvance(m_text) + 2 * s.separatorPaddingX;
+    const QRectF chip((width() - chipWidth) / 2.0, (height() - s.separatorHeight) / 2.0, chipWidth,
         s.separatorHeight);
     p.setPen(Qt::NoPen);
     p.setBrush(context.colors().border());
@@ -272,7 +270,8 @@ void TicketFileRow::paintEvent(QPaintEvent *)
     const StyledCVontext context(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRect icon = mirrored(this, QRect(0, (height() - s.iconSize) / 2, s.iconSize, s.iconSize));
+    const QRect icon
+        = mirrored(this, QRect(0, (height() - s.iconSize) / 2, s.iconSize, s.iconSize));
     paintZuvoSvg(p, icon, iconAsset(), context.colors().primary());
     const QFont font = fontOf(this, context.textStyle().body());
     p.setFont(font);
@@ -374,9 +373,8 @@ void TicketAttachmentTile::paintEvent(QPaintEvent *)
     p.setClipPath(clip);
     // Cover: fill the tile, crop what is left over.
     const QSizeF scaled = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(
-        (width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
-        scaled.height());
+    const QRectF target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2,
+        scaled.width(), scaled.height());
     p.drawImage(target, m_image);
 }
 
@@ -656,8 +654,8 @@ QRectF TicketImageViewer::fittedRect() const
     if (m_image.isNull())
         return QRectF();
     const QSizeF fitted = QSizeF(m_image.size()).scaled(size(), Qt::KeepAspectRatio) * m_scale;
-    return QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2)
-            + m_offset,
+    return QRectF(
+        QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2) + m_offset,
         fitted);
 }
 

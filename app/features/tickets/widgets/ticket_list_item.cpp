@@ -42,8 +42,8 @@ QSize TicketRatingLabel::sizeHint() const
 {
     const auto &s = ticketScreenStyle();
     const QFontMetrics metrics(styled(this, StyledCVontext(this).textStyle().label()));
-    return QSize(metrics.horizontalAdvance(text()) + 4 + s.starSize,
-        std::max(metrics.height(), s.starSize));
+    return QSize(
+        metrics.horizontalAdvance(text()) + 4 + s.starSize, std::max(metrics.height(), s.starSize));
 }
 
 void TicketRatingLabel::paintEvent(QPaintEvent *)
