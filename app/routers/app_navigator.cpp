@@ -1,6 +1,8 @@
 #include "routers/app_navigator.h"
 #include "routers/route_page.h"
 
+#include "routers/route_page.h"
+
 #include <QEvent>
 #include <QResizeEvent>
 
@@ -51,6 +53,8 @@ void AppNavigator::discardPage(QPointer<QWidget> page)
     if (!page)
         return;
     removeWidget(page);
+    if (auto *routePage = qobject_cast<RoutePage *>(page.data()))
+        routePage->markLeft();
     emit routePopped(page);
     if (page)
         page->deleteLater();

@@ -64,6 +64,27 @@ QCoro::Task<void> AppRouter::pushReplacementNamed(
         m_table.namedLocation(name, pathParameters, queryParameters), std::move(extra));
 }
 
+QCoro::Task<std::any> AppRouter::pushNamedForResult(
+    QString name, QMap<QString, QString> pathParameters, Query queryParameters, std::any extra)
+{
+    QPointer<AppRouter> self(this);
+    co_await pushNamed(
+        name, std::move(pathParameters), std::move(queryParameters), std::move(extra));
+    if (!self)
+        co_return std::any();
+    RoutePage *page = currentPage();
+    if (!page || page->state().name != name)
+        co_return std::any();
+    auto result = std::make_shared<std::any>();
+    AsyncEvent left;
+    page->whenLeft(this, [result, left](std::any value) mutable {
+        *result = std::move(value);
+        left.set();
+    });
+    co_await left.wait();
+    co_return std::any(*result);
+}
+
 QCoro::Task<void> AppRouter::refresh()
 {
     QPointer<AppRouter> self(this);

@@ -50,6 +50,11 @@ public:
         Query queryParameters = {}, std::any extra = {});
     QCoro::Task<void> pushReplacementNamed(QString name, QMap<QString, QString> pathParameters = {},
         Query queryParameters = {}, std::any extra = {});
+    // Pushes the named route and waits until it leaves; its result then (empty when the route
+    // could not be pushed or set none).
+    QCoro::Task<std::any> pushNamedForResult(QString name,
+        QMap<QString, QString> pathParameters = {}, Query queryParameters = {},
+        std::any extra = {});
     // Re-runs the redirect for the current location.
     QCoro::Task<void> refresh();
 

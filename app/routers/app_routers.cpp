@@ -14,6 +14,12 @@
 #include "features/profile_completion/profile_completion_screen.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
+#include "features/tickets/ticket_detail_screen.h"
+#include "features/tickets/tickets_list_screen.h"
+#include "features/support/bloc/faq_bloc.h"
+#include "features/support/support_gate_screen.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "core/db/settings_readers.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
 #include "features/checkout_payment/checkout_payment_screen.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
@@ -195,6 +201,19 @@ std::function<void()> checkoutProfileReload()
     };
 }
 
+// The support screens' premium test: the shared profile holder's user first, read at each
+// test, then the stored flag.
+SupportPremiumTest supportPremiumTest(std::weak_ptr<ProfileBloc> profile)
+{
+    return [profile] {
+        std::optional<bool> own;
+        if (const std::shared_ptr<ProfileBloc> holder = profile.lock();
+            holder && holder->state().user)
+            own = holder->state().user->isPremium;
+        return supportPremium(own, SettingsReaders::premiumStatus());
+    };
+}
+
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
 {
     return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
@@ -283,22 +302,44 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     });
     b.insert(settingsRouter().name,
         [](const RouteState &state, RouteScope &) { return placeholder("SettingsScreen", state); });
-    b.insert(supportRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("SupportGateScreen", state,
-            { { QStringLiteral("openCreateForm"),
-                flag(RouteArguments::supportOpensCreateForm(state)) } });
+    b.insert(supportRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        if (!sl().isRegistered<FaqBloc>() || !sl().isRegistered<TicketBloc>())
+            return placeholder("SupportGateScreen", state,
+                { { QStringLiteral("openCreateForm"),
+                    flag(RouteArguments::supportOpensCreateForm(state)) } });
+        scope.provideNew<FaqBloc>();
+        scope.provideNew<TicketBloc>();
+        // Shared: the route never closes it.
+        if (sl().isRegistered<ProfileBloc>())
+            scope.handOver(sl().get<ProfileBloc>());
+        return new SupportGateScreen(RouteArguments::supportOpensCreateForm(state),
+            scope.read<TicketBloc>(), scope.read<FaqBloc>(),
+            supportPremiumTest(scope.read<ProfileBloc>()));
     });
-    b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("TicketsListScreen", state);
+    b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        if (!sl().isRegistered<TicketBloc>())
+            return placeholder("TicketsListScreen", state);
+        scope.provideNew<TicketBloc>(
+            [](TicketBloc &bloc) { bloc.add(TicketListRequestEvent { false }); });
+        return new TicketsListScreen(scope.read<TicketBloc>());
     });
     b.insert(QStringLiteral("ticketsCreate"), [](const RouteState &, RouteScope &scope) {
         scope.provideNew<TicketBloc>();
-        return new CreateTicketScreen(scope.read<TicketBloc>(), registeredFilePicker);
+        auto *screen = new CreateTicketScreen(scope.read<TicketBloc>(), registeredFilePicker);
+        // Whoever opened the form learns the new ticket's id.
+        QObject::connect(screen, &CreateTicketScreen::ticketCreated, screen,
+            [screen](const QString &id) { setRouteResult(screen, id); });
+        return screen;
     });
-    b.insert(QStringLiteral("ticketDetail"), [](const RouteState &state, RouteScope &) {
-        return placeholder("TicketDetailScreen", state,
-            { { QStringLiteral("id"), state.pathParameters.value(QStringLiteral("id")) } });
-    });
+    b.insert(QStringLiteral("ticketDetail"),
+        [](const RouteState &state, RouteScope &scope) -> QWidget * {
+            const QString id = state.pathParameters.value(QStringLiteral("id"));
+            if (!sl().isRegistered<TicketBloc>())
+                return placeholder("TicketDetailScreen", state, { { QStringLiteral("id"), id } });
+            scope.provideNew<TicketBloc>(
+                [id](TicketBloc &bloc) { bloc.add(TicketDetailRequestEvent { id }); });
+            return new TicketDetailScreen(id, scope.read<TicketBloc>(), registeredFilePicker);
+        });
     b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &) {
         const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
         return placeholder("EpisodesScreen", state,

@@ -1,6 +1,7 @@
 #include "routers/route_page.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zuvo {
@@ -16,6 +17,7 @@ RoutePage::RoutePage(RouteState state, QWidget *parent)
 
 RoutePage::~RoutePage()
 {
+    markLeft();
     // The screen goes first: it may still hold its holders while it is torn down.
     delete m_screen;
     m_scope.closeOwned();
@@ -32,6 +34,36 @@ PopGuard *PopGuard::of(QWidget *page)
 {
     auto *routePage = qobject_cast<RoutePage *>(page);
     return routePage ? dynamic_cast<PopGuard *>(routePage->screen()) : nullptr;
+}
+
+void RoutePage::whenLeft(QObject *context, std::function<void(std::any)> callback)
+{
+    m_whenLeft.append({ QPointer<QObject>(context), std::move(callback) });
+}
+
+void RoutePage::markLeft()
+{
+    if (m_left)
+        return;
+    m_left = true;
+    // Later, so that whoever waits never runs inside the navigator's own stack change.
+    for (auto &[context, callback] : m_whenLeft)
+        if (context)
+            QTimer::singleShot(0, context.data(),
+                [callback = std::move(callback), result = m_result] { callback(result); });
+    m_whenLeft.clear();
+}
+
+bool isRouteMounted(QWidget *widget)
+{
+    const RoutePage *page = RoutePage::of(widget);
+    return !page || !page->hasLeft();
+}
+
+void setRouteResult(QWidget *widget, std::any result)
+{
+    if (RoutePage *page = RoutePage::of(widget))
+        page->setResult(std::move(result));
 }
 
 RoutePage *RoutePage::of(QWidget *widget)

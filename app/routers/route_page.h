@@ -3,7 +3,9 @@
 #include "core/navigation/route_state.h"
 #include "core/utils/bloc.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <any>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -119,11 +121,29 @@ public:
     // The page holding `widget`, or null.
     static RoutePage *of(QWidget *widget);
 
+    // What whoever pushed the route learns when it leaves, whichever way it is left.
+    void setResult(std::any result) { m_result = std::move(result); }
+    const std::any &result() const { return m_result; }
+    // Runs once, on the next turn of the event loop after the page left the stack (or was
+    // destroyed), with the result it held then.
+    void whenLeft(QObject *context, std::function<void(std::any)> callback);
+    // The navigator took the page out of its stack.
+    void markLeft();
+    bool hasLeft() const { return m_left; }
+
 private:
     RouteState m_state;
     RouteScope m_scope;
     QWidget *m_screen = nullptr;
+    std::any m_result;
+    bool m_left = false;
+    QList<std::pair<QPointer<QObject>, std::function<void(std::any)>>> m_whenLeft;
 };
+
+// False once the route around `widget` left the stack; true outside a route.
+bool isRouteMounted(QWidget *widget);
+// Sets the result of the route around `widget`; nothing outside a route.
+void setRouteResult(QWidget *widget, std::any result);
 
 // A screen that a later part of the program provides: names its route and arguments.
 class RoutePlaceholderPage : public QWidget

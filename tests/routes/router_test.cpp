@@ -12,9 +12,14 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "features/tickets/data/repository/ticket_repository.h"
+#include "features/tickets/ticket_detail_screen.h"
+#include "features/tickets/tickets_list_screen.h"
 #include "routers/route_arguments.h"
 #include "routers/route_page.h"
 #include "support/wait.h"
+
+#include <QCoroTimer>
 
 #include <QTest>
 #include <QTimer>
@@ -118,6 +123,47 @@ protected:
     QWidget *m_host = nullptr;
 };
 
+// Records what the ticket screens ask and never answers.
+class SilentTicketRepository : public ITicketRepository
+{
+public:
+    QStringList asked;
+
+    template <typename T> static QCoro::Task<DataState<T>> never()
+    {
+        co_await QCoro::sleepFor(std::chrono::hours(1));
+        co_return DataState<T>::failure(ZuvoException::custom(QString(), QString()));
+    }
+    QCoro::Task<DataState<QList<TicketModel>>> getTickets() override
+    {
+        asked << QStringLiteral("list");
+        return never<QList<TicketModel>>();
+    }
+    QCoro::Task<DataState<TicketModel>> getTicket(QString id) override
+    {
+        asked << QStringLiteral("detail ") + id;
+        return never<TicketModel>();
+    }
+    QCoro::Task<DataState<TicketModel>> createTicket(
+        QStringList, std::optional<QString>, std::optional<QString>, QString) override
+    {
+        return never<TicketModel>();
+    }
+    QCoro::Task<DataState<TicketMessageModel>> replyTicket(
+        QStringList, QString, std::optional<QString>) override
+    {
+        return never<TicketMessageModel>();
+    }
+    QCoro::Task<DataState<TicketModel>> closeTicket(QString) override
+    {
+        return never<TicketModel>();
+    }
+    QCoro::Task<DataState<TicketModel>> rateTicket(QString, qint64, std::optional<QString>) override
+    {
+        return never<TicketModel>();
+    }
+};
+
 UserModel user(qint64 id, const char *name)
 {
     UserModel model;
@@ -168,8 +214,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
             { { "openCreateForm", "false" } } },
         { "/mainWrapper/support?intent=Create", {}, "SupportGateScreen", "support",
             { { "openCreateForm", "false" } } },
-        { "/mainWrapper/tickets", {}, "TicketsListScreen", "tickets", {} },
-        { "/mainWrapper/tickets/42", {}, "TicketDetailScreen", "ticketDetail", { { "id", "42" } } },
         { "/animeEpisodes", anime("a9"), "EpisodesScreen", "animeEpisodes", { { "anime", "a9" } } },
         { "/download?title=T&jsonPlayer=https%3A%2F%2Fm%2Fa%2520b.json", {}, "DownloadScreen",
             "download", { { "title", "T" }, { "jsonPlayer", "https://m/a%20b.json" } } },
@@ -185,7 +229,8 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     };
     // The new-ticket form is a real screen and the player holds its loader: they only need
     // their state holders.
-    sl().registerFactory<TicketBloc>([] { return std::make_shared<TicketBloc>(nullptr); });
+    auto tickets = std::make_shared<SilentTicketRepository>();
+    sl().registerFactory<TicketBloc>([tickets] { return std::make_shared<TicketBloc>(tickets); });
     sl().registerFactory<ZuvoPlayerBloc>([] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
     for (const Case &c : cases) {
         wait(router->push(c.location, c.extra));
@@ -215,6 +260,13 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     EXPECT_EQ(player->episodeId, std::nullopt);
     EXPECT_NE(dynamic_cast<HardSubPlayerInfo *>(player->info.get()), nullptr);
     EXPECT_EQ(player->title, QStringLiteral("-"));
+    // The ticket screens are real, each with its own holder and its route's first request.
+    wait(router->push(QStringLiteral("/mainWrapper/tickets")));
+    EXPECT_NE(qobject_cast<TicketsListScreen *>(router->currentPage()->screen()), nullptr);
+    EXPECT_TRUE(tickets->asked.contains("list"));
+    wait(router->push(QStringLiteral("/mainWrapper/tickets/42")));
+    EXPECT_NE(qobject_cast<TicketDetailScreen *>(router->currentPage()->screen()), nullptr);
+    EXPECT_TRUE(tickets->asked.contains("detail 42"));
 
     wait(router->push(QStringLiteral("/login")));
     ASSERT_NE(router->currentPage(), nullptr);

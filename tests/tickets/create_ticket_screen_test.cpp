@@ -54,6 +54,9 @@ protected:
             RouteGuard([] { return signedIn(); }, [] { return std::optional<bool>(false); }),
             root.navigator, root.navigator);
         wait(router->push(QStringLiteral("/mainWrapper/tickets")));
+        // The list below asks twice (its route and itself); those answers are not the test's.
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return tickets->receivedOf("list").size() == 2; }, 5000));
     }
 
     void TearDown() override

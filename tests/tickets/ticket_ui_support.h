@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 
 namespace zuvo::test {
 
@@ -37,6 +38,12 @@ struct NoticeRoot : ThemedRoot
     }
     ZuvoSnackBarHost *notices;
 };
+
+// Runs the event loop until the condition holds (at most a few seconds); true when it did.
+template <typename Condition> bool waitUntil(Condition condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
 
 inline void writeImage(const QString &path)
 {

@@ -592,6 +592,7 @@ std::vector<Entry> entries()
         { QStringLiteral("images"), images, { 760, 360 }, waitForPictures },
     };
     appendTicketEntries(all);
+    appendSupportEntries(all);
     for (Entry &entry : shellEntries())
         all.push_back(std::move(entry));
     for (Entry &entry : loginEntries())

@@ -22,6 +22,8 @@ std::vector<Entry> entries();
 void appendTicketEntries(std::vector<Entry> &entries);
 // The splash, update screens, main shell and birthday greeting.
 std::vector<Entry> shellEntries();
+// The tickets list, conversation, image viewer, help centre and premium-support sheet.
+void appendSupportEntries(std::vector<Entry> &entries);
 // The sign-in card's sheets.
 std::vector<Entry> loginEntries();
 // The home tab, a row's full list and the airing schedule.

@@ -46,6 +46,9 @@
 #include "features/search/data/datasource/search_datasource.h"
 #include "features/search/data/repository/search_repository.h"
 #include "features/profile/data/repository/profile_repository.h"
+#include "features/support/bloc/faq_bloc.h"
+#include "features/support/data/datasource/faq_datasource.h"
+#include "features/support/data/repository/faq_repository.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/data/datasource/ticket_datasource.h"
 #include "features/tickets/data/repository/ticket_repository.h"
@@ -159,6 +162,9 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<RefreshTokenDatasourceIMPL>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>());
     });
+    sl->registerFactory<IFaqDatasource>([sl] {
+        return std::make_shared<FaqDatasourceIMPL>(sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
     sl->registerFactory<ITicketDatasource>([sl] {
         return std::make_shared<TicketDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
@@ -242,6 +248,8 @@ void registerRepositories(ServiceLocator *sl)
     });
     sl->registerFactory<IFavoriteRepository>(
         [sl] { return std::make_shared<FavoriteRepositoryIMPL>(sl->get<IFavoriteDatasource>()); });
+    sl->registerFactory<IFaqRepository>(
+        [sl] { return std::make_shared<FaqRepositoryIMPL>(sl->get<IFaqDatasource>()); });
 }
 
 void registerBlocs(ServiceLocator *sl)
@@ -250,6 +258,8 @@ void registerBlocs(ServiceLocator *sl)
         [sl] { return std::make_shared<ZuvoPlayerBloc>(sl->get<IZuvoPlayerRepository>()); });
     sl->registerFactory<TicketBloc>(
         [sl] { return std::make_shared<TicketBloc>(sl->get<ITicketRepository>()); });
+    sl->registerFactory<FaqBloc>(
+        [sl] { return std::make_shared<FaqBloc>(sl->get<IFaqRepository>()); });
     // The home page's holder outlives every home tab and is never closed.
     sl->registerLazySingleton<HomeBloc>(
         [sl] { return std::make_shared<HomeBloc>(sl->get<IHomeRepository>()); });

@@ -180,4 +180,9 @@ private:
     std::vector<Slot> m_slots;
 };
 
+// Completes once `reached` holds after a publish of the holder (at once when it holds now), or
+// when the holder is closed or destroyed. Not a wait on the signal itself: a queued signal that
+// outlives its awaiter must not resume anything.
+QCoro::Task<void> waitForState(BlocBase *bloc, std::function<bool()> reached);
+
 } // namespace zuvo

@@ -5,6 +5,7 @@
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/favorite_routes.h"
+#include "support/fake_service/faq_routes.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/payment_routes.h"
@@ -27,7 +28,7 @@ void registerAllRoutes(FakeService &service)
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);
     auto tickets = registerTicketRoutes(service, session);
-    tickets->tickets = sampleTickets();
+    tickets->tickets = sampleConversationTickets(QDateTime::currentDateTime());
     // Local runs have no way to sign in yet, so their tickets answer without a token.
     tickets->open = true;
     registerImageRoutes(service);
@@ -42,6 +43,7 @@ void registerAllRoutes(FakeService &service)
     auto favorites = registerFavoriteRoutes(service, session);
     favorites->seedAnimeIds = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
     registerAnimeDetailRoutes(service, favorites);
+    registerFaqRoutes(service);
 }
 
 } // namespace zuvo::fake

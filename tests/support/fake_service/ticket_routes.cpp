@@ -317,4 +317,72 @@ QList<QJsonObject> sampleTickets()
     };
 }
 
+QList<QJsonObject> sampleConversationTickets(const QDateTime &now)
+{
+    const auto at = [&now](int daysBack, int hour, int minute) {
+        QDateTime local = now.toLocalTime().addDays(-daysBack);
+        local.setTime(QTime(hour, minute));
+        return local.toUTC().toString(Qt::ISODate);
+    };
+    const auto attachment = [](const char *url, const char *name, const char *type) {
+        return QJsonObject { { "id", 1 }, { "url", url }, { "original_name", name },
+            { "content_type", type }, { "size_bytes", 2048 } };
+    };
+    const auto message = [](const char *sender, const QString &text, bool admin,
+                             const QJsonValue &createdAt, QJsonArray attachments = {}) {
+        return QJsonObject { { "id", QString::number(qHash(text)) }, { "sender_name", sender },
+            { "message", text }, { "is_admin", admin }, { "created_at", createdAt },
+            { "attachments", attachments } };
+    };
+    const auto ticket = [](const char *id, const char *subject, const char *category,
+                            const char *status, const QString &createdAt, const QJsonValue &rating,
+                            QJsonArray messages) {
+        return QJsonObject { { "id", id }, { "subject", subject }, { "category", category },
+            { "status", status }, { "created_at", createdAt }, { "updated_at", createdAt },
+            { "closed_at",
+                QString::fromLatin1(status) == "closed" ? QJsonValue(createdAt) : QJsonValue() },
+            { "user", 42 }, { "rating", rating }, { "rating_comment", "" },
+            { "messages", messages }, { "rated_staff", QJsonArray {} } };
+    };
+
+    const QJsonArray conversation {
+        message("sample_user",
+            QStringLiteral("Episode 3 **stops** after `00:42` every time.\nSame on both servers."),
+            false, at(2, 9, 15),
+            QJsonArray { attachment(sampleAttachmentImageUrl, "screen.png", "image/png"),
+                attachment(sampleAttachmentPdfUrl, "receipt.pdf", "application/pdf") }),
+        message("Support",
+            QStringLiteral("> Same on both servers.\n\nThanks! Please read "
+                           "[the playback guide](https://zuvo.example/help/playback)."),
+            true, at(2, 11, 5)),
+        message("sample_user",
+            QStringLiteral("Tried it. [local file](file:///etc/passwd) "
+                           "<b>raw html</b> <img src=\"https://zuvo.example/tracker.png\"> "
+                           "![inline](")
+                + QString::fromLatin1(sampleMarkdownImageUrl) + QStringLiteral(")"),
+            false, at(1, 20, 30),
+            QJsonArray { attachment(sampleAttachmentMissingUrl, "missing.png", "image/png") }),
+        message("Support", QStringLiteral("A fix is on its way today."), true, at(0, 8, 0)),
+        message("sample_user", QStringLiteral("Thank you!"), false, QJsonValue()),
+    };
+    return {
+        ticket("21", "Playback stops on episode 3", "playback_issue", "open", at(2, 9, 15),
+            QJsonValue(), conversation),
+        ticket("12", "Subtitles out of sync", "subtitle_issue", "answered", at(1, 10, 0),
+            QJsonValue(),
+            QJsonArray { message(
+                "sample_user", QStringLiteral("Episode 4 runs late."), false, at(1, 10, 0)) }),
+        ticket("9", "Request: a new season", "request_anime", "closed", at(20, 18, 0),
+            QJsonValue(5),
+            QJsonArray { message(
+                "sample_user", QStringLiteral("Please add season two."), false, at(20, 18, 0)) }),
+        ticket("7", "Cannot change my avatar", "account_issue", "closed", at(9, 12, 0),
+            QJsonValue(),
+            QJsonArray {
+                message("sample_user", QStringLiteral("The upload fails."), false, at(9, 12, 0)) }),
+        ticket("5", "Where is my invoice?", "other", "pending_review", at(4, 16, 45), QJsonValue(),
+            QJsonArray {}),
+    };
+}
+
 } // namespace zuvo::fake

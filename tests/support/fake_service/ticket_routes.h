@@ -2,6 +2,7 @@
 #include "support/fake_service/fake_service.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -66,5 +67,19 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
 
 // A few tickets with a conversation, for local runs.
 QList<QJsonObject> sampleTickets();
+
+// What the sample attachments point at: a picture the image routes serve, a PDF, and a picture
+// address that answers 404.
+inline constexpr char sampleAttachmentImageUrl[] = "https://zuvo.example/images/tickets/screen.png";
+inline constexpr char sampleAttachmentPdfUrl[] = "https://zuvo.example/media/tickets/receipt.pdf";
+inline constexpr char sampleAttachmentMissingUrl[]
+    = "https://zuvo.example/media/tickets/missing.png";
+inline constexpr char sampleMarkdownImageUrl[] = "https://zuvo.example/images/markdown/inline.png";
+
+// Tickets of every status for the ticket screens: "21" open with a conversation over three days
+// ending with an undated message (Markdown, links, raw HTML, a picture, attachments), "12"
+// answered, "9" closed and rated, "7" closed without a rating, "5" of an unknown status.
+// Dates count back from `now`.
+QList<QJsonObject> sampleConversationTickets(const QDateTime &now);
 
 } // namespace zuvo::fake

@@ -467,6 +467,25 @@ void PaginationWidget::onPullChanged(qreal distance)
     m_indicator->showPull(distance, refreshTriggerDistance());
 }
 
+void PaginationWidget::pullToRefresh()
+{
+    if (!m_pullRefreshing && m_input.onRefresh)
+        detach(runRefresh(), "PaginationWidget::refresh");
+}
+
+QWidget *newProgressSpinner(QWidget *parent, qreal stroke)
+{
+    return new Spinner(stroke, parent);
+}
+
+QWidget *centredInArea(QWidget *widget, QWidget *parent)
+{
+    auto *area = new QWidget(parent);
+    auto *layout = new QVBoxLayout(area);
+    layout->addWidget(widget, 0, Qt::AlignCenter);
+    return area;
+}
+
 void PaginationWidget::onDragEnded(qreal pullDistance)
 {
     if (m_pullRefreshing)

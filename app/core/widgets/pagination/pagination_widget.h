@@ -64,6 +64,11 @@ struct PaginationViewInput
 class PaginationScrollView;
 class PullToRefreshIndicator;
 
+// The kit's circular progress spinner in the brand colour, turning while shown.
+QWidget *newProgressSpinner(QWidget *parent = nullptr, qreal stroke = 4);
+// The widget centred in a transparent area that fills what it is given.
+QWidget *centredInArea(QWidget *widget, QWidget *parent = nullptr);
+
 class PaginationWidget : public QWidget
 {
     Q_OBJECT
@@ -102,6 +107,8 @@ public:
 
     // The pull distance at which releasing the drag refreshes.
     qreal refreshTriggerDistance() const;
+    // What releasing a long enough pull does (keyboard and tests reach it without a drag).
+    void pullToRefresh();
 
 private:
     friend class PaginationScrollView;

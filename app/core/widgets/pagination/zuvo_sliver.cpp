@@ -1,13 +1,26 @@
 #include "core/widgets/pagination/zuvo_sliver.h"
 
+#include <QEvent>
+
 namespace zuvo {
 
 WidgetSliver::WidgetSliver(QWidget *widget, QObject *parent)
     : ZuvoSliver(parent)
     , m_widget(widget)
 {
-    if (m_widget)
+    if (m_widget) {
         m_widget->hide();
+        // A plain widget whose content grows or shrinks (rows added, a row opening) asks its
+        // list to lay out again.
+        m_widget->installEventFilter(this);
+    }
+}
+
+bool WidgetSliver::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_widget && event->type() == QEvent::LayoutRequest)
+        emit extentChanged();
+    return ZuvoSliver::eventFilter(watched, event);
 }
 
 WidgetSliver::~WidgetSliver()

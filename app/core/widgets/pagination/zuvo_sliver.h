@@ -34,6 +34,9 @@ public:
     void layoutVisible(QWidget *viewport, qreal top, qreal width, qreal viewportHeight) override;
     void hideAll() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QPointer<QWidget> m_widget;
 };

@@ -1,0 +1,88 @@
+#pragma once
+// One ticket's conversation: header with the close or rate action, messages under day
+// separators, and the reply composer while the ticket is open. Its route's result is true once
+// the ticket was closed or rated here, whichever way the screen is left.
+#include "features/tickets/data/model/ticket_model.h"
+#include "features/tickets/widgets/ticket_attachment_picker.h"
+#include "features/tickets/widgets/ticket_reply_composer.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <variant>
+
+class QScrollArea;
+
+namespace zuvo {
+
+class TextEditingController;
+class TicketBloc;
+class TicketDetailAppBar;
+class TicketReplyComposer;
+class ZuvoErrorState;
+
+// A row of the conversation: a day separator's text, or a message.
+using TicketConversationRow = std::variant<QString, TicketMessageModel>;
+
+// Rows in the order received; a separator before the first message, before every message
+// without a date, after one without a date and wherever the local day changes.
+QList<TicketConversationRow> ticketConversationRows(
+    const QList<TicketMessageModel> &messages, const QWidget *context);
+
+class TicketDetailScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    TicketDetailScreen(QString ticketId, std::shared_ptr<TicketBloc> bloc,
+        TicketAttachmentPicker::Picker picker, QWidget *parent = nullptr);
+
+    enum class Body { none, spinner, error, nothing, ticket };
+    Body body() const { return m_body; }
+    bool changed() const { return m_changed; }
+    bool ratingOffered() const { return m_offered; }
+    int resetToken() const { return m_resetToken; }
+    TextEditingController *replyController() const { return m_reply; }
+    TicketDetailAppBar *appBar() const { return m_appBar; }
+    TicketReplyComposer *composer() const { return m_composer; }
+    ZuvoErrorState *errorState() const { return m_error; }
+    QWidget *messageColumn() const { return m_messages; }
+    QScrollArea *messageScroll() const { return m_scroll; }
+    void send(QString text, QStringList attachments);
+    void goBack();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void ensureBuilt();
+    void render();
+    void renderMessages(const TicketModel &ticket);
+    void onStateChanged();
+    void offerRating();
+    void setChanged();
+    void clearBody();
+
+    QString m_id;
+    std::shared_ptr<TicketBloc> m_bloc;
+    TicketAttachmentPicker::Picker m_picker;
+    bool m_built = false;
+    bool m_requested = false;
+    bool m_seenReply = false, m_seenClose = false, m_seenRate = false;
+    std::shared_ptr<const void> m_seenReplyError, m_seenCloseError, m_seenRateError;
+    bool m_offered = false;
+    bool m_changed = false;
+    int m_resetToken = 0;
+    TextEditingController *m_reply;
+
+    Body m_body = Body::none;
+    QWidget *m_bodyView = nullptr;
+    TicketDetailAppBar *m_appBar = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_messages = nullptr;
+    std::optional<QList<TicketMessageModel>> m_shownMessages;
+    QPointer<TicketReplyComposer> m_composer;
+    ZuvoErrorState *m_error = nullptr;
+};
+
+} // namespace zuvo
