@@ -10,6 +10,8 @@
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "features/player/zuvo_player_entry.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "features/profile_completion/profile_completion_screen.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
@@ -218,9 +220,10 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
             extraAs<AppUpdateArgs>(state.extra).value_or(AppUpdateArgs {}));
     });
     b.insert(profileCompletionRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("ProfileCompletionScreen", state,
-            { { QStringLiteral("user"),
-                describeUser(RouteArguments::profileCompletionUser(state)) } });
+        // The shared holder, never closed with the route.
+        return new ProfileCompletionScreen(
+            sl().isRegistered<ProfileBloc>() ? sl().get<ProfileBloc>() : nullptr,
+            RouteArguments::profileCompletionUser(state));
     });
     b.insert(mainWrapperRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = MainWrapperArguments::from(state);

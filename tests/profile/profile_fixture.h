@@ -49,6 +49,11 @@ protected:
                 return &*it;
         return nullptr;
     }
+    QJsonObject bodyOfLast(const QByteArray &method, const QString &path) const
+    {
+        const fake::FakeRequest *request = lastRequest(method, path);
+        return request ? request->jsonBody() : QJsonObject {};
+    }
     int calls(const QByteArray &method, const QString &path) const
     {
         return service.count(method, QStringLiteral("/api/v1/") + path);

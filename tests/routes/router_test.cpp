@@ -7,6 +7,7 @@
 #include "features/login/login_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/player/zuvo_player_entry.h"
+#include "features/profile_completion/profile_completion_screen.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
@@ -148,10 +149,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     };
     const QList<Case> cases = {
         { "/", {}, "SplashScreen", "/", {} },
-        { "/profileCompletion", user(7, "sara"), "ProfileCompletionScreen", "profileCompletion",
-            { { "user", "sara #7" } } },
-        { "/profileCompletion", std::any(QStringLiteral("not a user")), "ProfileCompletionScreen",
-            "profileCompletion", { { "user", "none" } } },
         { "/mainWrapper/animeDetail?id=123", {}, "AnimeDetailScreen", "animeDetail",
             { { "id", "123" } } },
         { "/mainWrapper/payment", {}, "PaymentPage", "payment", {} },
@@ -210,7 +207,22 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     wait(router->push(QStringLiteral("/login")));
     ASSERT_NE(router->currentPage(), nullptr);
     EXPECT_NE(qobject_cast<LoginScreen *>(router->currentPage()->screen()), nullptr);
+
     EXPECT_NE(router->currentPage()->scope().read<LoginBloc>(), nullptr);
+
+    // The completion step starts from the extra when it is a user.
+    const std::pair<std::any, std::optional<qint64>> completions[]
+        = { { user(7, "sara"), 7 }, { std::any(QStringLiteral("not a user")), std::nullopt } };
+    for (const auto &[extra, id] : completions) {
+        wait(router->push(QStringLiteral("/profileCompletion"), extra));
+        auto *completion
+            = qobject_cast<ProfileCompletionScreen *>(router->currentPage()->screen());
+        ASSERT_NE(completion, nullptr);
+        EXPECT_EQ(router->currentPage()->state().name, QStringLiteral("profileCompletion"));
+        EXPECT_EQ(completion->startUser() ? std::optional(completion->startUser()->id)
+                                          : std::nullopt,
+            id);
+    }
 
     // Every route of the tree was reached by name too.
     for (const QString &name : router->table().names()) {

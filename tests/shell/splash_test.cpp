@@ -1,3 +1,4 @@
+#include "features/profile_completion/profile_completion_screen.h"
 #include "shell/shell_fixture.h"
 
 #include "core/widgets/zuvo_contained_button.h"
@@ -153,9 +154,12 @@ TEST_F(SplashFlow, DecisionTableThroughTheRouterSessionAndGate)
                     shell->updateArgs()->notes.at(1).title, QStringLiteral("New player controls"));
             }
         } else {
-            auto *placeholder = qobject_cast<RoutePlaceholderPage *>(page->screen());
-            ASSERT_NE(placeholder, nullptr);
-            EXPECT_EQ(placeholder->argument(QStringLiteral("user")), c.completionUser);
+            auto *completion = qobject_cast<ProfileCompletionScreen *>(page->screen());
+            ASSERT_NE(completion, nullptr);
+            const auto &start = completion->startUser();
+            EXPECT_EQ(start ? start->username + QStringLiteral(" #") + QString::number(start->id)
+                            : QStringLiteral("none"),
+                c.completionUser);
         }
     }
 }

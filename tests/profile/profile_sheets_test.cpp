@@ -1,0 +1,330 @@
+#include "profile/profile_fixture.h"
+
+#include "core/desktop/file_picker.h"
+#include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_text_field.h"
+#include "features/login/widgets/otp_verification_panel.h"
+#include "features/profile/widgets/avatar_picker_sheet.h"
+#include "features/profile/widgets/change_password_sheet.h"
+#include "features/profile/widgets/contact_edit_sheet.h"
+#include "features/profile/widgets/profile_widgets.h"
+#include "style/theme_controller.h"
+
+#include <QCoroSignal>
+#include <QFile>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace zuvo;
+using namespace zuvo::testing;
+
+namespace {
+
+class SheetTest : public ProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        root.resize(720, 1000);
+        ThemeController::install(&root)->set(false, QStringLiteral("en"));
+        ZuvoSnackBarHost::install(&root);
+        new QVBoxLayout(&root);
+    }
+    template <typename W> W *put(W *widget)
+    {
+        root.layout()->addWidget(widget);
+        root.show();
+        QCoreApplication::processEvents();
+        return widget;
+    }
+    QString snack() const
+    {
+        auto *host = ZuvoSnackBarHost::of(&root);
+        return host && host->current() ? host->current()->message() : QString();
+    }
+    QWidget root;
+};
+
+// A file dialog the test answers when it likes (one path, carried by an object-name change).
+class HeldPicker : public IFilePicker
+{
+public:
+    QCoro::Task<QStringList> pickFiles(FilePickRequest request) override
+    {
+        asked = request;
+        ++opened;
+        const auto changed = co_await qCoro(&signal, &QObject::objectNameChanged);
+        const QString file = std::get<0>(changed);
+        co_return QStringList { file };
+    }
+    void answer(const QString &file) { signal.setObjectName(file); }
+    QObject signal;
+    FilePickRequest asked;
+    int opened = 0;
+};
+
+} // namespace
+
+TEST(ChangePasswordRules, ValidationOrderOnTheTextsAsTyped)
+{
+    struct Case
+    {
+        const char *current, *next, *confirm;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        { "", "Abcdefg1", "Abcdefg1", QString("Fill in all password fields.") },
+        { "Old12345", "Abcdefg", "Abcdefh", QString("Passwords do not match") },
+        { "Old12345", "Abcdefg", "Abcdefg", QString("Password must be at least 8 characters") },
+        { "Old12345", "abcdefgh", "abcdefgh", std::nullopt },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(
+            ChangePasswordSheetBody::clientValidate(c.current, c.next, c.confirm, false), c.message)
+            << c.next;
+    EXPECT_EQ(ChangePasswordSheetBody::clientValidate("", "", "", true),
+        QString::fromUtf8("همه فیلدهای رمز عبور را پر کنید."));
+}
+
+TEST_F(SheetTest, PasswordFieldsDropPastedSpacesAndForeignCharacters)
+{
+    auto *sheet = put(new ChangePasswordSheetBody(repository, {}));
+    for (ZuvoTextField *field : sheet->fields()) {
+        field->lineEdit()->insert(QString::fromUtf8(" Pa ss-w\u00f6rd1! "));
+        EXPECT_EQ(field->text(), QStringLiteral("Passwrd1!"));
+    }
+    EXPECT_EQ(sheet->currentText()->text(), QStringLiteral("Passwrd1!"));
+}
+
+TEST_F(SheetTest, PasswordChangeRefusalThenSuccess)
+{
+    signInAs("demo");
+    std::optional<bool> closed;
+    auto *sheet = put(new ChangePasswordSheetBody(repository, [&](bool v) { closed = v; }));
+    sheet->currentText()->setText(QStringLiteral("Wrong1234"));
+    sheet->newText()->setText(QStringLiteral("Fresh1234"));
+    sheet->confirmText()->setText(QStringLiteral("Fresh1234"));
+    sheet->submit();
+    EXPECT_TRUE(sheet->isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->errorText().has_value(); }, 5000));
+    EXPECT_EQ(*sheet->errorText(), QStringLiteral("Current password is incorrect."));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(sheet->newText()->text(), QStringLiteral("Fresh1234"));
+
+    sheet->currentText()->setText(QStringLiteral("Demo1234!"));
+    sheet->submit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 5000));
+    EXPECT_EQ(closed, std::optional(true));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return snack() == QStringLiteral("Password updated successfully."); }, 3000));
+    EXPECT_EQ(authFake->accounts[0].password, QStringLiteral("Fresh1234"));
+    EXPECT_EQ(bodyOfLast("POST", "auth/password/change").value("new_password_confirm").toString(),
+        QStringLiteral("Fresh1234"));
+}
+
+TEST_F(SheetTest, VerifiedChipTexts)
+{
+    auto *verified = put(new ProfileVerifiedChip(true));
+    auto *unverified = put(new ProfileVerifiedChip(false));
+    EXPECT_EQ(verified->text(), QStringLiteral("Verified"));
+    EXPECT_EQ(verified->color(), QColor(0x38, 0x8E, 0x3C));
+    EXPECT_EQ(unverified->text(), QStringLiteral("Unverified"));
+    EXPECT_EQ(unverified->color(), QColor(0x75, 0x75, 0x75));
+}
+
+TEST(ContactEditRules, UnchangedVerifiedContactAndRegionTables)
+{
+    UserModel user;
+    user.email = QStringLiteral("Demo@Zuvo.example");
+    user.emailVerified = true;
+    user.phoneNumber = QStringLiteral("+989121234567");
+    user.phoneVerified = true;
+    const auto email = ProfileContactField::email;
+    const auto phone = ProfileContactField::phone;
+    struct Case
+    {
+        ProfileContactField field;
+        const char *input;
+        bool verified;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        { email, " demo@zuvo.EXAMPLE ", true, true },
+        { email, "other@zuvo.example", true, false },
+        { email, "demo@zuvo.example", false, false },
+        { phone, "9121234567", true, true },
+        { phone, "09121234567", true, false },
+        { phone, "9121234567", false, false },
+    };
+    for (const Case &c : cases) {
+        UserModel u = user;
+        u.emailVerified = u.phoneVerified = c.verified;
+        EXPECT_EQ(ContactEditSheetBody::isUnchangedVerifiedContact(
+                      c.field, u, QStringLiteral("+98"), QString::fromLatin1(c.input)),
+            c.unchanged)
+            << c.input;
+    }
+
+    EXPECT_EQ(ContactEditSheetBody::normalizeRegion(std::nullopt), QStringLiteral("+98"));
+    EXPECT_EQ(ContactEditSheetBody::normalizeRegion(QString(" 98 ")), QStringLiteral("+98"));
+    EXPECT_EQ(ContactEditSheetBody::normalizeRegion(QString("")), QStringLiteral("+98"));
+    EXPECT_EQ(ContactEditSheetBody::normalizeRegion(QString("+44")), QStringLiteral("+44"));
+    const std::tuple<std::optional<QString>, const char *, const char *> numbers[] = {
+        { std::nullopt, "+98", "" },
+        { QString("9121234567"), "+98", "9121234567" },
+        { QString(" +989121234567 "), "+98", "9121234567" },
+        { QString("+447700900123"), "+98", "447700900123" },
+    };
+    for (const auto &[number, region, local] : numbers)
+        EXPECT_EQ(ContactEditSheetBody::localPhoneFromE164(number, region), QString(local));
+}
+
+TEST_F(SheetTest, ContactSheetPhoneFlow)
+{
+    signInAs("newcomer");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    std::optional<bool> closed;
+    UserModel user;
+    user.username = QStringLiteral("newcomer");
+    user.phoneRegion = QStringLiteral("98");
+    auto *sheet = put(new ContactEditSheetBody(
+        bloc, ProfileContactField::phone, user, [&](bool v) { closed = v; }));
+    EXPECT_EQ(sheet->region(), QStringLiteral("+98"));
+    EXPECT_EQ(sheet->title(), QStringLiteral("Add phone"));
+
+    sheet->input()->setText(QStringLiteral("912345678"));
+    sheet->startOtp();
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("Enter a valid phone number"));
+    EXPECT_EQ(calls("POST", "auth/phone/add/start"), 0);
+
+    sheet->input()->setText(QStringLiteral("09351234567"));
+    sheet->startOtp();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return sheet->step() == ContactEditSheetBody::Step::code; }, 5000));
+    EXPECT_TRUE(sheet->errorText().isEmpty());
+    const QJsonObject start = bodyOfLast("POST", "auth/phone/add/start");
+    EXPECT_EQ(start.value("phone").toString(), QStringLiteral("09351234567"));
+    EXPECT_EQ(start.value("region").toString(), QStringLiteral("+98"));
+    ASSERT_NE(sheet->otpPanel(), nullptr);
+    const std::optional<qint64> firstDeadline = sheet->otpPanel()->inputs().resendAvailableUntil;
+
+    // Refused for the cooldown: no error, the panel takes the service's new timing.
+    authFake->now += 10;
+    sheet->otpPanel()->inputs().onResend();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return sheet->otpPanel()->inputs().resendAvailableIn == std::optional<qint64>(50); },
+        5000));
+    EXPECT_TRUE(sheet->errorText().isEmpty());
+    EXPECT_EQ(sheet->otpPanel()->inputs().resendAvailableUntil, firstDeadline);
+
+    sheet->otpPanel()->inputs().onVerify(QStringLiteral("000000"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->errorText().isEmpty(); }, 5000));
+    EXPECT_EQ(sheet->step(), ContactEditSheetBody::Step::code);
+    EXPECT_FALSE(closed);
+
+    sheet->otpPanel()->inputs().onVerify(authFake->code);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 5000));
+    EXPECT_EQ(closed, std::optional(true));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return snack() == QStringLiteral("Phone verified successfully."); }, 3000));
+    EXPECT_TRUE(bloc->state().user->phoneVerified);
+}
+
+TEST_F(SheetTest, ContactSheetKeepsSendDisabledForTheUnchangedVerifiedEmail)
+{
+    signInAs("demo");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    UserModel user;
+    user.email = QStringLiteral("demo@zuvo.example");
+    user.emailVerified = true;
+    auto *sheet = put(new ContactEditSheetBody(bloc, ProfileContactField::email, user, {}));
+    EXPECT_EQ(sheet->title(), QStringLiteral("Edit email"));
+    EXPECT_EQ(sheet->sendButton()->config().status, ZuvoContainedStatus::disable);
+    sheet->input()->setText(QStringLiteral(" DEMO@zuvo.example"));
+    EXPECT_EQ(sheet->sendButton()->config().status, ZuvoContainedStatus::disable);
+    sheet->startOtp();
+    EXPECT_EQ(calls("POST", "auth/email/add/start"), 0);
+    sheet->input()->setText(QStringLiteral("demo@zuvo.example"));
+    sheet->input()->setText(QStringLiteral("taken@"));
+    EXPECT_EQ(sheet->sendButton()->config().status, ZuvoContainedStatus::Default);
+    sheet->startOtp();
+    EXPECT_EQ(sheet->errorText(), QStringLiteral("Invalid email format"));
+    sheet->input()->setText(QStringLiteral("twoways@zuvo.example"));
+    sheet->startOtp();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !sheet->errorText().isEmpty() && calls("POST", "auth/email/add/start") == 1; },
+        5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().contactActionLoading; }, 5000));
+    EXPECT_EQ(sheet->step(), ContactEditSheetBody::Step::input);
+    EXPECT_FALSE(sheet->errorText().isEmpty());
+}
+
+TEST_F(SheetTest, AvatarSheetClosesOnlyAfterASuccessfulAction)
+{
+    signInAs("demo");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    bloc->add(ProfileRequestEvent {});
+    bloc->add(ProfileLoadDefaultAvatarsEvent {});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bloc->state().user && bloc->state().defaultAvatars.size() == 5; }, 5000));
+    HeldPicker picker;
+    int closes = 0;
+    auto *sheet = put(new AvatarPickerSheetBody(
+        bloc, [&] { return &picker; }, [&] { ++closes; }));
+    QList<DefaultAvatarTile *> tiles = sheet->tiles();
+    ASSERT_EQ(tiles.size(), 5);
+    EXPECT_TRUE(tiles[0]->isSelected()) << "the account uses fox";
+    EXPECT_FALSE(tiles[1]->isSelected());
+
+    // A picture that cannot be read fails the upload: the sheet stays open.
+    sheet->pickFromGallery();
+    EXPECT_EQ(picker.asked.extensions, QStringList({ "bmp", "gif", "jpeg", "jpg", "png", "webp" }));
+    EXPECT_FALSE(picker.asked.multiple);
+    picker.answer(dir.filePath("missing.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().actionError.has_value(); }, 5000));
+    EXPECT_EQ(closes, 0);
+
+    // Choosing the tile already selected sends the choice again and closes on success.
+    sheet->tiles()[0]->tap();
+    EXPECT_FALSE(sheet->tiles()[1]->isChoosable()) << "tiles are disabled while it runs";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 5000));
+    EXPECT_EQ(bodyOfLast("POST", "profile/avatar").value("slug").toString(), QStringLiteral("fox"));
+}
+
+TEST_F(SheetTest, AvatarFileChosenAfterDismissalSendsNothing)
+{
+    signInAs("demo");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    HeldPicker picker;
+    auto *sheet = put(new AvatarPickerSheetBody(bloc, [&] { return &picker; }, {}));
+    sheet->pickFromGallery();
+    ASSERT_EQ(picker.opened, 1);
+    delete sheet;
+    const QString path = dir.filePath("late.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    picker.answer(path);
+    test::wait(repository->getProfile());
+    EXPECT_EQ(calls("POST", "profile/avatar"), 0);
+    EXPECT_TRUE(profileFake->uploads.isEmpty());
+}
+
+TEST_F(SheetTest, AvatarAreaShowsTheLoadFailure)
+{
+    signInAs("demo");
+    service.route("GET", "/api/v1/profile/avatars/defaults", [](const fake::FakeRequest &) {
+        return fake::FakeResponse::error(400, "Bad Request",
+            QJsonObject { { "code", "no_avatars" }, { "detail", "No avatars today." } });
+    });
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    auto *sheet = put(new AvatarPickerSheetBody(bloc, {}, {}));
+    bloc->add(ProfileLoadDefaultAvatarsEvent {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->avatarsErrorText().isEmpty(); }, 5000));
+    EXPECT_EQ(sheet->avatarsErrorText(), QStringLiteral("No avatars today."));
+    EXPECT_TRUE(sheet->tiles().isEmpty());
+}
