@@ -28,5 +28,7 @@ std::vector<Entry> loginEntries();
 std::vector<Entry> homeEntries();
 // The plans page, the payment review sheet and the payment result screen.
 std::vector<Entry> paymentEntries();
+// The profile tab, its user card and placeholder.
+std::vector<Entry> profileEntries();
 
 } // namespace zuvo::gallery

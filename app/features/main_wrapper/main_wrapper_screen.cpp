@@ -10,6 +10,7 @@
 #include "core/widgets/zuvo_svg.h"
 #include "features/home/home_screen.h"
 #include "features/profile/data/birthday/birthday_greeting.h"
+#include "features/profile/profile_screen.h"
 #include "features/profile/widgets/birthday_greeting_modal.h"
 #include "features/splash/flexible_update_modal.h"
 #include "routers/app_routers.h"
@@ -509,6 +510,13 @@ MainWrapperServices MainWrapperServices::fromRegistry()
         return new HomeScreen(sl().get<HomeBloc>(),
             sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
     } };
+    while (services.tabBuilders.size() < profileTabIndex)
+        services.tabBuilders << LazyTickerIndexedStack::Builder();
+    services.tabBuilders << []() -> QWidget * {
+        if (!sl().isRegistered<ProfileBloc>() || !sl().isRegistered<IAuthManager>())
+            return nullptr;
+        return new ProfileScreen(sl().get<IAuthManager>(), sl().get<ProfileBloc>());
+    };
     return services;
 }
 
