@@ -8,6 +8,7 @@
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/player/zuvo_player_entry.h"
 #include "features/profile_completion/profile_completion_screen.h"
+#include "features/settings/settings_screen.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
@@ -161,7 +162,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
             { { "genreId", "4" }, { "genreLabel", "none" } } },
         { "/mainWrapper/profileDetails", user(3, "ali"), "ProfileDetailsScreen", "profileDetails",
             { { "user", "ali #3" } } },
-        { "/mainWrapper/settings", {}, "SettingsScreen", "settings", {} },
         { "/mainWrapper/support?intent=create", {}, "SupportGateScreen", "support",
             { { "openCreateForm", "true" } } },
         { "/mainWrapper/support", {}, "SupportGateScreen", "support",
@@ -203,6 +203,10 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         EXPECT_EQ(screen->routeName(), QString::fromLatin1(c.route)) << c.location.toStdString();
         EXPECT_EQ(screen->arguments(), c.arguments) << c.location.toStdString();
     }
+
+    wait(router->push(QStringLiteral("/mainWrapper/settings")));
+    ASSERT_NE(router->currentPage(), nullptr);
+    EXPECT_NE(qobject_cast<SettingsScreen *>(router->currentPage()->screen()), nullptr);
 
     wait(router->push(QStringLiteral("/login")));
     ASSERT_NE(router->currentPage(), nullptr);

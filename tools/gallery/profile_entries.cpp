@@ -3,6 +3,7 @@
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/profile/profile_screen.h"
 #include "features/profile/widgets/profile_user_card.h"
+#include "features/settings/settings_screen.h"
 #include "gallery.h"
 
 #include <QApplication>
@@ -152,6 +153,19 @@ QWidget *cards()
     return page;
 }
 
+QWidget *settings()
+{
+    return new SettingsScreen(nullptr);
+}
+
+void openSheet(QWidget *page, void (*open)(SettingsScreen *))
+{
+    settle(page);
+    if (auto *screen = qobject_cast<SettingsScreen *>(page))
+        open(screen);
+    settle(page);
+}
+
 } // namespace
 
 std::vector<Entry> profileEntries()
@@ -166,6 +180,19 @@ std::vector<Entry> profileEntries()
         { QStringLiteral("profile_tab_retry"), [] { return tab(true, Answer::failure); },
             { 720, 700 }, settle },
         { QStringLiteral("profile_cards"), cards, { 720, 760 } },
+        { QStringLiteral("settings"), settings, { 720, 760 }, settle },
+        { QStringLiteral("settings_language_sheet"), settings, { 720, 760 },
+            [](QWidget *page) {
+                openSheet(page, [](SettingsScreen *s) { s->openLanguageSheet(); });
+            } },
+        { QStringLiteral("settings_quality_sheet"), settings, { 720, 760 },
+            [](QWidget *page) {
+                openSheet(page, [](SettingsScreen *s) { s->playerSection()->openQualitySheet(); });
+            } },
+        { QStringLiteral("settings_server_sheet"), settings, { 720, 760 },
+            [](QWidget *page) {
+                openSheet(page, [](SettingsScreen *s) { s->playerSection()->openServerSheet(); });
+            } },
     };
 }
 

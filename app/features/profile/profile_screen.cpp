@@ -312,12 +312,14 @@ void ProfileScreen::rebuild()
     m_card = nullptr;
     m_cardKind = CardArea::none;
 
-    auto entry = [&](const char *name, const char *icon, QString title, QString location) {
+    // By route name: the help centre's route comes with its own screen.
+    auto entry = [&](const char *name, const char *icon, QString title, QString route) {
         auto *row = new ZuvoItemSetting(
             QString::fromLatin1(icon), std::move(title), nullptr,
-            [self, location] {
+            [self, route] {
                 if (self)
-                    self->push(location);
+                    if (AppRouter *router = AppRouter::of(self))
+                        detach(router->pushNamed(route), "profile tab entry");
             },
             page);
         row->setObjectName(QString::fromLatin1(name));
@@ -332,14 +334,14 @@ void ProfileScreen::rebuild()
         caption->setObjectName(QStringLiteral("profileAccountCaption"));
         column->addWidget(caption);
         entry("profileBuySubscription", "assets/icons/crown.svg",
-            pick(fa, "Buy a subscription", "خرید اشتراک"), AppRouters::paymentRouter().path);
+            pick(fa, "Buy a subscription", "خرید اشتراک"), AppRouters::paymentRouter().name);
         entry("profileSupport", "assets/icons/support_24.svg", pick(fa, "Support", "پشتیبانی"),
-            AppRouters::supportRouter().path);
+            AppRouters::supportRouter().name);
     } else {
         column->addSpacing(8);
     }
     entry("profileSettings", "assets/icons/setting.svg", pick(fa, "Settings", "تنظیمات"),
-        AppRouters::settingsRouter().path);
+        AppRouters::settingsRouter().name);
     column->addSpacing(8);
     column->addWidget(buildCommunityLinks(page));
 
