@@ -20,7 +20,6 @@
 #include "routers/app_routers.h"
 #include "style/app_insets.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -197,21 +196,17 @@ QCoro::Task<void> ProfileScreen::logIn()
         co_return;
     QPointer<AppNavigator> navigator = router->navigator();
     co_await router->push(AppRouters::loginRouter().path);
-    if (!self)
+    if (!self || !navigator || !navigator->top())
         co_return;
-    // The sign-in page is on top now; its closing ends the wait.
-    QPointer<QWidget> page = navigator ? navigator->top() : nullptr;
-    while (page && navigator) {
-        const QWidget *popped = co_await qCoro(navigator.data(), &AppNavigator::routePopped);
-        if (popped == page)
-            break;
-    }
-    if (!self)
-        co_return;
-    const std::shared_ptr<IAuthManager> manager = m_authManager;
-    const bool signedIn = co_await manager->hasLogin();
-    if (self && signedIn)
-        self->request();
+    // The sign-in page is on top now; its end ends the wait. Watched by a plain connection:
+    // a stack replaced at once pops several pages in a burst.
+    connect(
+        navigator->top(), &QObject::destroyed, this,
+        [self] {
+            if (self)
+                detach(self->onLoginNotified(), "profile tab return from sign-in");
+        },
+        Qt::SingleShotConnection);
 }
 
 QCoro::Task<void> ProfileScreen::logOut()

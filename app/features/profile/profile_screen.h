@@ -58,6 +58,7 @@ private:
     void push(const QString &location, std::any extra = {});
     QWidget *buildHeader(QWidget *parent);
     QWidget *buildCommunityLinks(QWidget *parent);
+    // Reloads when a user is signed in.
     QCoro::Task<void> onLoginNotified();
     QCoro::Task<void> logIn();
     QCoro::Task<void> logOut();
