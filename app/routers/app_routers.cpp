@@ -24,6 +24,8 @@
 #include "features/checkout_payment/checkout_payment_screen.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/payment/presentation/pages/payment_page.h"
+#include "features/player/data/repository/player_servers_repository.h"
+#include "features/settings/settings_screen.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
@@ -300,8 +302,11 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         return placeholder(
             "ProfileDetailsScreen", state, { { QStringLiteral("user"), describeUser(user) } });
     });
-    b.insert(settingsRouter().name,
-        [](const RouteState &state, RouteScope &) { return placeholder("SettingsScreen", state); });
+    b.insert(settingsRouter().name, [](const RouteState &, RouteScope &) {
+        return new SettingsScreen(sl().isRegistered<IPlayerServersRepository>()
+                ? sl().get<IPlayerServersRepository>()
+                : nullptr);
+    });
     b.insert(supportRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
         if (!sl().isRegistered<FaqBloc>() || !sl().isRegistered<TicketBloc>())
             return placeholder("SupportGateScreen", state,

@@ -7,8 +7,9 @@
 #include "features/login/login_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/player/zuvo_player_entry.h"
-#include "features/tickets/bloc/ticket_bloc.h"
 #include "features/profile_completion/profile_completion_screen.h"
+#include "features/settings/settings_screen.h"
+#include "features/tickets/bloc/ticket_bloc.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
@@ -207,7 +208,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
             { { "genreId", "4" }, { "genreLabel", "none" } } },
         { "/mainWrapper/profileDetails", user(3, "ali"), "ProfileDetailsScreen", "profileDetails",
             { { "user", "ali #3" } } },
-        { "/mainWrapper/settings", {}, "SettingsScreen", "settings", {} },
         { "/mainWrapper/support?intent=create", {}, "SupportGateScreen", "support",
             { { "openCreateForm", "true" } } },
         { "/mainWrapper/support", {}, "SupportGateScreen", "support",
@@ -267,6 +267,9 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     wait(router->push(QStringLiteral("/mainWrapper/tickets/42")));
     EXPECT_NE(qobject_cast<TicketDetailScreen *>(router->currentPage()->screen()), nullptr);
     EXPECT_TRUE(tickets->asked.contains("detail 42"));
+    wait(router->push(QStringLiteral("/mainWrapper/settings")));
+    ASSERT_NE(router->currentPage(), nullptr);
+    EXPECT_NE(qobject_cast<SettingsScreen *>(router->currentPage()->screen()), nullptr);
 
     wait(router->push(QStringLiteral("/login")));
     ASSERT_NE(router->currentPage(), nullptr);

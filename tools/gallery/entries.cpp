@@ -608,6 +608,8 @@ std::vector<Entry> entries()
     appendDownloadEntries(all);
     for (Entry &entry : searchEntries())
         all.push_back(std::move(entry));
+    for (Entry &entry : profileTabEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

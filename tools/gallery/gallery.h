@@ -40,5 +40,7 @@ std::vector<Entry> profileEntries();
 void appendDownloadEntries(std::vector<Entry> &entries);
 // The Search tab, its filter sheet and a genre's results.
 std::vector<Entry> searchEntries();
+// The profile tab, its user card and placeholder; settings and its sheets.
+std::vector<Entry> profileTabEntries();
 
 } // namespace zuvo::gallery

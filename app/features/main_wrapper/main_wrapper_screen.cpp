@@ -12,6 +12,7 @@
 #include "features/home/home_screen.h"
 #include "features/search/search_screen.h"
 #include "features/profile/data/birthday/birthday_greeting.h"
+#include "features/profile/profile_screen.h"
 #include "features/profile/widgets/birthday_greeting_modal.h"
 #include "features/splash/flexible_update_modal.h"
 #include "routers/app_routers.h"
@@ -525,6 +526,11 @@ MainWrapperServices MainWrapperServices::fromRegistry()
             return nullptr;
         return new FavoritesScreen(sl().get<FavoriteBloc>(),
             sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
+    };
+    services.tabBuilders[profileTabIndex] = []() -> QWidget * {
+        if (!sl().isRegistered<ProfileBloc>() || !sl().isRegistered<IAuthManager>())
+            return nullptr;
+        return new ProfileScreen(sl().get<IAuthManager>(), sl().get<ProfileBloc>());
     };
     return services;
 }

@@ -178,6 +178,10 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
         if (auto refusal = refused(request))
             return *refusal;
         FakeResponse response = answer(request, state->current());
+        if (state->profileFailures > 0) {
+            --state->profileFailures;
+            response = authFailure(500, "Internal Server Error", "server_error", "Try again.");
+        }
         response.delayMs = state->profileDelayMs;
         return response;
     });

@@ -35,6 +35,8 @@ struct ProfileFakeState
     QJsonArray defaultAvatars;
     // GET "profile" answers this many milliseconds late.
     int profileDelayMs = 0;
+    // GET "profile" fails with a server error while this is above zero, counting down.
+    int profileFailures = 0;
 
     std::shared_ptr<SessionFakeState> session;
     std::shared_ptr<AuthFakeState> auth;

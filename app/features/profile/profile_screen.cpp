@@ -1,0 +1,449 @@
+#include "features/profile/profile_screen.h"
+
+#include "build_config.h"
+#include "core/auth/auth_request_context.h"
+#include "core/extension/extensions.h"
+#include "core/extension/url_actions.h"
+#include "core/session/auth_manager.h"
+#include "core/utils/detach.h"
+#include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_app_bar.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_icon_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_svg.h"
+#include "core/widgets/zuvo_text.h"
+#include "features/profile/widgets/profile_user_card.h"
+#include "features/settings/widgets/zuvo_item_setting.h"
+#include "routers/app_navigator.h"
+#include "routers/app_router.h"
+#include "routers/app_routers.h"
+#include "style/app_insets.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace zuvo {
+
+namespace {
+
+QString pick(bool persian, const char *en, const char *fa)
+{
+    return QString::fromUtf8(persian ? fa : en);
+}
+
+// One community channel: a round badge with the messenger's icon above its label.
+class CommunityLinkTile : public QWidget
+{
+public:
+    CommunityLinkTile(const QString &label, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        m_badge = new QWidget(this);
+        m_badge->setFixedSize(56, 56);
+        auto *inner = new QVBoxLayout(m_badge);
+        inner->setContentsMargins(14, 14, 14, 14);
+        ZuvoSvgOptions icon;
+        icon.size = 28;
+        icon.color = StyledCVontext(parent).colors().accent();
+        inner->addWidget(new ZuvoSvg(QStringLiteral("assets/icons/telegram.svg"), icon, m_badge));
+        column->addWidget(m_badge, 0, Qt::AlignHCenter);
+        auto *text = new ZuvoText(
+            label, [](const StyledCVontext &c) { return c.textStyle().caption(); },
+            [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
+        text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        text->setWordWrap(true);
+        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        column->addWidget(text);
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(StyledCVontext(this).colors().surface());
+        p.drawEllipse(QRectF(m_badge->geometry()));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_onTap)
+            m_onTap();
+    }
+
+private:
+    QWidget *m_badge;
+    std::function<void()> m_onTap;
+};
+
+QCoro::Task<void> openLink(QString url)
+{
+    try {
+        co_await UrlActions::openBrowser(url);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QString::fromLatin1("Open Telegram link failed: ")
+                + QString::fromUtf8(error.what()) + QLatin1Char('\n')
+                + QString::fromLatin1("(no stack trace)");
+    }
+}
+
+} // namespace
+
+QList<ProfileCommunityLink> ProfileScreen::communityLinks()
+{
+    return {
+        { QStringLiteral("Announcements"), QString::fromUtf8("اطلاعیه‌ها"),
+            QStringLiteral(ZUVO_COMMUNITY_ANNOUNCEMENTS_URL) },
+        { QStringLiteral("Support"), QString::fromUtf8("پشتیبانی"),
+            QStringLiteral(ZUVO_COMMUNITY_SUPPORT_URL) },
+        { QStringLiteral("Main channel"), QString::fromUtf8("کانال اصلی"),
+            QStringLiteral(ZUVO_COMMUNITY_MAIN_URL) },
+    };
+}
+
+ProfileScreen::ProfileScreen(
+    std::shared_ptr<IAuthManager> authManager, std::shared_ptr<ProfileBloc> bloc, QWidget *parent)
+    : QWidget(parent)
+    , m_authManager(std::move(authManager))
+    , m_bloc(std::move(bloc))
+    , m_version(AppVersionInfo::current().version)
+    , m_shownError(m_bloc->state().error)
+{
+    setObjectName(QStringLiteral("profileScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_signedIn = m_authManager && m_authManager->loginNotifier()->value();
+    if (m_authManager)
+        connect(m_authManager->loginNotifier(), &LoginNotifier::changed, this, [this] {
+            m_signedIn = m_authManager->loginNotifier()->value();
+            rebuild();
+            detach(onLoginNotified(), "profile tab sign-in");
+        });
+    connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
+    rebuild();
+}
+
+QString ProfileScreen::versionText() const
+{
+    return QLatin1Char('V') + m_version;
+}
+
+QWidget *ProfileScreen::element(const QString &name) const
+{
+    return m_page ? m_page->findChild<QWidget *>(name) : nullptr;
+}
+
+void ProfileScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followTheme(this, [this] { onDependenciesChanged(); });
+    onDependenciesChanged();
+}
+
+void ProfileScreen::onDependenciesChanged()
+{
+    const QString language = StyledCVontext(this).languageCode();
+    if (m_language != language) {
+        m_language = language;
+        request();
+    }
+    rebuild();
+}
+
+void ProfileScreen::request()
+{
+    m_bloc->add(ProfileRequestEvent { false });
+}
+
+void ProfileScreen::onState()
+{
+    const std::optional<ZuvoException> error = m_bloc->state().error;
+    const bool changed = error != m_shownError;
+    m_shownError = error;
+    if (changed && error && m_signedIn)
+        ZuvoSnackBar(this, error->getLocalizations(StyledCVontext(this).languageCode()));
+    renderCardArea();
+}
+
+QCoro::Task<void> ProfileScreen::onLoginNotified()
+{
+    QPointer<ProfileScreen> self(this);
+    const std::shared_ptr<IAuthManager> manager = m_authManager;
+    const bool signedIn = co_await manager->hasLogin();
+    if (self && signedIn)
+        self->request();
+}
+
+QCoro::Task<void> ProfileScreen::logIn()
+{
+    QPointer<ProfileScreen> self(this);
+    AppRouter *router = AppRouter::of(this);
+    if (!router)
+        co_return;
+    QPointer<AppNavigator> navigator = router->navigator();
+    co_await router->push(AppRouters::loginRouter().path);
+    if (!self || !navigator || !navigator->top())
+        co_return;
+    // The sign-in page is on top now; its end ends the wait. Watched by a plain connection:
+    // a stack replaced at once pops several pages in a burst.
+    connect(
+        navigator->top(), &QObject::destroyed, this,
+        [self] {
+            if (self)
+                detach(self->onLoginNotified(), "profile tab return from sign-in");
+        },
+        Qt::SingleShotConnection);
+}
+
+QCoro::Task<void> ProfileScreen::logOut()
+{
+    const std::shared_ptr<IAuthManager> manager = m_authManager;
+    if (!manager || !co_await manager->hasLogin())
+        co_return;
+    // Not awaited: the login notifier switches the tab when the session ends.
+    detach(
+        [](std::shared_ptr<IAuthManager> m) -> QCoro::Task<void> { co_await m->logout(); }(manager),
+        "profile tab sign-out");
+}
+
+void ProfileScreen::push(const QString &location, std::any extra)
+{
+    if (AppRouter *router = AppRouter::of(this))
+        detach(router->push(location, std::move(extra)), "profile tab");
+}
+
+void ProfileScreen::openCommunityLink(const QString &url)
+{
+    detach(openLink(url), "profile community link");
+}
+
+QWidget *ProfileScreen::buildHeader(QWidget *parent)
+{
+    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    ZuvoAppBarConfig config;
+    config.title = pick(fa, "Profile", "پروفایل");
+    config.subtitle = pick(fa, "Manage your account", "مدیریت اکانت");
+    if (m_signedIn) {
+        ZuvoIconButtonConfig refresh;
+        refresh.svgAsset = QStringLiteral("assets/icons/rotate-left.svg");
+        QPointer<ProfileScreen> self(this);
+        refresh.onTap = [self] {
+            if (self)
+                self->request();
+        };
+        auto *button = new ZuvoIconButton(std::move(refresh));
+        button->setObjectName(QStringLiteral("profileRefresh"));
+        config.trailing = button;
+    }
+    auto *bar = new ZuvoAppBar(std::move(config), parent);
+    bar->setObjectName(QStringLiteral("profileHeader"));
+    return bar;
+}
+
+QWidget *ProfileScreen::buildCommunityLinks(QWidget *parent)
+{
+    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("profileCommunityLinks"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setSpacing(8);
+    QPointer<ProfileScreen> self(this);
+    int index = 0;
+    for (const ProfileCommunityLink &link : communityLinks()) {
+        const QString url = link.url;
+        auto *tile = new CommunityLinkTile(
+            fa ? link.persianLabel : link.englishLabel,
+            [self, url] {
+                if (self)
+                    self->openCommunityLink(url);
+            },
+            row);
+        tile->setObjectName(QStringLiteral("communityLink%1").arg(index++));
+        layout->addWidget(tile, 1);
+    }
+    return row;
+}
+
+void ProfileScreen::rebuild()
+{
+    const StyledCVontext ctx(this);
+    const bool fa = ctx.languageCode() != QLatin1String("en");
+    QPointer<ProfileScreen> self(this);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("profileScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 0, 16, 24);
+    column->setSpacing(8);
+    column->addWidget(buildHeader(page));
+    column->addSpacing(8);
+
+    auto *cardHost = new QWidget(page);
+    cardHost->setObjectName(QStringLiteral("profileCardArea"));
+    m_cardHost = new QVBoxLayout(cardHost);
+    m_cardHost->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(cardHost);
+    m_card = nullptr;
+    m_cardKind = CardArea::none;
+
+    // By route name: the help centre's route comes with its own screen.
+    auto entry = [&](const char *name, const char *icon, QString title, QString route) {
+        auto *row = new ZuvoItemSetting(
+            QString::fromLatin1(icon), std::move(title), nullptr,
+            [self, route] {
+                if (self)
+                    if (AppRouter *router = AppRouter::of(self))
+                        detach(router->pushNamed(route), "profile tab entry");
+            },
+            page);
+        row->setObjectName(QString::fromLatin1(name));
+        column->addWidget(row);
+    };
+    if (m_signedIn) {
+        column->addSpacing(16);
+        auto *caption = new ZuvoText(
+            pick(fa, "Account", "حساب"),
+            [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
+            [](const StyledCVontext &c) { return c.colors().textSecondary(); }, page);
+        caption->setObjectName(QStringLiteral("profileAccountCaption"));
+        column->addWidget(caption);
+        entry("profileBuySubscription", "assets/icons/crown.svg",
+            pick(fa, "Buy a subscription", "خرید اشتراک"), AppRouters::paymentRouter().name);
+        entry("profileSupport", "assets/icons/support_24.svg", pick(fa, "Support", "پشتیبانی"),
+            AppRouters::supportRouter().name);
+    } else {
+        column->addSpacing(8);
+    }
+    entry("profileSettings", "assets/icons/setting.svg", pick(fa, "Settings", "تنظیمات"),
+        AppRouters::settingsRouter().name);
+    column->addSpacing(8);
+    column->addWidget(buildCommunityLinks(page));
+
+    if (m_signedIn) {
+        ZuvoContainedButtonConfig logout;
+        logout.text = pick(fa, "Log Out", "خروج از حساب");
+        logout.startIcon = QStringLiteral("assets/icons/logout.svg");
+        logout.isGlass = true;
+        logout.glassColor = ctx.colors().error();
+        logout.width = std::numeric_limits<qreal>::infinity();
+        logout.onPressed = [self] {
+            if (self)
+                detach(self->logOut(), "profile tab sign-out");
+        };
+        auto *button = new ZuvoContainedButton(std::move(logout), page);
+        button->setObjectName(QStringLiteral("profileLogOut"));
+        column->addWidget(button);
+    }
+
+    auto *version = new ZuvoText(
+        versionText(), [](const StyledCVontext &c) { return c.textStyle().caption(); },
+        [](const StyledCVontext &c) { return c.colors().textSecondary(); }, page);
+    version->setObjectName(QStringLiteral("profileVersion"));
+    version->setAlignment(Qt::AlignCenter);
+    column->addSpacing(8);
+    column->addWidget(version);
+    column->addStretch(1);
+
+    scroll->setWidget(page);
+    if (m_page) {
+        QWidget *old = m_page->parentWidget()->parentWidget();
+        old->hide();
+        layout()->removeWidget(old);
+        old->deleteLater();
+    }
+    m_page = page;
+    layout()->addWidget(scroll);
+    renderCardArea();
+}
+
+void ProfileScreen::renderCardArea()
+{
+    if (!m_cardHost)
+        return;
+    const ProfileState &state = m_bloc->state();
+    CardArea kind = CardArea::signIn;
+    if (m_signedIn)
+        kind = state.user ? CardArea::card : state.loading ? CardArea::shimmer : CardArea::retry;
+    // The card is rebuilt for every user; the other forms only when they change.
+    if (kind == m_cardKind && kind != CardArea::card)
+        return;
+    QWidget *host = m_cardHost->parentWidget();
+    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    QPointer<ProfileScreen> self(this);
+    QWidget *built = nullptr;
+    switch (kind) {
+    case CardArea::signIn: {
+        ZuvoContainedButtonConfig config;
+        config.text = pick(fa, "LogIn", "ورود");
+        config.height = dynamic_cast<const LargeInsets *>(&StyledCVontext(this).insets()) ? 42 : 32;
+        config.width = std::numeric_limits<qreal>::infinity();
+        config.onPressed = [self] {
+            if (self)
+                detach(self->logIn(), "profile tab sign-in");
+        };
+        built = new ZuvoContainedButton(std::move(config), host);
+        built->setObjectName(QStringLiteral("profileLogIn"));
+        break;
+    }
+    case CardArea::card:
+        built = new ProfileUserCard(
+            *state.user,
+            [self](const UserModel &user) {
+                if (self)
+                    self->push(AppRouters::profileDetailsRouter().path, std::any(user));
+            },
+            host);
+        break;
+    case CardArea::shimmer:
+        built = new ProfileUserCardShimmer(host);
+        break;
+    case CardArea::retry: {
+        ZuvoContainedButtonConfig config;
+        config.width = std::numeric_limits<qreal>::infinity();
+        config.onPressed = [self] {
+            if (self)
+                self->request();
+        };
+        built = new ZuvoContainedButton(std::move(config), host);
+        built->setObjectName(QStringLiteral("profileRetry"));
+        break;
+    }
+    case CardArea::none:
+        break;
+    }
+    if (m_card)
+        m_card->deleteLater();
+    m_card = built;
+    m_cardKind = kind;
+    if (built)
+        m_cardHost->addWidget(built);
+}
+
+void ProfileScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), StyledCVontext(this).colors().background());
+}
+
+} // namespace zuvo

@@ -1,0 +1,199 @@
+// Gallery sheets of the profile tab, its card and placeholder.
+#include "core/session/auth_manager.h"
+#include "features/profile/data/repository/profile_repository.h"
+#include "features/profile/profile_screen.h"
+#include "features/profile/widgets/profile_user_card.h"
+#include "features/settings/settings_screen.h"
+#include "gallery.h"
+
+#include <QApplication>
+#include <QCoroTimer>
+#include <QElapsedTimer>
+#include <QVBoxLayout>
+
+namespace zuvo::gallery {
+
+namespace {
+
+// A session that is signed in or not, and never changes.
+class FixedSession : public IAuthManager
+{
+public:
+    explicit FixedSession(bool signedIn)
+        : m_signedIn(signedIn)
+    {
+        m_notifier.setValue(signedIn);
+    }
+    QCoro::Task<bool> hasLogin() override { co_return m_signedIn; }
+    QCoro::Task<std::optional<LoginModel>> getUserAuth() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> getAccessToken() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> getRefreshToken() override { co_return std::nullopt; }
+    QCoro::Task<void> saveAuth(LoginModel) override { co_return; }
+    QCoro::Task<bool> logout() override { co_return false; }
+    LoginNotifier *loginNotifier() override { return &m_notifier; }
+
+private:
+    bool m_signedIn;
+    LoginNotifier m_notifier;
+};
+
+enum class Answer { user, failure, never };
+
+// Answers the profile as told; every action fails.
+class FixedProfile : public IProfileRepository
+{
+public:
+    FixedProfile(Answer answer, UserModel user)
+        : m_answer(answer)
+        , m_user(std::move(user))
+    { }
+    QCoro::Task<DataState<UserModel>> getProfile() override
+    {
+        if (m_answer == Answer::never)
+            co_await QCoro::sleepFor(std::chrono::hours(1));
+        if (m_answer == Answer::user)
+            co_return DataState<UserModel>::success(m_user);
+        co_return DataState<UserModel>::failure(failure());
+    }
+    QCoro::Task<DataState<UserModel>> updateProfile(
+        std::optional<QString>, std::optional<QString>, std::optional<QString>) override
+    {
+        co_return DataState<UserModel>::failure(failure());
+    }
+    QCoro::Task<DataState<OtpChallengeResponse>> phoneAddStart(QString, QString) override
+    {
+        co_return DataState<OtpChallengeResponse>::failure(failure());
+    }
+    QCoro::Task<DataState<OtpChallengeResponse>> emailAddStart(QString) override
+    {
+        co_return DataState<OtpChallengeResponse>::failure(failure());
+    }
+    QCoro::Task<DataState<OtpChallengeResponse>> contactOtpResend(QString) override
+    {
+        co_return DataState<OtpChallengeResponse>::failure(failure());
+    }
+    QCoro::Task<EmptyDataState> phoneAddVerify(QString, QString) override { return refuse(); }
+    QCoro::Task<EmptyDataState> emailAddVerify(QString, QString) override { return refuse(); }
+    QCoro::Task<EmptyDataState> changePassword(QString, QString, QString) override
+    {
+        return refuse();
+    }
+    QCoro::Task<EmptyDataState> uploadAvatar(QString) override { return refuse(); }
+    QCoro::Task<EmptyDataState> setAvatarBySlug(QString) override { return refuse(); }
+    QCoro::Task<DataState<QList<DefaultAvatarModel>>> getDefaultAvatars() override
+    {
+        co_return DataState<QList<DefaultAvatarModel>>::failure(failure());
+    }
+    QCoro::Task<EmptyDataState> claimBirthdayGift(QString) override { return refuse(); }
+    QCoro::Task<EmptyDataState> setDateOfBirth(QString) override { return refuse(); }
+
+private:
+    static ZuvoException failure()
+    {
+        return ZuvoException(QStringLiteral("The service is not answering"),
+            QString::fromUtf8("سرویس پاسخ نمی‌دهد"));
+    }
+    static QCoro::Task<EmptyDataState> refuse() { co_return EmptyDataState::failure(failure()); }
+
+    Answer m_answer;
+    UserModel m_user;
+};
+
+UserModel sampleUser(bool premium)
+{
+    UserModel user;
+    user.id = 7;
+    user.username = premium ? QStringLiteral("demo") : QString();
+    user.isPremium = premium;
+    if (premium)
+        user.premiumUntil = QDateTime(QDate(2027, 6, 30), QTime(23, 59), Qt::UTC);
+    user.xp.currentRank = QStringLiteral("12");
+    user.xp.nextRank = QStringLiteral("13");
+    user.xp.currentLevelXp = 450;
+    user.xp.levelTotalXp = 1000;
+    user.xp.xpRemaining = 550;
+    return user;
+}
+
+QWidget *tab(bool signedIn, Answer answer)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto session = std::make_shared<FixedSession>(signedIn);
+    auto bloc
+        = std::make_shared<ProfileBloc>(std::make_shared<FixedProfile>(answer, sampleUser(true)),
+            nullptr, [] { return std::shared_ptr<ProfileCompletionGate>(); });
+    auto *screen = new ProfileScreen(session, bloc, page);
+    layout->addWidget(screen);
+    return page;
+}
+
+void settle(QWidget *)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QApplication::processEvents();
+}
+
+QWidget *cards()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    layout->addWidget(new ProfileUserCard(sampleUser(true), {}, page));
+    UserModel empty = sampleUser(false);
+    empty.xp.levelTotalXp = 0;
+    empty.xp.currentLevelXp = 3;
+    layout->addWidget(new ProfileUserCard(empty, {}, page));
+    layout->addWidget(new ProfileUserCardShimmer(page));
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget *settings()
+{
+    return new SettingsScreen(nullptr);
+}
+
+void openSheet(QWidget *page, void (*open)(SettingsScreen *))
+{
+    settle(page);
+    if (auto *screen = qobject_cast<SettingsScreen *>(page))
+        open(screen);
+    settle(page);
+}
+
+} // namespace
+
+std::vector<Entry> profileTabEntries()
+{
+    return {
+        { QStringLiteral("profile_tab_signed_in"), [] { return tab(true, Answer::user); },
+            { 720, 1100 }, settle },
+        { QStringLiteral("profile_tab_signed_out"), [] { return tab(false, Answer::failure); },
+            { 720, 900 }, settle },
+        { QStringLiteral("profile_tab_loading"), [] { return tab(true, Answer::never); },
+            { 720, 700 }, settle },
+        { QStringLiteral("profile_tab_retry"), [] { return tab(true, Answer::failure); },
+            { 720, 700 }, settle },
+        { QStringLiteral("profile_cards"), cards, { 720, 760 } },
+        { QStringLiteral("settings"), settings, { 720, 760 }, settle },
+        { QStringLiteral("settings_language_sheet"), settings, { 720, 760 },
+            [](QWidget *page) {
+                openSheet(page, [](SettingsScreen *s) { s->openLanguageSheet(); });
+            } },
+        { QStringLiteral("settings_quality_sheet"), settings, { 720, 760 },
+            [](QWidget *page) {
+                openSheet(page, [](SettingsScreen *s) { s->playerSection()->openQualitySheet(); });
+            } },
+        { QStringLiteral("settings_server_sheet"), settings, { 720, 760 },
+            [](QWidget *page) {
+                openSheet(page, [](SettingsScreen *s) { s->playerSection()->openServerSheet(); });
+            } },
+    };
+}
+
+} // namespace zuvo::gallery
