@@ -600,6 +600,8 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     for (Entry &entry : paymentEntries())
         all.push_back(std::move(entry));
+    for (Entry &entry : favoriteEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

@@ -28,5 +28,9 @@ std::vector<Entry> loginEntries();
 std::vector<Entry> homeEntries();
 // The plans page, the payment review sheet and the payment result screen.
 std::vector<Entry> paymentEntries();
+// Grabs once the covers have arrived (an afterShow).
+void waitForCovers(QWidget *page);
+// The favourites tab.
+std::vector<Entry> favoriteEntries();
 
 } // namespace zuvo::gallery

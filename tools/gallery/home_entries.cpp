@@ -114,7 +114,8 @@ QWidget *schedule()
     return new AiringScheduleScreen(bloc);
 }
 
-// Grabs once the covers have arrived.
+} // namespace
+
 void waitForCovers(QWidget *page)
 {
     QElapsedTimer clock;
@@ -123,8 +124,6 @@ void waitForCovers(QWidget *page)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     Q_UNUSED(page);
 }
-
-} // namespace
 
 std::vector<Entry> homeEntries()
 {

@@ -13,7 +13,13 @@
 #include "core/utils/detach.h"
 #include "core/utils/failure_text.h"
 #include "features/airing_schedule/bloc/airing_schedule_bloc.h"
+#include "features/anime_detail/bloc/anime_detail_bloc.h"
+#include "features/anime_detail/data/datasource/anime_detail_datasource.h"
+#include "features/anime_detail/data/repository/anime_detail_repository.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
+#include "features/favorites/bloc/favorite_bloc.h"
+#include "features/favorites/data/datasource/favorite_datasource.h"
+#include "features/favorites/data/repository/favorite_repository.h"
 #include "features/episodes/data/repository/episode_repository.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/data/datasource/login_datasource.h"
@@ -150,6 +156,14 @@ void registerDatasources(ServiceLocator *sl)
         return std::make_shared<TicketDatasourceIMPL>(
             sl->get<HttpClient>(), sl->get<IAuthManager>());
     });
+    sl->registerFactory<IFavoriteDatasource>([sl] {
+        return std::make_shared<FavoriteDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
+    });
+    sl->registerFactory<IAnimeDetailDatasource>([sl] {
+        return std::make_shared<AnimeDetailDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
+    });
     sl->registerFactory<IRemoteDownloadManagerDatasource>(
         [] { return std::make_shared<RemoteDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ILocalDownloadManagerDatasource>(
@@ -213,6 +227,11 @@ void registerRepositories(ServiceLocator *sl)
         [sl] { return std::make_shared<GetPlansUseCase>(sl->get<PaymentRepository>()); });
     sl->registerFactory<ValidateCouponUseCase>(
         [sl] { return std::make_shared<ValidateCouponUseCase>(sl->get<PaymentRepository>()); });
+    sl->registerFactory<IAnimeDetailRepository>([sl] {
+        return std::make_shared<AnimeDetailRepositoryIMPL>(sl->get<IAnimeDetailDatasource>());
+    });
+    sl->registerFactory<IFavoriteRepository>(
+        [sl] { return std::make_shared<FavoriteRepositoryIMPL>(sl->get<IFavoriteDatasource>()); });
 }
 
 void registerBlocs(ServiceLocator *sl)
@@ -241,6 +260,13 @@ void registerBlocs(ServiceLocator *sl)
     sl->registerLazySingleton<ProfileBloc>([sl] {
         return std::make_shared<ProfileBloc>(
             sl->get<IProfileRepository>(), sl->get<IAuthManager>()->loginNotifier());
+    });
+    sl->registerFactory<AnimeDetailBloc>(
+        [sl] { return std::make_shared<AnimeDetailBloc>(sl->get<IAnimeDetailRepository>()); });
+    // One list for the whole process, shared by the tab and the detail page; never closed.
+    sl->registerLazySingleton<FavoriteBloc>([sl] {
+        return std::make_shared<FavoriteBloc>(
+            sl->get<IFavoriteRepository>(), sl->get<IAuthManager>());
     });
 }
 

@@ -25,10 +25,15 @@ QString mirrorHost(int mirror)
     return QString::fromUtf8(labels[mirror - 1]) + QLatin1Char('.') + baseHost();
 }
 
+QString imageMirrorLabel()
+{
+    return QString::fromUtf8(ZUVO_IMAGE_MIRROR_LABEL);
+}
+
 QString rewriteCoverHost(const QString &url)
 {
     static const QString from = mirrorHost(3);
-    static const QString to = mirrorHost(1);
+    static const QString to = imageMirrorLabel() + QLatin1Char('.') + baseHost();
     QString out = url;
     out.replace(from, to);
     return out;

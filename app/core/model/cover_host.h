@@ -8,8 +8,11 @@ namespace zuvo {
 // `mirror` is 1..5.
 QString mirrorHost(int mirror);
 
-// Cover addresses sometimes point at mirror 3, which does not serve covers: every occurrence of
-// mirror 3's host is replaced by mirror 1's.
+// The fixed mirror label that serves pictures in place of mirror 3 (build configuration).
+QString imageMirrorLabel();
+
+// Cover and thumbnail addresses sometimes point at mirror 3, which does not serve pictures: every
+// occurrence of mirror 3's host is replaced by the image mirror's.
 QString rewriteCoverHost(const QString &url);
 
 // The wide cover names its mirror in the path as well as in the host: every occurrence of mirror

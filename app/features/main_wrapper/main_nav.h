@@ -18,6 +18,7 @@ struct MainNavDestination
 // The four tabs in order: Home, Search, Favorite, Profile; a new list each call.
 QList<MainNavDestination> mainNavDestinations();
 
+inline constexpr int favoriteTabIndex = 2;
 inline constexpr int profileTabIndex = 3;
 
 // In this build downloads open the download page in the browser instead of running in-app.

@@ -8,6 +8,7 @@
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_svg.h"
+#include "features/favorites/favorites_screen.h"
 #include "features/home/home_screen.h"
 #include "features/profile/data/birthday/birthday_greeting.h"
 #include "features/profile/widgets/birthday_greeting_modal.h"
@@ -509,6 +510,13 @@ MainWrapperServices MainWrapperServices::fromRegistry()
         return new HomeScreen(sl().get<HomeBloc>(),
             sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
     } };
+    services.tabBuilders.resize(mainNavDestinations().size());
+    services.tabBuilders[favoriteTabIndex] = []() -> QWidget * {
+        if (!sl().isRegistered<FavoriteBloc>())
+            return nullptr;
+        return new FavoritesScreen(sl().get<FavoriteBloc>(),
+            sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
+    };
     return services;
 }
 

@@ -243,6 +243,14 @@ std::shared_ptr<CatalogueFakeState> registerCatalogueRoutes(FakeService &service
     return state;
 }
 
+std::optional<QJsonObject> catalogueTitle(const QString &id, const QString &lang, const QString &host)
+{
+    for (const Title &t : catalogue())
+        if (t.id == id)
+            return t.toJson(lang, host);
+    return std::nullopt;
+}
+
 QByteArray catalogueCover(const QString &id)
 {
     static QHash<QString, QByteArray> drawn;

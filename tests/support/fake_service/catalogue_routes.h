@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -49,6 +50,9 @@ struct CatalogueFakeState
 // GET /api/v1/dashboard/slider, GET /api/v1/search (sort, type, lang, page; or airing_day) and
 // the covers under /images/covers/<id>.png (through the image routes).
 std::shared_ptr<CatalogueFakeState> registerCatalogueRoutes(FakeService &service);
+
+// A title of the sample catalogue as its cards carry it; none for an unknown id.
+std::optional<QJsonObject> catalogueTitle(const QString &id, const QString &lang, const QString &host);
 
 // The cover picture of a title: drawn on request, kept once drawn.
 QByteArray catalogueCover(const QString &id);

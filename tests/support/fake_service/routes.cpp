@@ -1,8 +1,10 @@
+#include "support/fake_service/anime_detail_routes.h"
 #include "support/fake_service/auth_routes.h"
 #include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/download_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/favorite_routes.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/payment_routes.h"
@@ -35,6 +37,9 @@ void registerAllRoutes(FakeService &service)
     registerDownloadLinkLists(service);
     registerPaymentRoutes(service);
     registerProfileRoutes(service, session, auth, usernames);
+    auto favorites = registerFavoriteRoutes(service, session);
+    favorites->seedAnimeIds = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
+    registerAnimeDetailRoutes(service, favorites);
 }
 
 } // namespace zuvo::fake

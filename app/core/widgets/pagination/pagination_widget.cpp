@@ -406,7 +406,9 @@ void PaginationWidget::rebuild()
                     view = column;
                 }
             } else {
-                view = plainText(QStringLiteral("No results found"));
+                view = m_config.emptyView ? m_config.emptyView() : nullptr;
+                if (!view)
+                    view = plainText(QStringLiteral("No results found"));
             }
             m_stateView = view;
             m_stack->addWidget(view);

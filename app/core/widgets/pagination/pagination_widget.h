@@ -79,6 +79,8 @@ public:
         std::function<QWidget *()> errorView;
         std::function<QWidget *()> loadingView;
         std::function<QWidget *()> loadingMoreView;
+        // The empty result; "No results found" when not given.
+        std::function<QWidget *()> emptyView;
     };
 
     explicit PaginationWidget(Config config, QWidget *parent = nullptr);

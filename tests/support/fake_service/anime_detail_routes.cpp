@@ -1,0 +1,268 @@
+#include "support/fake_service/anime_detail_routes.h"
+
+#include "support/fake_service/catalogue_routes.h"
+#include "support/fake_service/fake_service.h"
+#include "support/fake_service/favorite_routes.h"
+
+#include <QJsonArray>
+#include <QUrl>
+
+namespace zuvo::fake {
+
+namespace {
+
+// The raw path's segments after "/api/v1/", each decoded: an encoded "/" stays inside its segment.
+QStringList rawSegments(const FakeRequest &request)
+{
+    QByteArray path = request.target;
+    if (const qsizetype query = path.indexOf('?'); query >= 0)
+        path.truncate(query);
+    if (const qsizetype fragment = path.indexOf('#'); fragment >= 0)
+        path.truncate(fragment);
+    const QByteArray prefix = "/api/v1/";
+    if (!path.startsWith(prefix))
+        return {};
+    QStringList out;
+    for (const QByteArray &piece : path.mid(prefix.size()).split('/'))
+        out << QUrl::fromPercentEncoding(piece);
+    return out;
+}
+
+FakeResponse notAuthenticated()
+{
+    return FakeResponse::error(401, "Unauthorized",
+        QJsonObject { { "detail", "Authentication credentials were not provided." },
+            { "code", "not_authenticated" } });
+}
+
+std::optional<FakeResponse> faultOf(const AnimeDetailFakeState &state, const QString &key)
+{
+    if (!state.faults.contains(key))
+        return std::nullopt;
+    const AnimeDetailFakeState::Fault fault = state.faults.value(key);
+    if (fault.stall)
+        return FakeResponse::stall();
+    if (fault.drop)
+        return FakeResponse::drop();
+    if (fault.errorStatus)
+        return FakeResponse::error(fault.errorStatus, "Internal Server Error",
+            QJsonObject { { "detail", "Anime service unavailable." } });
+    return std::nullopt;
+}
+
+int delayOf(const AnimeDetailFakeState &state, const QStringList &keys)
+{
+    int delay = 0;
+    for (const QString &key : keys)
+        delay += state.faults.value(key).delayMs;
+    return delay;
+}
+
+QJsonObject ratingAnswer(const QString &animeId, std::optional<double> score)
+{
+    QJsonObject out { { "has_rated", score.has_value() } };
+    const double base = 7.0 + (qHash(animeId) % 20) / 10.0;
+    if (score) {
+        out.insert("rating",
+            QJsonObject { { "id", 900 + int(qHash(animeId) % 99) }, { "score", *score } });
+        out.insert("average_score", (base * 9 + *score) / 10.0);
+    } else {
+        out.insert("average_score", base);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<QJsonObject> sampleAnimeDetail(
+    const QString &id, const QString &lang, const QString &host)
+{
+    const std::optional<QJsonObject> card = catalogueTitle(id, lang, host);
+    if (!card)
+        return std::nullopt;
+    const int n = id.mid(1).toInt();
+    const bool fa = lang == u"fa";
+    const QString baseHost = host.startsWith(u"api.") ? host.mid(4) : host;
+    const bool cinema = n % 7 == 5;
+    QJsonObject out {
+        { "id", id },
+        { "title", card->value("title") },
+        { "description",
+            fa ? QStringLiteral("داستان کامل %1: سفری طولانی از میان "
+                                "سرزمین‌های "
+                                "ناشناخته.")
+                     .arg(card->value("title").toString())
+               : QStringLiteral("The full story of %1: a long journey across unknown lands.")
+                     .arg(card->value("title").toString()) },
+        // Covers name mirror 3, which serves no pictures; the client moves them.
+        { "cover_image", QStringLiteral("https://m3.%1/images/covers/%2.png").arg(baseHost, id) },
+        { "status", card->value("status") },
+        { "type", card->value("type") },
+        { "release_date", card->value("releaseDate") },
+        { "media_format", cinema ? "movie" : "series" },
+        { "animation_format", "2D" },
+        { "age_rating", "PG-13" },
+        { "duration_per_episode", cinema ? 110 : 24 },
+        { "views_count", card->value("views") },
+        { "external_score", card->value("rating").toObject().value("external") },
+        { "user_score_avg", card->value("rating").toObject().value("final") },
+        { "user_score_count", 40 + n },
+        { "language", QJsonArray { "fa", "en" } },
+        { "broadcast_network",
+            QJsonObject { { "id", "studio" }, { "label", card->value("studio") } } },
+        { "is_airing", !cinema && n % 3 == 0 },
+    };
+    // Genres as objects on even titles, as text on odd ones.
+    QJsonArray genres;
+    for (const QJsonValue genre : card->value("genres").toArray()) {
+        if (n % 2 == 0)
+            genres.append(QJsonObject { { "id", genre.toString().toLower() }, { "name", genre } });
+        else
+            genres.append(genre);
+    }
+    out.insert("genres", genres);
+    QJsonObject broadcast = card->value("broadcast").toObject();
+    if (!cinema && n % 3 == 0) {
+        // Airing: a countdown to the next episode.
+        broadcast.insert("countdown",
+            QJsonObject { { "total_seconds", 86400 * (n % 5) + 3600 * (n % 7) + 754 } });
+    }
+    if (!cinema && n % 4 == 1) {
+        broadcast.insert("status", "delayed");
+        if (n % 8 == 1)
+            broadcast.insert("note",
+                fa ? QStringLiteral("پخش این هفته به دلیل تعطیلات یک روز عقب افتاد.")
+                   : QStringLiteral("This week's episode airs a day late for the holidays."));
+    }
+    if (!cinema)
+        out.insert("broadcast", broadcast);
+    // Seasons: one, two, none marked default, or none at all.
+    if (!cinema) {
+        QJsonArray seasons;
+        const int count = n % 4 == 3 ? 0 : 1 + n % 2;
+        for (int s = 1; s <= count; ++s)
+            seasons.append(QJsonObject { { "id", QStringLiteral("%1-s%2").arg(id).arg(s) },
+                { "season_number", s }, { "title", QStringLiteral("Season %1").arg(s) },
+                { "is_default", n % 5 != 2 && s == count } });
+        out.insert("seasons", seasons);
+        out.insert("episode_count", count * 12);
+    }
+    return out;
+}
+
+std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
+    FakeService &service, std::shared_ptr<FavoriteFakeState> favorites)
+{
+    auto state = std::make_shared<AnimeDetailFakeState>();
+    const QString base = QStringLiteral("/api/v1/");
+
+    // One handler under anime/: the id is one raw segment that may hold an encoded "/".
+    service.route("*", base + "anime/*", [state](const FakeRequest &request) {
+        const QStringList segments = rawSegments(request);
+        if (segments.size() < 2)
+            return FakeResponse::error(
+                404, "Not Found", QJsonObject { { "detail", "Not found." } });
+        const QString id = segments.at(1);
+        const QString action = segments.mid(2).join(QLatin1Char('/'));
+        const QString token = bearerToken(request);
+        if (action.isEmpty() && request.method == "GET") {
+            state->detailIds << id;
+            const QString lang = request.query.queryItemValue("lang");
+            const QStringList keys { "detail", "detail/" + id, "detail/" + lang };
+            for (const QString &key : keys)
+                if (auto failed = faultOf(*state, key)) {
+                    failed->delayMs = delayOf(*state, keys);
+                    return *failed;
+                }
+            std::optional<QJsonObject> detail = state->extraDetails.contains(id)
+                ? std::optional<QJsonObject>(state->extraDetails.value(id))
+                : sampleAnimeDetail(id, lang, request.host());
+            if (!detail)
+                return FakeResponse::error(
+                    404, "Not Found", QJsonObject { { "detail", "Not found." } });
+            FakeResponse response = FakeResponse::json(*detail);
+            response.delayMs = delayOf(*state, keys);
+            // Signed-out answers may be kept a while.
+            if (token.isEmpty())
+                response.withHeader("Cache-Control", "max-age=60");
+            return response;
+        }
+        const QString key = action == u"my_rating" ? QStringLiteral("my_rating")
+            : action == u"rate"                    ? QStringLiteral("rate")
+            : action == u"remove_rating"           ? QStringLiteral("remove_rating")
+                                                   : QString();
+        if (key.isEmpty())
+            return FakeResponse::error(
+                404, "Not Found", QJsonObject { { "detail", "Not found." } });
+        if (token.isEmpty())
+            return notAuthenticated();
+        if (auto failed = faultOf(*state, key))
+            return *failed;
+        QHash<QString, double> &mine = state->ratings[token];
+        if (key == u"my_rating" && request.method == "GET")
+            return FakeResponse::json(ratingAnswer(
+                id, mine.contains(id) ? std::optional<double>(mine.value(id)) : std::nullopt));
+        if (key == u"rate" && request.method == "POST") {
+            const double score = request.jsonBody().value("score").toDouble();
+            mine.insert(id, score);
+            return FakeResponse::json(ratingAnswer(id, score));
+        }
+        if (key == u"remove_rating" && request.method == "DELETE") {
+            mine.remove(id);
+            if (state->emptyRatingRemoval)
+                return FakeResponse::empty(204, "No Content");
+            return FakeResponse::json(ratingAnswer(id, std::nullopt));
+        }
+        return FakeResponse::error(
+            405, "Method Not Allowed", QJsonObject { { "detail", "Method not allowed." } });
+    });
+
+    service.route("*", base + "favorites/*", [state, favorites](const FakeRequest &request) {
+        const QStringList segments = rawSegments(request);
+        const QString token = bearerToken(request);
+        if (token.isEmpty())
+            return notAuthenticated();
+        if (segments.size() == 3 && segments.at(1) == u"status" && request.method == "GET") {
+            if (auto failed = faultOf(*state, "status"))
+                return *failed;
+            // A not-favourite answer carries no id.
+            if (const FavoriteFakeState::Entry *entry = favorites->find(token, segments.at(2)))
+                return FakeResponse::json(QJsonObject { { "is_favorited", true },
+                    { "favorite", QJsonObject { { "id", entry->id } } } });
+            return FakeResponse::json(QJsonObject { { "is_favorited", false } });
+        }
+        if (segments.size() == 2 && request.method == "DELETE") {
+            if (auto failed = faultOf(*state, "remove"))
+                return *failed;
+            QList<FavoriteFakeState::Entry> &entries = favorites->entriesOf(token);
+            const qint64 id = segments.at(1).toLongLong();
+            const qsizetype before = entries.size();
+            entries.removeIf(
+                [id](const FavoriteFakeState::Entry &entry) { return entry.id == id; });
+            if (entries.size() == before)
+                return FakeResponse::error(
+                    404, "Not Found", QJsonObject { { "detail", "Not found." } });
+            return FakeResponse::empty(204, "No Content");
+        }
+        return FakeResponse::error(404, "Not Found", QJsonObject { { "detail", "Not found." } });
+    });
+
+    service.route("POST", base + "favorites", [state, favorites](const FakeRequest &request) {
+        const QString token = bearerToken(request);
+        if (token.isEmpty())
+            return notAuthenticated();
+        if (auto failed = faultOf(*state, "add"))
+            return *failed;
+        if (state->addAnswersFalse)
+            return FakeResponse::json(QJsonObject { { "created", false } });
+        const QString animeId = request.jsonBody().value("anime_id").toString();
+        const FavoriteFakeState::Entry *existing = favorites->find(token, animeId);
+        const FavoriteFakeState::Entry entry
+            = existing ? *existing : favorites->add(token, animeId);
+        return FakeResponse::json(
+            QJsonObject { { "created", true }, { "id", entry.id } }, 201, "Created");
+    });
+    return state;
+}
+
+} // namespace zuvo::fake

@@ -1,0 +1,60 @@
+#pragma once
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zuvo::fake {
+
+class FakeService;
+struct FakeRequest;
+struct SessionFakeState;
+
+// The viewer's favourites, per access token; tests set the entries and the faults.
+struct FavoriteFakeState
+{
+    struct Entry
+    {
+        qint64 id = 0;
+        QString animeId;
+        // The "anime" object answered; the sample catalogue's title when empty.
+        QJsonObject anime;
+    };
+    // What one endpoint does instead of (or besides) answering normally.
+    struct Fault
+    {
+        int delayMs = 0;
+        bool stall = false;
+        // An error answer with this status (0: none).
+        int errorStatus = 0;
+        // A list page answered without "results".
+        bool withoutResults = false;
+    };
+
+    int pageSize = 20;
+    qint64 nextId = 500;
+    QHash<QString, QList<Entry>> byToken;
+    // The favourites a token starts with when it is first seen (local runs).
+    QStringList seedAnimeIds;
+    // Keyed by endpoint: "list".
+    QHash<QString, Fault> faults;
+
+    // The token's entries, seeded on first use.
+    QList<Entry> &entriesOf(const QString &token);
+    // Adds the anime to the token's favourites, newest first; answers the entry.
+    Entry add(const QString &token, const QString &animeId, const QJsonObject &anime = {});
+    // The token's entry for the anime, or null.
+    Entry *find(const QString &token, const QString &animeId);
+};
+
+// GET /api/v1/favorites?lang=..&page=.. for an access token (checked against the session when
+// one is given; "Bearer null" and a missing header answer 401 not_authenticated).
+std::shared_ptr<FavoriteFakeState> registerFavoriteRoutes(
+    FakeService &service, std::shared_ptr<SessionFakeState> session = nullptr);
+
+// The access token of a request; empty without one or for "Bearer null".
+QString bearerToken(const FakeRequest &request);
+
+} // namespace zuvo::fake
