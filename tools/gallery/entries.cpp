@@ -602,6 +602,8 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     for (Entry &entry : favoriteEntries())
         all.push_back(std::move(entry));
+    for (Entry &entry : episodeEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

@@ -33,4 +33,7 @@ void waitForCovers(QWidget *page);
 // The favourites tab.
 std::vector<Entry> favoriteEntries();
 
+// The episode list, its rows and sheets.
+std::vector<Entry> episodeEntries();
+
 } // namespace zuvo::gallery

@@ -150,13 +150,7 @@ EpisodesScreen::EpisodesScreen(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const bool persian = isPersian();
-    ZuvoAppBarConfig bar;
-    bar.title = m_anime.title;
-    bar.subtitle = m_anime.isCinemaMedia() ? pick(persian, "Movie", "فیلم")
-                                           : pick(persian, "Episode", "قسمت");
-    bar.showBack = true;
-    bar.isGlass = true;
-    m_appBar = new ZuvoAppBar(std::move(bar), this);
+    m_appBar = new ZuvoAppBar(ZuvoAppBarConfig {}, this);
     column->addWidget(m_appBar);
 
     auto *stackHolder = new QWidget(this);
@@ -186,7 +180,7 @@ EpisodesScreen::EpisodesScreen(
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(16, 16, 16, 16);
     header->setSpacing(12);
-    auto *kind = new ZuvoText(
+    auto *kind = m_kind = new ZuvoText(
         kindLabel(),
         [](const StyledCVontext &c) {
             ZuvoTextStyle style = c.textStyle().label();
@@ -281,9 +275,42 @@ QString EpisodesScreen::kindLabel() const
                                    : pick(isPersian(), "Episode", "قسمت");
 }
 
+void EpisodesScreen::applyTexts()
+{
+    const bool persian = isPersian();
+    ZuvoAppBarConfig bar;
+    bar.title = m_anime.title;
+    bar.subtitle = kindLabel();
+    bar.showBack = true;
+    bar.isGlass = true;
+    auto *fresh = new ZuvoAppBar(std::move(bar), this);
+    layout()->replaceWidget(m_appBar, fresh);
+    delete m_appBar;
+    m_appBar = fresh;
+    m_kind->setText(kindLabel());
+    if (m_seasonButton && m_selectedSeason) {
+        ZuvoContainedButtonConfig config = m_seasonButton->config();
+        config.text = seasonText(persian, m_selectedSeason->seasonNumber);
+        config.startIcon.clear();
+        config.endIcon.clear();
+        (persian ? config.endIcon : config.startIcon)
+            = QStringLiteral("assets/icons/arrow_down.svg");
+        m_seasonButton->setConfig(std::move(config));
+    }
+    if (m_countChip) {
+        ZuvoContainedButtonConfig config = m_countChip->config();
+        config.text
+            = QString::number(episodesSize(m_shownList.value_or(QList<AnimeEpisodeModel> {})))
+            + QLatin1Char(' ') + pick(persian, "Episodes", "قسمت");
+        m_countChip->setConfig(std::move(config));
+    }
+}
+
 void EpisodesScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_didRequestFirstLoad && !m_subscribed)
+        applyTexts();
     if (!m_subscribed) {
         if (RoutePage *page = RoutePage::of(this)) {
             AppRouters::routeObserver().subscribe(page, this);

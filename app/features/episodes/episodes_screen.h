@@ -44,6 +44,7 @@ public:
     static ScrollDecision decideScroll(
         qreal offset, qreal maxExtent, qreal lastOffset, bool hintShown);
 
+    const AnimeDetailModel &anime() const { return m_anime; }
     const std::optional<AnimeSeasonModel> &selectedSeason() const { return m_selectedSeason; }
     QList<EpisodesItem *> rows() const { return m_rows; }
     QScrollArea *list() const { return m_scroll; }
@@ -72,6 +73,8 @@ private:
     void onState();
     void rebuildList();
     void placeScrollButton();
+    // Texts follow the interface language, known once the screen is in the window.
+    void applyTexts();
     bool isPersian() const;
 
     AnimeDetailModel m_anime;
@@ -99,6 +102,7 @@ private:
     ZuvoContainedButton *m_seasonButton = nullptr;
     ZuvoContainedButton *m_scrollToEnd = nullptr;
     QWidget *m_header = nullptr;
+    class ZuvoText *m_kind = nullptr;
     QList<EpisodesItem *> m_rows;
 };
 

@@ -275,7 +275,8 @@ EpisodesItem::EpisodesItem(AnimeEpisodeModel episode, AnimeDetailModel anime,
     , m_anime(std::move(anime))
     , m_episodes(std::move(episodes))
     , m_authManager(sl().get<IAuthManager>())
-    , m_downloadManager(sl().get<IDownloadManager>())
+    , m_downloadManager(
+          sl().isRegistered<IDownloadManager>() ? sl().get<IDownloadManager>() : nullptr)
 {
     build();
     bindDownloadWatch();
@@ -387,7 +388,7 @@ std::optional<qint64> EpisodesItem::episodeDuration() const
 
 QCoro::Task<std::optional<DownloadTaskModel>> EpisodesItem::firstTaskValue()
 {
-    if (m_downloadTask)
+    if (m_downloadTask || !m_downloadManager)
         co_return m_downloadTask;
     // The watch answers the task now at once; only that first value is wanted.
     std::optional<DownloadTaskModel> first;
@@ -631,6 +632,18 @@ void EpisodesItem::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)
         refresh();
+}
+
+void EpisodesItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void EpisodesItem::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
 }
 
 void EpisodesItem::paintEvent(QPaintEvent *)
