@@ -16,6 +16,8 @@ class EpisodeBlocTest : public ProgressFixture
 protected:
     static void SetUpTestSuite()
     {
+        // The fixture's own boxes folder, away from the user's and other test processes'.
+        ProgressFixture::SetUpTestSuite();
         wait(MediaLinkDecryptor::init(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR)));
     }
 

@@ -30,6 +30,8 @@ class EpisodesScreenTest : public HomeFixture
 protected:
     static void SetUpTestSuite()
     {
+        // The fixture's own boxes folder, away from the user's and other test processes'.
+        HomeFixture::SetUpTestSuite();
         wait(MediaLinkDecryptor::init(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR)));
     }
 
