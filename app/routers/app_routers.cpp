@@ -1,6 +1,7 @@
 #include "routers/app_routers.h"
 
 #include "core/widgets/navigation_hook.h"
+#include "core/widgets/zuvo_feedback_states.h"
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/desktop/file_picker.h"
@@ -9,6 +10,7 @@
 #include "core/di/service_locator.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
+#include "features/episodes/episodes_screen.h"
 #include "features/player/zuvo_player_entry.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/profile_completion/profile_completion_screen.h"
@@ -345,10 +347,16 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
                 [id](TicketBloc &bloc) { bloc.add(TicketDetailRequestEvent { id }); });
             return new TicketDetailScreen(id, scope.read<TicketBloc>(), registeredFilePicker);
         });
-    b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &) {
+    b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
         const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
-        return placeholder("EpisodesScreen", state,
-            { { QStringLiteral("anime"), anime ? anime->id : QStringLiteral("none") } });
+        if (!anime) {
+            // Rebuilt with no anime remembered: nothing to list, only the way back.
+            ZuvoErrorStateConfig config;
+            config.showBack = true;
+            return new ZuvoErrorState(std::move(config));
+        }
+        scope.provideNew<EpisodeBloc>();
+        return new EpisodesScreen(*anime, scope.read<EpisodeBloc>());
     });
     b.insert(playerRouter().name, [](const RouteState &state, RouteScope &scope) {
         const auto arguments = PlayerRouteArguments::from(state);

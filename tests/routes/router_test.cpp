@@ -3,6 +3,9 @@
 #include "core/session/auth_manager.h"
 #include "core/utils/bloc.h"
 #include "core/widgets/navigation_hook.h"
+#include "core/widgets/zuvo_feedback_states.h"
+#include "features/episodes/data/repository/episode_repository.h"
+#include "features/episodes/episodes_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
@@ -214,7 +217,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
             { { "openCreateForm", "false" } } },
         { "/mainWrapper/support?intent=Create", {}, "SupportGateScreen", "support",
             { { "openCreateForm", "false" } } },
-        { "/animeEpisodes", anime("a9"), "EpisodesScreen", "animeEpisodes", { { "anime", "a9" } } },
         { "/download?title=T&jsonPlayer=https%3A%2F%2Fm%2Fa%2520b.json", {}, "DownloadScreen",
             "download", { { "title", "T" }, { "jsonPlayer", "https://m/a%20b.json" } } },
         { "/download", {}, "DownloadScreen", "download",
@@ -338,15 +340,47 @@ TEST_F(RouterFixture, EachPlayerPageHasItsOwnLoaderClosedWithIt)
     EXPECT_EQ(loaderOf(), first);
 }
 
+namespace {
+
+// An episode list that never arrives: the screen only needs its holder.
+class SilentEpisodes : public IEpisodeRepository
+{
+public:
+    QCoro::Task<DataState<QList<AnimeEpisodeModel>>> episodes(
+        QString, QString, std::shared_ptr<CancelToken>) override
+    {
+        co_return DataState<QList<AnimeEpisodeModel>>::success({});
+    }
+    QCoro::Task<bool> sendWatchProgress(QString, EpisodeProgressRequest) override
+    {
+        co_return false;
+    }
+    QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
+        QString, EpisodeProgressRequest) override
+    {
+        co_return WatchProgressDelivery::failed;
+    }
+};
+
+} // namespace
+
 TEST_F(RouterFixture, RememberedExtrasAreKeptPerRoute)
 {
+    sl().registerFactory<EpisodeBloc>(
+        [] { return std::make_shared<EpisodeBloc>(std::make_shared<SilentEpisodes>()); });
     m_session.notifier.setValue(true);
     AppRouter *router = appRouter();
+    // Without any anime remembered the list has nothing to show but the way back.
+    wait(router->push(QStringLiteral("/animeEpisodes")));
+    ASSERT_TRUE(router->currentPage());
+    EXPECT_TRUE(qobject_cast<ZuvoErrorState *>(router->currentPage()->screen()));
     wait(router->push(QStringLiteral("/animeEpisodes"), anime("first")));
     wait(router->push(QStringLiteral("/mainWrapper/profileDetails"), user(5, "neda")));
     wait(router->push(QStringLiteral("/mainWrapper/homeSectionList"), std::any(3)));
     wait(router->push(QStringLiteral("/animeEpisodes")));
-    EXPECT_EQ(placeholderOf(router)->argument("anime"), QStringLiteral("first"));
+    auto *episodes = qobject_cast<EpisodesScreen *>(router->currentPage()->screen());
+    ASSERT_TRUE(episodes);
+    EXPECT_EQ(episodes->anime().id, QStringLiteral("first"));
     wait(router->push(QStringLiteral("/mainWrapper/profileDetails")));
     EXPECT_EQ(placeholderOf(router)->argument("user"), QStringLiteral("neda #5"));
 }

@@ -610,6 +610,8 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     for (Entry &entry : profileTabEntries())
         all.push_back(std::move(entry));
+    for (Entry &entry : episodeEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

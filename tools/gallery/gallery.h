@@ -43,4 +43,7 @@ std::vector<Entry> searchEntries();
 // The profile tab, its user card and placeholder; settings and its sheets.
 std::vector<Entry> profileTabEntries();
 
+// The episode list, its rows and sheets.
+std::vector<Entry> episodeEntries();
+
 } // namespace zuvo::gallery

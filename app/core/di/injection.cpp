@@ -16,6 +16,7 @@
 #include "features/anime_detail/bloc/anime_detail_bloc.h"
 #include "features/anime_detail/data/datasource/anime_detail_datasource.h"
 #include "features/anime_detail/data/repository/anime_detail_repository.h"
+#include "features/episodes/bloc/episode_bloc.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/favorites/bloc/favorite_bloc.h"
 #include "features/favorites/data/datasource/favorite_datasource.h"
@@ -283,6 +284,8 @@ void registerBlocs(ServiceLocator *sl)
         return std::make_shared<ProfileBloc>(
             sl->get<IProfileRepository>(), sl->get<IAuthManager>()->loginNotifier());
     });
+    sl->registerFactory<EpisodeBloc>(
+        [sl] { return std::make_shared<EpisodeBloc>(sl->get<IEpisodeRepository>()); });
     sl->registerFactory<AnimeDetailBloc>(
         [sl] { return std::make_shared<AnimeDetailBloc>(sl->get<IAnimeDetailRepository>()); });
     // One list for the whole process, shared by the tab and the detail page; never closed.

@@ -75,6 +75,11 @@ public:
     virtual QCoro::Task<void> updateWatchPosition(QString episodeId, qint64 seconds) = 0;
     // Completions recorded while no handler was installed reach the new one at once, in order.
     virtual void setTaskCompletedHandler(TaskCompletedHandler handler) = 0;
+    // The task now (or its absence) at once, then every change of it, for as long as context
+    // lives; disconnecting the answer ends the watch.
+    virtual QMetaObject::Connection watchTask(const QString &taskId, QObject *context,
+        std::function<void(const std::optional<DownloadTaskModel> &)> listener)
+        = 0;
 };
 
 struct PartTransfer;
@@ -134,10 +139,8 @@ public:
     // All tasks in the order they were added.
     QList<DownloadTaskModel> getAllSync() const { return tasks(); }
     DownloadTaskGroups getAllSyncAsGroup() const;
-    // The task now (or its absence) at once, then every change sent to its watchers, for as long
-    // as context lives.
     QMetaObject::Connection watchTask(const QString &taskId, QObject *context,
-        std::function<void(const std::optional<DownloadTaskModel> &)> listener);
+        std::function<void(const std::optional<DownloadTaskModel> &)> listener) override;
     // Later group emissions only; readers take getAllSyncAsGroup first.
     QMetaObject::Connection watchAllAsGroup(
         QObject *context, std::function<void(const DownloadTaskGroups &)> listener);

@@ -84,6 +84,21 @@ QJsonObject episode(const MediaFakeState &state, const QString &baseHost, const 
     return e;
 }
 
+FakeResponse listFor(const MediaFakeState &state, const QString &baseHost, const QString &season)
+{
+    if (state.cannedSeasons.contains(season))
+        return FakeResponse::json(state.cannedSeasons.value(season));
+    if (season == u"s1" || season == u"slow") {
+        return FakeResponse::json(QJsonArray { episode(state, baseHost, season, 1),
+            episode(state, baseHost, season, 2), episode(state, baseHost, season, 3) });
+    }
+    if (season == u"broken") {
+        return FakeResponse::json(QJsonArray {
+            episode(state, baseHost, season, 1), episode(state, baseHost, season, 2, false) });
+    }
+    return FakeResponse::json(QJsonArray {});
+}
+
 FakeResponse mirrorFailure(int failure)
 {
     if (failure == MediaFakeState::dropMirror)
@@ -108,15 +123,12 @@ std::shared_ptr<MediaFakeState> registerMediaRoutes(FakeService &service, QByteA
     service.route("GET", "/api/v1/episodes", [state](const FakeRequest &request) {
         const QString season = request.query.queryItemValue(QStringLiteral("season"));
         const QString baseHost = baseHostOf(request, *state);
-        if (season == u"s1") {
-            return FakeResponse::json(QJsonArray { episode(*state, baseHost, season, 1),
-                episode(*state, baseHost, season, 2), episode(*state, baseHost, season, 3) });
-        }
-        if (season == u"broken") {
-            return FakeResponse::json(QJsonArray { episode(*state, baseHost, season, 1),
-                episode(*state, baseHost, season, 2, false) });
-        }
-        return FakeResponse::json(QJsonArray {});
+        if (season == u"failing" || state->failingSeasons.contains(season))
+            return FakeResponse::empty(500, "Internal Server Error");
+        const int delay = season == u"slow" ? 400 : state->slowSeasons.value(season, 0);
+        FakeResponse answer = listFor(*state, baseHost, season);
+        answer.delayMs = delay;
+        return answer;
     });
 
     service.route("*", "/media/*", [state](const FakeRequest &request) {

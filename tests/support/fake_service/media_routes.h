@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -19,14 +21,20 @@ struct MediaFakeState
     // Mirror label -> how its files answer: an HTTP status, or dropMirror / stallMirror.
     QHash<QString, int> mirrorFailure;
     QByteArray mediaBytes = QByteArray(4096, 'z');
+    // Seasons whose lists answer this many milliseconds late, and seasons that answer 500.
+    QHash<QString, int> slowSeasons;
+    QSet<QString> failingSeasons;
+    // Lists served as they are (the episode objects, unsealed), by season.
+    QHash<QString, QJsonArray> cannedSeasons;
 
     static constexpr int dropMirror = -1;
     static constexpr int stallMirror = -2;
 };
 
 // GET /api/v1/episodes?season=&lang= (season "s1" plays; season "broken" holds a link that
-// cannot be decrypted), mirror files under /media/ (GET with ranges, HEAD), hard-sub link
-// lists under /lists/{episode}.json. Without a key the development key of assets/.env is used.
+// cannot be decrypted; season "slow" answers after 400 ms, "failing" with 500), mirror files under
+// /media/ (GET with ranges, HEAD), hard-sub link lists under /lists/{episode}.json. Without a key
+// the development key of assets/.env is used.
 std::shared_ptr<MediaFakeState> registerMediaRoutes(
     FakeService &service, QByteArray mediaLinkKey = {});
 

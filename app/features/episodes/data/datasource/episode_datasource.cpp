@@ -1,6 +1,7 @@
 #include "features/episodes/data/datasource/episode_datasource.h"
 
 #include "core/network/http_client.h"
+#include "core/network/path_segment.h"
 #include "core/session/auth_manager.h"
 
 #include <QVariantMap>
@@ -27,6 +28,20 @@ QCoro::Task<RequestOptions> requestOptions(std::shared_ptr<IAuthManager> authMan
 
 } // namespace
 
+QCoro::Task<QList<AnimeEpisodeModel>> EpisodeDatasourceIMPL::episodes(
+    QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel)
+{
+    std::shared_ptr<HttpClient> client = m_client;
+    RequestOptions options = co_await requestOptions(m_authManager);
+    options.query
+        = { { QString::fromLatin1("season"), seasonId }, { QString::fromLatin1("lang"), lang } };
+    options.cancelToken = std::move(cancel);
+    const HttpResponse response = co_await client->get(QString::fromLatin1("episodes"), options);
+    QList<AnimeEpisodeModel> list
+        = co_await AnimeEpisodeModel::listFromEncryptedJson(json::parse(response.rawBody));
+    co_return list;
+}
+
 QCoro::Task<void> EpisodeDatasourceIMPL::sendWatchProgress(
     QString episodeId, EpisodeProgressRequest request)
 {
@@ -36,8 +51,8 @@ QCoro::Task<void> EpisodeDatasourceIMPL::sendWatchProgress(
         { QString::fromLatin1("watch_delta_seconds"), request.watchDeltaSeconds },
         { QString::fromLatin1("position_seconds"), request.positionSeconds },
     };
-    co_await client->post(
-        QString::fromLatin1("episodes/") + episodeId + QString::fromLatin1("/progress"),
+    co_await client->post(QString::fromLatin1("episodes/") + encodePathSegment(episodeId)
+            + QString::fromLatin1("/progress"),
         QVariant(body), options);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/model/anime_episode_model.h"
 #include "core/model/episode_watch_progress_model.h"
 
 #include <QCoroTask>
@@ -7,6 +8,7 @@
 
 namespace zuvo {
 
+class CancelToken;
 class HttpClient;
 class IAuthManager;
 
@@ -14,6 +16,10 @@ class IEpisodeDatasource
 {
 public:
     virtual ~IEpisodeDatasource() = default;
+    // GET "episodes?season=&lang=": one unpaged list; one bad element fails the whole list.
+    virtual QCoro::Task<QList<AnimeEpisodeModel>> episodes(
+        QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel = nullptr)
+        = 0;
     // POST "episodes/{episodeId}/progress"; the answer is ignored. Throws on any failure.
     virtual QCoro::Task<void> sendWatchProgress(QString episodeId, EpisodeProgressRequest request)
         = 0;
@@ -25,7 +31,9 @@ public:
     EpisodeDatasourceIMPL(
         std::shared_ptr<HttpClient> client, std::shared_ptr<IAuthManager> authManager);
 
-    // Sends the bearer header only when a token is stored.
+    // Both calls send the bearer header only when a token is stored.
+    QCoro::Task<QList<AnimeEpisodeModel>> episodes(
+        QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel) override;
     QCoro::Task<void> sendWatchProgress(QString episodeId, EpisodeProgressRequest request) override;
 
 private:

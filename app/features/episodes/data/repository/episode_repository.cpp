@@ -1,6 +1,8 @@
 #include "features/episodes/data/repository/episode_repository.h"
 
+#include "core/model/cover_host.h"
 #include "core/network/transport_error.h"
+#include "core/network/zuvo_exception.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 
 namespace zuvo {
@@ -8,6 +10,24 @@ namespace zuvo {
 EpisodeRepositoryIMPL::EpisodeRepositoryIMPL(std::shared_ptr<IEpisodeDatasource> datasource)
     : m_datasource(std::move(datasource))
 { }
+
+QCoro::Task<DataState<QList<AnimeEpisodeModel>>> EpisodeRepositoryIMPL::episodes(
+    QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel)
+{
+    std::shared_ptr<IEpisodeDatasource> datasource = m_datasource;
+    try {
+        const QList<AnimeEpisodeModel> list = co_await datasource->episodes(
+            std::move(seasonId), std::move(lang), std::move(cancel));
+        QList<AnimeEpisodeModel> rewritten;
+        rewritten.reserve(list.size());
+        for (const AnimeEpisodeModel &episode : list)
+            rewritten.append(episode.withThumbnailUrl(rewriteCoverHost(episode.thumbnailUrl)));
+        co_return DataState<QList<AnimeEpisodeModel>>::success(rewritten);
+    } catch (...) {
+        co_return DataState<QList<AnimeEpisodeModel>>::failure(
+            ZuvoException::toZuvoException(std::current_exception()));
+    }
+}
 
 QCoro::Task<bool> EpisodeRepositoryIMPL::sendWatchProgress(
     QString episodeId, EpisodeProgressRequest request)

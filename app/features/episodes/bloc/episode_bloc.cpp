@@ -1,0 +1,57 @@
+#include "features/episodes/bloc/episode_bloc.h"
+
+#include "core/network/http_types.h"
+#include "features/episodes/data/repository/episode_repository.h"
+
+namespace zuvo {
+
+EpisodeState EpisodeState::copyWith(bool loading, std::optional<QList<AnimeEpisodeModel>> episodes,
+    std::optional<ZuvoException> error, bool clearEpisodes, bool clearError) const
+{
+    EpisodeState next = *this;
+    next.loading = loading;
+    if (clearEpisodes)
+        next.episodesUp.reset();
+    else if (episodes)
+        next.episodesUp = std::move(episodes);
+    if (clearError)
+        next.errorUp.reset();
+    else if (error)
+        next.errorUp = std::move(error);
+    return next;
+}
+
+EpisodeBloc::EpisodeBloc(std::shared_ptr<IEpisodeRepository> repository, QObject *parent)
+    : Bloc(EpisodeState {}, parent)
+    , m_repository(std::move(repository))
+{
+    on<EpisodeRequestEvent>(EventTransform::restartable,
+        [this](EpisodeRequestEvent event, std::shared_ptr<Emitter> emitter) {
+            return request(std::move(event), std::move(emitter));
+        });
+}
+
+QCoro::Task<void> EpisodeBloc::request(EpisodeRequestEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<EpisodeBloc> self(this);
+    const std::shared_ptr<IEpisodeRepository> repository = m_repository;
+    auto cancel = std::make_shared<CancelToken>();
+    emitter->onCancel([cancel] { cancel->cancel(); });
+    if (!event.silent)
+        setState(emitter, state().copyWith(true, std::nullopt, std::nullopt, false, true));
+    QCoro::Task<DataState<QList<AnimeEpisodeModel>>> pending
+        = repository->episodes(event.seasonId, event.lang, cancel);
+    const DataState<QList<AnimeEpisodeModel>> result = co_await std::move(pending);
+    // Superseded or closed: the newer request decides what shows.
+    if (!self || emitter->isDone())
+        co_return;
+    if (result.isSuccess()) {
+        setState(emitter, state().copyWith(false, result.data(), std::nullopt, false, true));
+        co_return;
+    }
+    // A failed silent reload leaves the list on screen as it was.
+    if (!event.silent)
+        setState(emitter, state().copyWith(false, std::nullopt, result.error(), true, false));
+}
+
+} // namespace zuvo

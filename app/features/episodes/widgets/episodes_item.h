@@ -1,0 +1,97 @@
+#pragma once
+// One row of a season's episode list: thumbnail with the viewer's progress, title, release line
+// and the download control. Play and download pass the sign-in and premium gates first.
+#include "core/model/anime_detail_model.h"
+#include "core/model/anime_episode_model.h"
+#include "core/model/download_task_model.h"
+
+#include <QCoroTask>
+#include <QMetaObject>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QLabel;
+
+namespace zuvo {
+
+class IAuthManager;
+class IDownloadManager;
+class ZuvoCachedNetworkImage;
+class ZuvoText;
+
+class EpisodesItem : public QWidget
+{
+    Q_OBJECT
+public:
+    EpisodesItem(AnimeEpisodeModel episode, AnimeDetailModel anime,
+        QList<AnimeEpisodeModel> episodes, QWidget *parent = nullptr);
+    ~EpisodesItem() override;
+
+    const AnimeEpisodeModel &episode() const { return m_episode; }
+    // The list reuses rows by position: a new episode id drops the task watch.
+    void setEpisode(AnimeEpisodeModel episode, QList<AnimeEpisodeModel> episodes);
+
+    // "Episode 4" / "Episode 4-5", or the cinema title.
+    static QString getTitle(
+        const AnimeEpisodeModel &episode, const AnimeDetailModel &anime, bool persian);
+    // Handed to the player and the download page; ASCII digits in both languages.
+    static QString playbackTitle(
+        const AnimeEpisodeModel &episode, const AnimeDetailModel &anime, bool persian);
+    static QString cinemaDisplayTitle(
+        const AnimeEpisodeModel &episode, const AnimeDetailModel &anime);
+    static bool looksLikeEpisodeLabel(const QString &text);
+    // "mm:ss", or "hh:mm:ss" from an hour on; empty below 0.
+    static QString formatPositionLabel(qint64 seconds);
+    // The label under the progress tick: the service's own, else the position's.
+    static QString progressLabel(const EpisodeWatchProgressModel &progress);
+
+    // The thumbnail, title and release line start this.
+    QCoro::Task<void> onRowPlayTap();
+    // The download control's tap.
+    QCoro::Task<void> onDownloadTap();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    void refresh();
+    void bindDownloadWatch();
+    void cancelDownloadWatch();
+    bool isPersian() const;
+    std::optional<qint64> episodeDuration() const;
+    void openOnlinePlayer(const QString &title);
+    void openLocalPlayer(const DownloadTaskModel &task, const QString &title);
+    QCoro::Task<std::optional<DownloadTaskModel>> firstTaskValue();
+
+    AnimeEpisodeModel m_episode;
+    AnimeDetailModel m_anime;
+    QList<AnimeEpisodeModel> m_episodes;
+    std::shared_ptr<IAuthManager> m_authManager;
+    std::shared_ptr<IDownloadManager> m_downloadManager;
+    QMetaObject::Connection m_downloadWatch;
+    // Nothing sets a task here yet: the status form of the control waits for in-app downloads.
+    std::optional<DownloadTaskModel> m_downloadTask;
+
+    QWidget *m_thumbFrame = nullptr;
+    ZuvoCachedNetworkImage *m_thumbnail = nullptr;
+    QWidget *m_progressOverlay = nullptr;
+    ZuvoText *m_title = nullptr;
+    ZuvoText *m_release = nullptr;
+    QWidget *m_clock = nullptr;
+    ZuvoText *m_duration = nullptr;
+};
+
+// The gates' sheets; each completes when it closed. "Go to Login" pushes the sign-in screen,
+// "Buy a subscription" the plans page under the main shell.
+QCoro::Task<void> showLoginRequiredModal(QWidget *context);
+QCoro::Task<void> showPremiumRequiredModal(QWidget *context);
+// "offline", "online", or none when dismissed. A ticked "Don't ask again" is reported through
+// dontAskAgain only when the sheet closed with an answer.
+QCoro::Task<std::optional<QString>> showPlaybackModeSheet(QWidget *context, bool *dontAskAgain);
+
+} // namespace zuvo
