@@ -15,6 +15,9 @@
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
+#include "core/desktop/platform_services.h"
+#include "core/desktop/share.h"
+#include "features/anime_detail/anime_detail_screen.h"
 #include "features/checkout_payment/checkout_payment_screen.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/payment/presentation/pages/payment_page.h"
@@ -194,6 +197,9 @@ std::function<void()> checkoutProfileReload()
     };
 }
 
+// Defined with the route guard below.
+QCoro::Task<bool> signedIn();
+
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
 {
     return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
@@ -229,9 +235,15 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         const auto arguments = MainWrapperArguments::from(state);
         return new MainWrapperScreen(arguments.page, extraAs<AppUpdateArgs>(arguments.updateArgs));
     });
-    b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("AnimeDetailScreen", state,
-            { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
+    b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        if (!sl().isRegistered<AnimeDetailBloc>())
+            return placeholder("AnimeDetailScreen", state,
+                { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
+        // A holder of its own, created at first use and closed with the route.
+        scope.provideNew<AnimeDetailBloc>();
+        return new AnimeDetailScreen(state.queryOrEmpty(QStringLiteral("id")),
+            scope.read<AnimeDetailBloc>(), [] { return signedIn(); },
+            platformService<IShare>());
     });
     b.insert(checkoutPaymentRouter().name, [](const RouteState &state, RouteScope &) {
         return new CheckoutPaymentScreen(
