@@ -605,6 +605,8 @@ std::vector<Entry> entries()
     for (Entry &entry : profileEntries())
         all.push_back(std::move(entry));
     appendDownloadEntries(all);
+    for (Entry &entry : detailEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

@@ -37,4 +37,6 @@ std::vector<Entry> profileEntries();
 // The in-app download dialog.
 void appendDownloadEntries(std::vector<Entry> &entries);
 
+// The anime detail page, its placeholders and sheets.
+std::vector<Entry> detailEntries();
 } // namespace zuvo::gallery

@@ -22,6 +22,7 @@
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "style/app_colors.h"
+#include "style/theme_controller.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -155,12 +156,13 @@ QString AnimeDetailScreen::shareLink() const
 void AnimeDetailScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    followTheme(this, [this] { onEnvironment(); });
     onEnvironment();
 }
 
 void AnimeDetailScreen::onEnvironment()
 {
+    // The page may have been shown before it had a themed ancestor.
+    followTheme(this, [this] { onEnvironment(); });
     const QString key = m_animeId + QLatin1Char('_') + languageCode();
     if (m_requestKey == key)
         return;
@@ -389,6 +391,7 @@ void AnimeDetailScreen::placeTopBar()
 void AnimeDetailScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    onEnvironment();
     if (m_hero) {
         const StyledCVontext context(this);
         m_hero->setFixedHeight(

@@ -50,6 +50,7 @@ public:
     AnimeEpisodeCountdownBanner *countdownBanner() const { return m_countdown; }
     AnimeBroadcastDeviationBanner *deviationBanner() const { return m_deviation; }
     QWidget *topBar() const { return m_topBar; }
+    const AnimeDetailState &state() const { return m_bloc->state(); }
     // The link the share button offers.
     QString shareLink() const;
 
