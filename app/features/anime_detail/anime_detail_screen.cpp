@@ -378,11 +378,12 @@ void AnimeDetailScreen::placeTopBar()
     m_topBar->layout()->activate();
     const int height = m_topBar->sizeHint().height();
     m_topBar->setGeometry(side, 8, std::max(0, width() - 2 * side), height);
-    if (m_countdown->isVisible()) {
-        QWidget *row = m_countdown->parentWidget();
+    if (!m_countdown->isHidden()) {
+        // Centred over the whole row, whatever the buttons beside it.
         const QSize size = m_countdown->sizeHint();
-        m_countdown->setGeometry((row->width() - size.width()) / 2,
-            (row->height() - size.height()) / 2, size.width(), size.height());
+        const int rowHeight = m_back->sizeHint().height();
+        m_countdown->setGeometry((m_topBar->width() - size.width()) / 2,
+            (rowHeight - size.height()) / 2, size.width(), size.height());
         m_countdown->raise();
     }
     m_topBar->raise();
