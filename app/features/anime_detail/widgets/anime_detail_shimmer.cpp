@@ -278,6 +278,19 @@ void AnimeDetailLoadingShimmer::placeHero()
     m_back->raise();
 }
 
+void AnimeDetailLoadingShimmer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The direction is known only once the placeholder sits in its window.
+    auto *back = static_cast<ZuvoIconButton *>(m_back);
+    ZuvoIconButtonConfig config = back->config();
+    config.svgAsset = StyledCVontext(this).getLocaleDirectionRTL()
+        ? QStringLiteral("assets/icons/arrow-right.svg")
+        : QStringLiteral("assets/icons/arrow-left.svg");
+    back->setConfig(config);
+    placeHero();
+}
+
 void AnimeDetailLoadingShimmer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -58,6 +58,7 @@ public:
     QWidget *backButton() const { return m_back; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
