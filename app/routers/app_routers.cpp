@@ -23,6 +23,9 @@
 #include "features/profile/bloc/profile_bloc.h"
 #include "core/db/settings_readers.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
+#include "core/desktop/platform_services.h"
+#include "core/desktop/share.h"
+#include "features/anime_detail/anime_detail_screen.h"
 #include "features/checkout_payment/checkout_payment_screen.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/payment/presentation/pages/payment_page.h"
@@ -217,6 +220,8 @@ SupportPremiumTest supportPremiumTest(std::weak_ptr<ProfileBloc> profile)
         return supportPremium(own, SettingsReaders::premiumStatus());
     };
 }
+// Defined with the route guard below.
+QCoro::Task<bool> signedIn();
 
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
 {
@@ -253,9 +258,15 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         const auto arguments = MainWrapperArguments::from(state);
         return new MainWrapperScreen(arguments.page, extraAs<AppUpdateArgs>(arguments.updateArgs));
     });
-    b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("AnimeDetailScreen", state,
-            { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
+    b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        if (!sl().isRegistered<AnimeDetailBloc>())
+            return placeholder("AnimeDetailScreen", state,
+                { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
+        // A holder of its own, created at first use and closed with the route.
+        scope.provideNew<AnimeDetailBloc>();
+        return new AnimeDetailScreen(state.queryOrEmpty(QStringLiteral("id")),
+            scope.read<AnimeDetailBloc>(), [] { return signedIn(); },
+            platformService<IShare>());
     });
     b.insert(checkoutPaymentRouter().name, [](const RouteState &state, RouteScope &) {
         return new CheckoutPaymentScreen(

@@ -612,6 +612,8 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     for (Entry &entry : episodeEntries())
         all.push_back(std::move(entry));
+    for (Entry &entry : detailEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

@@ -46,4 +46,6 @@ std::vector<Entry> profileTabEntries();
 // The episode list, its rows and sheets.
 std::vector<Entry> episodeEntries();
 
+// The anime detail page, its placeholders and sheets.
+std::vector<Entry> detailEntries();
 } // namespace zuvo::gallery

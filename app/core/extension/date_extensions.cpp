@@ -103,4 +103,17 @@ QString infoCardDetail(const QString &key, const QString &value, const AppLocali
     return v;
 }
 
+QList<CardAnimeDetailModel> cardAnimeDetail(
+    const AnimeDetailModel &record, const AppLocalizations &texts)
+{
+    QList<CardAnimeDetailModel> cards;
+    for (const AnimeInfoCardModel &card : record.infoSection) {
+        const QString key = card.key.value_or(QString());
+        cards.append({ infoCardTitle(key, card.title, texts),
+            infoCardIconAsset(infoCardIconName(key, card.icon.value_or(QString()))),
+            infoCardDetail(key, card.value, texts) });
+    }
+    return cards;
+}
+
 } // namespace zuvo

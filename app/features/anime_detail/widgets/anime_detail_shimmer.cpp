@@ -1,0 +1,348 @@
+#include "features/anime_detail/widgets/anime_detail_shimmer.h"
+
+#include "core/extension/extensions.h"
+#include "core/widgets/navigation_hook.h"
+#include "core/widgets/zuvo_icon_button.h"
+#include "core/widgets/zuvo_shimmer.h"
+#include "features/anime_detail/widgets/anime_detail_hero.h"
+#include "style/app_colors.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+namespace zuvo {
+
+namespace {
+
+QColor blend(QColor from, QColor to, qreal t)
+{
+    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+        from.greenF() + (to.greenF() - from.greenF()) * t,
+        from.blueF() + (to.blueF() - from.blueF()) * t);
+}
+
+ZuvoShimmerBox *box(std::optional<qreal> width, qreal height, qreal radius, QWidget *parent)
+{
+    auto *shape = new ZuvoShimmerBox(width, height, radius, parent);
+    if (width)
+        shape->setFixedWidth(int(*width));
+    shape->setFixedHeight(int(height));
+    return shape;
+}
+
+// The hero placeholder's darkening: 22 % black and the bottom fade into the surface.
+class HeroShadeOverlay : public QWidget
+{
+public:
+    explicit HeroShadeOverlay(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 56));
+        const qreal fade = std::clamp(0.32 * height(), 100.0, 160.0);
+        QLinearGradient bottom(0, height() - fade, 0, height());
+        bottom.setColorAt(0, Qt::transparent);
+        bottom.setColorAt(0.4, QColor::fromRgba(0x59000000));
+        bottom.setColorAt(0.72, QColor::fromRgba(0xB8000000));
+        bottom.setColorAt(1, StyledCVontext(this).colors().surface());
+        p.fillRect(QRectF(0, height() - fade, width(), fade), bottom);
+    }
+};
+
+class EpisodeRowShimmer : public QWidget
+{
+public:
+    EpisodeRowShimmer(qreal rowHeight, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("_EpisodeRowShimmer"));
+        setFixedHeight(int(rowHeight));
+        m_thumb = box({}, 0, 16, this);
+        m_title = box({}, 16, 6, this);
+        m_subtitle = box({}, 12, 6, this);
+        m_footer = box({}, 12, 6, this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(StyledCVontext(this).colors().surface());
+        p.drawRoundedRect(rect(), 16, 16);
+    }
+    void resizeEvent(QResizeEvent *) override
+    {
+        const qreal inner = width() - 32;
+        const qreal thumbWidth = std::clamp(0.26 * inner, 44.0, 88.0);
+        const qreal thumbHeight = thumbWidth * 3 / 4;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        auto place = [&](QWidget *w, qreal x, qreal y, qreal wd, qreal h) {
+            const int left = rtl ? int(width() - x - wd) : int(x);
+            w->setFixedSize(int(wd), int(h));
+            w->move(left, int(y));
+        };
+        place(m_thumb, 16, (height() - thumbHeight) / 2, thumbWidth, thumbHeight);
+        const qreal columnX = 16 + thumbWidth + 8;
+        const qreal columnWidth = std::max(0.0, width() - 16 - columnX);
+        place(m_title, columnX, 16, std::min(0.45 * inner, columnWidth), 16);
+        place(m_subtitle, columnX, 36, std::min(0.28 * inner, columnWidth), 12);
+        place(m_footer, columnX, height() - 16 - 12, std::min(0.55 * inner, columnWidth), 12);
+    }
+
+private:
+    QWidget *m_thumb;
+    QWidget *m_title;
+    QWidget *m_subtitle;
+    QWidget *m_footer;
+};
+
+} // namespace
+
+MovingHighlightShimmer::MovingHighlightShimmer(qreal radius, QWidget *parent)
+    : QWidget(parent)
+    , m_radius(radius)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+MovingHighlightShimmer::~MovingHighlightShimmer() = default;
+
+QColor MovingHighlightShimmer::baseColor(bool dark)
+{
+    return QColor::fromRgba(dark ? 0xFF2A2A32 : 0xFFE0E0E0);
+}
+
+QColor MovingHighlightShimmer::highlightColor(bool dark)
+{
+    return blend(baseColor(dark), QColor::fromRgba(dark ? 0xFF171721 : 0xFFF5F5F5), 0.55);
+}
+
+bool MovingHighlightShimmer::isAnimating() const
+{
+    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+}
+
+void MovingHighlightShimmer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_animation)
+        return;
+    m_animation = new QVariantAnimation(this);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(1500);
+    m_animation->setLoopCount(-1);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_phase = value.toReal();
+        update();
+    });
+    m_animation->start();
+}
+
+void MovingHighlightShimmer::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_animation)
+        m_animation->deleteLater();
+}
+
+void MovingHighlightShimmer::paintEvent(QPaintEvent *)
+{
+    const bool dark = StyledCVontext(this).isDarkMode();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect(), m_radius, m_radius);
+    const qreal band = std::max<qreal>(width(), 1) * 0.6;
+    const qreal centre = -band + m_phase * (width() + 2 * band);
+    QLinearGradient sweep(centre - band / 2, 0, centre + band / 2, 0);
+    sweep.setColorAt(0, baseColor(dark));
+    sweep.setColorAt(0.5, highlightColor(dark));
+    sweep.setColorAt(1, baseColor(dark));
+    p.fillPath(shape, sweep);
+}
+
+AnimeDetailHeroBackdropShimmer::AnimeDetailHeroBackdropShimmer(QWidget *parent)
+    : MovingHighlightShimmer(0, parent)
+{
+    setObjectName(QStringLiteral("heroBackdropShimmer"));
+}
+
+AnimeDetailHeroPosterShimmer::AnimeDetailHeroPosterShimmer(qreal radius, QWidget *parent)
+    : MovingHighlightShimmer(radius, parent)
+{
+    setObjectName(QStringLiteral("heroPosterShimmer"));
+}
+
+AnimeDetailLoadingShimmer::AnimeDetailLoadingShimmer(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("animeDetailLoadingShimmer"));
+    const StyledCVontext context(parent ? parent : this);
+    const qreal windowWidth = context.width();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 64);
+    column->setSpacing(0);
+
+    m_hero = new QWidget(this);
+    m_hero->setObjectName(QStringLiteral("heroShimmer"));
+    new AnimeDetailHeroBackdropShimmer(m_hero);
+    new HeroShadeOverlay(m_hero);
+    m_poster = new AnimeDetailHeroPosterShimmer(animeDetailHeroPosterRadius, m_hero);
+    m_heroLines = new QWidget(m_hero);
+    auto *lines = new QVBoxLayout(m_heroLines);
+    lines->setContentsMargins(16, 8, 16, 8);
+    lines->setSpacing(4);
+    lines->addWidget(box(0.55 * windowWidth, 18, 6, m_heroLines));
+    lines->addWidget(box(0.35 * windowWidth, 12, 6, m_heroLines));
+    lines->addWidget(box(0.42 * windowWidth, 12, 6, m_heroLines));
+    m_hero->setFixedHeight(
+        int(AnimeDetailHero::heightFor(context.fromFactory(), context.height())));
+    column->addWidget(m_hero);
+
+    m_actions = new QWidget(this);
+    m_actions->setObjectName(QStringLiteral("actionRowShimmer"));
+    auto *actions = new QHBoxLayout(m_actions);
+    actions->setContentsMargins(16, 8, 16, 0);
+    actions->setSpacing(16);
+    actions->addWidget(box({}, 38, 16, m_actions), 1);
+    actions->addWidget(box(38, 38, 16, m_actions));
+    column->addWidget(m_actions);
+
+    auto *rest = new QVBoxLayout;
+    rest->setContentsMargins(16, 16, 16, 0);
+    rest->setSpacing(16);
+    auto *chips = new WrapRow(4, 4, this);
+    for (qreal width : { 88.0, 72.0, 96.0, 64.0, 80.0 })
+        chips->addItem(box(width, 22, 24, chips));
+    rest->addWidget(chips);
+    rest->addWidget(box(64, 16, 6, this));
+    auto *genres = new WrapRow(12, 12, this);
+    for (qreal width : { 64.0, 80.0, 56.0, 72.0 })
+        genres->addItem(box(width, 22, 14, genres));
+    rest->addWidget(genres);
+    rest->addWidget(box(76.8, 16, 6, this));
+    rest->addWidget(box({}, 12, 6, this));
+    rest->addWidget(box({}, 12, 6, this));
+    rest->addWidget(box(0.7 * windowWidth, 12, 6, this));
+    column->addLayout(rest);
+    column->addStretch(1);
+
+    ZuvoIconButtonConfig back;
+    back.svgAsset = context.getLocaleDirectionRTL() ? QStringLiteral("assets/icons/arrow-right.svg")
+                                                    : QStringLiteral("assets/icons/arrow-left.svg");
+    QPointer<AnimeDetailLoadingShimmer> self(this);
+    back.onTap = [self] {
+        if (!self)
+            return;
+        if (RouteStack *stack = routeStackOf(self))
+            stack->pop();
+    };
+    m_back = new ZuvoIconButton(back, this);
+    m_back->setObjectName(QStringLiteral("shimmerBack"));
+}
+
+void AnimeDetailLoadingShimmer::placeHero()
+{
+    const StyledCVontext context(this);
+    const QList<QWidget *> layers = m_hero->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *layer : layers)
+        if (layer != m_poster && layer != m_heroLines)
+            layer->setGeometry(m_hero->rect());
+    const int top = 56 + 8;
+    const int linesHeight = m_heroLines->sizeHint().height();
+    const int linesTop = m_hero->height() - linesHeight;
+    m_heroLines->setGeometry(0, linesTop, m_hero->width(), linesHeight);
+    const QSizeF poster = AnimeDetailHero::posterSize(
+        AnimeDetailHero::_posterMaxWidth(context.fromFactory(), context.width()),
+        std::max(0, linesTop - top));
+    m_poster->setGeometry(int((m_hero->width() - poster.width()) / 2), top, int(poster.width()),
+        int(poster.height()));
+    const QSize size = m_back->sizeHint();
+    const int x = layoutDirection() == Qt::RightToLeft ? width() - 16 - size.width() : 16;
+    m_back->setGeometry(x, 8, size.width(), size.height());
+    m_back->raise();
+}
+
+void AnimeDetailLoadingShimmer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The direction is known only once the placeholder sits in its window.
+    auto *back = static_cast<ZuvoIconButton *>(m_back);
+    ZuvoIconButtonConfig config = back->config();
+    config.svgAsset = StyledCVontext(this).getLocaleDirectionRTL()
+        ? QStringLiteral("assets/icons/arrow-right.svg")
+        : QStringLiteral("assets/icons/arrow-left.svg");
+    back->setConfig(config);
+    placeHero();
+}
+
+void AnimeDetailLoadingShimmer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layout()->activate();
+    placeHero();
+}
+
+void AnimeDetailLoadingShimmer::wheelEvent(QWheelEvent *event)
+{
+    // A still copy of the page: nothing scrolls.
+    event->accept();
+}
+
+EpisodesLoadingShimmer::EpisodesLoadingShimmer(int rows, bool showChips, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("episodesLoadingShimmer"));
+    const StyledCVontext context(parent ? parent : this);
+    const bool large = !context.isMobile();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+    auto *list = new QWidget(scroll);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    auto *header = new QWidget(list);
+    header->setObjectName(QStringLiteral("episodesShimmerHeader"));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(12);
+    headerRow->addWidget(box(64, 16, 6, header));
+    headerRow->addStretch(1);
+    if (showChips) {
+        const qreal chipHeight = large ? 42 : 32;
+        headerRow->addWidget(box(89.6, chipHeight, 16, header));
+        headerRow->addWidget(box(76.8, chipHeight, 16, header));
+    }
+    column->addWidget(header);
+    m_entries << header;
+    for (int i = 0; i < rows; ++i) {
+        auto *row = new EpisodeRowShimmer(large ? 134 : 102, list);
+        column->addWidget(row);
+        m_entries << row;
+    }
+    column->addStretch(1);
+    scroll->setWidget(list);
+}
+
+} // namespace zuvo

@@ -1,0 +1,88 @@
+#pragma once
+// What the detail page and the episode list show while they load: pulsing shapes where the
+// loaded layout puts its parts.
+#include <QPointer>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace zuvo {
+
+// A band of light sweeping across a flat base colour.
+class MovingHighlightShimmer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovingHighlightShimmer(qreal radius = 0, QWidget *parent = nullptr);
+    ~MovingHighlightShimmer() override;
+    qreal radius() const { return m_radius; }
+    bool isAnimating() const;
+    // The theme's base colour and the highlight, the base blended 55 % towards the sheet colour.
+    static QColor baseColor(bool dark);
+    static QColor highlightColor(bool dark);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    qreal m_radius;
+    qreal m_phase = 0;
+    QPointer<QVariantAnimation> m_animation;
+};
+
+class AnimeDetailHeroBackdropShimmer : public MovingHighlightShimmer
+{
+    Q_OBJECT
+public:
+    explicit AnimeDetailHeroBackdropShimmer(QWidget *parent = nullptr);
+};
+
+class AnimeDetailHeroPosterShimmer : public MovingHighlightShimmer
+{
+    Q_OBJECT
+public:
+    explicit AnimeDetailHeroPosterShimmer(qreal radius, QWidget *parent = nullptr);
+};
+
+// The detail page's placeholder: a column that does not scroll, with only the back arrow.
+class AnimeDetailLoadingShimmer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AnimeDetailLoadingShimmer(QWidget *parent = nullptr);
+    QWidget *hero() const { return m_hero; }
+    QWidget *poster() const { return m_poster; }
+    QWidget *actionRow() const { return m_actions; }
+    QWidget *backButton() const { return m_back; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void placeHero();
+    QWidget *m_hero;
+    QWidget *m_poster;
+    QWidget *m_heroLines;
+    QWidget *m_actions;
+    QWidget *m_back;
+};
+
+// The episode list's placeholder: a header and `rows` episode rows, always scrollable.
+class EpisodesLoadingShimmer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit EpisodesLoadingShimmer(int rows = 8, bool showChips = true, QWidget *parent = nullptr);
+    // Header first, then the rows.
+    QList<QWidget *> entries() const { return m_entries; }
+    QWidget *header() const { return m_entries.value(0); }
+
+private:
+    QList<QWidget *> m_entries;
+};
+
+} // namespace zuvo

@@ -1,0 +1,336 @@
+// The detail page through the real route table against the fake service.
+#include "anime_detail/anime_detail_fixture.h"
+#include "core/desktop/selection_haptic.h"
+#include "core/utils/date_format.h"
+#include "core/widgets/anime_episode_countdown_banner.h"
+#include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_icon_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_text.h"
+#include "features/anime_detail/anime_detail_screen.h"
+#include "features/anime_detail/widgets/anime_detail_hero.h"
+#include "features/anime_detail/widgets/anime_detail_sheets.h"
+#include "features/anime_detail/widgets/anime_detail_shimmer.h"
+#include "l10n/app_localizations.h"
+#include "style/theme_controller.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zuvo::test {
+
+QCoro::Task<bool> signedOut()
+{
+    co_return false;
+}
+QCoro::Task<bool> signedInNow()
+{
+    co_return true;
+}
+
+class CountingHaptic : public ISelectionHaptic
+{
+public:
+    void selectionClick() override { ++clicks; }
+    int clicks = 0;
+};
+
+class AnimeDetailPage : public AnimeDetailFixture
+{
+protected:
+    // The page alone in a themed root with a notice host, the session answering `signedIn`.
+    AnimeDetailScreen *standalone(const QString &id, bool signedIn)
+    {
+        root = std::make_unique<QWidget>();
+        root->resize(1100, 800);
+        auto *layout = new QVBoxLayout(root.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        ThemeController::install(root.get())->set(true, QStringLiteral("en"));
+        ZuvoSnackBarHost::install(root.get());
+        AnimeDetailScreen::HasLogin hasLogin;
+        if (signedIn)
+            hasLogin = [] { return signedInNow(); };
+        else
+            hasLogin = [] { return signedOut(); };
+        auto *screen = new AnimeDetailScreen(
+            id, sl().get<AnimeDetailBloc>(), hasLogin, nullptr, haptic, root.get());
+        layout->addWidget(screen);
+        root->show();
+        if (!waitFor([&] {
+                return screen->body() == AnimeDetailScreen::Body::loaded
+                    && !screen->state().loadingFavorite && !screen->state().loadingRating;
+            }))
+            ADD_FAILURE() << "not loaded";
+        return screen;
+    }
+
+    QStringList detailTargets() const
+    {
+        QStringList out;
+        for (const fake::FakeRequest &request : service.requests())
+            if (request.path.startsWith(u"/api/v1/anime/") && !request.path.contains(u"rat"))
+                out << QString::fromUtf8(request.target).section(QStringLiteral("/api/v1/"), 1);
+        return out;
+    }
+
+    QString snack() const
+    {
+        ZuvoSnackBarHost *bar = ZuvoSnackBarHost::of(root.get());
+        return bar && bar->current() ? bar->current()->message() : QString();
+    }
+
+    template <typename T> T *sheetChild(const char *name = nullptr)
+    {
+        T *found = nullptr;
+        waitFor([&] {
+            for (T *candidate :
+                root->findChildren<T *>(name ? QString::fromLatin1(name) : QString()))
+                if (candidate->isVisible())
+                    found = candidate;
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    int favoriteDeletes() const
+    {
+        int n = 0;
+        for (const fake::FakeRequest &request : service.requests())
+            n += request.method == "DELETE" && request.path.startsWith(u"/api/v1/favorites/");
+        return n;
+    }
+
+    AppRouter *router = nullptr;
+    std::unique_ptr<QWidget> root;
+    std::shared_ptr<CountingHaptic> haptic = std::make_shared<CountingHaptic>();
+};
+
+TEST_F(AnimeDetailPage, OneRequestOnOpenNoneOnResizeOrThemeOnePerLanguage)
+{
+    // A themed root of its own: the page alone, without the shell around it.
+    QWidget root;
+    root.resize(1100, 800);
+    auto *layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ThemeController::install(&root)->set(true, QStringLiteral("en"));
+    auto *screen = new AnimeDetailScreen(
+        QStringLiteral("a2"), sl().get<AnimeDetailBloc>(), [] { return signedOut(); }, nullptr,
+        nullptr, &root);
+    layout->addWidget(screen);
+    root.show();
+    ASSERT_TRUE(waitFor([&] { return screen->body() == AnimeDetailScreen::Body::loaded; }));
+    EXPECT_EQ(detailTargets(), QStringList { "anime/a2?lang=en" });
+    root.resize(900, 700);
+    ThemeController::of(&root)->set(false, QStringLiteral("en"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(detailTargets().size(), 1);
+
+    // A language switch keeps the record on screen until the new one arrives.
+    bool placeholderSeen = false;
+    ThemeController::of(&root)->setLanguage(QStringLiteral("fa"));
+    ASSERT_TRUE(waitFor([&] {
+        placeholderSeen |= screen->body() == AnimeDetailScreen::Body::placeholder;
+        return screen->hero()
+            && screen->hero()->record().description.contains(QStringLiteral("داستان"));
+    }));
+    EXPECT_FALSE(placeholderSeen);
+    EXPECT_EQ(detailTargets(), (QStringList { "anime/a2?lang=en", "anime/a2?lang=fa" }));
+    EXPECT_EQ(screen->shareLink().section(QLatin1Char('/'), 3), QStringLiteral("a/a2?lang=fa"));
+    ThemeController::of(&root)->setLanguage(QStringLiteral("en"));
+    ASSERT_TRUE(waitFor([&] {
+        return screen->hero() && screen->hero()->record().description.startsWith(u"The full");
+    }));
+}
+
+TEST_F(AnimeDetailPage, SignedOutHeartAndRatingOnlyAskToLogIn)
+{
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a2"), false);
+    const int before = service.requests().size();
+    for (QWidget *control : { static_cast<QWidget *>(screen->heartButton()),
+             static_cast<QWidget *>(screen->ratingButton()) }) {
+        if (ZuvoSnackBarHost *bar = ZuvoSnackBarHost::of(root.get()))
+            bar->hideCurrent();
+        click(control);
+        ASSERT_TRUE(
+            waitFor([&] { return snack() == QStringLiteral("Please log in to continue."); }));
+    }
+    EXPECT_FALSE(root->findChild<UserRatingSheet *>());
+    EXPECT_EQ(service.requests().size(), before);
+}
+
+TEST_F(AnimeDetailPage, AddFillsTheHeartAndRemovalWaitsForConfirmation)
+{
+    signIn();
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a2"), true);
+    click(screen->heartButton());
+    ASSERT_TRUE(waitFor([&] {
+        return screen->heartButton()->config().svgAsset
+            == QStringLiteral("assets/icons/heart_bold.svg");
+    }));
+    // The favourites list hears of it.
+    ASSERT_TRUE(waitFor([&] { return !favoriteRequests().isEmpty(); }));
+
+    // Cancel, then dismissal: nothing is sent and the heart stays filled.
+    click(screen->heartButton());
+    click(sheetChild<ZuvoContainedButton>("confirmCancel"));
+    click(screen->heartButton());
+    ZuvoBottomSheet *sheet = sheetChild<ZuvoBottomSheet>();
+    ASSERT_TRUE(sheet);
+    sheet->dismiss();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(favoriteDeletes(), 0);
+    EXPECT_EQ(
+        screen->heartButton()->config().svgAsset, QStringLiteral("assets/icons/heart_bold.svg"));
+
+    waitFor([&] { return !root->findChild<ZuvoBottomSheet *>(); });
+    click(screen->heartButton());
+    click(sheetChild<ZuvoContainedButton>("confirmAccept"));
+    ASSERT_TRUE(waitFor([&] {
+        return favoriteDeletes() == 1
+            && screen->heartButton()->config().svgAsset == QStringLiteral("assets/icons/heart.svg");
+    }));
+}
+
+TEST_F(AnimeDetailPage, ANewScoreMovesTheHeroScoreAndTheCountdownRunsOn)
+{
+    // a3 airs with a countdown.
+    signIn();
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a3"), true);
+    AnimeEpisodeCountdownBanner *countdown = screen->countdownBanner();
+    ASSERT_TRUE(countdown->isVisible());
+    const QString before = screen->hero()->scoreText();
+    // Let the count move away from the service's value.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return countdown->remainingSeconds()
+                < countdownTotalSeconds(*screen->hero()->record().broadcast->countdown);
+        },
+        3000));
+    const qint64 counted = countdown->remainingSeconds();
+
+    click(screen->ratingButton());
+    UserRatingSheet *sheet = sheetChild<UserRatingSheet>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->score(), 5);
+    EXPECT_FALSE(sheet->findChild<QWidget *>(QStringLiteral("ratingRemove")));
+    // The right end of the track is 10.
+    QTest::mouseClick(sheet->picker(), Qt::LeftButton, {},
+        QPoint(sheet->picker()->width() - 2, sheet->picker()->trackArea().center().y()));
+    EXPECT_EQ(sheet->score(), 10);
+    click(sheet->findChild<ZuvoContainedButton *>(QStringLiteral("ratingSubmit")));
+    ASSERT_TRUE(waitFor([&] {
+        return screen->ratingButton()->labelText() == QStringLiteral("10") && screen->hero()
+            && screen->hero()->scoreText() != before;
+    }));
+    // The replaced record did not restart the count.
+    EXPECT_LE(countdown->remainingSeconds(), counted);
+    EXPECT_EQ(screen->countdownBanner(), countdown);
+
+    // Removal only after the second confirmation.
+    click(screen->ratingButton());
+    UserRatingSheet *again = sheetChild<UserRatingSheet>();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->score(), 10);
+    click(again->findChild<ZuvoContainedButton *>(QStringLiteral("ratingRemove")));
+    click(sheetChild<ZuvoContainedButton>("confirmAccept"));
+    ASSERT_TRUE(
+        waitFor([&] { return screen->ratingButton()->labelText() == QStringLiteral("Rate"); }));
+}
+
+TEST_F(AnimeDetailPage, DeviationBannerMovesTheHeroContentDown)
+{
+    // a2 keeps its schedule; a9 is delayed with a note.
+    AnimeDetailScreen *plain = standalone(QStringLiteral("a2"), false);
+    EXPECT_FALSE(plain->deviationBanner());
+    const int plainTop = plain->hero()->posterGeometry().top();
+    EXPECT_EQ(plainTop, 56 + 8);
+    AnimeDetailScreen *delayed = standalone(QStringLiteral("a9"), false);
+    ASSERT_TRUE(delayed->deviationBanner());
+    EXPECT_EQ(delayed->deviationBanner()->statusText(), QStringLiteral("Delayed"));
+    EXPECT_FALSE(delayed->deviationBanner()->noteText().isEmpty());
+    EXPECT_EQ(delayed->hero()->posterGeometry().top(), plainTop + 52);
+}
+
+TEST_F(AnimeDetailPage, APlaceholderThatDoesNotScrollAndWhoseBackArrowPops)
+{
+    detail->faults["detail"].stall = true;
+    router = openApp(QStringLiteral("en"));
+    wait(router->push(animeDetailLocation(QStringLiteral("a2"))));
+    AnimeDetailLoadingShimmer *shimmer = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return (shimmer = host->findChild<AnimeDetailLoadingShimmer *>()) != nullptr
+            && shimmer->isVisible();
+    }));
+    EXPECT_TRUE(shimmer->findChildren<QScrollArea *>().isEmpty());
+    click(shimmer->backButton());
+    ASSERT_TRUE(waitFor([&] { return !host->findChild<AnimeDetailScreen *>(); }));
+}
+
+TEST(AnimeDetailTables, HeroSizing)
+{
+    struct Case
+    {
+        FormFactoryType form;
+        qreal window;
+        qreal height;
+    };
+    for (const Case &c :
+        { Case { FormFactoryType::desktop, 1000, 450 }, Case { FormFactoryType::desktop, 500, 320 },
+            Case { FormFactoryType::desktop, 1200, 480 },
+            Case { FormFactoryType::mobile, 400, 280 },
+            Case { FormFactoryType::tablet, 1200, 460 } })
+        EXPECT_DOUBLE_EQ(AnimeDetailHero::heightFor(c.form, c.window), c.height) << c.window;
+    EXPECT_DOUBLE_EQ(AnimeDetailHero::_posterMaxWidth(FormFactoryType::desktop, 1000), 220);
+    EXPECT_EQ(AnimeDetailHero::posterSize(220, 400), QSizeF(220, 330));
+    EXPECT_EQ(AnimeDetailHero::posterSize(220, 300), QSizeF(200, 300));
+}
+
+TEST(AnimeDetailTables, BackdropAndScore)
+{
+    AnimeDetailModel record;
+    record.coverImage = QStringLiteral("cover");
+    record.coverImageHorizontal = QStringLiteral("   ");
+    EXPECT_EQ(AnimeDetailHero::_backdropUrl(record), QStringLiteral("cover"));
+    record.coverImageHorizontal = QStringLiteral("wide");
+    EXPECT_EQ(AnimeDetailHero::_backdropUrl(record), QStringLiteral("wide"));
+    struct Case
+    {
+        std::optional<double> average;
+        std::optional<double> external;
+        const char *shown;
+    };
+    for (const Case &c : { Case { std::nullopt, std::nullopt, "~" }, Case { 8.0, 6.0, "8" },
+             Case { std::nullopt, 7.5, "7.5" }, Case { 7.96, std::nullopt, "8.0" } }) {
+        record.userScoreAvg = c.average;
+        record.externalScore = c.external;
+        EXPECT_EQ(AnimeDetailHero::_formatScore(record), QString::fromLatin1(c.shown));
+    }
+}
+
+TEST(AnimeDetailTables, ScheduleLabelTranslatesOnlyExactEnglishWeekdays)
+{
+    const AppLocalizations &fa = AppLocalizations::persian();
+    EXPECT_EQ(localizedWeekdayName(fa, QStringLiteral("Friday")), weekdayName(fa, 5));
+    EXPECT_EQ(localizedWeekdayName(fa, QStringLiteral("friday")), QStringLiteral("friday"));
+    AnimeDetailModel record;
+    record.broadcast = BroadcastModel {};
+    record.airingDay = QStringLiteral("Friday");
+    EXPECT_FALSE(animeDetailScheduleLabel(record, fa));
+    record.isAiring = true;
+    EXPECT_EQ(animeDetailScheduleLabel(record, fa), weekdayName(fa, 5));
+}
+
+TEST(AnimeDetailTables, EpisodePlaceholderHasNineEntriesAndNoChipsForCinema)
+{
+    for (bool chips : { true, false }) {
+        EpisodesLoadingShimmer shimmer(8, chips);
+        EXPECT_EQ(shimmer.entries().size(), 9);
+        EXPECT_EQ(shimmer.header()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(),
+            chips ? 3 : 1);
+    }
+}
+
+} // namespace zuvo::test
