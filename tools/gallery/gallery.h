@@ -36,5 +36,7 @@ std::vector<Entry> favoriteEntries();
 std::vector<Entry> profileEntries();
 // The in-app download dialog.
 void appendDownloadEntries(std::vector<Entry> &entries);
+// The player screen's chrome, cards and dialogs.
+void appendPlayerEntries(std::vector<Entry> &entries);
 
 } // namespace zuvo::gallery

@@ -436,6 +436,8 @@ void DesktopPlayerChrome::resizeEvent(QResizeEvent *event)
 bool DesktopPlayerChrome::eventFilter(QObject *watched, QEvent *event)
 {
     const bool bar = watched == m_titleBar || watched == m_deck;
+    if (watched == m_title && event->type() == QEvent::Resize)
+        retranslate();
     switch (event->type()) {
     case QEvent::Enter:
         if (bar && m_fields.onPointerEnter)

@@ -281,6 +281,7 @@ SourceErrorView::SourceErrorView(
     layout->addWidget(title);
     m_message = whiteLabel(this, 13, false);
     m_message->setWordWrap(true);
+    m_message->setMinimumWidth(320);
     m_message->setStyleSheet(QStringLiteral("color:%1;background:transparent;")
                                  .arg(context.colors().textSecondary().name()));
     // The interface language's text, falling back to the other when it is empty.
