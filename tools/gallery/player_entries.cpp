@@ -1,6 +1,7 @@
 // Gallery sheets of the player screen: chrome, buffering, error overlay, source error and the
 // speed dialog, over a still engine.
 #include "core/network/zuvo_exception.h"
+#include "features/player/widgets/player_settings_sheet.h"
 #include "features/player/zuvo_player_entry.h"
 #include "gallery.h"
 
@@ -62,6 +63,44 @@ QWidget *sourceError()
     return page;
 }
 
+PlayerServerModel galleryServer(
+    const char *id, qint64 order, const char *label, bool available, bool vip, bool half)
+{
+    PlayerServerModel s;
+    s.id = QString::fromLatin1(id);
+    s.order = order;
+    s.label = QString::fromUtf8(label);
+    s.isAvailable = available;
+    s.isSelectable = true;
+    s.vipOnly = vip;
+    s.isHalfPrice = half;
+    return s;
+}
+
+QWidget *settingsPanel()
+{
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, QColor(30, 30, 30));
+    page->setPalette(palette);
+    auto *layout = new QVBoxLayout(page);
+    PlayerSettingsSheet::Fields fields;
+    fields.qualityLabels
+        = { QStringLiteral("1080p"), QStringLiteral("720p"), QStringLiteral("480p") };
+    fields.selectedQualityLabel = QStringLiteral("720p");
+    fields.speed = 1.0;
+    fields.servers
+        = QList<PlayerServerModel> { galleryServer("m1", 1, "Tehran", true, false, false),
+              galleryServer("m2", 2, "", true, false, true),
+              galleryServer("m3", 3, "Frankfurt", false, false, false),
+              galleryServer("m4", 4, "Premium", true, true, false) };
+    fields.selectedServerId = QStringLiteral("m2");
+    fields.onServerSelected = [](QString) {};
+    layout->addWidget(new PlayerSettingsSheet(std::move(fields), page), 0, Qt::AlignCenter);
+    return page;
+}
+
 } // namespace
 
 void appendPlayerEntries(std::vector<Entry> &entries)
@@ -92,6 +131,7 @@ void appendPlayerEntries(std::vector<Entry> &entries)
         },
         size });
     entries.push_back({ QStringLiteral("player_source_error"), sourceError, size });
+    entries.push_back({ QStringLiteral("player_settings_panel"), settingsPanel, { 520, 520 } });
     entries.push_back({ QStringLiteral("player_speed_dialog"),
         [] { return stillPlayer([](DesktopVideoPlayerState &) {}); }, size,
         [](QWidget *page) {

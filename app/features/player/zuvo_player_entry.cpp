@@ -13,6 +13,7 @@
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/player/widgets/desktop_player_chrome.h"
 #include "features/player/widgets/player_overlays.h"
+#include "features/player/widgets/player_settings_sheet.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "share/download_manager/download_manager.h"
@@ -259,6 +260,8 @@ void DesktopVideoPlayer::buildStack()
         state, &DesktopVideoPlayerState::playingChanged, this, &DesktopVideoPlayer::layoutStack);
     if (m_loader)
         connect(m_loader.get(), &ZuvoPlayerBloc::changed, this, &DesktopVideoPlayer::onLoaderState);
+    connect(state->selection(), &ServerQualitySelection::selectedQualityChanged, this,
+        &DesktopVideoPlayer::onLoaderState);
     onLoaderState();
 }
 
@@ -280,10 +283,7 @@ void DesktopVideoPlayer::classicChrome()
         if (s)
             s->setVideoEnhanceEnabled(!s->videoEnhanceEnabled());
     };
-    fields.onOpenSettings = [s] {
-        if (s)
-            s->restartHideTimer();
-    };
+    fields.onOpenSettings = [this] { openSettings(); };
     fields.onPlayPause = [s] {
         if (s)
             s->togglePlayPause(true);
@@ -392,6 +392,8 @@ void DesktopVideoPlayer::layoutStack()
     }
     if (m_speedDialog)
         m_speedDialog->setGeometry(area);
+    if (m_settingsDialog)
+        m_settingsDialog->setGeometry(area);
 }
 
 void DesktopVideoPlayer::openSpeedMenu()
@@ -407,6 +409,65 @@ void DesktopVideoPlayer::openSpeedMenu()
         }
     });
     m_speedDialog->show();
+    layoutStack();
+}
+
+void DesktopVideoPlayer::openSettings()
+{
+    DesktopVideoPlayerState *state = m_state.get();
+    ServerQualitySelection *selection = state->selection();
+    const QualityEntryPtr selected = selection->selectedQuality();
+    if (!selected || m_settingsDialog)
+        return;
+    state->restartHideTimer();
+    m_settingsDialog = new PlayerModal(
+        138,
+        [](QSize area, QSize panel) {
+            const int width = std::min(panel.width(), 380);
+            return QRect(area.width() - 16 - width, 56, width,
+                std::min(panel.height(), std::max(0, area.height() - 72)));
+        },
+        m_page);
+    QPointer<PlayerModal> dialog = m_settingsDialog;
+    auto close = [dialog] {
+        if (dialog)
+            dialog->dismiss();
+    };
+    PlayerSettingsSheet::Fields fields;
+    for (const QualityEntryPtr &option : selection->qualityOptions)
+        fields.qualityLabels << option->label;
+    fields.selectedQualityLabel = selected->label;
+    fields.speed = state->playbackSpeed();
+    fields.isVip = selection->isVipUser();
+    QPointer<DesktopVideoPlayerState> s(state);
+    fields.onQualitySelected = [s, close](QString label) {
+        close();
+        // The choice keeps the position: the selection captures it before reopening.
+        if (s)
+            s->selection()->chooseQualityLabel(label);
+    };
+    fields.onSpeedSelected = [s, close](double speed) {
+        close();
+        if (s)
+            s->setSpeed(speed);
+    };
+    if (selection->canSwitchServer()) {
+        fields.servers = selection->settingsServerOptions();
+        fields.selectedServerId = selection->currentServerId;
+        fields.onServerSelected = [s, close](QString id) {
+            close();
+            if (s)
+                s->selection()->chooseServer(id);
+        };
+    }
+    m_settingsDialog->setPanel(new PlayerSettingsSheet(std::move(fields), m_page));
+    connect(m_settingsDialog, &PlayerModal::closed, this, [this] {
+        if (m_state->isLive()) {
+            setFocus();
+            m_state->restartHideTimer();
+        }
+    });
+    m_settingsDialog->show();
     layoutStack();
 }
 

@@ -51,6 +51,8 @@ public:
     // The key handler of the player: answers whether the event was taken.
     bool onKeyEventWithBoostRelease(QKeyEvent *event);
     void openSpeedMenu();
+    void openSettings();
+    PlayerModal *settingsDialog() const { return m_settingsDialog; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -75,6 +77,7 @@ private:
     ErrorOverlay *m_errorOverlay = nullptr;
     QPointer<QWidget> m_sourceError;
     QPointer<SpeedDialog> m_speedDialog;
+    QPointer<PlayerModal> m_settingsDialog;
     // Places of the skip offer and the episode-ended overlay, above the chrome.
     QPointer<QWidget> m_skipSegmentOverlay;
     QPointer<QWidget> m_episodeEndedOverlay;

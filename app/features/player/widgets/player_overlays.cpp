@@ -376,6 +376,56 @@ void SpeedDialog::resizeEvent(QResizeEvent *event)
         (width() - size.width()) / 2, height() - 72 - size.height(), size.width(), size.height());
 }
 
+PlayerModal::PlayerModal(
+    int barrierAlpha, std::function<QRect(QSize, QSize)> place, QWidget *parent)
+    : QWidget(parent)
+    , m_alpha(barrierAlpha)
+    , m_place(std::move(place))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setGeometry(parent->rect());
+}
+
+void PlayerModal::setPanel(QWidget *panel)
+{
+    m_panel = panel;
+    panel->setParent(this);
+    panel->show();
+    resizeEvent(nullptr);
+}
+
+void PlayerModal::dismiss()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    emit closed();
+    deleteLater();
+}
+
+void PlayerModal::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel || !m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+    event->accept();
+}
+
+void PlayerModal::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, m_alpha));
+}
+
+void PlayerModal::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    if (m_panel)
+        m_panel->setGeometry(
+            m_place(size(), m_panel->sizeHint().boundedTo(m_panel->maximumSize())));
+}
+
 PlayerPlaybackFrame::PlayerPlaybackFrame(QWidget *page, QWidget *parent)
     : QScrollArea(parent)
 {

@@ -126,6 +126,33 @@ private:
     QList<QAbstractButton *> m_chips;
 };
 
+// An in-window modal: a black barrier of the given opacity with a panel placed by `place`; a click
+// on the barrier closes it.
+class PlayerModal : public QWidget
+{
+    Q_OBJECT
+public:
+    PlayerModal(
+        int barrierAlpha, std::function<QRect(QSize area, QSize panel)> place, QWidget *parent);
+    void setPanel(QWidget *panel);
+    QWidget *panel() const { return m_panel; }
+    void dismiss();
+
+signals:
+    void closed();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int m_alpha;
+    std::function<QRect(QSize, QSize)> m_place;
+    QWidget *m_panel = nullptr;
+    bool m_closed = false;
+};
+
 // Horizontal-only scrolling once the window is narrower than the player's floor.
 class PlayerPlaybackFrame : public QScrollArea
 {
