@@ -409,3 +409,20 @@ TEST(PlayerFullscreenChannels, RestoresMaximizedAndFallsBack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerInputTest, UnderTheFloorTheFrameScrollsSideways)
+{
+    make();
+    m_player->resize(400, 600);
+    settle();
+    EXPECT_TRUE(m_player->frame()->scrolls());
+    EXPECT_EQ(m_player->page()->width(), PlayerPlaybackFrame::kMinWidth);
+    m_player->resize(900, 600);
+    settle();
+    EXPECT_FALSE(m_player->frame()->scrolls());
+    EXPECT_EQ(m_player->page()->width(), 900);
+}
+
+} // namespace
