@@ -286,6 +286,11 @@ QCoro::Task<void> MpvEngine::setRate(double rate)
     return setProperty("speed", QString::number(rate, 'f', 3));
 }
 
+QCoro::Task<void> MpvEngine::setPanscan(double panscan)
+{
+    return setProperty("panscan", QString::number(std::clamp(panscan, 0.0, 1.0), 'f', 2));
+}
+
 QCoro::Task<void> MpvEngine::setVolume(double volume)
 {
     return setProperty("volume", QString::number(std::clamp(volume, 0.0, 100.0), 'f', 2));

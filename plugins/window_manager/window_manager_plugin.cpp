@@ -33,6 +33,10 @@ QCoro::Task<QVariant> handle(QPointer<QWidget> view, QString method, QVariant ar
         window->showMaximized();
         co_return QVariant(true);
     }
+    if (method == QLatin1String("unmaximize")) {
+        window->showNormal();
+        co_return QVariant(true);
+    }
     if (method == QLatin1String("isMaximized"))
         co_return QVariant(window->isMaximized());
     throw ChannelError(QStringLiteral("not_implemented"), method);

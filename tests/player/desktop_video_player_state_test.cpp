@@ -73,6 +73,11 @@ protected:
             std::move(deps));
         m_state->initState();
         settle();
+        // Without a system volume the start sets the engine to full; the cases watch what follows.
+        if (withEngine) {
+            m_engine->calls.clear();
+            m_journal->clear();
+        }
         return *m_state;
     }
 
@@ -96,6 +101,7 @@ protected:
         QCoro::Task<void> seek(milliseconds p) override { return m_inner->seek(p); }
         QCoro::Task<void> setRate(double r) override { return m_inner->setRate(r); }
         QCoro::Task<void> setVolume(double v) override { return m_inner->setVolume(v); }
+        QCoro::Task<void> setPanscan(double v) override { return m_inner->setPanscan(v); }
         QCoro::Task<void> stop() override { return m_inner->stop(); }
         QCoro::Task<void> dispose() override { return m_inner->dispose(); }
         bool isPlaying() const override { return m_inner->isPlaying(); }
@@ -191,7 +197,7 @@ TEST_F(PlayerStateTest, OpenPassesVolumeAndRateButNoSeekBeforeTheFileIsLoaded)
     open();
     EXPECT_EQ(engine().names(), (QStringList { "open", "rate", "volume" }));
     EXPECT_EQ(engine().calls[1].value, 1.5);
-    EXPECT_EQ(engine().calls[2].value, 50.0);
+    EXPECT_EQ(engine().calls[2].value, 100.0);
     // A slow resume: polls before the duration is known issue no seek.
     advance(3s);
     EXPECT_TRUE(seeks().isEmpty());

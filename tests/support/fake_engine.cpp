@@ -85,6 +85,10 @@ QCoro::Task<void> FakeEngine::setRate(double rate)
 {
     return record(QStringLiteral("rate"), rate);
 }
+QCoro::Task<void> FakeEngine::setPanscan(double panscan)
+{
+    return record(QStringLiteral("panscan"), panscan);
+}
 QCoro::Task<void> FakeEngine::setVolume(double volume)
 {
     return record(QStringLiteral("volume"), volume);

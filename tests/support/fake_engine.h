@@ -45,6 +45,7 @@ public:
     QCoro::Task<void> pause() override;
     QCoro::Task<void> seek(std::chrono::milliseconds position) override;
     QCoro::Task<void> setRate(double rate) override;
+    QCoro::Task<void> setPanscan(double panscan) override;
     QCoro::Task<void> setVolume(double volume) override;
     QCoro::Task<void> stop() override;
     QCoro::Task<void> dispose() override;

@@ -614,6 +614,7 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     for (Entry &entry : detailEntries())
         all.push_back(std::move(entry));
+    appendPlayerEntries(all);
     return all;
 }
 

@@ -42,6 +42,8 @@ void appendDownloadEntries(std::vector<Entry> &entries);
 std::vector<Entry> searchEntries();
 // The profile tab, its user card and placeholder; settings and its sheets.
 std::vector<Entry> profileTabEntries();
+// The player screen's chrome, cards and dialogs.
+void appendPlayerEntries(std::vector<Entry> &entries);
 
 // The episode list, its rows and sheets.
 std::vector<Entry> episodeEntries();

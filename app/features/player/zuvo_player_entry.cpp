@@ -7,12 +7,20 @@
 #include "core/utils/detach.h"
 #include "engine/channels.h"
 #include "features/player/bloc/playback_module_loader.h"
+#include "features/player/bloc/player_fullscreen.h"
 #include "features/player/bloc/player_watch_progress.h"
 #include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
+#include "features/player/widgets/desktop_player_chrome.h"
+#include "features/player/widgets/player_overlays.h"
+#include "features/player/widgets/player_settings_sheet.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "share/download_manager/download_manager.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
 
 #include <QCoroTimer>
 #include <QPalette>
@@ -31,14 +39,6 @@ QCoro::Task<void> setMinimumWindowSize(int width, int height)
     size.insert(QString::fromLatin1("height"), double(height));
     co_await Messenger::instance().invokeMethod(
         QString::fromLatin1("window_manager"), QString::fromLatin1("setMinimumSize"), size);
-}
-
-QCoro::Task<void> leaveFullscreen()
-{
-    QVariantMap arguments;
-    arguments.insert(QString::fromLatin1("isFullScreen"), false);
-    co_await Messenger::instance().invokeMethod(
-        QString::fromLatin1("window_manager"), QString::fromLatin1("setFullScreen"), arguments);
 }
 
 // The current frame is done once the loop has turned.
@@ -82,9 +82,39 @@ DesktopVideoPlayer::DesktopVideoPlayer(std::optional<QString> episodeId,
     setFocusPolicy(Qt::StrongFocus);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_page = new QWidget;
+    m_page->setObjectName(QStringLiteral("playerPage"));
+    m_page->setAutoFillBackground(true);
+    m_page->setPalette(palette);
+    m_frame = new PlayerPlaybackFrame(m_page, this);
+    layout->addWidget(m_frame);
+    m_page->installEventFilter(this);
+    qApp->installEventFilter(this);
 
     DesktopVideoPlayerState::Dependencies deps
         = dependencies ? std::move(*dependencies) : defaultDependencies();
+    if (!deps.setFullscreen) {
+        m_fullscreen = std::make_shared<PlayerFullscreen>(
+            [](QString channel, QString method, QVariant arguments) {
+                return Messenger::instance().invokeMethod(
+                    std::move(channel), std::move(method), std::move(arguments));
+            });
+        std::weak_ptr<PlayerFullscreen> weak = m_fullscreen;
+        deps.setFullscreen = [weak](bool on) -> QCoro::Task<bool> {
+            return [](std::weak_ptr<PlayerFullscreen> weak, bool on) -> QCoro::Task<bool> {
+                auto fullscreen = weak.lock();
+                if (!fullscreen)
+                    co_return false;
+                co_return co_await fullscreen->setDesktopPlayerFullscreen(on);
+            }(weak, on);
+        };
+        deps.leaveFullscreen = [weak]() -> QCoro::Task<void> {
+            return [](std::weak_ptr<PlayerFullscreen> weak) -> QCoro::Task<void> {
+                if (auto fullscreen = weak.lock())
+                    co_await fullscreen->setDesktopPlayerFullscreen(false);
+            }(weak);
+        };
+    }
     deps.loader = m_loader;
     QPointer<DesktopVideoPlayer> self(this);
     deps.leaveRoute = [self] {
@@ -104,13 +134,15 @@ DesktopVideoPlayer::DesktopVideoPlayer(std::optional<QString> episodeId,
     m_state->initState();
     if (IPlaybackEngine *engine = m_state->player()) {
         try {
-            m_videoView = PlaybackModuleLoader::instance().module().createVideoView(engine, this);
-            layout->addWidget(m_videoView);
+            m_videoView = PlaybackModuleLoader::instance().module().createVideoView(engine, m_page);
+            m_videoView->setFocusPolicy(Qt::NoFocus);
+            m_videoView->installEventFilter(this);
         } catch (const std::exception &error) {
             qWarning().noquote() << QStringLiteral("Create video view failed: ")
                     + QString::fromUtf8(error.what());
         }
     }
+    buildStack();
     // After the first frame: keyboard focus to the player.
     QTimer::singleShot(0, this, [this] {
         if (m_state->isLive())
@@ -120,6 +152,8 @@ DesktopVideoPlayer::DesktopVideoPlayer(std::optional<QString> episodeId,
 
 DesktopVideoPlayer::~DesktopVideoPlayer()
 {
+    qApp->removeEventFilter(this);
+    m_longPress.reset();
     // The view's render context goes before the engine it belongs to.
     delete m_videoView.data();
     m_state->dispose();
@@ -135,7 +169,6 @@ DesktopVideoPlayerState::Dependencies DesktopVideoPlayer::defaultDependencies()
         deps.wakeLock = platformService<IWakeLock>();
     deps.setWindowMinimumSize
         = [](int width, int height) { return setMinimumWindowSize(width, height); };
-    deps.leaveFullscreen = [] { return leaveFullscreen(); };
     deps.servers = registered<IPlayerServersRepository>();
     if (auto sync = registered<WatchProgressSync>()) {
         deps.watchProgress = std::make_shared<PlayerWatchProgress>(sync, registered<IAuthManager>(),
@@ -154,6 +187,421 @@ void DesktopVideoPlayer::onVideoControllerChanged()
 void DesktopVideoPlayer::onPopRefused()
 {
     detach(m_state->exitPlayer(), "exit player");
+}
+
+namespace {
+
+// Native scan codes of J, K, L, F and M, so the keys act whatever the keyboard layout.
+#ifdef _WIN32
+constexpr quint32 kScanJ = 0x24, kScanK = 0x25, kScanL = 0x26, kScanF = 0x21, kScanM = 0x32;
+#else
+constexpr quint32 kScanJ = 44, kScanK = 45, kScanL = 46, kScanF = 41, kScanM = 58;
+#endif
+
+int logicalKey(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_J:
+    case Qt::Key_K:
+    case Qt::Key_L:
+    case Qt::Key_F:
+    case Qt::Key_M:
+        return event->key();
+    default:
+        break;
+    }
+    switch (event->nativeScanCode()) {
+    case kScanJ:
+        return Qt::Key_J;
+    case kScanK:
+        return Qt::Key_K;
+    case kScanL:
+        return Qt::Key_L;
+    case kScanF:
+        return Qt::Key_F;
+    case kScanM:
+        return Qt::Key_M;
+    default:
+        return event->key();
+    }
+}
+
+void centreAt(QWidget *child, const QWidget *area, qreal fx, qreal fy)
+{
+    if (!child)
+        return;
+    const QSize size = child->sizeHint().boundedTo(child->maximumSize()).boundedTo(area->size());
+    child->setGeometry(qRound(area->width() * fx - size.width() / 2.0),
+        qRound(area->height() * fy - size.height() / 2.0), size.width(), size.height());
+}
+
+} // namespace
+
+void DesktopVideoPlayer::buildStack()
+{
+    DesktopVideoPlayerState *state = m_state.get();
+    m_speedBadge = new SpeedBadge(state, m_page);
+    m_seekHint = new SeekHint(state, m_page);
+    m_buffering = new BufferingCard(m_page);
+    m_buffering->setVisible(state->buffering());
+    connect(state, &DesktopVideoPlayerState::bufferingChanged, m_buffering,
+        [this](bool on) { m_buffering->setVisible(on && !m_sourceError); });
+    m_errorOverlay = new ErrorOverlay(state, m_page);
+    classicChrome();
+    // The skip offer and the episode-ended overlay join here, above the chrome.
+    for (auto signal : { &DesktopVideoPlayerState::speedBadgeVisibleChanged,
+             &DesktopVideoPlayerState::seekFeedbackVisibleChanged })
+        connect(state, signal, this, &DesktopVideoPlayer::layoutStack);
+    connect(state, &DesktopVideoPlayerState::seekFeedbackTargetChanged, this,
+        &DesktopVideoPlayer::layoutStack);
+    connect(state, &DesktopVideoPlayerState::playbackErrorChanged, this,
+        &DesktopVideoPlayer::layoutStack);
+    connect(
+        state, &DesktopVideoPlayerState::playingChanged, this, &DesktopVideoPlayer::layoutStack);
+    if (m_loader)
+        connect(m_loader.get(), &ZuvoPlayerBloc::changed, this, &DesktopVideoPlayer::onLoaderState);
+    connect(state->selection(), &ServerQualitySelection::selectedQualityChanged, this,
+        &DesktopVideoPlayer::onLoaderState);
+    onLoaderState();
+}
+
+void DesktopVideoPlayer::classicChrome()
+{
+    DesktopVideoPlayerState *state = m_state.get();
+    QPointer<DesktopVideoPlayerState> s(state);
+    DesktopPlayerChrome::Fields fields;
+    fields.source = state;
+    fields.title = state->playbackTitle;
+    fields.hasNextEpisode = state->hasNextEpisode();
+    fields.canOpenSettings = state->selection()->selectedQuality() != nullptr;
+    fields.formatTime = [](std::chrono::milliseconds d) { return fmt(d); };
+    fields.onBack = [s] {
+        if (s)
+            detach(s->exitPlayer(), "exit player");
+    };
+    fields.onToggleEnhance = [s] {
+        if (s)
+            s->setVideoEnhanceEnabled(!s->videoEnhanceEnabled());
+    };
+    fields.onOpenSettings = [this] { openSettings(); };
+    fields.onPlayPause = [s] {
+        if (s)
+            s->togglePlayPause(true);
+    };
+    fields.onSeekBack = [s] {
+        if (s)
+            s->seekBySeconds(-15, true);
+    };
+    fields.onSeekForward = [s] {
+        if (s)
+            s->seekBySeconds(15, true);
+    };
+    fields.onScrub = [s](double v) {
+        if (s)
+            s->onScrub(v);
+    };
+    fields.onScrubEnd = [s](double) {
+        if (s)
+            s->onScrubEnd();
+    };
+    fields.onVolumeChanged = [s](double v) {
+        if (s)
+            s->onVolumeSlider(v);
+    };
+    fields.onOpenSpeedMenu = [this] { openSpeedMenu(); };
+    fields.onToggleFit = [s] {
+        if (s)
+            s->changeFit();
+    };
+    fields.onToggleFullscreen = [s] {
+        if (s)
+            detach(s->toggleFullscreen(true), "toggle fullscreen");
+    };
+    fields.onNextEpisode = [] {};
+    fields.onPointerEnter = [s] {
+        if (s)
+            s->onPlayerChromeEnter();
+    };
+    fields.onPointerHover = [s] {
+        if (s)
+            s->onPlayerChromeHover();
+    };
+    fields.onPointerExit = [s] {
+        if (s)
+            s->onPlayerChromeExit();
+    };
+    delete m_chrome.data();
+    m_chrome = new DesktopPlayerChrome(std::move(fields), m_page);
+    m_chrome->show();
+    layoutStack();
+}
+
+void DesktopVideoPlayer::onLoaderState()
+{
+    const bool failed = m_loader && m_loader->state().error.has_value();
+    if (failed && !m_sourceError) {
+        QPointer<DesktopVideoPlayerState> s(m_state.get());
+        m_sourceError = new SourceErrorView(
+            *m_loader->state().error,
+            [s] {
+                if (s)
+                    s->requestSources();
+            },
+            m_page);
+        m_sourceError->show();
+    } else if (!failed && m_sourceError) {
+        delete m_sourceError.data();
+    }
+    // Without sources the video and its cards step aside for the source error.
+    if (m_videoView)
+        m_videoView->setVisible(!failed);
+    m_buffering->setVisible(!failed && m_state->buffering());
+    m_errorOverlay->setVisible(!failed && m_errorOverlay->wanted());
+    // The settings button follows the quality choice.
+    if (m_chrome
+        && (m_state->selection()->selectedQuality() != nullptr)
+            != (m_chrome->settingsButton() != nullptr))
+        classicChrome();
+    layoutStack();
+}
+
+void DesktopVideoPlayer::layoutStack()
+{
+    if (!m_page || !m_chrome)
+        return;
+    const QRect area = m_page->rect();
+    if (m_videoView)
+        m_videoView->setGeometry(area);
+    m_errorOverlay->setVisible(!m_sourceError && m_errorOverlay->wanted());
+    for (QWidget *card : { m_speedBadge, m_seekHint, m_buffering, (QWidget *)m_errorOverlay })
+        card->adjustSize();
+    centreAt(m_speedBadge, m_page, 0.5, 0.5);
+    centreAt(m_seekHint, m_page, 0.5, 0.65);
+    centreAt(m_buffering, m_page, 0.5, 0.5);
+    centreAt(m_errorOverlay, m_page, 0.5, 0.5);
+    m_chrome->setGeometry(area);
+    centreAt(m_sourceError, m_page, 0.5, 0.5);
+    // Bottom layer first.
+    if (m_videoView)
+        m_videoView->lower();
+    for (QWidget *layer : { m_speedBadge, m_seekHint, m_buffering, (QWidget *)m_errorOverlay,
+             (QWidget *)m_chrome.data(), m_skipSegmentOverlay.data(), m_episodeEndedOverlay.data(),
+             m_sourceError.data(), (QWidget *)m_speedDialog.data() }) {
+        if (layer)
+            layer->raise();
+    }
+    if (m_speedDialog)
+        m_speedDialog->setGeometry(area);
+    if (m_settingsDialog)
+        m_settingsDialog->setGeometry(area);
+}
+
+void DesktopVideoPlayer::openSpeedMenu()
+{
+    m_state->restartHideTimer();
+    if (m_speedDialog)
+        return;
+    m_speedDialog = new SpeedDialog(m_state.get(), m_page);
+    connect(m_speedDialog, &SpeedDialog::closed, this, [this] {
+        if (m_state->isLive()) {
+            setFocus();
+            m_state->restartHideTimer();
+        }
+    });
+    m_speedDialog->show();
+    layoutStack();
+}
+
+void DesktopVideoPlayer::openSettings()
+{
+    DesktopVideoPlayerState *state = m_state.get();
+    ServerQualitySelection *selection = state->selection();
+    const QualityEntryPtr selected = selection->selectedQuality();
+    if (!selected || m_settingsDialog)
+        return;
+    state->restartHideTimer();
+    m_settingsDialog = new PlayerModal(
+        138,
+        [](QSize area, QSize panel) {
+            const int width = std::min(panel.width(), 380);
+            return QRect(area.width() - 16 - width, 56, width,
+                std::min(panel.height(), std::max(0, area.height() - 72)));
+        },
+        m_page);
+    QPointer<PlayerModal> dialog = m_settingsDialog;
+    auto close = [dialog] {
+        if (dialog)
+            dialog->dismiss();
+    };
+    PlayerSettingsSheet::Fields fields;
+    for (const QualityEntryPtr &option : selection->qualityOptions)
+        fields.qualityLabels << option->label;
+    fields.selectedQualityLabel = selected->label;
+    fields.speed = state->playbackSpeed();
+    fields.isVip = selection->isVipUser();
+    QPointer<DesktopVideoPlayerState> s(state);
+    fields.onQualitySelected = [s, close](QString label) {
+        close();
+        // The choice keeps the position: the selection captures it before reopening.
+        if (s)
+            s->selection()->chooseQualityLabel(label);
+    };
+    fields.onSpeedSelected = [s, close](double speed) {
+        close();
+        if (s)
+            s->setSpeed(speed);
+    };
+    if (selection->canSwitchServer()) {
+        fields.servers = selection->settingsServerOptions();
+        fields.selectedServerId = selection->currentServerId;
+        fields.onServerSelected = [s, close](QString id) {
+            close();
+            if (s)
+                s->selection()->chooseServer(id);
+        };
+    }
+    m_settingsDialog->setPanel(new PlayerSettingsSheet(std::move(fields), m_page));
+    connect(m_settingsDialog, &PlayerModal::closed, this, [this] {
+        if (m_state->isLive()) {
+            setFocus();
+            m_state->restartHideTimer();
+        }
+    });
+    m_settingsDialog->show();
+    layoutStack();
+}
+
+bool DesktopVideoPlayer::onKeyEventWithBoostRelease(QKeyEvent *event)
+{
+    DesktopVideoPlayerState *state = m_state.get();
+    const bool release = event->type() == QEvent::KeyRelease;
+    // X11 pairs each auto-repeat press with a release; only the real release counts.
+    if (release && event->isAutoRepeat())
+        return true;
+    const bool repeat = !release && event->isAutoRepeat();
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const int key = logicalKey(event);
+    if (release) {
+        if (key == Qt::Key_Right && state->holdBoostActive && !shift) {
+            state->endHoldBoost();
+            return true;
+        }
+        return false;
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        if (!repeat) {
+            if (state->fullscreen())
+                detach(state->toggleFullscreen(false), "toggle fullscreen");
+            else
+                detach(state->exitPlayer(), "exit player");
+        }
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_K:
+        if (!repeat)
+            state->togglePlayPause(false);
+        return true;
+    case Qt::Key_Left:
+        if (!repeat)
+            state->seekBySeconds(shift ? -15 : -10, false);
+        return true;
+    case Qt::Key_Right:
+        if (!repeat)
+            state->seekBySeconds(shift ? 15 : 10, false);
+        else if (!shift)
+            state->startHoldBoost();
+        return true;
+    case Qt::Key_J:
+        if (!repeat)
+            state->seekBySeconds(-15, false);
+        return true;
+    case Qt::Key_L:
+        if (!repeat)
+            state->seekBySeconds(15, false);
+        return true;
+    case Qt::Key_Up:
+        state->nudgeVolume(1);
+        return true;
+    case Qt::Key_Down:
+        state->nudgeVolume(-1);
+        return true;
+    case Qt::Key_F:
+        if (!repeat)
+            detach(state->toggleFullscreen(false), "toggle fullscreen");
+        return true;
+    case Qt::Key_M:
+        if (!repeat)
+            state->toggleMute();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DesktopVideoPlayer::keyPressEvent(QKeyEvent *event)
+{
+    if (!onKeyEventWithBoostRelease(event))
+        QWidget::keyPressEvent(event);
+}
+
+void DesktopVideoPlayer::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!onKeyEventWithBoostRelease(event))
+        QWidget::keyReleaseEvent(event);
+}
+
+void DesktopVideoPlayer::wheelEvent(QWheelEvent *event)
+{
+    const int dy = event->angleDelta().y();
+    // Wheel up (a positive delta in Qt) raises the volume.
+    if (dy > 0)
+        m_state->nudgeVolume(1);
+    else if (dy < 0)
+        m_state->nudgeVolume(-1);
+    event->accept();
+}
+
+bool DesktopVideoPlayer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget != this && isAncestorOf(widget)
+            && !(m_speedDialog && m_speedDialog->isAncestorOf(widget))) {
+            wheelEvent(static_cast<QWheelEvent *>(event));
+            return true;
+        }
+        return false;
+    }
+    if (watched == m_page && event->type() == QEvent::Resize) {
+        layoutStack();
+        return false;
+    }
+    if (watched == m_videoView) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            setFocus();
+            QPointer<DesktopVideoPlayer> self(this);
+            m_longPress = m_state->clock().createTimer(false, [self] {
+                if (self && self->m_state->isLive())
+                    self->m_state->startHoldBoost();
+            });
+            m_longPress->start(std::chrono::milliseconds(500));
+            return true;
+        }
+        case QEvent::MouseButtonRelease:
+            m_longPress.reset();
+            m_state->endHoldBoost();
+            return true;
+        case QEvent::MouseButtonDblClick:
+            m_longPress.reset();
+            detach(m_state->toggleFullscreen(false), "toggle fullscreen");
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 DesktopVideoPlayer *buildZuvoPlayer(std::optional<QString> episodeId,

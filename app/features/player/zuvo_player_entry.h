@@ -4,14 +4,21 @@
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/zuvo_player_bloc.h"
 #include "features/player/data/model/player_info.h"
+#include "features/player/widgets/desktop_player_chrome.h"
+#include "features/player/widgets/player_overlays.h"
 #include "routers/route_page.h"
 
 #include <QPointer>
 #include <QWidget>
+
+class QKeyEvent;
+class QWheelEvent;
 #include <memory>
 #include <optional>
 
 namespace zuvo {
+
+class PlayerFullscreen;
 
 class DesktopVideoPlayer : public QWidget, public PopGuard
 {
@@ -36,9 +43,46 @@ public:
 
     void onPopRefused() override;
 
+    DesktopPlayerChrome *chrome() const { return m_chrome; }
+    PlayerPlaybackFrame *frame() const { return m_frame; }
+    QWidget *page() const { return m_page; }
+    QWidget *sourceErrorView() const { return m_sourceError; }
+    SpeedDialog *speedDialog() const { return m_speedDialog; }
+    // The key handler of the player: answers whether the event was taken.
+    bool onKeyEventWithBoostRelease(QKeyEvent *event);
+    void openSpeedMenu();
+    void openSettings();
+    PlayerModal *settingsDialog() const { return m_settingsDialog; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void onVideoControllerChanged();
     DesktopVideoPlayerState::Dependencies defaultDependencies();
+    void buildStack();
+    void classicChrome();
+    void onLoaderState();
+    void layoutStack();
+
+    QWidget *m_page = nullptr;
+    PlayerPlaybackFrame *m_frame = nullptr;
+    QPointer<DesktopPlayerChrome> m_chrome;
+    QWidget *m_speedBadge = nullptr;
+    QWidget *m_seekHint = nullptr;
+    QWidget *m_buffering = nullptr;
+    ErrorOverlay *m_errorOverlay = nullptr;
+    QPointer<QWidget> m_sourceError;
+    QPointer<SpeedDialog> m_speedDialog;
+    QPointer<PlayerModal> m_settingsDialog;
+    // Places of the skip offer and the episode-ended overlay, above the chrome.
+    QPointer<QWidget> m_skipSegmentOverlay;
+    QPointer<QWidget> m_episodeEndedOverlay;
+    std::shared_ptr<PlayerFullscreen> m_fullscreen;
+    std::unique_ptr<ITimer> m_longPress;
 
     std::shared_ptr<ZuvoPlayerBloc> m_loader;
     std::unique_ptr<DesktopVideoPlayerState> m_state;

@@ -129,6 +129,7 @@ void DesktopVideoPlayerState::initState()
     }
     if (m_deps.servers && hardSubInfo)
         detach(m_selection->loadPlayerServers(), "player servers");
+    detach(initSound(), "init sound");
 }
 
 void DesktopVideoPlayerState::requestSources()
@@ -810,6 +811,9 @@ void DesktopVideoPlayerState::dispose()
     m_mounted = false;
     m_autoNextTimer.reset();
     m_hideTimer.reset();
+    m_chromeExitTimer.reset();
+    m_seekFeedbackTimer.reset();
+    m_speedBadgeTimers.clear();
     m_positionPollTimer.reset();
     safeWakelock(false);
     if (m_deps.loader)

@@ -25,6 +25,27 @@ class ZuvoPlayerBloc;
 
 enum class VideoFit { contain, cover };
 
+// The operating system's master volume, levels 0 to 1.
+class ISystemVolume
+{
+public:
+    virtual ~ISystemVolume() = default;
+    virtual QCoro::Task<double> read() = 0;
+    virtual QCoro::Task<void> set(double level) = 0;
+    // Delivers the current level first, then every change; false when it cannot listen.
+    virtual bool subscribe(std::function<void(double)> onLevel) = 0;
+};
+
+// The player's time format: mm:ss, or hh:mm:ss from an hour on.
+QString fmt(std::chrono::milliseconds duration);
+// Where a relative seek lands: never before zero, never past a known (non-zero) duration.
+std::chrono::milliseconds seekTarget(
+    std::chrono::milliseconds base, int deltaSeconds, std::chrono::milliseconds duration);
+// The speed as the deck and the speed menu label it: "Normal" for 1, else 0.5x, 1.25x, 2.0x.
+QString speedLabel(double rate);
+// The speed badge's rate text: ×2, ×0.5, ×1.25.
+QString speedBadgeText(double rate);
+
 class DesktopVideoPlayerState : public QObject, public IPlaybackHost
 {
     Q_OBJECT
@@ -48,6 +69,9 @@ public:
         std::function<QCoro::Task<void>()> awaitFrame;
         // Leaves native fullscreen.
         std::function<QCoro::Task<void>()> leaveFullscreen;
+        // Sets native fullscreen, answering whether any path worked.
+        std::function<QCoro::Task<bool>(bool on)> setFullscreen;
+        std::shared_ptr<ISystemVolume> systemVolume;
     };
 
     struct RouteInput
@@ -64,6 +88,9 @@ public:
     static constexpr qint64 kPollMs = 250;
     static constexpr qint64 kHideMs = 3000;
     static constexpr qint64 kAutoNextMs = 10000;
+    static constexpr qint64 kChromeExitGraceMs = 180;
+    static constexpr qint64 kSeekHintMs = 700;
+    static constexpr qint64 kSpeedBadgeMs = 800;
     static constexpr int kPlayerMinWidth = 480;
     static constexpr int kAppMinWidth = 400;
     static constexpr int kMinHeight = 800;
@@ -176,6 +203,32 @@ public:
     void pollPosition();
 
     bool hasNextEpisode() const;
+    IClock &clock() const { return *m_deps.clock; }
+
+    // Chrome: pointer over the two bars and the seek-bar drag.
+    void onPlayerChromeEnter();
+    void onPlayerChromeHover();
+    void onPlayerChromeExit();
+    void onScrub(double positionMs);
+    void onScrubEnd();
+    bool chromeExitPending() const { return m_chromeExitTimer && m_chromeExitTimer->isActive(); }
+
+    // Input handlers; those taking `reveal` show the chrome when a chrome control called them.
+    void togglePlayPause(bool reveal);
+    void seekBySeconds(int seconds, bool reveal);
+    void startHoldBoost();
+    void endHoldBoost();
+    void setSpeed(double rate);
+    void changeFit();
+    QCoro::Task<void> toggleFullscreen(bool reveal);
+    static int findNearestStepIndex(double level);
+    void setVolumeByStepIndex(int index);
+    void nudgeVolume(int delta);
+    void toggleMute();
+    // The chrome's volume slider: snaps to the nearest step.
+    void onVolumeSlider(double level);
+    QCoro::Task<void> initSound();
+    void onSystemVolume(double level);
 
 signals:
     void controlsVisibleChanged(bool);
@@ -229,6 +282,14 @@ private:
     std::unique_ptr<ITimer> m_positionPollTimer;
     std::unique_ptr<ITimer> m_hideTimer;
     std::unique_ptr<ITimer> m_autoNextTimer;
+    std::unique_ptr<ITimer> m_chromeExitTimer;
+    std::unique_ptr<ITimer> m_seekFeedbackTimer;
+    QList<std::shared_ptr<ITimer>> m_speedBadgeTimers;
+    bool m_levelListenerAttached = false;
+    void attachLevelListener();
+    QCoro::Task<void> applyLevel(double level);
+    void showSeekFeedback();
+    void hideChromeIfPlaying();
     bool m_mounted = true;
     bool m_engineReleaseStarted = false;
 

@@ -88,6 +88,8 @@ public:
     virtual QCoro::Task<void> setRate(double rate) = 0;
     // 0 to 100.
     virtual QCoro::Task<void> setVolume(double volume) = 0;
+    // 0 fits the whole picture in the view, 1 fills the view cropping the picture.
+    virtual QCoro::Task<void> setPanscan(double panscan) = 0;
     virtual QCoro::Task<void> stop() = 0;
     virtual QCoro::Task<void> dispose() = 0;
 

@@ -1,0 +1,453 @@
+#include "features/player/widgets/player_overlays.h"
+
+#include "core/extension/extensions.h"
+#include "core/network/zuvo_exception.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_svg.h"
+#include "features/player/widgets/desktop_player_chrome.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace zuvo {
+
+namespace {
+
+QString pick(const QWidget *widget, const char *english, const char *farsi)
+{
+    return StyledCVontext(widget).languageCode() == QLatin1String("fa")
+        ? QString::fromUtf8(farsi)
+        : QString::fromUtf8(english);
+}
+
+QLabel *whiteLabel(QWidget *parent, int pixelSize, bool bold)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+class Spinner : public QWidget
+{
+public:
+    explicit Spinner(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(32, 32);
+        auto *turn = new QVariantAnimation(this);
+        turn->setStartValue(0);
+        turn->setEndValue(360);
+        turn->setDuration(900);
+        turn->setLoopCount(-1);
+        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_angle = v.toInt();
+            update();
+        });
+        turn->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xFF3D9A), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    int m_angle = 0;
+};
+
+// The seek hint's icon: two triangles pointing the way of the seek.
+class SeekArrows : public QWidget
+{
+public:
+    explicit SeekArrows(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(36, 22);
+    }
+    bool backwards = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 2; ++i) {
+            const qreal x = 2 + i * 16;
+            QPolygonF triangle;
+            if (backwards)
+                triangle << QPointF(x + 16, 2) << QPointF(x + 16, 20) << QPointF(x, 11);
+            else
+                triangle << QPointF(x, 2) << QPointF(x, 20) << QPointF(x + 16, 11);
+            p.drawPolygon(triangle);
+        }
+    }
+};
+
+} // namespace
+
+PlayerCard::PlayerCard(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void PlayerCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 20, 24, 215));
+    p.drawRoundedRect(rect(), 14, 14);
+}
+
+SpeedBadge::SpeedBadge(DesktopVideoPlayerState *state, QWidget *parent)
+    : PlayerCard(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("speedBadge"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(22, 10, 22, 10);
+    m_label = whiteLabel(this, 30, true);
+    layout->addWidget(m_label);
+    connect(state, &DesktopVideoPlayerState::speedBadgeVisibleChanged, this, &SpeedBadge::sync);
+    connect(state, &DesktopVideoPlayerState::playbackSpeedChanged, this, &SpeedBadge::sync);
+    sync();
+}
+
+QString SpeedBadge::text() const
+{
+    return m_label->text();
+}
+
+void SpeedBadge::sync()
+{
+    m_label->setText(speedBadgeText(m_state->holdBoostActive ? 2.0 : m_state->playbackSpeed()));
+    setVisible(m_state->speedBadgeVisible());
+    adjustSize();
+}
+
+SeekHint::SeekHint(DesktopVideoPlayerState *state, QWidget *parent)
+    : PlayerCard(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("seekHint"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 12, 20, 12);
+    layout->setSpacing(4);
+    m_icon = new SeekArrows(this);
+    m_delta = whiteLabel(this, 18, true);
+    m_target = whiteLabel(this, 13, false);
+    layout->addWidget(m_icon, 0, Qt::AlignHCenter);
+    layout->addWidget(m_delta);
+    layout->addWidget(m_target);
+    connect(state, &DesktopVideoPlayerState::seekFeedbackVisibleChanged, this, &SeekHint::sync);
+    connect(state, &DesktopVideoPlayerState::seekFeedbackTargetChanged, this, &SeekHint::sync);
+    sync();
+}
+
+QString SeekHint::deltaText() const
+{
+    return m_delta->text();
+}
+
+QString SeekHint::targetText() const
+{
+    return m_target->text();
+}
+
+void SeekHint::sync()
+{
+    const int delta = m_state->lastSeekDeltaSeconds;
+    static_cast<SeekArrows *>(m_icon)->backwards = delta < 0;
+    m_icon->update();
+    m_delta->setText((delta < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        + fmt(std::chrono::seconds(std::abs(delta))));
+    m_target->setText(
+        fmt(m_state->seekFeedbackTarget()) + QStringLiteral(" / ") + fmt(m_state->duration()));
+    setVisible(m_state->seekFeedbackVisible());
+    adjustSize();
+}
+
+BufferingCard::BufferingCard(QWidget *parent)
+    : PlayerCard(parent)
+{
+    setObjectName(QStringLiteral("bufferingCard"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(10);
+    layout->addWidget(new Spinner(this), 0, Qt::AlignHCenter);
+    m_text = whiteLabel(this, 14, false);
+    layout->addWidget(m_text);
+    m_text->setText(pick(this, "Buffering", "در حال بارگذاری"));
+}
+
+void BufferingCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange) {
+        m_text->setText(pick(this, "Buffering", "در حال بارگذاری"));
+        adjustSize();
+    }
+    PlayerCard::changeEvent(event);
+}
+
+ErrorOverlay::ErrorOverlay(DesktopVideoPlayerState *state, QWidget *parent)
+    : PlayerCard(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("errorOverlay"));
+    setMaximumWidth(420);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(10);
+    StyledCVontext context(parent);
+    const bool large = !context.isMobile();
+    layout->addWidget(zuvoSVG(QStringLiteral("assets/icons/danger.svg"), this,
+                          { .color = context.colors().error(), .size = large ? 48.0 : 36.0 }),
+        0, Qt::AlignHCenter);
+    m_title = whiteLabel(this, 16, true);
+    m_error = whiteLabel(this, 13, false);
+    m_error->setWordWrap(true);
+    layout->addWidget(m_title);
+    layout->addWidget(m_error);
+    m_tryAgain
+        = new ZuvoContainedButton({ .text = pick(parent, "Try Again", "تلاش مجدد"),
+                                      .size = ZuvoContainedSize::medium,
+                                      .onPressed = [state] { state->selection()->retryVideo(); } },
+            this);
+    m_tryAgain->setFocusPolicy(Qt::NoFocus);
+    m_anotherServer = new ZuvoContainedButton(
+        { .text = pick(parent, "Try another server", "سرور دیگر"),
+            .size = ZuvoContainedSize::medium,
+            .onPressed = [state] { state->selection()->retryWithNextServer(); },
+            .isGlass = true },
+        this);
+    m_anotherServer->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
+    layout->addWidget(m_anotherServer, 0, Qt::AlignHCenter);
+    m_title->setText(pick(parent, "Error playing video", "خطا در پخش ویدیو"));
+    connect(state, &DesktopVideoPlayerState::playbackErrorChanged, this, &ErrorOverlay::sync);
+    connect(state, &DesktopVideoPlayerState::playingChanged, this, &ErrorOverlay::sync);
+    sync();
+}
+
+bool ErrorOverlay::wanted() const
+{
+    return m_state->playbackError().has_value() && !m_state->playing();
+}
+
+void ErrorOverlay::sync()
+{
+    m_error->setText(m_state->playbackError().value_or(QString()));
+    m_anotherServer->setVisible(m_state->selection()->hasAnotherServerToTry());
+    setVisible(wanted());
+    adjustSize();
+}
+
+SourceErrorView::SourceErrorView(
+    const ZuvoException &error, std::function<void()> onTryAgain, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("sourceErrorView"));
+    StyledCVontext context(parent);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(12);
+    layout->addWidget(zuvoSVG(QStringLiteral("assets/icon_state/no-connection.svg"), this,
+                          { .colorFilterEmpty = true, .size = 120.0 }),
+        0, Qt::AlignHCenter);
+    auto *title = whiteLabel(this, 17, true);
+    title->setText(pick(parent, "Error playing video", "خطا در پخش ویدیو"));
+    layout->addWidget(title);
+    m_message = whiteLabel(this, 13, false);
+    m_message->setWordWrap(true);
+    m_message->setMinimumWidth(320);
+    m_message->setStyleSheet(QStringLiteral("color:%1;background:transparent;")
+                                 .arg(context.colors().textSecondary().name()));
+    // The interface language's text, falling back to the other when it is empty.
+    m_message->setText(error.getLocalizations(context.languageCode()));
+    layout->addWidget(m_message);
+    auto *retry = new ZuvoContainedButton({ .text = pick(parent, "Try Again", "تلاش مجدد"),
+                                              .size = ZuvoContainedSize::medium,
+                                              .onPressed = std::move(onTryAgain) },
+        this);
+    retry->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    setMaximumWidth(460);
+}
+
+QAbstractButton *playerChip(const QString &label, bool selected, bool enabled, QWidget *parent)
+{
+    auto *chip = new QPushButton(label, parent);
+    chip->setCheckable(true);
+    chip->setChecked(selected);
+    chip->setEnabled(enabled);
+    chip->setFocusPolicy(Qt::NoFocus);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setStyleSheet(
+        QStringLiteral("QPushButton{color:white;background:rgba(255,255,255,28);border:1px solid "
+                       "rgba(255,255,255,50);border-radius:14px;padding:5px 14px;}"
+                       "QPushButton:checked{background:#FF3D9A;border-color:#FF3D9A;}"
+                       "QPushButton:disabled{color:rgba(255,255,255,90);}"
+                       "QPushButton:checked:disabled{background:rgba(255,61,154,120);}"));
+    return chip;
+}
+
+SpeedDialog::SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("speedDialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_panel = new PlayerCard(this);
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(18, 14, 18, 16);
+    column->setSpacing(10);
+    auto *title = whiteLabel(m_panel, 15, true);
+    title->setText(pick(parent, "Playback Speed", "سرعت پخش"));
+    column->addWidget(title);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    for (double rate : state->speedChoices) {
+        QAbstractButton *chip = playerChip(speedLabel(rate), false, true, m_panel);
+        connect(chip, &QAbstractButton::clicked, this, [this, rate] {
+            m_state->setSpeed(rate);
+            close();
+            emit closed();
+            deleteLater();
+        });
+        m_chips << chip;
+        row->addWidget(chip);
+    }
+    column->addLayout(row);
+    connect(state, &DesktopVideoPlayerState::playbackSpeedChanged, this, &SpeedDialog::sync);
+    sync();
+    setGeometry(parent->rect());
+}
+
+void SpeedDialog::sync()
+{
+    for (int i = 0; i < m_chips.size(); ++i) {
+        m_chips[i]->setChecked(m_state->speedChoices[i] == m_state->playbackSpeed());
+    }
+}
+
+void SpeedDialog::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel->geometry().contains(event->position().toPoint())) {
+        close();
+        emit closed();
+        deleteLater();
+    }
+    event->accept();
+}
+
+void SpeedDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 115));
+}
+
+void SpeedDialog::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize size = m_panel->sizeHint().boundedTo(QSize(width() - 16, height()));
+    m_panel->setGeometry(
+        (width() - size.width()) / 2, height() - 72 - size.height(), size.width(), size.height());
+}
+
+PlayerModal::PlayerModal(
+    int barrierAlpha, std::function<QRect(QSize, QSize)> place, QWidget *parent)
+    : QWidget(parent)
+    , m_alpha(barrierAlpha)
+    , m_place(std::move(place))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setGeometry(parent->rect());
+}
+
+void PlayerModal::setPanel(QWidget *panel)
+{
+    m_panel = panel;
+    panel->setParent(this);
+    panel->show();
+    resizeEvent(nullptr);
+}
+
+void PlayerModal::dismiss()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    hide();
+    emit closed();
+    deleteLater();
+}
+
+void PlayerModal::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_panel || !m_panel->geometry().contains(event->position().toPoint()))
+        dismiss();
+    event->accept();
+}
+
+void PlayerModal::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, m_alpha));
+}
+
+void PlayerModal::resizeEvent(QResizeEvent *event)
+{
+    if (event)
+        QWidget::resizeEvent(event);
+    if (m_panel)
+        m_panel->setGeometry(
+            m_place(size(), m_panel->sizeHint().boundedTo(m_panel->maximumSize())));
+}
+
+PlayerPlaybackFrame::PlayerPlaybackFrame(QWidget *page, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("PlayerPlaybackFrame"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    page->setMinimumWidth(kMinWidth);
+    setWidget(page);
+    viewport()->setAutoFillBackground(false);
+}
+
+bool PlayerPlaybackFrame::scrolls() const
+{
+    return horizontalScrollBar()->maximum() > 0;
+}
+
+void PlayerPlaybackFrame::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+}
+
+} // namespace zuvo

@@ -1,0 +1,174 @@
+#include "features/player/widgets/player_settings_sheet.h"
+
+#include "core/extension/extensions.h"
+#include "features/player/widgets/player_overlays.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace zuvo {
+
+namespace {
+
+QLabel *sectionTitle(const QString &text, QWidget *parent, int pixelSize = 13)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    return label;
+}
+
+// Chips in rows of up to `perRow`.
+QGridLayout *chipRows()
+{
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    return grid;
+}
+
+void place(QGridLayout *grid, QWidget *chip, int index, int perRow = 4)
+{
+    grid->addWidget(chip, index / perRow, index % perRow);
+}
+
+QIcon lockIcon()
+{
+    QPixmap picture(QSize(24, 24));
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 2.5));
+    p.drawArc(QRectF(7, 3, 10, 12), 0, 180 * 16);
+    p.drawLine(QPointF(7, 9), QPointF(7, 11));
+    p.drawLine(QPointF(17, 9), QPointF(17, 11));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawRoundedRect(QRectF(4, 11, 16, 11), 2, 2);
+    return QIcon(picture);
+}
+
+} // namespace
+
+const QList<double> &PlayerSettingsSheet::speeds()
+{
+    static const QList<double> values { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0 };
+    return values;
+}
+
+QString PlayerSettingsSheet::speedChipLabel(double speed)
+{
+    return speed == 1.0 ? QStringLiteral("1.0x") : speedLabel(speed);
+}
+
+PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
+    : QWidget(parent)
+    , m_fields(std::move(fields))
+{
+    setObjectName(QStringLiteral("PlayerSettingsSheet"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Like the rest of the player, left to right in both languages.
+    setLayoutDirection(Qt::LeftToRight);
+    const StyledCVontext context(parent);
+    const bool fa = context.languageCode() == QLatin1String("fa");
+    auto pick = [fa](const char *en, const char *farsi) {
+        return fa ? QString::fromUtf8(farsi) : QString::fromUtf8(en);
+    };
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 10, 18, 18);
+    column->setSpacing(10);
+    auto *handle = new QWidget(this);
+    handle->setFixedSize(36, 4);
+    handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,70);border-radius:2px;"));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+    column->addWidget(sectionTitle(pick("Player Settings", "تنظیمات پلیر"), this, 16));
+
+    column->addWidget(sectionTitle(pick("Quality", "کیفیت"), this));
+    auto *qualities = chipRows();
+    for (const QString &label : m_fields.qualityLabels) {
+        QAbstractButton *chip
+            = playerChip(label, label == m_fields.selectedQualityLabel, true, this);
+        connect(chip, &QAbstractButton::clicked, this, [this, label] {
+            if (m_fields.onQualitySelected)
+                m_fields.onQualitySelected(label);
+        });
+        place(qualities, chip, int(m_qualityChips.size()));
+        m_qualityChips << chip;
+    }
+    column->addLayout(qualities);
+
+    if (showServers()) {
+        column->addWidget(sectionTitle(pick("Server", "سرور"), this));
+        auto *servers = chipRows();
+        const AppLocalizations &texts = context.texts();
+        for (const PlayerServerModel &server : visibleServers()) {
+            const bool enabled = PlayerServerModel::canSelect(server, m_fields.isVip);
+            QString label = PlayerServerModel::displayName(
+                server, [&texts](qint64 order) { return texts.server(int(order)); });
+            if (server.isHalfPrice)
+                label += QStringLiteral("  ") + pick("\u00bd price", "نیم‌بها");
+            QAbstractButton *chip
+                = playerChip(label, server.id == m_fields.selectedServerId, enabled, this);
+            if (!enabled && server.vipOnly && !m_fields.isVip)
+                chip->setIcon(lockIcon());
+            const QString id = server.id;
+            connect(chip, &QAbstractButton::clicked, this, [this, id] {
+                if (m_fields.onServerSelected)
+                    m_fields.onServerSelected(id);
+            });
+            place(servers, chip, int(m_serverChips.size()), 3);
+            m_serverChips << chip;
+        }
+        column->addLayout(servers);
+    }
+
+    column->addWidget(sectionTitle(pick("Playback Speed", "سرعت پخش"), this));
+    auto *rates = chipRows();
+    for (double speed : speeds()) {
+        QAbstractButton *chip
+            = playerChip(speedChipLabel(speed), speed == m_fields.speed, true, this);
+        connect(chip, &QAbstractButton::clicked, this, [this, speed] {
+            if (m_fields.onSpeedSelected)
+                m_fields.onSpeedSelected(speed);
+        });
+        place(rates, chip, int(m_speedChips.size()), 3);
+        m_speedChips << chip;
+    }
+    column->addLayout(rates);
+    setMaximumWidth(380);
+}
+
+QList<PlayerServerModel> PlayerSettingsSheet::visibleServers() const
+{
+    QList<PlayerServerModel> out;
+    for (const PlayerServerModel &server : m_fields.servers.value_or(QList<PlayerServerModel> {}))
+        if (server.showInPlayerSettings())
+            out << server;
+    return out;
+}
+
+bool PlayerSettingsSheet::showServers() const
+{
+    return !visibleServers().isEmpty() && m_fields.selectedServerId.has_value()
+        && bool(m_fields.onServerSelected);
+}
+
+void PlayerSettingsSheet::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(22, 22, 28, 240));
+    p.drawRoundedRect(rect(), 16, 16);
+}
+
+} // namespace zuvo
