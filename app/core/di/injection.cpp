@@ -16,39 +16,42 @@
 #include "features/anime_detail/bloc/anime_detail_bloc.h"
 #include "features/anime_detail/data/datasource/anime_detail_datasource.h"
 #include "features/anime_detail/data/repository/anime_detail_repository.h"
+#include "features/download/bloc/download_bloc.h"
+#include "features/download/data/datasource/download_datasource.h"
+#include "features/download/data/repository/download_repository.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
+#include "features/episodes/data/repository/episode_repository.h"
 #include "features/favorites/bloc/favorite_bloc.h"
 #include "features/favorites/data/datasource/favorite_datasource.h"
 #include "features/favorites/data/repository/favorite_repository.h"
-#include "features/episodes/data/repository/episode_repository.h"
-#include "features/login/bloc/login_bloc.h"
-#include "features/login/data/datasource/login_datasource.h"
-#include "features/login/data/repository/login_repository.h"
 #include "features/home/bloc/home_bloc.h"
 #include "features/home/data/datasource/home_datasource.h"
 #include "features/home/data/repository/home_repository.h"
 #include "features/home/data/repository/home_section_list_repository.h"
 #include "features/home_section_list/bloc/home_section_list_bloc.h"
-#include "features/player/bloc/zuvo_player_bloc.h"
-#include "features/player/data/datasource/player_servers_datasource.h"
-#include "features/player/data/datasource/zuvo_player_datasource.h"
-#include "features/player/data/repository/player_servers_repository.h"
-#include "features/player/data/watch_progress/download_watch_progress_seeder.h"
-#include "features/player/data/repository/zuvo_player_repository.h"
-#include "features/player/data/watch_progress/watch_progress_sync.h"
+#include "features/login/bloc/login_bloc.h"
+#include "features/login/data/datasource/login_datasource.h"
+#include "features/login/data/repository/login_repository.h"
 #include "features/payment/data/datasource/payment_remote_data_source.h"
 #include "features/payment/data/repository/payment_repository_impl.h"
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/player/bloc/zuvo_player_bloc.h"
+#include "features/player/data/datasource/player_servers_datasource.h"
+#include "features/player/data/datasource/zuvo_player_datasource.h"
+#include "features/player/data/repository/player_servers_repository.h"
+#include "features/player/data/repository/zuvo_player_repository.h"
+#include "features/player/data/watch_progress/download_watch_progress_seeder.h"
+#include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/data/datasource/profile_datasource.h"
 #include "features/profile/data/repository/profile_repository.h"
-#include "features/tickets/bloc/ticket_bloc.h"
-#include "features/tickets/data/datasource/ticket_datasource.h"
-#include "features/tickets/data/repository/ticket_repository.h"
 #include "features/splash/bloc/splash_bloc.h"
 #include "features/splash/data/datasource/splash_datasource.h"
 #include "features/splash/data/repository/splash_repository.h"
+#include "features/tickets/bloc/ticket_bloc.h"
+#include "features/tickets/data/datasource/ticket_datasource.h"
+#include "features/tickets/data/repository/ticket_repository.h"
 #include "share/download_manager/data/datasource/download_manager_datasources.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
@@ -172,6 +175,10 @@ void registerDatasources(ServiceLocator *sl)
         [] { return std::make_shared<DiskDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ITaskStorageDownloadManagerDatasource>(
         [] { return std::make_shared<TaskStorageDownloadManagerDatasourceIMPL>(); });
+    sl->registerFactory<IDownloadDatasource>([sl] {
+        return std::make_shared<DownloadDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
     sl->registerFactory<PaymentRemoteDataSource>([sl] {
         return std::make_shared<PaymentRemoteDataSourceImpl>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
@@ -230,6 +237,10 @@ void registerRepositories(ServiceLocator *sl)
     sl->registerFactory<IAnimeDetailRepository>([sl] {
         return std::make_shared<AnimeDetailRepositoryIMPL>(sl->get<IAnimeDetailDatasource>());
     });
+    sl->registerFactory<IDownloadRepository>([sl] {
+        return std::make_shared<DownloadRepositoryIMPL>(sl->get<IDownloadDatasource>(),
+            sl->get<IPingRepository>(), sl->get<IDownloadManager>());
+    });
     sl->registerFactory<IFavoriteRepository>(
         [sl] { return std::make_shared<FavoriteRepositoryIMPL>(sl->get<IFavoriteDatasource>()); });
 }
@@ -238,6 +249,8 @@ void registerBlocs(ServiceLocator *sl)
 {
     sl->registerFactory<ZuvoPlayerBloc>(
         [sl] { return std::make_shared<ZuvoPlayerBloc>(sl->get<IZuvoPlayerRepository>()); });
+    sl->registerFactory<DownloadBloc>(
+        [sl] { return std::make_shared<DownloadBloc>(sl->get<IDownloadRepository>()); });
     sl->registerFactory<TicketBloc>(
         [sl] { return std::make_shared<TicketBloc>(sl->get<ITicketRepository>()); });
     // The home page's holder outlives every home tab and is never closed.
