@@ -4,26 +4,27 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/desktop/file_picker.h"
+#include "features/download/bloc/download_bloc.h"
+#include "features/download/download_screen.h"
+#include "features/login/bloc/login_bloc.h"
+#include "features/login/login_screen.h"
 #include "core/di/service_locator.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
-#include "features/airing_schedule/airing_schedule_screen.h"
-#include "features/checkout_payment/checkout_payment_screen.h"
-#include "features/download/bloc/download_bloc.h"
-#include "features/download/download_screen.h"
-#include "features/home_section_list/home_section_list_screen.h"
-#include "features/login/bloc/login_bloc.h"
-#include "features/login/login_screen.h"
-#include "features/main_wrapper/main_wrapper_screen.h"
-#include "features/payment/presentation/cubit/payment_cubit.h"
-#include "features/payment/presentation/pages/payment_page.h"
 #include "features/player/zuvo_player_entry.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/profile_completion/profile_completion_screen.h"
-#include "features/splash/force_update_screen.h"
-#include "features/splash/splash_screen.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
+#include "features/airing_schedule/airing_schedule_screen.h"
+#include "features/checkout_payment/checkout_payment_screen.h"
+#include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/payment/presentation/pages/payment_page.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "features/home_section_list/home_section_list_screen.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/splash/force_update_screen.h"
+#include "features/splash/splash_screen.h"
 #include "routers/route_page.h"
 
 #include <QLabel>
@@ -313,8 +314,7 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
                     { QStringLiteral("jsonPlayer"), arguments.jsonPlayer } });
         // One holder per page, closed with it.
         scope.provideNew<DownloadBloc>();
-        return new DownloadScreen(
-            arguments.title, arguments.jsonPlayer, scope.read<DownloadBloc>());
+        return new DownloadScreen(arguments.title, arguments.jsonPlayer, scope.read<DownloadBloc>());
     });
     b.insert(downloadLocalAnimeRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("DownloadLocalScreen", state,
