@@ -605,6 +605,7 @@ std::vector<Entry> entries()
     for (Entry &entry : profileEntries())
         all.push_back(std::move(entry));
     appendDownloadEntries(all);
+    appendDownloadPageEntries(all);
     return all;
 }
 

@@ -36,5 +36,7 @@ std::vector<Entry> favoriteEntries();
 std::vector<Entry> profileEntries();
 // The in-app download dialog.
 void appendDownloadEntries(std::vector<Entry> &entries);
+// The download page: loading, no link, four mirror groups.
+void appendDownloadPageEntries(std::vector<Entry> &entries);
 
 } // namespace zuvo::gallery

@@ -89,9 +89,17 @@ void DownloadItemHeader::refreshTexts()
     if (!m_badge)
         return;
     ZuvoContainedButtonConfig badge = m_badge->config();
+    // Green in both themes: a one-colour fill.
+    const QColor green = StyledCVontext(this).colors().success();
+    QLinearGradient fill(0, 0, 1, 0);
+    fill.setColorAt(0, green);
+    fill.setColorAt(1, green);
+    const bool sameFill = badge.gradient && badge.gradient->stops() == fill.stops();
+    badge.isGradient = true;
+    badge.gradient = fill;
     const QString text
         = persian(this) ? QStringLiteral("اینترنت نیم بها") : QStringLiteral("Half-price internet");
-    if (badge.text == text)
+    if (badge.text == text && sameFill)
         return;
     badge.text = text;
     m_badge->setConfig(badge);
