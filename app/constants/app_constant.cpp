@@ -22,6 +22,7 @@ const QStringList AppConstant::servers = { QStringLiteral(ZUVO_MIRROR_1),
                                            QStringLiteral(ZUVO_MIRROR_5) };
 const QStringList AppConstant::freeServers = { QStringLiteral(ZUVO_MIRROR_2),
                                                QStringLiteral(ZUVO_MIRROR_4) };
+const QString AppConstant::thirdServer = QStringLiteral(ZUVO_MIRROR_3);
 
 QString AppConstant::mirrorHost(const QString &label)
 {

@@ -14,6 +14,8 @@ struct AppConstant
     // Main mirrors (mirror 1, mirror 5) and free mirrors (mirror 2, mirror 4), by label.
     static const QStringList servers;
     static const QStringList freeServers;
+    // Mirror 3: never probed nor offered, but an episode's link list may live there.
+    static const QString thirdServer;
 
     // The host of a mirror: "<label>.<base host>".
     static QString mirrorHost(const QString &label);

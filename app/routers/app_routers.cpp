@@ -5,6 +5,8 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/desktop/file_picker.h"
+#include "features/download/bloc/download_bloc.h"
+#include "features/download/download_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
 #include "core/di/service_locator.h"
@@ -376,11 +378,15 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         return buildZuvoPlayer(arguments.episodeId, arguments.info, arguments.startPositionSeconds,
             arguments.title, scope.read<ZuvoPlayerBloc>());
     });
-    b.insert(downloadRouter().name, [](const RouteState &state, RouteScope &) {
+    b.insert(downloadRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
         const auto arguments = DownloadRouteArguments::from(state);
-        return placeholder("DownloadScreen", state,
-            { { QStringLiteral("title"), arguments.title },
-                { QStringLiteral("jsonPlayer"), arguments.jsonPlayer } });
+        if (!sl().isRegistered<DownloadBloc>())
+            return placeholder("DownloadScreen", state,
+                { { QStringLiteral("title"), arguments.title },
+                    { QStringLiteral("jsonPlayer"), arguments.jsonPlayer } });
+        // One holder per page, closed with it.
+        scope.provideNew<DownloadBloc>();
+        return new DownloadScreen(arguments.title, arguments.jsonPlayer, scope.read<DownloadBloc>());
     });
     b.insert(downloadLocalAnimeRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("DownloadLocalScreen", state,

@@ -17,6 +17,9 @@
 #include "features/anime_detail/data/datasource/anime_detail_datasource.h"
 #include "features/anime_detail/data/repository/anime_detail_repository.h"
 #include "features/episodes/bloc/episode_bloc.h"
+#include "features/download/bloc/download_bloc.h"
+#include "features/download/data/datasource/download_datasource.h"
+#include "features/download/data/repository/download_repository.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/favorites/bloc/favorite_bloc.h"
 #include "features/favorites/data/datasource/favorite_datasource.h"
@@ -186,6 +189,10 @@ void registerDatasources(ServiceLocator *sl)
         [] { return std::make_shared<DiskDownloadManagerDatasourceIMPL>(); });
     sl->registerFactory<ITaskStorageDownloadManagerDatasource>(
         [] { return std::make_shared<TaskStorageDownloadManagerDatasourceIMPL>(); });
+    sl->registerFactory<IDownloadDatasource>([sl] {
+        return std::make_shared<DownloadDatasourceIMPL>(
+            sl->get<HttpClient>(), *sl->get<CacheOptions>());
+    });
     sl->registerFactory<PaymentRemoteDataSource>([sl] {
         return std::make_shared<PaymentRemoteDataSourceImpl>(
             sl->get<HttpClient>(), *sl->get<CacheOptions>(), sl->get<IAuthManager>());
@@ -247,6 +254,10 @@ void registerRepositories(ServiceLocator *sl)
     sl->registerFactory<IAnimeDetailRepository>([sl] {
         return std::make_shared<AnimeDetailRepositoryIMPL>(sl->get<IAnimeDetailDatasource>());
     });
+    sl->registerFactory<IDownloadRepository>([sl] {
+        return std::make_shared<DownloadRepositoryIMPL>(sl->get<IDownloadDatasource>(),
+            sl->get<IPingRepository>(), sl->get<IDownloadManager>());
+    });
     sl->registerFactory<IFavoriteRepository>(
         [sl] { return std::make_shared<FavoriteRepositoryIMPL>(sl->get<IFavoriteDatasource>()); });
     sl->registerFactory<IFaqRepository>(
@@ -257,6 +268,8 @@ void registerBlocs(ServiceLocator *sl)
 {
     sl->registerFactory<ZuvoPlayerBloc>(
         [sl] { return std::make_shared<ZuvoPlayerBloc>(sl->get<IZuvoPlayerRepository>()); });
+    sl->registerFactory<DownloadBloc>(
+        [sl] { return std::make_shared<DownloadBloc>(sl->get<IDownloadRepository>()); });
     sl->registerFactory<TicketBloc>(
         [sl] { return std::make_shared<TicketBloc>(sl->get<ITicketRepository>()); });
     sl->registerFactory<FaqBloc>(

@@ -139,7 +139,7 @@ QCoro::Task<DataState<HardsubPlayerModel>> run(Stages stages, QString address)
             const DataState<PingTable> ping
                 = co_await stages.ping->checkPing(candidates, links.last().first());
             if (ping.isFailed())
-                co_return Result::failure(stages.failure);
+                co_return Result::failure(stages.latencyFailure.value_or(stages.failure));
             latencies = ping.data();
         } catch (const std::exception &error) {
             // Timed out before any mirror answered: no choice to make.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zuvo {
 
@@ -43,6 +44,8 @@ struct Stages
     SizeProbe probeSize;
     // What a failed fetch on every mirror, or an unreachable latency probe, answers.
     ZuvoException failure { QString(), QString() };
+    // Answers an unreachable latency probe in place of `failure` when set.
+    std::optional<ZuvoException> latencyFailure;
     // Set when the caller gave up: no further mirror is tried.
     std::shared_ptr<CancelToken> cancel;
 };

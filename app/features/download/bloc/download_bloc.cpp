@@ -1,0 +1,74 @@
+#include "features/download/bloc/download_bloc.h"
+
+#include "features/download/data/repository/download_repository.h"
+
+namespace zuvo {
+
+DownloadState DownloadState::copyWith(Changes changes) const
+{
+    DownloadState next;
+    next.loading = changes.loading.value_or(false);
+    next.hardsubPlayerModel
+        = changes.hardsubPlayerModel ? changes.hardsubPlayerModel : hardsubPlayerModel;
+    next.error = changes.error;
+    return next;
+}
+
+DownloadBlocLinks::DownloadBlocLinks(DownloadBloc *bloc)
+    : DownloadLinksHolder(bloc)
+    , m_bloc(bloc)
+{
+    connect(bloc, &BlocBase::changed, this, &DownloadLinksHolder::linksChanged);
+}
+
+DownloadLinksState DownloadBlocLinks::linksState() const
+{
+    DownloadLinksState out;
+    if (!m_bloc)
+        return out;
+    const DownloadState &state = m_bloc->state();
+    if (state.loading) {
+        out.kind = DownloadLinksState::Kind::loading;
+    } else if (state.hasLinks()) {
+        out.kind = DownloadLinksState::Kind::loaded;
+        out.links = *state.hardsubPlayerModel;
+    } else {
+        out.kind = DownloadLinksState::Kind::failure;
+    }
+    return out;
+}
+
+void DownloadBlocLinks::requestLinks(QString jsonPlayer)
+{
+    if (m_bloc)
+        m_bloc->add(DownloadRequestEvent { std::move(jsonPlayer) });
+}
+
+DownloadBloc::DownloadBloc(std::shared_ptr<IDownloadRepository> repository, QObject *parent)
+    : Bloc(DownloadState {}, parent)
+    , m_repository(std::move(repository))
+{
+    m_links = new DownloadBlocLinks(this);
+    // Requests run side by side: whichever finishes last sets the state.
+    on<DownloadRequestEvent>(EventTransform::concurrent,
+        [this](DownloadRequestEvent event, std::shared_ptr<Emitter> emitter) {
+            return onRequest(std::move(event), std::move(emitter));
+        });
+}
+
+QCoro::Task<void> DownloadBloc::onRequest(
+    DownloadRequestEvent event, std::shared_ptr<Emitter> emitter)
+{
+    QPointer<DownloadBloc> self(this);
+    setState(emitter, state().copyWith({ .loading = true }));
+    std::shared_ptr<IDownloadRepository> repository = m_repository;
+    const DataState<HardsubPlayerModel> result = co_await repository->getUrl(event.jsonPlayer);
+    if (!self)
+        co_return;
+    if (result.isSuccess())
+        setState(emitter, state().copyWith({ .hardsubPlayerModel = result.data() }));
+    else
+        setState(emitter, state().copyWith({ .error = result.error() }));
+}
+
+} // namespace zuvo
