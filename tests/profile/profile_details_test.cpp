@@ -263,3 +263,27 @@ TEST_F(ProfileDetailsTest, ContactRowsShowValuesOrNotSet)
     QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) > before; }, 3000);
     EXPECT_EQ(calls("GET", QStringLiteral("profile")), before + 1);
 }
+
+TEST_F(ProfileDetailsTest, LoadAndActionFailuresShowInSnacks)
+{
+    ProfileDetailsScreen *screen = open();
+    // The page's own silent fetch first, so the failure meets the next one.
+    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 3000);
+    profileFake->profileFailures = 1;
+    bloc->add(ProfileRequestEvent { true });
+    const QString loadFailure = nextSnackText();
+    EXPECT_FALSE(loadFailure.isEmpty());
+    const ZuvoSnackBarView *shown = ZuvoSnackBarHost::of(&root)->current();
+
+    // A refused rename reports the service's reason once the action has ended.
+    ProfileDetailsHero *hero = screen->hero();
+    type(hero, QStringLiteral("Demo"), QStringLiteral("Viewer"), QStringLiteral("fresh_name"));
+    ASSERT_TRUE(settled(hero));
+    usernames->taken.insert(QStringLiteral("fresh_name"));
+    QCoreApplication::processEvents();
+    hero->submit();
+    const QString actionFailure = nextSnackText(shown);
+    EXPECT_FALSE(actionFailure.isEmpty());
+    EXPECT_NE(actionFailure, QStringLiteral("Profile updated successfully."));
+    EXPECT_EQ(hero->usernameEditor()->text(), QStringLiteral("fresh_name"));
+}
