@@ -164,7 +164,7 @@ QWidget *details(bool premium)
         user.email = QStringLiteral("sara@zuvo.example");
         user.emailVerified = true;
         user.phoneNumber = QStringLiteral("+98 912 345 6789");
-        user.phoneRegion = QStringLiteral("IR");
+        user.phoneRegion = QStringLiteral("+98");
         user.rank = QStringLiteral("42");
         user.xp.total = 12450;
         user.age = 24;

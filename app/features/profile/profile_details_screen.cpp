@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/network/api_error_localization.h"
 #include "core/utils/detach.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
@@ -37,26 +38,46 @@ ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<Profi
     , m_lastActionError(m_bloc->state().actionError)
 {
     setObjectName(QStringLiteral("profileDetailsScreen"));
+    m_makeController = std::move(makeController);
+    new QVBoxLayout(this);
+    layout()->setContentsMargins(0, 0, 0, 0);
+    m_progress = new ProfileProgressRing(36, 3, this);
+    m_progress->setObjectName(QStringLiteral("profileDetailsProgress"));
+    build();
+    QPointer<ProfileDetailsScreen> self(this);
+    connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
+    onState();
+    // Fetched again after the first frame without the loading state's placeholder.
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->m_bloc->add(ProfileRequestEvent { true });
+    });
+}
+
+void ProfileDetailsScreen::build()
+{
     const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
     QPointer<ProfileDetailsScreen> self(this);
 
-    auto *layout = new QVBoxLayout(this);
+    m_language = StyledCVontext(this).languageCode();
+    auto *frame = new QWidget(this);
+    auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ZuvoAppBarConfig bar;
     bar.title = pick(fa, "Profile", "پروفایل");
     bar.showBack = true;
     bar.isGlass = true;
-    auto *appBar = new ZuvoAppBar(std::move(bar), this);
+    auto *appBar = new ZuvoAppBar(std::move(bar), frame);
     appBar->setObjectName(QStringLiteral("profileDetailsBar"));
     layout->addWidget(appBar);
 
-    auto *scroll = new QScrollArea(this);
+    auto *scroll = new QScrollArea(frame);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *page = new QWidget;
+    auto *page = new QWidget(scroll);
     page->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(16, 16, 16, 16);
@@ -77,7 +98,7 @@ ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<Profi
                     }(self),
                     "profile details: password");
         },
-        std::move(makeController), page);
+        m_makeController, page);
     column->addWidget(m_hero);
     auto *contacts = new QWidget(page);
     m_contactsHost = new QVBoxLayout(contacts);
@@ -89,17 +110,28 @@ ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<Profi
     scroll->setWidget(page);
     layout->addWidget(scroll, 1);
 
-    m_progress = new ProfileProgressRing(36, 3, this);
-    m_progress->setObjectName(QStringLiteral("profileDetailsProgress"));
-
+    if (m_frame) {
+        m_frame->hide();
+        QWidget::layout()->removeWidget(m_frame);
+        m_frame->deleteLater();
+    }
+    m_frame = frame;
+    QWidget::layout()->addWidget(frame);
+    m_contactsUser.reset();
     rebuildContacts();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
-    onState();
-    // Fetched again after the first frame without the loading state's placeholder.
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->m_bloc->add(ProfileRequestEvent { true });
+    m_progress->raise();
+}
+
+void ProfileDetailsScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Texts and direction follow the interface language; the page is built again for a new one.
+    followTheme(this, [this] {
+        if (StyledCVontext(this).languageCode() != m_language)
+            build();
     });
+    if (StyledCVontext(this).languageCode() != m_language)
+        build();
 }
 
 const UserModel &ProfileDetailsScreen::shownUser() const

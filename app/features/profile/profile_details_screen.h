@@ -30,14 +30,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void build();
     void onState();
     void rebuildContacts();
     void openContact(ProfileContactField field);
 
     UserModel m_routeUser;
+    ProfileDetailsHero::ControllerFactory m_makeController;
+    QString m_language;
+    QPointer<QWidget> m_frame;
     std::shared_ptr<ProfileBloc> m_bloc;
     std::optional<ZuvoException> m_lastError;
     std::optional<ZuvoException> m_lastActionError;

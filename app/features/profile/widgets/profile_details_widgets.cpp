@@ -679,10 +679,11 @@ void ProfileDetailsHero::rebuildHeader()
 
     const int avatarSize = large ? 118 : 64;
     auto *avatarBox = new QWidget(header);
-    avatarBox->setFixedSize(avatarSize, avatarSize);
     auto *avatar = new ZuvoUserAvatar(m_user.avatarUrl, avatarSize, true, avatarBox);
     avatar->setObjectName(QStringLiteral("profileAvatar"));
-    avatar->setGeometry(0, 0, avatarSize, avatarSize);
+    const QSize drawn = avatar->sizeHint().expandedTo(QSize(avatarSize, avatarSize));
+    avatarBox->setFixedSize(drawn);
+    avatar->setGeometry(QRect(QPoint(0, 0), drawn));
     auto *badge = new ZuvoContainedButton(
         [this] {
             ZuvoContainedButtonConfig c;
@@ -697,7 +698,7 @@ void ProfileDetailsHero::rebuildHeader()
         avatarBox);
     badge->setObjectName(QStringLiteral("profileAvatarBadge"));
     badge->setGeometry(
-        layoutDirection() == Qt::RightToLeft ? 0 : avatarSize - 28, avatarSize - 28, 28, 28);
+        layoutDirection() == Qt::RightToLeft ? 0 : drawn.width() - 28, drawn.height() - 28, 28, 28);
     avatar->installEventFilter(this);
     avatar->setCursor(Qt::PointingHandCursor);
     row->addWidget(avatarBox, 0, Qt::AlignTop);
