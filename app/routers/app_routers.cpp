@@ -34,6 +34,7 @@
 #include "features/player/data/repository/player_servers_repository.h"
 #include "features/settings/settings_screen.h"
 #include "features/profile/bloc/profile_bloc.h"
+#include "features/profile/profile_details_screen.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/search/genre_search_screen.h"
@@ -314,8 +315,10 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         });
     b.insert(profileDetailsRouter().name, [](const RouteState &state, RouteScope &) {
         const auto user = extraAs<UserModel>(profileDetailsExtra().resolve(state.extra));
-        return placeholder(
-            "ProfileDetailsScreen", state, { { QStringLiteral("user"), describeUser(user) } });
+        if (!user || !sl().isRegistered<ProfileBloc>())
+            return placeholder(
+                "ProfileDetailsScreen", state, { { QStringLiteral("user"), describeUser(user) } });
+        return static_cast<QWidget *>(new ProfileDetailsScreen(*user, sl().get<ProfileBloc>()));
     });
     b.insert(settingsRouter().name, [](const RouteState &, RouteScope &) {
         return new SettingsScreen(sl().isRegistered<IPlayerServersRepository>()

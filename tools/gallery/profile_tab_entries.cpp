@@ -1,6 +1,7 @@
 // Gallery sheets of the profile tab, its card and placeholder.
 #include "core/session/auth_manager.h"
 #include "features/profile/data/repository/profile_repository.h"
+#include "features/profile/profile_details_screen.h"
 #include "features/profile/profile_screen.h"
 #include "features/profile/widgets/profile_user_card.h"
 #include "features/settings/settings_screen.h"
@@ -153,6 +154,28 @@ QWidget *cards()
     return page;
 }
 
+// The details page over a holder that answers the given user.
+QWidget *details(bool premium)
+{
+    UserModel user = sampleUser(premium);
+    if (premium) {
+        user.firstName = QStringLiteral("Sara");
+        user.lastName = QStringLiteral("Karimi");
+        user.email = QStringLiteral("sara@zuvo.example");
+        user.emailVerified = true;
+        user.phoneNumber = QStringLiteral("+98 912 345 6789");
+        user.phoneRegion = QStringLiteral("+98");
+        user.rank = QStringLiteral("42");
+        user.xp.total = 12450;
+        user.age = 24;
+        user.dateJoined = QDateTime(QDate(2023, 5, 2), QTime(10, 0), Qt::UTC);
+        user.accountAge = AccountAgeModel { 2, 3, 10 };
+    }
+    auto bloc = std::make_shared<ProfileBloc>(std::make_shared<FixedProfile>(Answer::user, user),
+        nullptr, [] { return std::shared_ptr<ProfileCompletionGate>(); });
+    return new ProfileDetailsScreen(user, bloc);
+}
+
 QWidget *settings()
 {
     return new SettingsScreen(nullptr);
@@ -180,6 +203,10 @@ std::vector<Entry> profileTabEntries()
         { QStringLiteral("profile_tab_retry"), [] { return tab(true, Answer::failure); },
             { 720, 700 }, settle },
         { QStringLiteral("profile_cards"), cards, { 720, 760 } },
+        { QStringLiteral("profile_details_premium_full"), [] { return details(true); },
+            { 720, 1500 }, settle },
+        { QStringLiteral("profile_details_free_empty"), [] { return details(false); },
+            { 720, 1300 }, settle },
         { QStringLiteral("settings"), settings, { 720, 760 }, settle },
         { QStringLiteral("settings_language_sheet"), settings, { 720, 760 },
             [](QWidget *page) {

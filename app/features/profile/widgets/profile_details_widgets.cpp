@@ -1,0 +1,776 @@
+#include "features/profile/widgets/profile_details_widgets.h"
+
+#include "core/extension/extensions.h"
+#include "core/utils/detach.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_svg.h"
+#include "core/widgets/zuvo_text.h"
+#include "core/widgets/zuvo_text_field.h"
+#include "core/widgets/zuvo_user_avatar.h"
+#include "features/login/widgets/login_rules.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "features/profile/widgets/profile_user_card.h"
+#include "features/profile/widgets/profile_widgets.h"
+#include "style/app_insets.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace zuvo {
+
+namespace {
+
+bool persianOf(const QWidget *widget)
+{
+    return StyledCVontext(widget).languageCode() != QLatin1String("en");
+}
+
+QString pick(bool persian, const char *en, const char *fa)
+{
+    return QString::fromUtf8(persian ? fa : en);
+}
+
+QString isolatedLtr(const QString &text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+bool largeForm(const QWidget *widget)
+{
+    return dynamic_cast<const LargeInsets *>(&StyledCVontext(widget).insets()) != nullptr;
+}
+
+// A rounded tile in the surface colour; a faint accent border when asked.
+class RoundedTile : public QWidget
+{
+public:
+    RoundedTile(bool accentBorder, QWidget *parent)
+        : QWidget(parent)
+        , m_border(accentBorder)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StyledCVontext ctx(this);
+        QColor border = ctx.colors().accent();
+        border.setAlphaF(0.25);
+        p.setPen(m_border ? QPen(border, 1) : Qt::NoPen);
+        QColor fill = ctx.colors().accent();
+        fill.setAlphaF(0.06);
+        p.setBrush(m_border ? QBrush(fill) : QBrush(ctx.colors().surface()));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+
+private:
+    bool m_border;
+};
+
+// The level ring: the rank in bold above the caption, on an accent circle.
+class LevelRing : public QWidget
+{
+public:
+    LevelRing(const QString &rank, qreal progress, int diameter, QWidget *parent)
+        : QWidget(parent)
+        , m_rank(rank)
+        , m_progress(progress)
+    {
+        setFixedSize(diameter, diameter);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StyledCVontext ctx(this);
+        const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
+        QColor track = ctx.colors().accent();
+        track.setAlphaF(0.2);
+        p.setPen(QPen(track, 5));
+        p.drawEllipse(r);
+        p.setPen(QPen(ctx.colors().accent(), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(r, 90 * 16, -qRound(360 * 16 * m_progress));
+        QFont bold = font();
+        bold.setBold(true);
+        bold.setPixelSize(height() / 4);
+        p.setFont(bold);
+        p.setPen(ctx.colors().textPrimary());
+        p.drawText(
+            QRectF(0, 0, width(), height() * 0.58), Qt::AlignHCenter | Qt::AlignBottom, m_rank);
+        QFont small = font();
+        small.setPixelSize(qMax(9, height() / 6));
+        p.setFont(small);
+        p.setPen(ctx.colors().textSecondary());
+        p.drawText(QRectF(0, height() * 0.58, width(), height() * 0.3),
+            Qt::AlignHCenter | Qt::AlignTop, pick(persianOf(this), "LVL", "سطح"));
+    }
+
+private:
+    QString m_rank;
+    qreal m_progress;
+};
+
+// The level bar, 8 high.
+class LevelBar : public QWidget
+{
+public:
+    LevelBar(qreal progress, QWidget *parent)
+        : QWidget(parent)
+        , m_progress(progress)
+    {
+        setFixedHeight(8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StyledCVontext ctx(this);
+        QColor track = ctx.colors().accent();
+        track.setAlphaF(0.18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(track);
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+        QRectF fill(rect());
+        fill.setWidth(fill.width() * m_progress);
+        if (layoutDirection() == Qt::RightToLeft)
+            fill.moveRight(width());
+        p.setBrush(ctx.colors().accent());
+        p.drawRoundedRect(fill, 4, 4);
+    }
+
+private:
+    qreal m_progress;
+};
+
+ZuvoText *makeText(
+    const QString &text, ZuvoText::StyleOf style, ZuvoText::ColorOf color, QWidget *parent)
+{
+    return new ZuvoText(text, std::move(style), std::move(color), parent);
+}
+
+ZuvoTextStyle captionStyle(const StyledCVontext &c)
+{
+    return c.textStyle().caption();
+}
+QColor mutedColor(const StyledCVontext &c)
+{
+    return c.colors().textSecondary();
+}
+QColor primaryColor(const StyledCVontext &c)
+{
+    return c.colors().textPrimary();
+}
+
+} // namespace
+
+QString profileAccountAgeText(const AccountAgeModel &age, bool persian)
+{
+    if (persian)
+        return QString::number(age.years) + QString::fromUtf8(" سال ") + QString::number(age.months)
+            + QString::fromUtf8(" ماه ") + QString::number(age.days) + QString::fromUtf8(" روز");
+    return QString::number(age.years) + QStringLiteral("y ") + QString::number(age.months)
+        + QStringLiteral("m ") + QString::number(age.days) + QStringLiteral("d");
+}
+
+// ---- ProfileInfoRow
+
+ProfileInfoRow::ProfileInfoRow(const QString &label, std::optional<QString> value,
+    QWidget *valueView, ProfileVerifiedChip *chip, bool leftToRight, std::function<void()> onTap,
+    QWidget *parent)
+    : QWidget(parent)
+    , m_valueView(valueView)
+    , m_chip(chip)
+    , m_onTap(std::move(onTap))
+{
+    if (m_onTap)
+        setCursor(Qt::PointingHandCursor);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    m_label = makeText(label, captionStyle, mutedColor, this);
+    column->addWidget(m_label);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    if (!m_valueView) {
+        const QString text = value.value_or(QString());
+        m_value = makeText(
+            leftToRight ? isolatedLtr(text) : text,
+            [](const StyledCVontext &c) { return c.textStyle().label(); }, primaryColor, this);
+        m_value->setTextFormat(Qt::PlainText);
+        m_valueView = m_value;
+    } else {
+        m_valueView->setParent(this);
+    }
+    row->addWidget(m_valueView, 1, Qt::AlignVCenter);
+    if (m_chip) {
+        m_chip->setParent(this);
+        row->addWidget(m_chip, 0, Qt::AlignVCenter);
+    }
+    column->addLayout(row);
+}
+
+QString ProfileInfoRow::labelText() const
+{
+    return m_label->text();
+}
+
+QString ProfileInfoRow::valueText() const
+{
+    return m_value ? m_value->text() : QString();
+}
+
+void ProfileInfoRow::tap()
+{
+    if (m_onTap)
+        m_onTap();
+}
+
+void ProfileInfoRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        tap();
+}
+
+// ---- ProfileDetailSectionCard
+
+ProfileDetailSectionCard::ProfileDetailSectionCard(
+    std::optional<QString> title, QWidget *child, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (title) {
+        auto *heading = makeText(
+            *title, [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
+            primaryColor, this);
+        column->addWidget(heading);
+    }
+    m_card = new RoundedTile(false, this);
+    auto *inner = new QVBoxLayout(m_card);
+    inner->setContentsMargins(16, 16, 16, 16);
+    child->setParent(m_card);
+    inner->addWidget(child);
+    column->addWidget(m_card);
+}
+
+// ---- ProfilePhoneValue
+
+ProfilePhoneValue::ProfilePhoneValue(
+    const QString &number, std::optional<QString> region, QWidget *parent)
+    : QWidget(parent)
+    , m_flag(phoneRegionFlagAsset(region))
+{
+    setLayoutDirection(Qt::LeftToRight);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    ZuvoSvgOptions flag;
+    flag.width = 22;
+    flag.height = 16;
+    flag.colorFilterEmpty = true;
+    auto *picture = new ZuvoSvg(m_flag, flag, this);
+    picture->setFixedSize(22, 16);
+    row->addWidget(picture);
+    m_number = makeText(
+        isolatedLtr(number), [](const StyledCVontext &c) { return c.textStyle().label(); },
+        primaryColor, this);
+    m_number->setTextFormat(Qt::PlainText);
+    m_number->setMinimumWidth(0);
+    m_number->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_number, 1);
+}
+
+QString ProfilePhoneValue::numberText() const
+{
+    return m_number->text();
+}
+
+// ---- ProfileStatsPanel
+
+ProfileStatsPanel::ProfileStatsPanel(const UserModel &user, QWidget *parent)
+    : QWidget(parent)
+{
+    const bool fa = persianOf(parent ? parent : this);
+    const StyledCVontext ctx(parent ? parent : this);
+    if (!user.rank.isEmpty())
+        m_highlights.append({ pick(fa, "Rank", "رتبه"), user.rank });
+    m_highlights.append({ pick(fa, "Total XP", "مجموع XP"), QString::number(user.xp.total) });
+    if (user.age)
+        m_highlights.append({ pick(fa, "Age", "سن"), QString::number(*user.age) });
+    if (user.dateJoined)
+        m_details.append({ pick(fa, "Joined", "عضویت"), ctx.getLocalDateTime(user.dateJoined) });
+    if (user.accountAge)
+        m_details.append({ pick(fa, "How long have you been with Zuvo", "چقدر است که با زوو هستید"),
+            profileAccountAgeText(*user.accountAge, fa) });
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(8);
+    for (const auto &[label, value] : m_highlights) {
+        auto *tile = new RoundedTile(true, this);
+        tile->setObjectName(QStringLiteral("statHighlight"));
+        auto *inner = new QVBoxLayout(tile);
+        inner->setContentsMargins(8, 12, 8, 12);
+        inner->setSpacing(2);
+        auto *v = makeText(
+            value, [](const StyledCVontext &c) { return c.textStyle().title(); }, primaryColor,
+            tile);
+        auto *l = makeText(label, captionStyle, mutedColor, tile);
+        for (ZuvoText *t : { v, l }) {
+            t->setAlignment(Qt::AlignCenter);
+            t->setTextFormat(Qt::PlainText);
+            t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            inner->addWidget(t);
+        }
+        tiles->addWidget(tile, 1);
+    }
+    column->addLayout(tiles);
+    if (m_details.isEmpty())
+        return;
+    auto *box = new RoundedTile(false, this);
+    box->setObjectName(QStringLiteral("statDetails"));
+    auto *rows = new QVBoxLayout(box);
+    rows->setContentsMargins(12, 8, 12, 8);
+    rows->setSpacing(8);
+    const char *icons[] = { "assets/icons/calendar.svg", "assets/icons/heart.svg" };
+    int index = 0;
+    for (const auto &[label, value] : m_details) {
+        if (index > 0) {
+            auto *divider = new QFrame(box);
+            divider->setFrameShape(QFrame::HLine);
+            divider->setFixedHeight(1);
+            QPalette pal = divider->palette();
+            pal.setColor(QPalette::WindowText, ctx.colors().border());
+            divider->setPalette(pal);
+            rows->addWidget(divider);
+        }
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        ZuvoSvgOptions icon;
+        icon.size = 20;
+        icon.color = ctx.colors().accent();
+        const bool joined = user.dateJoined && index == 0;
+        row->addWidget(new ZuvoSvg(QString::fromLatin1(icons[joined ? 0 : 1]), icon, box));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(makeText(label, captionStyle, mutedColor, box));
+        auto *v = makeText(
+            value, [](const StyledCVontext &c) { return c.textStyle().label(); }, primaryColor,
+            box);
+        v->setTextFormat(Qt::PlainText);
+        texts->addWidget(v);
+        row->addLayout(texts, 1);
+        rows->addLayout(row);
+        ++index;
+    }
+    column->addWidget(box);
+}
+
+// ---- ProfileDetailsHero
+
+ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
+    std::shared_ptr<ProfileBloc> bloc, std::function<void()> openAvatarPicker,
+    std::function<void()> openPassword, ControllerFactory makeController, QWidget *parent)
+    : QWidget(parent)
+    , m_user(std::move(user))
+    , m_saving(saving)
+    , m_bloc(std::move(bloc))
+    , m_openAvatarPicker(std::move(openAvatarPicker))
+    , m_makeController(std::move(makeController))
+    , m_username(new TextEditingController(this))
+    , m_firstName(new TextEditingController(this))
+    , m_lastName(new TextEditingController(this))
+{
+    setObjectName(QStringLiteral("profileDetailsHero"));
+    if (!m_makeController)
+        m_makeController = [](const QString &current, QObject *owner) {
+            return new UsernameAvailabilityController(current, false, nullptr,
+                UsernameAvailabilityController::defaultDebounce,
+                UsernameAvailabilityController::defaultAnswerTimeout, owner);
+        };
+    m_username->setText(m_user.username);
+    m_firstName->setText(m_user.firstName);
+    m_lastName->setText(m_user.lastName);
+
+    const bool fa = persianOf(parent ? parent : this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    auto *headerHost = new QWidget(this);
+    m_headerHost = new QVBoxLayout(headerHost);
+    m_headerHost->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(headerHost);
+
+    auto *line = new QWidget(this);
+    line->setFixedHeight(1);
+    line->setObjectName(QStringLiteral("heroDivider"));
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    QColor accent = StyledCVontext(parent ? parent : this).colors().accent();
+    accent.setAlphaF(0.35);
+    pal.setColor(QPalette::Window, accent);
+    line->setPalette(pal);
+    column->addWidget(line);
+
+    column->addWidget(makeText(
+        pick(fa, "Edit information", "ویرایش اطلاعات"),
+        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, primaryColor, this));
+    column->addWidget(
+        makeText(pick(fa, "Update your name and username.",
+                     "نام و نام کاربری خود را به‌روز کنید."),
+            captionStyle, mutedColor, this));
+
+    auto *names = new QHBoxLayout;
+    names->setSpacing(8);
+    ZuvoTextFieldConfig first;
+    first.controller = m_firstName;
+    first.labelText = pick(fa, "First name", "نام");
+    auto *firstField = new ZuvoTextField(std::move(first), this);
+    firstField->setObjectName(QStringLiteral("profileFirstName"));
+    ZuvoTextFieldConfig last;
+    last.controller = m_lastName;
+    last.labelText = pick(fa, "Last name", "نام خانوادگی");
+    auto *lastField = new ZuvoTextField(std::move(last), this);
+    lastField->setObjectName(QStringLiteral("profileLastName"));
+    names->addWidget(firstField, 1);
+    names->addWidget(lastField, 1);
+    column->addLayout(names);
+
+    ZuvoTextFieldConfig name;
+    name.controller = m_username;
+    name.labelText = pick(fa, "Username", "نام کاربری");
+    QPointer<ProfileDetailsHero> self(this);
+    name.onChanged = [self](const QString &text) {
+        if (self && self->m_availability)
+            self->m_availability->onUsernameChanged(text);
+    };
+    m_usernameField = new ZuvoTextField(std::move(name), this);
+    m_usernameField->setObjectName(QStringLiteral("profileUsername"));
+    m_usernameField->setLayoutDirection(Qt::LeftToRight);
+    column->addWidget(m_usernameField);
+
+    m_spinnerRow = new QWidget(this);
+    auto *spinner = new QHBoxLayout(m_spinnerRow);
+    spinner->setContentsMargins(0, 0, 0, 0);
+    spinner->addWidget(new ProfileProgressRing(16, 2, m_spinnerRow));
+    spinner->addStretch(1);
+    column->addWidget(m_spinnerRow);
+
+    ZuvoContainedButtonConfig save;
+    save.text = pick(fa, "Save changes", "ذخیره تغییرات");
+    save.height = 48;
+    save.width = std::numeric_limits<qreal>::infinity();
+    save.onPressed = [self] {
+        if (self)
+            self->submit();
+    };
+    m_save = new ZuvoContainedButton(std::move(save), this);
+    m_save->setObjectName(QStringLiteral("profileSave"));
+    column->addWidget(m_save);
+
+    ZuvoContainedButtonConfig password;
+    password.text = pick(fa, "Change password", "تغییر رمز عبور");
+    password.height = 48;
+    password.isGlass = true;
+    password.width = std::numeric_limits<qreal>::infinity();
+    password.onPressed = std::move(openPassword);
+    auto *passwordButton = new ZuvoContainedButton(std::move(password), this);
+    passwordButton->setObjectName(QStringLiteral("profileChangePassword"));
+    column->addWidget(passwordButton);
+
+    auto *statsHost = new QWidget(this);
+    m_statsHost = new QVBoxLayout(statsHost);
+    m_statsHost->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(statsHost);
+
+    for (TextEditingController *editor : { m_username, m_firstName, m_lastName })
+        connect(editor, &TextEditingController::textChanged, this, [this] { onAnyFieldChanged(); });
+    makeAvailability(m_user.username);
+    rebuildHeader();
+    onAnyFieldChanged();
+}
+
+ProfileDetailsHero::~ProfileDetailsHero()
+{
+    if (m_availability) {
+        m_availability->setChangeCallback({});
+        detach(m_availability->dispose(), "profile details: username check");
+    }
+}
+
+void ProfileDetailsHero::makeAvailability(const QString &username)
+{
+    if (m_availability) {
+        m_availability->setChangeCallback({});
+        detach(m_availability->dispose(), "profile details: username check");
+        m_availability->deleteLater();
+    }
+    m_availability = m_makeController(username, this);
+    m_availabilityBase = username;
+    QPointer<ProfileDetailsHero> self(this);
+    m_availability->setChangeCallback([self] {
+        if (self)
+            self->onAnyFieldChanged();
+    });
+    m_availability->onUsernameChanged(username);
+}
+
+void ProfileDetailsHero::setUser(const UserModel &user, bool saving)
+{
+    const bool identityChanged = user.id != m_user.id || user.username != m_user.username
+        || user.firstName != m_user.firstName || user.lastName != m_user.lastName;
+    const bool changed = user != m_user;
+    m_user = user;
+    m_saving = saving;
+    if (identityChanged)
+        syncFromUser();
+    if (changed)
+        rebuildHeader();
+    onAnyFieldChanged();
+}
+
+void ProfileDetailsHero::syncFromUser()
+{
+    // Only differing editors are set, so an editor that already matches keeps its cursor.
+    if (m_username->text() != m_user.username)
+        m_username->setText(m_user.username);
+    if (m_firstName->text() != m_user.firstName)
+        m_firstName->setText(m_user.firstName);
+    if (m_lastName->text() != m_user.lastName)
+        m_lastName->setText(m_user.lastName);
+    if (m_user.username.toLower() != m_availabilityBase.toLower())
+        makeAvailability(m_user.username);
+}
+
+bool ProfileDetailsHero::usernameChanged() const
+{
+    return m_username->text().trimmed().toLower() != m_user.username.trimmed().toLower();
+}
+
+bool ProfileDetailsHero::hasChanges() const
+{
+    return usernameChanged() || m_firstName->text().trimmed() != m_user.firstName.trimmed()
+        || m_lastName->text().trimmed() != m_user.lastName.trimmed();
+}
+
+bool ProfileDetailsHero::namesFilled() const
+{
+    return !m_firstName->text().trimmed().isEmpty() && !m_lastName->text().trimmed().isEmpty();
+}
+
+bool ProfileDetailsHero::canSave() const
+{
+    if (!namesFilled() || !hasChanges() || m_saving)
+        return false;
+    if (!usernameChanged())
+        return true;
+    if (!m_availability || m_availability->status() == UsernameCheckStatus::checking)
+        return false;
+    return m_availability->canUseUsername(m_username->text());
+}
+
+std::optional<QString> ProfileDetailsHero::usernameFieldError() const
+{
+    const bool fa = persianOf(this);
+    if (m_username->text().trimmed().isEmpty())
+        return pick(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+    if (!usernameChanged() || !m_availability)
+        return std::nullopt;
+    switch (m_availability->status()) {
+    case UsernameCheckStatus::taken:
+        return pick(fa, "This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
+    case UsernameCheckStatus::invalid:
+        return pick(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+    case UsernameCheckStatus::idle:
+        return pick(fa, "Please wait until username availability is checked.",
+            "لطفاً تا بررسی در دسترس بودن نام کاربری صبر کنید.");
+    case UsernameCheckStatus::checking:
+    case UsernameCheckStatus::available:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool ProfileDetailsHero::checkingShown() const
+{
+    return m_spinnerRow && !m_spinnerRow->isHidden();
+}
+
+void ProfileDetailsHero::onAnyFieldChanged()
+{
+    m_usernameField->setErrorText(usernameFieldError());
+    m_spinnerRow->setHidden(
+        !m_availability || m_availability->status() != UsernameCheckStatus::checking);
+    const bool allowed = canSave();
+    ZuvoContainedButtonConfig config = m_save->config();
+    config.status = m_saving ? ZuvoContainedStatus::loading
+        : allowed            ? ZuvoContainedStatus::Default
+                             : ZuvoContainedStatus::disable;
+    config.isGradient = allowed && !m_saving;
+    m_save->setConfig(std::move(config));
+}
+
+void ProfileDetailsHero::submit()
+{
+    if (!canSave())
+        return;
+    const QString username = m_availability->submitUsername(m_username->text());
+    const QString first = m_firstName->text().trimmed();
+    const QString last = m_lastName->text().trimmed();
+    ProfileUpdateEvent event;
+    if (usernameChanged())
+        event.username = username;
+    if (first != m_user.firstName.trimmed())
+        event.firstName = first;
+    if (last != m_user.lastName.trimmed())
+        event.lastName = last;
+    // The save's own completion, so a concurrent account action cannot end its wait.
+    QPointer<ProfileDetailsHero> self(this);
+    event.completion = [self](std::optional<ZuvoException> error) {
+        if (error || !self)
+            return;
+        QTimer::singleShot(0, self, [self] {
+            if (self && self->isVisible())
+                ZuvoSnackBar(self,
+                    pick(persianOf(self), "Profile updated successfully.",
+                        "پروفایل با موفقیت به‌روزرسانی شد."));
+        });
+    };
+    m_bloc->add(std::move(event));
+}
+
+QString ProfileDetailsHero::titleText() const
+{
+    return m_user.username.isEmpty() ? pick(persianOf(this), "Zuvo", "زوو") : m_user.username;
+}
+
+QString ProfileDetailsHero::membershipText() const
+{
+    const bool fa = persianOf(this);
+    if (!m_user.isPremium || !m_user.premiumUntil)
+        return pick(fa, "Free Member", "کاربر رایگان");
+    return pick(fa, "Premium Member until ", "کاربر ویژه تا ")
+        + StyledCVontext(this).getLocalDateTime(m_user.premiumUntil);
+}
+
+void ProfileDetailsHero::rebuildHeader()
+{
+    const bool fa = persianOf(parentWidget() ? parentWidget() : this);
+    const bool large = largeForm(parentWidget() ? parentWidget() : this);
+    QWidget *host = m_headerHost->parentWidget();
+    auto *header = new QWidget(host);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+
+    const int avatarSize = large ? 118 : 64;
+    auto *avatarBox = new QWidget(header);
+    auto *avatar = new ZuvoUserAvatar(m_user.avatarUrl, avatarSize, true, avatarBox);
+    avatar->setObjectName(QStringLiteral("profileAvatar"));
+    const QSize drawn = avatar->sizeHint().expandedTo(QSize(avatarSize, avatarSize));
+    avatarBox->setFixedSize(drawn);
+    avatar->setGeometry(QRect(QPoint(0, 0), drawn));
+    auto *badge = new ZuvoContainedButton(
+        [this] {
+            ZuvoContainedButtonConfig c;
+            c.startIcon = QStringLiteral("assets/icons/camera.svg");
+            c.iconSize = 14;
+            c.width = 28;
+            c.height = 28;
+            c.borderRadius = 14;
+            c.onPressed = m_openAvatarPicker;
+            return c;
+        }(),
+        avatarBox);
+    badge->setObjectName(QStringLiteral("profileAvatarBadge"));
+    badge->setGeometry(
+        layoutDirection() == Qt::RightToLeft ? 0 : drawn.width() - 28, drawn.height() - 28, 28, 28);
+    avatar->installEventFilter(this);
+    avatar->setCursor(Qt::PointingHandCursor);
+    row->addWidget(avatarBox, 0, Qt::AlignTop);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = makeText(
+        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); }, primaryColor,
+        header);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setObjectName(QStringLiteral("profileTitle"));
+    texts->addWidget(m_title);
+    m_membership = makeText(membershipText(), captionStyle, mutedColor, header);
+    m_membership->setObjectName(QStringLiteral("profileMembership"));
+    texts->addWidget(m_membership);
+    texts->addSpacing(6);
+
+    auto *level = new QHBoxLayout;
+    level->setSpacing(10);
+    const qreal progress = profileLevelProgress(m_user.xp);
+    level->addWidget(new LevelRing(m_user.xp.currentRank, progress, large ? 64 : 54, header));
+    auto *bars = new QVBoxLayout;
+    bars->setSpacing(4);
+    auto *line = new QHBoxLayout;
+    line->addWidget(makeText(
+        pick(fa, "Level ", "سطح ") + m_user.xp.currentRank, captionStyle, primaryColor, header));
+    line->addStretch(1);
+    line->addWidget(makeText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
+            + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP"),
+        captionStyle, primaryColor, header));
+    bars->addLayout(line);
+    auto *bar = new LevelBar(progress, header);
+    bar->setObjectName(QStringLiteral("profileLevelBar"));
+    bars->addWidget(bar);
+    const QString remaining = QString::number(m_user.xp.xpRemaining);
+    bars->addWidget(makeText(fa
+            ? remaining + QString::fromUtf8(" امتیاز تا سطح ") + m_user.xp.nextRank
+            : remaining + QStringLiteral(" XP to ") + m_user.xp.nextRank + QStringLiteral(" Level"),
+        captionStyle, mutedColor, header));
+    level->addLayout(bars, 1);
+    texts->addLayout(level);
+    row->addLayout(texts, 1);
+
+    if (m_header)
+        m_header->deleteLater();
+    m_header = header;
+    m_headerHost->addWidget(header);
+
+    if (m_stats)
+        m_stats->deleteLater();
+    m_stats = new ProfileStatsPanel(m_user, m_statsHost->parentWidget());
+    m_stats->setObjectName(QStringLiteral("profileStats"));
+    m_statsHost->addWidget(m_stats);
+}
+
+bool ProfileDetailsHero::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && watched->objectName() == QLatin1String("profileAvatar") && m_openAvatarPicker) {
+        m_openAvatarPicker();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProfileDetailsHero::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(StyledCVontext(this).colors().surface());
+    p.drawRoundedRect(QRectF(rect()), 16, 16);
+}
+
+} // namespace zuvo

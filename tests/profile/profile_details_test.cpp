@@ -1,0 +1,289 @@
+#include "profile/profile_fixture.h"
+
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_text_field.h"
+#include "features/profile/profile_details_screen.h"
+#include "features/profile/widgets/profile_widgets.h"
+#include "style/theme_controller.h"
+
+#include <QVBoxLayout>
+
+using namespace zuvo;
+using namespace zuvo::testing;
+
+namespace {
+
+class ProfileDetailsTest : public ProfileTest
+{
+protected:
+    void SetUp() override
+    {
+        ProfileTest::SetUp();
+        root.resize(720, 1400);
+        theme = ThemeController::install(&root);
+        theme->set(false, QStringLiteral("en"));
+        ZuvoSnackBarHost::install(&root);
+        new QVBoxLayout(&root);
+        signInAs(QStringLiteral("demo"));
+        bloc = std::shared_ptr<ProfileBloc>(makeBloc().release());
+    }
+
+    static UsernameAvailabilityController *quickCheck(const QString &current, QObject *owner)
+    {
+        return new UsernameAvailabilityController(current, false, nullptr,
+            std::chrono::milliseconds(1), std::chrono::milliseconds(3000), owner);
+    }
+
+    // Opens the page with the account's user, once the holder has it.
+    ProfileDetailsScreen *open()
+    {
+        bloc->add(ProfileRequestEvent {});
+        QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 5000);
+        auto *screen = new ProfileDetailsScreen(*bloc->state().user, bloc, quickCheck);
+        root.layout()->addWidget(screen);
+        root.show();
+        QCoreApplication::processEvents();
+        return screen;
+    }
+
+    static void type(ProfileDetailsHero *hero, const QString &first, const QString &last,
+        const QString &username)
+    {
+        hero->firstNameEditor()->setText(first);
+        hero->lastNameEditor()->setText(last);
+        hero->usernameEditor()->setText(username);
+        hero->availability()->onUsernameChanged(username);
+    }
+
+    static bool settled(ProfileDetailsHero *hero)
+    {
+        return QTest::qWaitFor(
+            [&] { return hero->availability()->status() != UsernameCheckStatus::checking; }, 5000);
+    }
+
+    QString nextSnackText(const ZuvoSnackBarView *previous = nullptr)
+    {
+        auto *host = ZuvoSnackBarHost::of(&root);
+        QTest::qWaitFor([&] { return host->current() && host->current() != previous; }, 5000);
+        return host->current() && host->current() != previous ? host->current()->message()
+                                                              : QString();
+    }
+
+    QWidget root;
+    ThemeController *theme = nullptr;
+    std::shared_ptr<ProfileBloc> bloc;
+};
+
+} // namespace
+
+TEST_F(ProfileDetailsTest, SaveRulesAndUsernameErrors)
+{
+    ProfileDetailsHero *hero = open()->hero();
+    struct Case
+    {
+        const char *first, *last, *username;
+        bool canSave;
+        const char *error; // nullptr: none
+    };
+    const Case cases[] = {
+        { "Demo", "Viewer", "demo", false, nullptr },
+        { "Demo", "Viewer", "DEMO", false, nullptr },
+        { " Demo ", "Viewer  ", " demo", false, nullptr },
+        { "", "Viewer", "demo", false, nullptr },
+        { "Dana", "  ", "demo", false, nullptr },
+        { "Dana", "Viewer", "", false, "Invalid username." },
+        { "Dana", "Viewer", "Demo", true, nullptr },
+        { "Demo", "Viewer", "taken_name", false, "This username is already taken." },
+        { "Demo", "Viewer", "fresh_name", true, nullptr },
+        { "Demo", "Viewer", "bad name!", false, "Invalid username." },
+    };
+    for (const Case &c : cases) {
+        type(hero, QString::fromUtf8(c.first), QString::fromUtf8(c.last),
+            QString::fromUtf8(c.username));
+        ASSERT_TRUE(settled(hero));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(hero->canSave(), c.canSave) << c.first << "|" << c.last << "|" << c.username;
+        EXPECT_EQ(hero->usernameFieldError(),
+            c.error ? std::optional<QString>(QString::fromUtf8(c.error)) : std::nullopt)
+            << c.username;
+        EXPECT_EQ(hero->saveButton()->config().status == ZuvoContainedStatus::Default, c.canSave);
+        EXPECT_EQ(hero->usernameField()->shownError(), QString::fromUtf8(c.error ? c.error : ""));
+    }
+}
+
+TEST_F(ProfileDetailsTest, ChangedUsernameWaitsForItsCheck)
+{
+    ProfileDetailsHero *hero = open()->hero();
+    usernames->answerDelayMs.insert(QStringLiteral("slow_name"), 300);
+    type(hero, QStringLiteral("Demo"), QStringLiteral("Viewer"), QStringLiteral("slow_name"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return hero->availability()->status() == UsernameCheckStatus::checking; }, 2000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hero->canSave());
+    EXPECT_EQ(hero->usernameFieldError(), std::nullopt);
+    EXPECT_TRUE(hero->checkingShown());
+    ASSERT_TRUE(settled(hero));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(hero->canSave());
+    EXPECT_FALSE(hero->checkingShown());
+}
+
+TEST_F(ProfileDetailsTest, SaveSendsOnlyTheChangedValues)
+{
+    ProfileDetailsHero *hero = open()->hero();
+    struct Case
+    {
+        const char *first, *last, *username;
+        QStringList sent;
+    };
+    const Case cases[] = {
+        { "Dana", "Viewer", "demo", { "first_name" } },
+        { "Dana", " Smith ", "DEMO", { "last_name" } },
+        { "Dana", "Smith", "dana_s", { "username" } },
+    };
+    int patches = 0;
+    const ZuvoSnackBarView *shown = nullptr;
+    for (const Case &c : cases) {
+        type(hero, QString::fromUtf8(c.first), QString::fromUtf8(c.last),
+            QString::fromUtf8(c.username));
+        ASSERT_TRUE(settled(hero));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(hero->canSave()) << c.username;
+        hero->submit();
+        ++patches;
+        EXPECT_EQ(nextSnackText(shown), QStringLiteral("Profile updated successfully."));
+        shown = ZuvoSnackBarHost::of(&root)->current();
+        ASSERT_EQ(calls("PATCH", QStringLiteral("profile")), patches);
+        QStringList keys = bodyOfLast("PATCH", QStringLiteral("profile")).keys();
+        keys.sort();
+        EXPECT_EQ(keys, c.sent) << c.username;
+    }
+    EXPECT_EQ(bodyOfLast("PATCH", QStringLiteral("profile")).value("username").toString(),
+        QStringLiteral("dana_s"));
+    // The saved name is the base of a new check, so the field shows no error.
+    QTest::qWaitFor([&] { return hero->availabilityBase() == QStringLiteral("dana_s"); }, 5000);
+    EXPECT_EQ(hero->availabilityBase(), QStringLiteral("dana_s"));
+    EXPECT_EQ(hero->usernameFieldError(), std::nullopt);
+    EXPECT_FALSE(hero->canSave());
+}
+
+TEST_F(ProfileDetailsTest, RefreshedUserKeepsOrReplacesTypedText)
+{
+    UserModel base;
+    base.id = 7;
+    base.username = QStringLiteral("demo");
+    base.firstName = QStringLiteral("Demo");
+    base.lastName = QStringLiteral("Viewer");
+    struct Case
+    {
+        const char *what;
+        std::function<void(UserModel &)> change;
+        bool replaced;
+    };
+    const Case cases[] = {
+        { "avatar", [](UserModel &u) { u.avatarUrl = QStringLiteral("http://127.0.0.1/a.png"); },
+            false },
+        { "xp", [](UserModel &u) { u.xp.total = 999; }, false },
+        { "id", [](UserModel &u) { u.id = 8; }, true },
+        { "username", [](UserModel &u) { u.username = QStringLiteral("other"); }, true },
+        { "first name", [](UserModel &u) { u.firstName = QStringLiteral("New"); }, true },
+        { "last name", [](UserModel &u) { u.lastName = QStringLiteral("New"); }, true },
+    };
+    for (const Case &c : cases) {
+        ProfileDetailsHero hero(base, false, bloc, {}, {}, quickCheck);
+        hero.firstNameEditor()->setText(QStringLiteral("Typed"));
+        hero.lastNameEditor()->setText(QStringLiteral("Typing"));
+        UserModel next = base;
+        c.change(next);
+        hero.setUser(next, false);
+        EXPECT_EQ(hero.firstNameEditor()->text(), c.replaced ? next.firstName : "Typed") << c.what;
+        EXPECT_EQ(hero.lastNameEditor()->text(), c.replaced ? next.lastName : "Typing") << c.what;
+        EXPECT_EQ(hero.availabilityBase(), next.username) << c.what;
+    }
+    // A case-only rename keeps the check made for the old spelling.
+    ProfileDetailsHero hero(base, false, bloc, {}, {}, quickCheck);
+    UsernameAvailabilityController *first = hero.availability();
+    UserModel upper = base;
+    upper.username = QStringLiteral("Demo");
+    hero.setUser(upper, false);
+    EXPECT_EQ(hero.availability(), first);
+    EXPECT_EQ(hero.usernameEditor()->text(), QStringLiteral("Demo"));
+}
+
+TEST_F(ProfileDetailsTest, DisplayOfSparseAndFullUsers)
+{
+    UserModel sparse;
+    sparse.xp.total = 40;
+    sparse.isPremium = true;
+    ProfileDetailsHero bare(sparse, false, bloc, {}, {}, quickCheck, &root);
+    EXPECT_EQ(bare.titleText(), QStringLiteral("Zuvo"));
+    EXPECT_EQ(bare.membershipText(), QStringLiteral("Free Member"));
+    ASSERT_EQ(bare.stats()->highlights().size(), 1);
+    EXPECT_EQ(bare.stats()->highlights()[0],
+        std::make_pair(QStringLiteral("Total XP"), QStringLiteral("40")));
+    EXPECT_TRUE(bare.stats()->details().isEmpty());
+    EXPECT_EQ(bare.stats()->findChild<QWidget *>(QStringLiteral("statDetails")), nullptr);
+
+    UserModel full = sparse;
+    full.username = QStringLiteral("sara");
+    full.rank = QStringLiteral("12");
+    full.age = 24;
+    full.dateJoined = QDateTime(QDate(2023, 5, 2), QTime(10, 0), Qt::UTC);
+    full.accountAge = AccountAgeModel { 2, 3, 10 };
+    full.premiumUntil = QDateTime(QDate(2030, 1, 1), QTime(10, 0), Qt::UTC);
+    ProfileDetailsHero rich(full, false, bloc, {}, {}, quickCheck, &root);
+    EXPECT_EQ(rich.titleText(), QStringLiteral("sara"));
+    EXPECT_TRUE(rich.membershipText().startsWith(QStringLiteral("Premium Member until ")));
+    const auto highlights = rich.stats()->highlights();
+    ASSERT_EQ(highlights.size(), 3);
+    EXPECT_EQ(highlights[0].first, QStringLiteral("Rank"));
+    EXPECT_EQ(highlights[2], std::make_pair(QStringLiteral("Age"), QStringLiteral("24")));
+    const auto details = rich.stats()->details();
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_EQ(details[1].second, QStringLiteral("2y 3m 10d"));
+    EXPECT_EQ(profileAccountAgeText({ 2, 3, 10 }, true), QString::fromUtf8("2 سال 3 ماه 10 روز"));
+}
+
+TEST_F(ProfileDetailsTest, ContactRowsShowValuesOrNotSet)
+{
+    ProfileDetailsScreen *screen = open();
+    EXPECT_EQ(screen->emailRow()->valueText(),
+        QChar(0x2066) + QStringLiteral("demo@zuvo.example") + QChar(0x2069));
+    EXPECT_NE(screen->emailRow()->chip(), nullptr);
+    ASSERT_NE(screen->phoneRow()->chip(), nullptr);
+    EXPECT_TRUE(screen->phoneRow()->chip()->isVerified());
+    auto *phone = qobject_cast<ProfilePhoneValue *>(screen->phoneRow()->valueView());
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(phone->numberText(), QChar(0x2066) + QStringLiteral("+989121234567") + QChar(0x2069));
+    EXPECT_EQ(phone->layoutDirection(), Qt::LeftToRight);
+    EXPECT_FALSE(screen->progressShown());
+    // The page fetches the user again, silently, once shown.
+    const int before = calls("GET", QStringLiteral("profile"));
+    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) > before; }, 3000);
+    EXPECT_EQ(calls("GET", QStringLiteral("profile")), before + 1);
+}
+
+TEST_F(ProfileDetailsTest, LoadAndActionFailuresShowInSnacks)
+{
+    ProfileDetailsScreen *screen = open();
+    // The page's own silent fetch first, so the failure meets the next one.
+    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 3000);
+    profileFake->profileFailures = 1;
+    bloc->add(ProfileRequestEvent { true });
+    const QString loadFailure = nextSnackText();
+    EXPECT_FALSE(loadFailure.isEmpty());
+    const ZuvoSnackBarView *shown = ZuvoSnackBarHost::of(&root)->current();
+
+    // A refused rename reports the service's reason once the action has ended.
+    ProfileDetailsHero *hero = screen->hero();
+    type(hero, QStringLiteral("Demo"), QStringLiteral("Viewer"), QStringLiteral("fresh_name"));
+    ASSERT_TRUE(settled(hero));
+    usernames->taken.insert(QStringLiteral("fresh_name"));
+    QCoreApplication::processEvents();
+    hero->submit();
+    const QString actionFailure = nextSnackText(shown);
+    EXPECT_FALSE(actionFailure.isEmpty());
+    EXPECT_NE(actionFailure, QStringLiteral("Profile updated successfully."));
+    EXPECT_EQ(hero->usernameEditor()->text(), QStringLiteral("fresh_name"));
+}
