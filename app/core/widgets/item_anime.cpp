@@ -2,8 +2,8 @@
 
 #include "core/extension/anime_meta_localization.h"
 #include "core/extension/extensions.h"
-#include "core/widgets/bidi_text.h"
 #include "core/widgets/anime_episode_countdown_banner.h"
+#include "core/widgets/bidi_text.h"
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/rtl.h"
