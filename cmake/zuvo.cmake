@@ -39,6 +39,14 @@ function(zuvo_layer_of path out)
   set(${out} ${layer} PARENT_SCOPE)
 endfunction()
 
+# Parsing Qt and QCoro headers dominates each file's compile time, so batches of files compiled
+# as one save most of a clean build. File-local names must then be unique within a target.
+function(zuvo_unity target)
+  if(ZUVO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # Builds one static library per layer, zuvo_<layer>, linked PRIVATE to the layers below, and
 # zuvo_app_layers, an interface target giving all of them and all their headers (tests, tools).
 # `externals_<layer>` name the outside libraries each layer adds to the ones below.
@@ -67,6 +75,7 @@ function(zuvo_add_app_layers root stage)
     target_include_directories(zuvo_${layer}_headers INTERFACE ${stage}/${layer})
     list(APPEND externals ${externals_${layer}})
     add_library(zuvo_${layer} STATIC ${sources_${layer}})
+    zuvo_unity(zuvo_${layer})
     target_link_libraries(zuvo_${layer} PRIVATE zuvo_${layer}_headers ${below} PUBLIC ${externals})
     target_link_libraries(zuvo_app_layers INTERFACE zuvo_${layer} zuvo_${layer}_headers)
     list(APPEND below zuvo_${layer} zuvo_${layer}_headers)
@@ -83,6 +92,7 @@ function(zuvo_add_test_folder dir)
   endif()
   set(target test_${name})
   add_executable(${target} ${srcs})
+  zuvo_unity(${target})
   target_link_libraries(${target} PRIVATE zuvo_test_support zuvo_app_layers GTest::gtest GTest::gmock)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(name STREQUAL "host")

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace zuvo;
+using zuvo::testing::errorOf;
 using zuvo::testing::hex;
 using zuvo::testing::Point;
 using zuvo::testing::PointAdapter;
@@ -32,16 +33,6 @@ QVariant decoded(const QByteArray &bytes, const TypeRegistry *registry = nullptr
     QVariant v = reader.read();
     EXPECT_EQ(reader.availableBytes(), 0);
     return v;
-}
-
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const BoxError &e) {
-        return e.message();
-    }
-    return {};
 }
 
 struct ValueCase

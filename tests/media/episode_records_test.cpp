@@ -11,11 +11,14 @@
 
 #include "build_config.h"
 
+#include "support/mirror_labels.h"
 #include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
 using namespace std::chrono_literals;
+
+using namespace zuvo::test::mirrors;
 
 namespace {
 
@@ -38,8 +41,6 @@ protected:
             { "episode_number", 4 } };
     }
 };
-
-const QString m1 = QStringLiteral(ZUVO_MIRROR_1);
 
 } // namespace
 
@@ -335,8 +336,8 @@ protected:
 
 TEST_F(EpisodeService, EpisodeListFromTheServiceDecryptsUnderTheDevelopmentKey)
 {
-    const auto episodes = test::wait(
-        AnimeEpisodeModel::listFromEncryptedJson(get("episodes?season=s1&lang=en")));
+    const auto episodes
+        = test::wait(AnimeEpisodeModel::listFromEncryptedJson(get("episodes?season=s1&lang=en")));
     ASSERT_EQ(episodes.size(), 3);
     const QString mirror = "https://" + AppConstant::mirrorHost(ZUVO_MIRROR_1);
     EXPECT_EQ(episodes[0].videoUrl, mirror + "/media/s1/e1.mp4");
@@ -353,7 +354,7 @@ TEST_F(EpisodeService, EpisodeListFromTheServiceDecryptsUnderTheDevelopmentKey)
     EXPECT_EQ(hardsub.video720p, mirror + "/media/s1/e1-720.mp4");
     EXPECT_EQ(hardsub.video4k, std::nullopt);
 
-    EXPECT_THROW(test::wait(AnimeEpisodeModel::listFromEncryptedJson(
-                     get("episodes?season=broken&lang=en"))),
+    EXPECT_THROW(
+        test::wait(AnimeEpisodeModel::listFromEncryptedJson(get("episodes?season=broken&lang=en"))),
         MediaLinkError);
 }

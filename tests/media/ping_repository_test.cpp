@@ -10,18 +10,17 @@
 
 #include "build_config.h"
 
+#include "support/mirror_labels.h"
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
 using namespace std::chrono_literals;
 
+using namespace zuvo::test::mirrors;
+
 namespace {
 
-const QString m1 = QStringLiteral(ZUVO_MIRROR_1);
-const QString m2 = QStringLiteral(ZUVO_MIRROR_2);
-const QString m4 = QStringLiteral(ZUVO_MIRROR_4);
-const QString m5 = QStringLiteral(ZUVO_MIRROR_5);
 const QString fileUrl
     = QStringLiteral("https://cdn.elsewhere.test/media/s1/e1-1080.mp4?token=abc&x=1");
 

@@ -18,6 +18,7 @@
 
 #include "build_config.h"
 
+#include "support/mirror_labels.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,12 +27,9 @@ using namespace zuvo;
 using namespace std::chrono_literals;
 using zuvo::test::wait;
 
-namespace {
+using namespace zuvo::test::mirrors;
 
-const QString m1 = QStringLiteral(ZUVO_MIRROR_1);
-const QString m2 = QStringLiteral(ZUVO_MIRROR_2);
-const QString m4 = QStringLiteral(ZUVO_MIRROR_4);
-const QString m5 = QStringLiteral(ZUVO_MIRROR_5);
+namespace {
 
 TEST(MirrorChoice, ByLatencyAndSize)
 {

@@ -7,6 +7,7 @@
 
 #include "build_config.h"
 
+#include "support/mirror_labels.h"
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -14,12 +15,9 @@ using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using zuvo::test::wait;
 
-namespace {
+using namespace zuvo::test::mirrors;
 
-const QString m1 = QStringLiteral(ZUVO_MIRROR_1);
-const QString m2 = QStringLiteral(ZUVO_MIRROR_2);
-const QString m4 = QStringLiteral(ZUVO_MIRROR_4);
-const QString m5 = QStringLiteral(ZUVO_MIRROR_5);
+namespace {
 
 class FakeHost : public IPlaybackHost
 {

@@ -108,7 +108,7 @@ TEST(RouteGuard, GateRulesForEverySessionState)
     }
 }
 
-QCoro::Task<bool> answer(bool value)
+QCoro::Task<bool> guardAnswer(bool value)
 {
     co_return value;
 }
@@ -117,7 +117,7 @@ TEST(RouteGuard, RedirectNormalisesLinksFirstAndComparesPathsWithoutQuery)
 {
     bool signedIn = true;
     std::optional<bool> gate = true;
-    RouteGuard guard([&signedIn] { return answer(signedIn); }, [&gate] { return gate; });
+    RouteGuard guard([&signedIn] { return guardAnswer(signedIn); }, [&gate] { return gate; });
 
     EXPECT_EQ(wait(guard.redirect(QStringLiteral("zuvo://anime/3"))),
         QStringLiteral("/mainWrapper/animeDetail?id=3"));

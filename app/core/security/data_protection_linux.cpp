@@ -1,4 +1,5 @@
 #ifndef _WIN32
+#include "core/security/cipher_context.h"
 #include "core/security/data_protection.h"
 
 #include "build_config.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <cerrno>
@@ -24,12 +24,6 @@ namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("ZDP1");
 const QString kKeyFileName = QStringLiteral("data_protection.key");
-
-struct CipherCtxDeleter
-{
-    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
 
 [[noreturn]] void fail(const std::string &what)
 {

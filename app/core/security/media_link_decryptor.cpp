@@ -1,10 +1,10 @@
 #include "core/security/media_link_decryptor.h"
+#include "core/security/cipher_context.h"
 
 #include "core/utils/env_asset.h"
 
 #include <QStringDecoder>
 #include <memory>
-#include <openssl/evp.h>
 
 namespace zuvo {
 
@@ -28,11 +28,6 @@ QByteArray decodeBase64(const QByteArray &text, const char *what)
     return *decoded;
 }
 
-struct CipherCtxDeleter
-{
-    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
 QByteArray aesGcmOpen(const QByteArray &key, const QByteArray &sealed)
 {
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
@@ -40,7 +35,7 @@ QByteArray aesGcmOpen(const QByteArray &key, const QByteArray &sealed)
     const int bodyLength = int(sealed.size()) - MediaLinkDecryptor::minimumLength;
     QByteArray tag = sealed.right(MediaLinkDecryptor::tagLength);
 
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
     if (!ctx)
         throw MediaLinkError("media link cipher unavailable");
     if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1

@@ -10,7 +10,7 @@
 namespace zuvo {
 
 namespace {
-const ZuvoTextEffectStyle &S()
+const ZuvoTextEffectStyle &hyperTextStyle()
 {
     return ZuvoTextEffectStyle::standard();
 }
@@ -52,7 +52,8 @@ void HyperText::startRun()
     // The first run is the one the control is built with: nothing to fade from.
     if (m_shownRun == 0)
         m_shownRun = m_runId;
-    m_timer->start(std::max<qint64>(1, m_duration.count() / S().hyperTicksPerDuration));
+    m_timer->start(
+        std::max<qint64>(1, m_duration.count() / hyperTextStyle().hyperTicksPerDuration));
 }
 
 void HyperText::tick()
@@ -74,7 +75,7 @@ void HyperText::tick()
         }
         updateGeometry();
         update();
-        m_iterations += S().hyperStep;
+        m_iterations += hyperTextStyle().hyperStep;
         return;
     }
     m_timer->stop();
@@ -94,7 +95,7 @@ void HyperText::startCrossFade(const QStringList &from)
     auto *fade = new QVariantAnimation(this);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    fade->setDuration(int(S().hyperFade.count()));
+    fade->setDuration(int(hyperTextStyle().hyperFade.count()));
     connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_crossFade = v.toReal();
         update();

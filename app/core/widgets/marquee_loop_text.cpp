@@ -15,7 +15,7 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoTextEffectStyle &S()
+const ZuvoTextEffectStyle &textEffectStyle()
 {
     return ZuvoTextEffectStyle::standard();
 }
@@ -72,11 +72,11 @@ MarqueeLoopText::LayoutMetrics MarqueeLoopText::measure(
     const QFontMetricsF fm(font);
     m.tileWidth = std::ceil(fm.horizontalAdvance(text)) + gap;
     if (m.tileWidth > 0)
-        m.tileCount
-            = std::clamp(int(std::ceil(availableWidth / m.tileWidth)) + S().marqueeExtraTiles,
-                S().marqueeMinTiles, S().marqueeMaxTiles);
+        m.tileCount = std::clamp(
+            int(std::ceil(availableWidth / m.tileWidth)) + textEffectStyle().marqueeExtraTiles,
+            textEffectStyle().marqueeMinTiles, textEffectStyle().marqueeMaxTiles);
     else
-        m.tileCount = S().marqueeMinTiles;
+        m.tileCount = textEffectStyle().marqueeMinTiles;
     m.height = fm.height();
     m.scrolls = true;
     m.lines = 1;
@@ -85,8 +85,9 @@ MarqueeLoopText::LayoutMetrics MarqueeLoopText::measure(
 
 int MarqueeLoopText::cycleMs(qreal tileWidth)
 {
-    const qint64 ms = std::llround(tileWidth / S().marqueeSpeed * 1000);
-    return int(std::clamp<qint64>(ms, S().marqueeMinCycle.count(), S().marqueeMaxCycle.count()));
+    const qint64 ms = std::llround(tileWidth / textEffectStyle().marqueeSpeed * 1000);
+    return int(std::clamp<qint64>(
+        ms, textEffectStyle().marqueeMinCycle.count(), textEffectStyle().marqueeMaxCycle.count()));
 }
 
 int MarqueeLoopText::cycleDuration() const

@@ -15,7 +15,7 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoAppBarStyle &S()
+const ZuvoAppBarStyle &appBarStyle()
 {
     return ZuvoAppBarStyle::standard();
 }
@@ -125,8 +125,8 @@ ZuvoAppBar::ZuvoAppBar(ZuvoAppBarConfig config, QWidget *parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(S().horizontalPadding, 0, S().horizontalPadding, 0);
-    row->setSpacing(S().gap);
+    row->setContentsMargins(appBarStyle().horizontalPadding, 0, appBarStyle().horizontalPadding, 0);
+    row->setSpacing(appBarStyle().gap);
     if (m_config.showBack) {
         ZuvoIconButtonConfig back;
         back.bordered = true;
@@ -189,11 +189,11 @@ void ZuvoAppBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setClipRect(rect());
     QColor fill = StyledCVontext(this).colors().border();
-    fill.setAlphaF(m_config.isGlass ? S().glassAlpha : S().plainAlpha);
+    fill.setAlphaF(m_config.isGlass ? appBarStyle().glassAlpha : appBarStyle().plainAlpha);
     if (m_config.isGlass) {
         QPainterPath all;
         all.addRect(QRectF(rect()));
-        m_backdrop.paint(p, this, rect(), all, S().glassSigma);
+        m_backdrop.paint(p, this, rect(), all, appBarStyle().glassSigma);
     }
     p.fillRect(rect(), fill);
 }

@@ -14,7 +14,7 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoBottomSheetStyle &S()
+const ZuvoBottomSheetStyle &bottomSheetStyle()
 {
     return ZuvoBottomSheetStyle::standard();
 }
@@ -31,7 +31,7 @@ protected:
         QPainter p(this);
         QPainterPath all;
         all.addRect(QRectF(rect()));
-        m_backdrop.paint(p, this, rect(), all, S().contentSigma);
+        m_backdrop.paint(p, this, rect(), all, bottomSheetStyle().contentSigma);
     }
 
 private:
@@ -141,7 +141,7 @@ void ZuvoBottomSheet::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QColor barrier = StyledCVontext(this).colors().surface();
-    barrier.setAlphaF(S().barrierAlpha);
+    barrier.setAlphaF(bottomSheetStyle().barrierAlpha);
     p.fillRect(rect(), barrier);
 }
 
@@ -197,7 +197,7 @@ bool ZuvoBottomSheet::eventFilter(QObject *watched, QEvent *event)
         if (!m_dragY)
             break;
         m_dragY.reset();
-        if (m_offset > m_panel->height() * S().dismissThreshold) {
+        if (m_offset > m_panel->height() * bottomSheetStyle().dismissThreshold) {
             dismiss();
             return true;
         }

@@ -38,7 +38,7 @@ QString toString(ZuvoContainedSize value)
 
 namespace {
 
-const ZuvoContainedButtonStyle &S()
+const ZuvoContainedButtonStyle &containedButtonStyle()
 {
     return ZuvoContainedButtonStyle::standard();
 }
@@ -64,8 +64,9 @@ QBrush plainFill(ZuvoContainedType type, ZuvoContainedStatus status, const AppCo
     case T::secondary:
         return pressed ? c.border() : c.surface();
     case T::tertiary:
-        return pressed ? QBrush(withAlpha(c.disabled(), S().tertiaryPressedOpacity))
-                       : QBrush(Qt::NoBrush);
+        return pressed
+            ? QBrush(withAlpha(c.disabled(), containedButtonStyle().tertiaryPressedOpacity))
+            : QBrush(Qt::NoBrush);
     }
     return Qt::NoBrush;
 }
@@ -85,29 +86,36 @@ QColor plainContent(ZuvoContainedType type, ZuvoContainedStatus status, const Ap
     const bool disabled = status == ZuvoContainedStatus::disable;
     switch (type) {
     case T::Default:
-        return disabled ? S().contentMuted : S().contentOnBrand;
+        return disabled ? containedButtonStyle().contentMuted
+                        : containedButtonStyle().contentOnBrand;
     case T::primaryLE:
         return disabled ? c.textSecondary() : c.textPrimary();
     case T::secondary:
-        return disabled ? S().contentMuted : S().contentOnSecondary;
+        return disabled ? containedButtonStyle().contentMuted
+                        : containedButtonStyle().contentOnSecondary;
     case T::tertiary:
-        return disabled ? withAlpha(S().contentMuted, S().tertiaryDisabledContentOpacity)
-                        : S().contentMuted;
+        return disabled ? withAlpha(containedButtonStyle().contentMuted,
+                   containedButtonStyle().tertiaryDisabledContentOpacity)
+                        : containedButtonStyle().contentMuted;
     }
-    return S().contentOnBrand;
+    return containedButtonStyle().contentOnBrand;
 }
 
 int factorFor(ZuvoContainedSize size, bool desktop)
 {
     switch (size) {
     case ZuvoContainedSize::large:
-        return desktop ? S().factorLargeDesktop : S().factorLarge;
+        return desktop ? containedButtonStyle().factorLargeDesktop
+                       : containedButtonStyle().factorLarge;
     case ZuvoContainedSize::medium:
-        return desktop ? S().factorMediumDesktop : S().factorMedium;
+        return desktop ? containedButtonStyle().factorMediumDesktop
+                       : containedButtonStyle().factorMedium;
     case ZuvoContainedSize::small:
-        return desktop ? S().factorSmallDesktop : S().factorSmall;
+        return desktop ? containedButtonStyle().factorSmallDesktop
+                       : containedButtonStyle().factorSmall;
     case ZuvoContainedSize::verySmall:
-        return desktop ? S().factorVerySmallDesktop : S().factorVerySmall;
+        return desktop ? containedButtonStyle().factorVerySmallDesktop
+                       : containedButtonStyle().factorVerySmall;
     }
     return 0;
 }
@@ -124,11 +132,11 @@ qreal zuvoContainedMinimumWidth(const ZuvoContainedButtonConfig &config, bool de
     const qreal chars = config.text ? config.text->size() : 0;
     qreal width = chars * factorFor(config.size, desktop);
     if (config.size == ZuvoContainedSize::verySmall)
-        width += S().verySmallExtra;
+        width += containedButtonStyle().verySmallExtra;
     if (!config.endIcon.isEmpty())
-        width += config.iconSize.value_or(0) + S().endIconExtra;
+        width += config.iconSize.value_or(0) + containedButtonStyle().endIconExtra;
     else if (!config.startIcon.isEmpty())
-        width += S().startIconOnlyExtra;
+        width += containedButtonStyle().startIconOnlyExtra;
     return width;
 }
 
@@ -140,30 +148,31 @@ ZuvoContainedLook resolveZuvoContainedLook(const ZuvoContainedButtonConfig &conf
     switch (config.size) {
     case ZuvoContainedSize::large:
         tableHeight = insets.buttonHeightLarge();
-        look.padding = S().paddingLarge;
+        look.padding = containedButtonStyle().paddingLarge;
         look.fontSize = textStyle.label().pixelSize;
-        look.fontWeight = S().weightStrong;
+        look.fontWeight = containedButtonStyle().weightStrong;
         break;
     case ZuvoContainedSize::medium:
         tableHeight = insets.buttonHeightMedium();
-        look.padding = S().paddingMedium;
+        look.padding = containedButtonStyle().paddingMedium;
         look.fontSize = textStyle.label().pixelSize;
-        look.fontWeight = S().weightStrong;
+        look.fontWeight = containedButtonStyle().weightStrong;
         break;
     case ZuvoContainedSize::small:
         tableHeight = insets.buttonHeightSmall();
-        look.padding = S().paddingSmall;
+        look.padding = containedButtonStyle().paddingSmall;
         look.fontSize = textStyle.label().pixelSize;
-        look.fontWeight = S().weightSmall;
+        look.fontWeight = containedButtonStyle().weightSmall;
         break;
     case ZuvoContainedSize::verySmall:
         tableHeight = insets.buttonHeightVerySmall();
-        look.padding = S().paddingVerySmall;
-        look.fontSize = S().verySmallFontSize;
-        look.fontWeight = S().weightStrong;
+        look.padding = containedButtonStyle().paddingVerySmall;
+        look.fontSize = containedButtonStyle().verySmallFontSize;
+        look.fontWeight = containedButtonStyle().weightStrong;
         break;
     }
-    look.gap = config.size == ZuvoContainedSize::small ? S().gapSmall : S().gap;
+    look.gap = config.size == ZuvoContainedSize::small ? containedButtonStyle().gapSmall
+                                                       : containedButtonStyle().gap;
     if (config.height)
         look.height = *config.height;
     else
@@ -172,7 +181,7 @@ ZuvoContainedLook resolveZuvoContainedLook(const ZuvoContainedButtonConfig &conf
         look.width = zuvoContainedMinimumWidth(config, desktop);
     else
         look.width = config.width;
-    look.radius = config.borderRadius.value_or(S().radius);
+    look.radius = config.borderRadius.value_or(containedButtonStyle().radius);
 
     if (config.isGlass) {
         look.fill = Qt::NoBrush;
@@ -182,7 +191,7 @@ ZuvoContainedLook resolveZuvoContainedLook(const ZuvoContainedButtonConfig &conf
             ? QBrush(*config.gradient)
             : gradientFill(config.type, config.status, colors);
         look.content
-            = config.type == ZuvoContainedType::primaryLE ? colors.surface() : S().contentOnBrand;
+            = config.type == ZuvoContainedType::primaryLE ? colors.surface() : containedButtonStyle().contentOnBrand;
     } else {
         look.fill = plainFill(config.type, config.status, colors);
         look.content = plainContent(config.type, config.status, colors);
@@ -307,7 +316,7 @@ void ZuvoContainedButton::updateSpinner()
         auto *animation = new QVariantAnimation(this);
         animation->setStartValue(0.0);
         animation->setEndValue(360.0);
-        animation->setDuration(int(S().spinnerPeriod.count()));
+        animation->setDuration(int(containedButtonStyle().spinnerPeriod.count()));
         animation->setLoopCount(-1);
         connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_spinAngle = v.toDouble();
@@ -365,28 +374,30 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
         const QColor glass
             = m_config.glassColor.value_or(StyledCVontext(this).colors().textSecondary());
         if (m_config.glassBlur)
-            m_backdrop.paint(p, this, rect(), shape, S().glassSigma);
+            m_backdrop.paint(p, this, rect(), shape, containedButtonStyle().glassSigma);
         p.fillPath(shape,
-            withAlpha(glass, m_config.glassBlur ? S().glassFillAlphaBlur : S().glassFillAlpha));
+            withAlpha(glass,
+                m_config.glassBlur ? containedButtonStyle().glassFillAlphaBlur
+                                   : containedButtonStyle().glassFillAlpha));
         QPainterPath border;
-        const qreal half = S().glassBorder / 2;
+        const qreal half = containedButtonStyle().glassBorder / 2;
         border.addRoundedRect(box.adjusted(half, half, -half, -half), l.radius, l.radius);
-        p.strokePath(border, QPen(glass, S().glassBorder));
+        p.strokePath(border, QPen(glass, containedButtonStyle().glassBorder));
     } else if (l.fill.style() != Qt::NoBrush) {
         p.fillPath(shape, l.fill);
     }
     // Press feedback shows in every state.
     if (m_down)
-        p.fillPath(shape, withAlpha(l.content, S().pressOverlayAlpha));
+        p.fillPath(shape, withAlpha(l.content, containedButtonStyle().pressOverlayAlpha));
 
     const QRectF inner = box.marginsRemoved(l.padding);
     if (m_config.status == ZuvoContainedStatus::loading) {
-        const qreal d = S().indicatorSize;
+        const qreal d = containedButtonStyle().indicatorSize;
         const QRectF ring(box.center().x() - d / 2, box.center().y() - d / 2, d, d);
-        const qreal s = S().indicatorStroke;
+        const qreal s = containedButtonStyle().indicatorStroke;
         p.setPen(QPen(l.content, s, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(ring.adjusted(s / 2, s / 2, -s / 2, -s / 2), int(-m_spinAngle * 16),
-            S().spinnerArcDegrees * 16);
+            containedButtonStyle().spinnerArcDegrees * 16);
     } else {
         // Lay the row out left to right, centred, then mirror it for right-to-left.
         QFont font = this->font();
@@ -425,7 +436,7 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
         if (!endBox.isEmpty())
             drawIcon(m_config.endIcon, endBox);
     }
-    const qreal ring = S().focusRingWidth;
+    const qreal ring = containedButtonStyle().focusRingWidth;
     QPainterPath focus;
     focus.addRoundedRect(
         box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2), l.radius, l.radius);

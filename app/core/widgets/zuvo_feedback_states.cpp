@@ -22,7 +22,7 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoFeedbackStyle &S()
+const ZuvoFeedbackStyle &feedbackStyle()
 {
     return ZuvoFeedbackStyle::standard();
 }
@@ -40,7 +40,7 @@ public:
     explicit ErrorIllustration(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedSize(S().illustrationSize, S().illustrationSize);
+        setFixedSize(feedbackStyle().illustrationSize, feedbackStyle().illustrationSize);
     }
 
 protected:
@@ -51,19 +51,20 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(rect());
         QRadialGradient glow(box.center(), box.width() / 2);
-        glow.setColorAt(0, S().glowCentre);
-        glow.setColorAt(S().glowMiddleStop, S().glowMiddle);
+        glow.setColorAt(0, feedbackStyle().glowCentre);
+        glow.setColorAt(feedbackStyle().glowMiddleStop, feedbackStyle().glowMiddle);
         glow.setColorAt(1, Qt::transparent);
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawEllipse(box);
-        const qreal inner = S().innerCircleSize;
+        const qreal inner = feedbackStyle().innerCircleSize;
         const QRectF circle(
             box.center().x() - inner / 2, box.center().y() - inner / 2, inner, inner);
-        p.setBrush(alpha(c.surface(), S().innerFillAlpha));
-        p.setPen(QPen(alpha(c.border(), S().innerBorderAlpha), S().innerBorderWidth));
+        p.setBrush(alpha(c.surface(), feedbackStyle().innerFillAlpha));
+        p.setPen(QPen(
+            alpha(c.border(), feedbackStyle().innerBorderAlpha), feedbackStyle().innerBorderWidth));
         p.drawEllipse(circle);
-        const qreal pic = S().pictureSize;
+        const qreal pic = feedbackStyle().pictureSize;
         paintZuvoSvg(p, QRectF(box.center().x() - pic / 2, box.center().y() - pic / 2, pic, pic),
             QStringLiteral("assets/icon_state/no-connection.svg"), QColor());
     }
@@ -80,11 +81,11 @@ protected:
         const AppColors &c = StyledCVontext(this).colors();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const qreal w = S().messageBorderWidth;
+        const qreal w = feedbackStyle().messageBorderWidth;
         p.setBrush(c.surface());
-        p.setPen(QPen(alpha(c.border(), S().messageBorderAlpha), w));
-        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), S().messageRadius,
-            S().messageRadius);
+        p.setPen(QPen(alpha(c.border(), feedbackStyle().messageBorderAlpha), w));
+        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2),
+            feedbackStyle().messageRadius, feedbackStyle().messageRadius);
     }
 };
 
@@ -122,7 +123,7 @@ ZuvoErrorState::ZuvoErrorState(ZuvoErrorStateConfig config, QWidget *parent)
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     m_column = new QWidget(page);
-    m_column->setMaximumWidth(S().errorMaxWidth);
+    m_column->setMaximumWidth(feedbackStyle().errorMaxWidth);
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *centre = new QHBoxLayout;
     centre->addStretch(0);
@@ -133,28 +134,28 @@ ZuvoErrorState::ZuvoErrorState(ZuvoErrorStateConfig config, QWidget *parent)
     outer->addStretch(1);
 
     auto *col = new QVBoxLayout(m_column);
-    col->setContentsMargins(S().errorPadding);
+    col->setContentsMargins(feedbackStyle().errorPadding);
     col->setSpacing(0);
     col->addWidget(new ErrorIllustration(m_column), 0, Qt::AlignHCenter);
-    col->addSpacing(S().gapLarge);
+    col->addSpacing(feedbackStyle().gapLarge);
     m_title = centred(new ZuvoText(
         QString(), [](const StyledCVontext &c) { return c.textStyle().displayTitle(); },
         primaryText, m_column));
     col->addWidget(m_title);
-    col->addSpacing(S().gapSmall);
+    col->addSpacing(feedbackStyle().gapSmall);
     m_subtitle = centred(new ZuvoText(
         QString(), [](const StyledCVontext &c) { return c.textStyle().body(); }, secondaryText,
         m_column));
     col->addWidget(m_subtitle);
-    col->addSpacing(S().gapLarge);
+    col->addSpacing(feedbackStyle().gapLarge);
     auto *box = new MessageBox(m_column);
     auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(S().messagePadding);
+    boxLayout->setContentsMargins(feedbackStyle().messagePadding);
     m_message = centred(new ZuvoText(
         QString(), [](const StyledCVontext &c) { return c.textStyle().body(); }, primaryText, box));
     boxLayout->addWidget(m_message);
     col->addWidget(box);
-    col->addSpacing(S().gapLarge);
+    col->addSpacing(feedbackStyle().gapLarge);
 
     ZuvoContainedButtonConfig retry;
     retry.type = ZuvoContainedType::Default;
@@ -168,7 +169,7 @@ ZuvoErrorState::ZuvoErrorState(ZuvoErrorStateConfig config, QWidget *parent)
     m_retry = new ZuvoContainedButton(retry, m_column);
     col->addWidget(m_retry);
     if (m_config.showBack) {
-        col->addSpacing(S().gapBack);
+        col->addSpacing(feedbackStyle().gapBack);
         ZuvoContainedButtonConfig back;
         back.size = ZuvoContainedSize::large;
         back.isGlass = true;
@@ -224,7 +225,7 @@ void ZuvoErrorState::showEvent(QShowEvent *event)
 // takes the height its width needs, so the view scrolls instead of letting texts overlap.
 void ZuvoErrorState::fitColumn()
 {
-    const int width = std::min(S().errorMaxWidth, viewport()->width());
+    const int width = std::min(feedbackStyle().errorMaxWidth, viewport()->width());
     if (width > 0 && m_column->layout())
         m_column->setFixedHeight(m_column->layout()->totalHeightForWidth(width));
 }
@@ -257,12 +258,12 @@ ZuvoEmptyState::ZuvoEmptyState(const QString &headline, const QString &message, 
     : QWidget(parent)
 {
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(
-        S().emptyPadding, S().emptyPadding, S().emptyPadding, S().emptyPadding);
+    outer->setContentsMargins(feedbackStyle().emptyPadding, feedbackStyle().emptyPadding,
+        feedbackStyle().emptyPadding, feedbackStyle().emptyPadding);
     auto *column = new QWidget(this);
     auto *col = new QVBoxLayout(column);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(S().emptyGap);
+    col->setSpacing(feedbackStyle().emptyGap);
     ZuvoSvgOptions own;
     own.colorFilterEmpty = true;
     col->addWidget(zuvoSVG(QStringLiteral("assets/icon_state/not-found.svg"), column, own), 0,
@@ -283,10 +284,10 @@ ZuvoInlineErrorBanner::ZuvoInlineErrorBanner(const QString &message, QWidget *pa
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(S().bannerPadding);
-    row->setSpacing(S().bannerGap);
+    row->setContentsMargins(feedbackStyle().bannerPadding);
+    row->setSpacing(feedbackStyle().bannerGap);
     ZuvoSvgOptions icon;
-    icon.size = S().bannerIconSize;
+    icon.size = feedbackStyle().bannerIconSize;
     m_danger = zuvoSVG(QStringLiteral("assets/icons/danger.svg"), this, icon);
     row->addWidget(m_danger, 0, Qt::AlignTop);
     auto *text = new ZuvoText(
@@ -295,7 +296,7 @@ ZuvoInlineErrorBanner::ZuvoInlineErrorBanner(const QString &message, QWidget *pa
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
     text->setText(QStringLiteral("<div style=\"line-height:%1%\">%2</div>")
-                      .arg(qRound(S().bannerLineHeight * 100))
+                      .arg(qRound(feedbackStyle().bannerLineHeight * 100))
                       .arg(bidiIsolated(message).toHtmlEscaped()));
     text->setAccessibleName(message);
     row->addWidget(text, 1);
@@ -322,11 +323,11 @@ void ZuvoInlineErrorBanner::paintEvent(QPaintEvent *)
     const QColor e = StyledCVontext(this).colors().error();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = S().bannerBorderWidth;
-    p.setBrush(alpha(e, S().bannerFillAlpha));
-    p.setPen(QPen(alpha(e, S().bannerBorderAlpha), w));
-    p.drawRoundedRect(
-        QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), S().bannerRadius, S().bannerRadius);
+    const qreal w = feedbackStyle().bannerBorderWidth;
+    p.setBrush(alpha(e, feedbackStyle().bannerFillAlpha));
+    p.setPen(QPen(alpha(e, feedbackStyle().bannerBorderAlpha), w));
+    p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2),
+        feedbackStyle().bannerRadius, feedbackStyle().bannerRadius);
 }
 
 } // namespace zuvo

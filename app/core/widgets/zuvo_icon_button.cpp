@@ -13,7 +13,7 @@
 namespace zuvo {
 
 namespace {
-const ZuvoIconButtonStyle &S()
+const ZuvoIconButtonStyle &iconButtonStyle()
 {
     return ZuvoIconButtonStyle::standard();
 }
@@ -23,7 +23,7 @@ ZuvoIconButton::ZuvoIconButton(ZuvoIconButtonConfig config, QWidget *parent)
     : QWidget(parent)
     , m_config(std::move(config))
 {
-    setFixedSize(S().size, S().size);
+    setFixedSize(iconButtonStyle().size, iconButtonStyle().size);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -41,7 +41,7 @@ QColor ZuvoIconButton::svgColor() const
 
 QSize ZuvoIconButton::sizeHint() const
 {
-    return QSize(S().size, S().size);
+    return QSize(iconButtonStyle().size, iconButtonStyle().size);
 }
 
 void ZuvoIconButton::paintEvent(QPaintEvent *)
@@ -51,19 +51,19 @@ void ZuvoIconButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
     QColor fill = c.surface();
-    fill.setAlphaF(S().fillAlpha);
-    const qreal inset = m_config.bordered ? S().borderWidth / 2 : 0;
+    fill.setAlphaF(iconButtonStyle().fillAlpha);
+    const qreal inset = m_config.bordered ? iconButtonStyle().borderWidth / 2 : 0;
     const QRectF circle = box.adjusted(inset, inset, -inset, -inset);
     p.setBrush(fill);
-    p.setPen(m_config.bordered ? QPen(c.border(), S().borderWidth) : Qt::NoPen);
+    p.setPen(m_config.bordered ? QPen(c.border(), iconButtonStyle().borderWidth) : Qt::NoPen);
     p.drawEllipse(circle);
-    const qreal icon = S().iconSize;
+    const qreal icon = iconButtonStyle().iconSize;
     const QRectF iconRect(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
     if (!m_config.icon.isNull())
         m_config.icon.paint(&p, iconRect.toRect());
     if (!m_config.svgAsset.isEmpty())
         paintZuvoSvg(p, iconRect, m_config.svgAsset, svgColor());
-    const qreal ring = S().focusRingWidth;
+    const qreal ring = iconButtonStyle().focusRingWidth;
     QPainterPath focus;
     focus.addEllipse(box.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
     paintFocusRing(p, this, focus, ring);

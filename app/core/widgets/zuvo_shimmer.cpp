@@ -12,7 +12,7 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoShimmerStyle &S()
+const ZuvoShimmerStyle &shimmerStyle()
 {
     return ZuvoShimmerStyle::standard();
 }
@@ -63,7 +63,7 @@ ZuvoShimmer::ZuvoShimmer(QWidget *child, QWidget *parent)
 
 qreal ZuvoShimmer::opacityFor(qreal value)
 {
-    return S().minOpacity + S().opacityRange * value;
+    return shimmerStyle().minOpacity + shimmerStyle().opacityRange * value;
 }
 
 qreal ZuvoShimmer::opacity() const
@@ -83,7 +83,7 @@ void ZuvoShimmer::showEvent(QShowEvent *event)
         return;
     // Up in one half period, down in the next, linearly, for as long as it is shown.
     auto *animation = new QVariantAnimation(this);
-    animation->setDuration(int(2 * S().halfPeriod.count()));
+    animation->setDuration(int(2 * shimmerStyle().halfPeriod.count()));
     animation->setKeyValueAt(0, 0.0);
     animation->setKeyValueAt(0.5, 1.0);
     animation->setKeyValueAt(1, 0.0);

@@ -1,8 +1,8 @@
 #include "core/widgets/zuvo_snack_bar.h"
 
 #include "core/extension/extensions.h"
-#include "core/widgets/bidi_text.h"
 #include "core/utils/failure_text.h"
+#include "core/widgets/bidi_text.h"
 #include "style/control_styles.h"
 
 #include <QDebug>
@@ -14,7 +14,7 @@
 namespace zuvo {
 
 namespace {
-const ZuvoSnackBarStyle &S()
+const ZuvoSnackBarStyle &snackBarStyle()
 {
     return ZuvoSnackBarStyle::standard();
 }
@@ -32,11 +32,12 @@ QSize ZuvoSnackBarView::sizeHint() const
 {
     QFont f = font();
     f.setPixelSize(StyledCVontext(this).textStyle().body().pixelSize);
-    const int w = parentWidget() ? parentWidget()->width() - 2 * S().margin : 320;
-    const int textWidth = std::max(1, w - S().padding.left() - S().padding.right());
+    const int w = parentWidget() ? parentWidget()->width() - 2 * snackBarStyle().margin : 320;
+    const int textWidth
+        = std::max(1, w - snackBarStyle().padding.left() - snackBarStyle().padding.right());
     const QRect r
         = QFontMetrics(f).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_message);
-    return QSize(w, r.height() + S().padding.top() + S().padding.bottom());
+    return QSize(w, r.height() + snackBarStyle().padding.top() + snackBarStyle().padding.bottom());
 }
 
 void ZuvoSnackBarView::paintEvent(QPaintEvent *)
@@ -46,7 +47,7 @@ void ZuvoSnackBarView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(ctx.colors().surface());
-    p.drawRoundedRect(QRectF(rect()), S().radius, S().radius);
+    p.drawRoundedRect(QRectF(rect()), snackBarStyle().radius, snackBarStyle().radius);
     QFont f = font();
     const ZuvoTextStyle body = ctx.textStyle().body();
     f.setPixelSize(body.pixelSize);
@@ -55,7 +56,7 @@ void ZuvoSnackBarView::paintEvent(QPaintEvent *)
     p.setFont(f);
     p.setLayoutDirection(layoutDirection());
     p.setPen(ctx.colors().textPrimary());
-    p.drawText(rect().marginsRemoved(S().padding),
+    p.drawText(rect().marginsRemoved(snackBarStyle().padding),
         Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap, bidiIsolated(m_message));
 }
 
@@ -94,7 +95,7 @@ void ZuvoSnackBarHost::show(const QString &message)
     place();
     m_current->show();
     m_current->raise();
-    m_timer->start(S().duration);
+    m_timer->start(snackBarStyle().duration);
 }
 
 void ZuvoSnackBarHost::hideCurrent()
@@ -112,8 +113,8 @@ void ZuvoSnackBarHost::place()
     if (!m_current || !m_root)
         return;
     const QSize size = m_current->sizeHint();
-    m_current->setGeometry(
-        S().margin, m_root->height() - S().margin - size.height(), size.width(), size.height());
+    m_current->setGeometry(snackBarStyle().margin,
+        m_root->height() - snackBarStyle().margin - size.height(), size.width(), size.height());
 }
 
 bool ZuvoSnackBarHost::eventFilter(QObject *watched, QEvent *event)

@@ -12,7 +12,7 @@
 namespace zuvo {
 
 namespace {
-const ZuvoSwitchStyle &S()
+const ZuvoSwitchStyle &switchStyle()
 {
     return ZuvoSwitchStyle::standard();
 }
@@ -33,8 +33,10 @@ ZuvoSwitch::ZuvoSwitch(bool value, std::function<void(bool)> onChanged, QWidget 
 QSize ZuvoSwitch::sizeHint() const
 {
     // Drawn at a fraction of its normal size, with room for the reaction around the thumb.
-    const qreal w = S().trackWidth * S().scale + 2 * S().reactionRadius;
-    const qreal h = S().trackHeight * S().scale + 2 * S().reactionRadius;
+    const qreal w
+        = switchStyle().trackWidth * switchStyle().scale + 2 * switchStyle().reactionRadius;
+    const qreal h
+        = switchStyle().trackHeight * switchStyle().scale + 2 * switchStyle().reactionRadius;
     return QSize(qRound(w), qRound(h));
 }
 
@@ -46,7 +48,7 @@ void ZuvoSwitch::toggle()
     auto *animation = new QVariantAnimation(this);
     animation->setStartValue(m_position);
     animation->setEndValue(m_on ? 1.0 : 0.0);
-    animation->setDuration(int(S().animation.count()));
+    animation->setDuration(int(switchStyle().animation.count()));
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_position = v.toDouble();
         update();
@@ -63,16 +65,16 @@ void ZuvoSwitch::paintEvent(QPaintEvent *)
     const AppColors &c = StyledCVontext(this).colors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal scale = S().scale;
+    const qreal scale = switchStyle().scale;
     const QRectF box(rect());
-    const QSizeF track(S().trackWidth * scale, S().trackHeight * scale);
+    const QSizeF track(switchStyle().trackWidth * scale, switchStyle().trackHeight * scale);
     const QRectF trackRect(box.center().x() - track.width() / 2,
         box.center().y() - track.height() / 2, track.width(), track.height());
     const qreal radius = track.height() / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(m_on ? c.secondary() : c.border());
     p.drawRoundedRect(trackRect, radius, radius);
-    const qreal thumb = S().thumbRadius * scale;
+    const qreal thumb = switchStyle().thumbRadius * scale;
     const qreal travel = trackRect.width() - 2 * radius;
     const qreal cx = trackRect.left() + radius + travel * m_position;
     // The on position is at the end of the reading direction.
@@ -80,13 +82,13 @@ void ZuvoSwitch::paintEvent(QPaintEvent *)
         = mirrored(this, QRectF(cx - thumb, box.center().y() - thumb, 2 * thumb, 2 * thumb));
     p.setBrush(c.surface());
     p.drawEllipse(thumbRect);
-    const qreal icon = S().iconRadius * scale;
+    const qreal icon = switchStyle().iconRadius * scale;
     p.drawEllipse(thumbRect.center(), icon, icon);
     if (hasFocus()) {
         QColor ring = palette().color(QPalette::Highlight);
-        p.setPen(QPen(ring, S().focusRingWidth));
+        p.setPen(QPen(ring, switchStyle().focusRingWidth));
         p.setBrush(Qt::NoBrush);
-        const qreal reach = S().reactionRadius;
+        const qreal reach = switchStyle().reactionRadius;
         p.drawEllipse(thumbRect.adjusted(-reach / 2, -reach / 2, reach / 2, reach / 2));
     }
 }

@@ -22,7 +22,7 @@ namespace zuvo {
 
 namespace {
 
-const ZuvoTextFieldStyle &S()
+const ZuvoTextFieldStyle &textFieldStyle()
 {
     return ZuvoTextFieldStyle::standard();
 }
@@ -71,7 +71,7 @@ public:
         : QWidget(parent)
         , m_field(field)
     {
-        setFixedSize(S().eyeSize, S().eyeSize);
+        setFixedSize(textFieldStyle().eyeSize, textFieldStyle().eyeSize);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("visibility"));
@@ -238,16 +238,17 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
 {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(S().iconGap);
+    outer->setSpacing(textFieldStyle().iconGap);
     if (!m_config.icon.isNull()) {
         auto *icon = new QWidget(this);
-        icon->setFixedSize(S().iconSize, S().iconSize);
+        icon->setFixedSize(textFieldStyle().iconSize, textFieldStyle().iconSize);
         auto *iconLabel = new QLabel(icon);
-        iconLabel->setPixmap(m_config.icon.pixmap(S().iconSize, S().iconSize));
+        iconLabel->setPixmap(
+            m_config.icon.pixmap(textFieldStyle().iconSize, textFieldStyle().iconSize));
         outer->addWidget(icon, 0, Qt::AlignVCenter);
     }
     auto *column = new QVBoxLayout;
-    column->setSpacing(S().labelGap);
+    column->setSpacing(textFieldStyle().labelGap);
     outer->addLayout(column, 1);
 
     if (m_config.labelText) {
@@ -315,7 +316,7 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     if (m_config.textDirection)
         editorWidget->setLayoutDirection(*m_config.textDirection);
     QFont inputFont = editorWidget->font();
-    inputFont.setPixelSize(S().inputFontSize);
+    inputFont.setPixelSize(textFieldStyle().inputFontSize);
     editorWidget->setFont(inputFont);
     Qt::InputMethodHints hints = Qt::ImhNone;
     if (m_config.isPhone || m_config.isDigitsOnly)
@@ -387,7 +388,7 @@ QList<ZuvoInputFormatter> ZuvoTextField::effectiveFormatters() const
     QList<ZuvoInputFormatter> list;
     if (m_config.isPhone) {
         list << ZuvoInputFormatters::digitsOnly()
-             << ZuvoInputFormatters::lengthLimit(S().phoneMaxLength);
+             << ZuvoInputFormatters::lengthLimit(textFieldStyle().phoneMaxLength);
     } else if (m_config.isDigitsOnly) {
         list << ZuvoInputFormatters::digitsOnly();
     }
@@ -476,7 +477,7 @@ bool ZuvoTextField::validateAll(QWidget *root)
 void ZuvoTextField::growPlain()
 {
     int lines = 1;
-    int lineHeight = S().lineBox;
+    int lineHeight = textFieldStyle().lineBox;
     if (m_plain) {
         lines = std::max(1, m_plain->document()->lineCount());
         if (m_config.maxLines)
@@ -485,7 +486,7 @@ void ZuvoTextField::growPlain()
         lineHeight = std::max(lineHeight, QFontMetrics(m_plain->font()).lineSpacing());
         m_plain->setFixedHeight(lines * lineHeight);
     } else {
-        m_line->setFixedHeight(S().lineBox);
+        m_line->setFixedHeight(textFieldStyle().lineBox);
     }
     m_frame->setFixedHeight(lines * lineHeight + 2 * themeOf(this).input.paddingVertical);
 }

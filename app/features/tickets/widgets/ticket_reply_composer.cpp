@@ -28,7 +28,7 @@ constexpr qreal kThumbRadius = 6;
 constexpr int kBadge = 18;
 constexpr int kSendSize = 44;
 constexpr int kSpinner = 24;
-constexpr int kPadding = 12;
+constexpr int kComposerPadding = 12;
 } // namespace
 
 TicketThumbnail::TicketThumbnail(QString path, bool removable, QWidget *parent)
@@ -155,7 +155,8 @@ TicketReplyComposer::TicketReplyComposer(TextEditingController *controller, bool
     , m_picker(std::move(picker))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->setContentsMargins(
+        kComposerPadding, kComposerPadding, kComposerPadding, kComposerPadding);
     layout->setSpacing(8);
 
     m_strip = new QWidget(this);
