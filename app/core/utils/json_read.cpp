@@ -246,6 +246,14 @@ const Json &requireObject(const Json &object, std::string_view key)
     return *v;
 }
 
+const Json &requireList(const Json &object, std::string_view key)
+{
+    const Json *v = member(object, key);
+    if (!v || !v->is_array())
+        fail(key, "list", v);
+    return *v;
+}
+
 std::optional<QString> optionalText(const Json &object, std::string_view key)
 {
     const Json *v = member(object, key);

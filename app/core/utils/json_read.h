@@ -56,6 +56,7 @@ QString requireText(const Json &object, std::string_view key);
 qint64 requireInt(const Json &object, std::string_view key);
 bool requireBool(const Json &object, std::string_view key);
 const Json &requireObject(const Json &object, std::string_view key);
+const Json &requireList(const Json &object, std::string_view key);
 
 // Optional members (missing or null give absent / nullptr; another type fails).
 std::optional<QString> optionalText(const Json &object, std::string_view key);

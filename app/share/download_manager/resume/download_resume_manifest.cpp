@@ -80,10 +80,8 @@ DownloadResumeManifest DownloadResumeManifest::fromJson(const Json &payload)
     m.generation = json::requireInt(payload, "generation");
     m.validationState = json::requireText(payload, "validationState");
     m.artifactSha256 = json::optionalText(payload, "artifactSha256");
-    const Json *chunkList = json::member(payload, "chunks");
-    if (!chunkList || !chunkList->is_array())
-        throw JsonReadError("\"chunks\": expected a list");
-    for (const Json &chunk : *chunkList)
+    const Json &chunkList = json::requireList(payload, "chunks");
+    for (const Json &chunk : chunkList)
         m.chunks.append(DownloadChunkModel::fromJson(chunk));
     return m;
 }

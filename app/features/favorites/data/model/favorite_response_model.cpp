@@ -18,11 +18,9 @@ FavoriteResponseModel FavoriteResponseModel::fromJson(const Json &json)
     model.count = json::optionalInt(json, "count").value_or(0);
     model.next = json::optionalText(json, "next");
     model.previous = json::optionalText(json, "previous");
-    const Json *results = json::member(json, "results");
-    if (!results || !results->is_array())
-        throw JsonReadError("\"results\": expected a list");
-    model.results.reserve(qsizetype(results->size()));
-    for (const Json &item : *results)
+    const Json &results = json::requireList(json, "results");
+    model.results.reserve(qsizetype(results.size()));
+    for (const Json &item : results)
         model.results.append(FavoriteModel::fromJson(item));
     return model;
 }

@@ -9,11 +9,9 @@ SearchResponseModel SearchResponseModel::fromJson(const Json &json)
     model.count = json::requireInt(json, "count");
     model.next = json::optionalText(json, "next");
     model.previous = json::optionalText(json, "previous");
-    const Json *results = json::member(json, "results");
-    if (!results || !results->is_array())
-        throw JsonReadError("\"results\": expected a list");
-    model.results.reserve(qsizetype(results->size()));
-    for (const Json &item : *results)
+    const Json &results = json::requireList(json, "results");
+    model.results.reserve(qsizetype(results.size()));
+    for (const Json &item : results)
         model.results.append(AnimeModel::fromJson(item));
     return model;
 }
