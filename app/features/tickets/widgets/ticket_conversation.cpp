@@ -492,12 +492,14 @@ void TicketMessageBubble::restyle()
     const StyledCVontext context(this);
     m_sender->setTextFont(context.textStyle().label().font(font()));
     m_sender->setColor(context.colors().textSecondary());
-    m_time->setTextFont(context.textStyle().caption().font(font()));
+    const QFont timeFont = context.textStyle().caption().font(font());
+    m_time->setTextFont(timeFont);
     QColor lighter = context.colors().textSecondary();
     lighter.setAlphaF(0.7);
     m_time->setColor(lighter);
     m_time->setText(context.getLocalTime(m_message.createdAt));
-    m_time->setFixedWidth(QFontMetrics(m_time->font()).horizontalAdvance(m_time->text()) + 4);
+    // Measured in the font it is drawn in, so the time is never elided.
+    m_time->setFixedWidth(QFontMetrics(timeFont).horizontalAdvance(m_time->text()) + 4);
 }
 
 void TicketMessageBubble::showEvent(QShowEvent *event)
