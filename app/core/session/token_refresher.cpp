@@ -82,13 +82,15 @@ QCoro::Task<HttpResponse> TokenRefresher::retryRequest(RequestOptions options, Q
     co_return co_await client->fetch(std::move(options));
 }
 
-QCoro::Task<TokenRefresher::RefreshOutcome> TokenRefresher::runRefresh()
+QCoro::Task<TokenRefresher::RefreshOutcome> TokenRefresher::runRefresh(
+    std::optional<QString> requestToken)
 {
     auto self = shared_from_this();
     RefreshOutcome outcome;
     const std::optional<QString> refresh = co_await m_authManager->getRefreshToken();
     if (!refresh || refresh->isEmpty()) {
         qDebug() << "Token refresh: No refresh token";
+        m_endedAccess = requestToken;
         co_await signOutOnce();
         outcome.kind = RefreshOutcome::Kind::signedOut;
         co_return outcome;
@@ -108,6 +110,7 @@ QCoro::Task<TokenRefresher::RefreshOutcome> TokenRefresher::runRefresh()
     }
     if (result.refusedByService()) {
         qDebug() << "Token refresh: Refresh failed, the service refused it";
+        m_endedAccess = requestToken;
         co_await signOutOnce();
         outcome.kind = RefreshOutcome::Kind::signedOut;
         co_return outcome;
@@ -128,6 +131,11 @@ QCoro::Task<HttpResponse> TokenRefresher::handleTokenRefresh(TransportError fail
     // A refresh request is never refreshed.
     if (options.path.toLower().contains(QLatin1String("token/refresh")))
         co_return co_await logoutUser(std::move(options));
+    // A request of the session that was just given up, whose refusal arrives after the refresh
+    // ended: the sign-out is done, so it must not start another.
+    const std::optional<QString> requestToken = bearerToken(options);
+    if (!isRefreshing() && requestToken && requestToken == m_endedAccess)
+        throw sessionExpired(options);
 
     if (!isRefreshing()) {
         const std::optional<QString> stored = co_await m_authManager->getAccessToken();
@@ -136,7 +144,7 @@ QCoro::Task<HttpResponse> TokenRefresher::handleTokenRefresh(TransportError fail
             // replaced, so it only needs the new one.
             if (stored && !stored->isEmpty() && stored != bearerToken(options))
                 co_return co_await retryRequest(std::move(options), *stored);
-            m_refresh.emplace(runRefresh());
+            m_refresh.emplace(runRefresh(requestToken));
         }
     }
 

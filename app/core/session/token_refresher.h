@@ -58,13 +58,15 @@ private:
         std::optional<ZuvoException> error;
     };
 
-    QCoro::Task<RefreshOutcome> runRefresh();
+    QCoro::Task<RefreshOutcome> runRefresh(std::optional<QString> requestToken);
 
     std::weak_ptr<HttpClient> m_client;
     std::shared_ptr<IAuthManager> m_authManager;
     RepositoryLookup m_refreshRepository;
     std::optional<SharedTask<RefreshOutcome>> m_refresh;
     bool m_isLoggingOut = false;
+    // The access token of the last session a refused refresh ended.
+    std::optional<QString> m_endedAccess;
 };
 
 } // namespace zuvo
