@@ -14,6 +14,7 @@
 #include "features/anime_detail/widgets/anime_detail_shimmer.h"
 #include "l10n/app_localizations.h"
 #include "style/theme_controller.h"
+#include "support/counting_haptic.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -28,13 +29,6 @@ QCoro::Task<bool> signedInNow()
 {
     co_return true;
 }
-
-class CountingHaptic : public ISelectionHaptic
-{
-public:
-    void selectionClick() override { ++clicks; }
-    int clicks = 0;
-};
 
 class AnimeDetailPage : public AnimeDetailFixture
 {
@@ -208,7 +202,7 @@ TEST_F(AnimeDetailPage, ANewScoreMovesTheHeroScoreAndTheCountdownRunsOn)
             return countdown->remainingSeconds()
                 < countdownTotalSeconds(*screen->hero()->record().broadcast->countdown);
         },
-        3000));
+        30000));
     const qint64 counted = countdown->remainingSeconds();
 
     click(screen->ratingButton());

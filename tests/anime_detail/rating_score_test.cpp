@@ -1,19 +1,11 @@
 // The rating controls' arithmetic: score text, starting score, pointer to score, one click per
 // score crossed.
-#include "core/desktop/selection_haptic.h"
 #include "features/anime_detail/widgets/rating_score.h"
+#include "support/counting_haptic.h"
 
 #include <gtest/gtest.h>
 
 namespace zuvo::test {
-
-namespace {
-struct CountingHaptic : ISelectionHaptic
-{
-    int clicks = 0;
-    void selectionClick() override { ++clicks; }
-};
-} // namespace
 
 TEST(RatingScoreTest, FormatRatingScore)
 {

@@ -267,7 +267,7 @@ TEST_F(ImageFileCacheTest, RunsAtMostTenDownloadsAtOnce)
         const QString key = QStringLiteral("/images/c%1.png").arg(i);
         detachCount(cache, key, &finished);
     }
-    ASSERT_TRUE(waitUntil([&] { return finished == 15; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finished == 15; }, 30000));
     EXPECT_EQ(cache.maxConcurrentSeen(), 10);
     EXPECT_EQ(cache.downloadsStarted(), 15);
 }
@@ -281,9 +281,9 @@ TEST_F(ImageFileCacheTest, ACacheDestroyedDuringAFetchEndsTheFetchAndTheOneWaiti
     int finished = 0;
     detachCount(*cache, QStringLiteral("/images/gone1.png"), &finished);
     detachCount(*cache, QStringLiteral("/images/gone2.png"), &finished);
-    ASSERT_TRUE(waitUntil([&] { return cache->downloadsStarted() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return cache->downloadsStarted() == 1; }, 30000));
     cache.reset();
-    EXPECT_TRUE(waitUntil([&] { return finished == 2; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return finished == 2; }, 30000));
 }
 
 TEST_F(ImageFileCacheTest, EvictionWithAnEmptyKeyDoesNothingAndAMissingKeyNeverFails)

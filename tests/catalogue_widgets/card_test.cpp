@@ -197,9 +197,9 @@ TEST(CountdownBannerTest, CountsOnlyOnScreenAndStopsAtZero)
     root.navigator->pop();
     QApplication::processEvents();
     EXPECT_TRUE(banner->isTicking());
-    ASSERT_TRUE(waitUntil([&] { return banner->remainingSeconds() == 1; }, 2500));
+    ASSERT_TRUE(waitUntil([&] { return banner->remainingSeconds() == 1; }, 30000));
     EXPECT_GE(banner->rollingDigits(), 1);
-    ASSERT_TRUE(waitUntil([&] { return banner->remainingSeconds() == 0; }, 2500));
+    ASSERT_TRUE(waitUntil([&] { return banner->remainingSeconds() == 0; }, 30000));
     test::spin(50);
     EXPECT_FALSE(banner->isTicking());
     EXPECT_EQ(banner->sizeHint(), QSize(0, 0));

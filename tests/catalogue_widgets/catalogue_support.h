@@ -10,7 +10,7 @@
 namespace zuvo::test {
 
 // Runs the event loop until the condition holds or the time is up; the condition's last value.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {

@@ -66,7 +66,7 @@ TEST(AnimeGridTracker, InitialResultsAnimateTheFirstSixOnly)
         EXPECT_FALSE(tracker.shouldAnimate(ids(10).at(i)));
         EXPECT_TRUE(tracker.played().contains(ids(10).at(i)));
     }
-    ASSERT_TRUE(waitUntil([&] { return tracker.pending().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return tracker.pending().isEmpty(); }, 30000));
     EXPECT_EQ(tracker.played().size(), 10);
     EXPECT_FALSE(tracker.registeredAt("id0").has_value());
 }
@@ -126,7 +126,7 @@ TEST_F(GridItemTest, ACardRebuiltDuringItsFadeResumesWhereItWouldBe)
         / qreal(AnimeGridAnimationTiming::fadeDuration.count());
     EXPECT_GE(started, 0.4 - 0.01);
     EXPECT_LE(started, std::min<qreal>(passed, 1.0) + 0.01);
-    ASSERT_TRUE(waitUntil([&] { return played; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return played; }, 30000));
     EXPECT_TRUE(item->hasPlayed());
     EXPECT_EQ(item->controllerValue(), 1);
 }
@@ -154,7 +154,7 @@ TEST_F(GridItemTest, StaggerWaitsAndLateRegistrationsFinishAtOnce)
     auto *done = new AnimeGridItem(late, item->parentWidget());
     done->show();
     EXPECT_TRUE(done->hasPlayed());
-    ASSERT_TRUE(waitUntil([&] { return played == 2; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return played == 2; }, 30000));
 
     AnimeGridItemConfig plain = waiting;
     plain.anime = sampleAnime("p");

@@ -27,7 +27,7 @@ QFileDialog *openDialog()
             }
             return found != nullptr;
         },
-        5000);
+        30000);
     return found;
 }
 

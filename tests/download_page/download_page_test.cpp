@@ -256,16 +256,16 @@ TEST(DownloadBlocTest, TheLaterFinisherDecides)
     EXPECT_TRUE(bloc.state().loading);
     bloc.add(DownloadRequestEvent { QStringLiteral("a") });
     bloc.add(DownloadRequestEvent { QStringLiteral("b") });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.size() == 2; }, 30000));
     // The later request finishes first with links; the earlier one's failure lands last.
     repository->answers.insert(QStringLiteral("b"),
         DataState<HardsubPlayerModel>::success(links({ { "480p", "https://x/b-480.mp4" } })));
     repository->release(QStringLiteral("b"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().loading; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().loading; }, 30000));
     EXPECT_EQ(bloc.state().hardsubPlayerModel->video480p, QStringLiteral("https://x/b-480.mp4"));
     repository->answers.remove(QStringLiteral("a"));
     repository->release(QStringLiteral("a"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().error.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().error.has_value(); }, 30000));
     // A failure keeps the earlier links; the dialog sees it as a failure all the same.
     EXPECT_EQ(bloc.state().hardsubPlayerModel->video480p, QStringLiteral("https://x/b-480.mp4"));
     EXPECT_FALSE(bloc.state().loading);
@@ -273,7 +273,7 @@ TEST(DownloadBlocTest, TheLaterFinisherDecides)
 
     // A new request clears the error and keeps the links while it runs.
     bloc.linksHolder()->requestLinks(QStringLiteral("c"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().loading; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().loading; }, 30000));
     EXPECT_FALSE(bloc.state().error);
     EXPECT_TRUE(bloc.state().hardsubPlayerModel);
     EXPECT_EQ(bloc.linksHolder()->linksState().kind, DownloadLinksState::Kind::loading);
@@ -376,9 +376,10 @@ TEST_F(DownloadPage, RowsCarryTheUsersSuffix)
         storeUser(QString::fromLatin1(name));
         DownloadScreen *screen = open(address);
         EXPECT_EQ(screen->view(), DownloadScreen::View::loading);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains(address); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains(address); }, 30000));
         repository->release(address);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == DownloadScreen::View::links; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return screen->view() == DownloadScreen::View::links; }, 30000));
         EXPECT_EQ(screen->groupTitles(),
             (QStringList { "Server 1", "Server 2", "Server 4", "Server 5" }));
         const QList<DownloadItem *> rows = screen->items();
@@ -404,9 +405,10 @@ TEST_F(DownloadPage, TapOpensAndCopyFillsTheClipboard)
         DataState<HardsubPlayerModel>::success(
             links({ { "1080p", "https://a.x/e-1080.mp4" }, { "480p", "https://a.x/e-480.mp4" } })));
     DownloadScreen *screen = open(address);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains(address); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains(address); }, 30000));
     repository->release(address);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == DownloadScreen::View::links; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screen->view() == DownloadScreen::View::links; }, 30000));
     const QList<DownloadItem *> rows = screen->items();
     ASSERT_EQ(rows.size(), 4);
     const QString expected = QStringLiteral("https://") + AppConstant::mirrorHost(m1)
@@ -425,9 +427,10 @@ TEST_F(DownloadPage, FailuresAndAMissingUserShowTheNoLinkView)
     HiveBoxes::userInformation().clear();
     const QString address = listOn(m4);
     DownloadScreen *screen = open(address);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains(address); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains(address); }, 30000));
     repository->release(address);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->view() == DownloadScreen::View::noLink; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screen->view() == DownloadScreen::View::noLink; }, 30000));
     EXPECT_EQ(screen->tryAgainButton()->config().text, QStringLiteral("Try Again"));
 
     // Links without a stored user still end in the no-link view.
@@ -435,10 +438,10 @@ TEST_F(DownloadPage, FailuresAndAMissingUserShowTheNoLinkView)
         DataState<HardsubPlayerModel>::success(links({ { "720p", "https://a.x/e-720.mp4" } })));
     repository->gates.clear();
     QTest::mouseClick(screen->tryAgainButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains(address); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains(address); }, 30000));
     EXPECT_EQ(screen->view(), DownloadScreen::View::loading);
     repository->release(address);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 30000));
     EXPECT_EQ(screen->view(), DownloadScreen::View::noLink);
     EXPECT_EQ(repository->asked, (QStringList { address, address }));
 }

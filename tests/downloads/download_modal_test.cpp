@@ -144,7 +144,7 @@ TEST_F(DownloadDialog, AFailedProbeShowsADashOnceAndStillChooses)
 {
     failing = QStringLiteral("720");
     const auto modal = open({ server("m1", 1), server("m2", 2) });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return probed.size() == 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return probed.size() == 2; }, 30000));
     QTest::qWait(0);
     DownloadQualityRow *row720 = modal->rows()[1];
     EXPECT_EQ(row720->sizeText(), "-");

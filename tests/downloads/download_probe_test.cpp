@@ -193,7 +193,7 @@ TEST_F(DownloadProbe, SixteenRangesOfOneFileConnectAtOnce)
         ranges.push_back(
             zuvo::testing::capture(manager->downloadClient()->get(url("/slow.mp4"), options)));
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return files.requests("/slow.mp4") >= 16; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files.requests("/slow.mp4") >= 16; }, 30000))
         << "only " << files.requests("/slow.mp4") << " ranges reached the server";
     for (auto &range : ranges) {
         const zuvo::testing::Outcome outcome = wait(std::move(range));

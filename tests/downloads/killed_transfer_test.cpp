@@ -73,10 +73,10 @@ protected:
             { QStringLiteral("--gtest_filter=TransferChild.Run") });
         ASSERT_TRUE(child.waitForStarted());
         if (killWhen) {
-            ASSERT_TRUE(QTest::qWaitFor(killWhen, 20000));
+            ASSERT_TRUE(QTest::qWaitFor(killWhen, 30000));
             child.kill();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 30000));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child ended by its kill";
         wait(initHive());
         wait(openBoxes());

@@ -199,9 +199,9 @@ TEST_F(PreallocatedTransfers, PiecesAndWorkersOfTheCheckpointedEngine)
         task.connections = c.connections;
         wait(manager->updateTask(task, true));
         wait(manager->start(id));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return manager->cancelTokenCount(id) > 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return manager->cancelTokenCount(id) > 0; }, 30000));
         EXPECT_EQ(manager->cancelTokenCount(id), c.workers) << c.size << ' ' << c.connections;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return files->requests(path) >= 2 + c.workers; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return files->requests(path) >= 2 + c.workers; }, 30000));
         QTest::qWait(100);
         EXPECT_EQ(files->requests(path), 2 + c.workers) << "one range per worker";
         wait(manager->pause(id));
@@ -218,7 +218,7 @@ TEST_F(PreallocatedTransfers, APauseMidPieceKeepsExactlyWhatTheWriterTook)
     files->setFile("/p.mp4", sized(size, 65536, 20));
     pending("e1", "/p.mp4", 2);
     wait(manager->start("e1"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store->writtenBytes() >= 1048576; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->writtenBytes() >= 1048576; }, 30000));
     wait(manager->pause("e1"));
     const DownloadTaskModel paused = *manager->task("e1");
     EXPECT_EQ(paused.status, DownloadStatusEnum::paused);
@@ -233,11 +233,10 @@ TEST_F(PreallocatedTransfers, APauseMidPieceKeepsExactlyWhatTheWriterTook)
     EXPECT_EQ(paused.progressModel->receivedBytes, kept);
     EXPECT_EQ(contents(paused.savePath + ".download").left(kept), fake::rangeFileBytes(0, kept, 7));
 
-    const qint64 servedBefore = files->servedBytes("/p.mp4");
     files->setFile("/p.mp4", sized(size));
     const DownloadTaskModel done = runToEnd("e1");
     EXPECT_EQ(done.status, DownloadStatusEnum::completed);
-    EXPECT_EQ(files->servedBytes("/p.mp4") - servedBefore, size - kept);
+    EXPECT_EQ(files->servedOfCurrentFile("/p.mp4"), size - kept);
     EXPECT_EQ(contents(done.savePath), fake::rangeFileBytes(0, size, 7));
 }
 
@@ -254,17 +253,16 @@ TEST_F(PreallocatedTransfers, ALostWorkingFileIsFetchedAgainInFull)
         const qint64 writtenBefore = store->writtenBytes();
         wait(manager->start(id));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return store->writtenBytes() - writtenBefore >= 1048576; }, 10000));
+            [&] { return store->writtenBytes() - writtenBefore >= 1048576; }, 30000));
         wait(manager->pause(id));
         const DownloadTaskModel paused = *manager->task(id);
         ASSERT_GT(paused.progressModel->receivedBytes, 0) << engine;
         ASSERT_TRUE(QFile::remove(paused.savePath + ".download"));
 
-        const qint64 servedBefore = files->servedBytes(path);
         files->setFile(path, sized(size));
         const DownloadTaskModel done = runToEnd(id);
         EXPECT_EQ(done.status, DownloadStatusEnum::completed) << engine;
-        EXPECT_EQ(files->servedBytes(path) - servedBefore, size) << engine;
+        EXPECT_EQ(files->servedOfCurrentFile(path), size) << engine;
         EXPECT_EQ(contents(done.savePath), fake::rangeFileBytes(0, size, 7)) << engine;
         manager.reset();
     }

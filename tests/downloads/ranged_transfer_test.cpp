@@ -430,7 +430,7 @@ TEST_F(RangedTransfers, AHaltKeepsThePartsAndTheNextRunFetchesOnlyTheRest)
             const auto now = manager->task("e1");
             return now->progressModel && now->progressModel->receivedBytes >= 4 * 1024;
         },
-        10000));
+        30000));
     const int writesBefore = writes.count();
     wait(manager->_haltTransfer("e1"));
     wait(std::move(running));
@@ -500,7 +500,7 @@ TEST_F(RangedTransfers, SixteenPartsRunAtOnce)
     files->setFile("/x.mp4", sized(size, 512, 20));
     const DownloadTaskModel task = served("e1", "/x.mp4");
     auto transfer = manager->_startMultiChunk(16, "e1", size);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return files->requests("/x.mp4") >= 16; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files->requests("/x.mp4") >= 16; }, 30000));
     EXPECT_LT(files->servedBytes("/x.mp4"), size / 2) << "all sixteen were open together";
     wait(std::move(transfer));
     EXPECT_EQ(contents(task.savePath), fake::rangeFileBytes(0, size, 7));

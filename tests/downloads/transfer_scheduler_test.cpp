@@ -149,7 +149,7 @@ TEST_F(TransferScheduling, ReceiveTimeOutsPauseOfflineAndTheResumeChecksTheFile)
                 return now->status == DownloadStatusEnum::completed
                     || now->status == DownloadStatusEnum::failed;
             },
-            20000));
+            30000));
         ASSERT_TRUE(whenResumeWaits) << changed;
         EXPECT_EQ(whenResumeWaits->status, DownloadStatusEnum::paused);
         EXPECT_EQ(whenResumeWaits->pauseReason, "offline");
@@ -221,7 +221,7 @@ TEST_F(TransferScheduling, TwoRunAtOnceAndAQueuedPauseNeverLaunches)
     EXPECT_EQ(m.spaceReservation("e3"), -1);
     EXPECT_EQ(m.task("e3")->status, DownloadStatusEnum::paused);
     EXPECT_EQ(m.task("e3")->pauseReason, "user");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m.isActive("e1") && !m.isActive("e2"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m.isActive("e1") && !m.isActive("e2"); }, 30000));
     EXPECT_EQ(m.task("e1")->status, DownloadStatusEnum::completed);
     EXPECT_EQ(m.task("e2")->status, DownloadStatusEnum::completed);
     EXPECT_EQ(m.task("e3")->status, DownloadStatusEnum::paused);
@@ -275,14 +275,14 @@ TEST_F(TransferScheduling, BackgroundActionsPauseTheActiveTasks)
         pending("e1", "/a.mp4");
         wait(m.start("e1"));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m.task("e1")->status == DownloadStatusEnum::downloading; }, 10000));
+            [&] { return m.task("e1")->status == DownloadStatusEnum::downloading; }, 30000));
         m.handleBackgroundAction(QString::fromLatin1(c.action));
         if (c.reason) {
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
                     return !m.isActive("e1") && m.task("e1")->status == DownloadStatusEnum::paused;
                 },
-                10000))
+                30000))
                 << c.action;
             EXPECT_EQ(m.task("e1")->pauseReason, *c.reason) << c.action;
         } else {

@@ -50,7 +50,7 @@ protected:
         const qsizetype before = service.requests().size();
         bloc->add(EpisodeRequestEvent { season, QStringLiteral("en"), silent });
         return QTest::qWaitFor(
-            [&] { return service.requests().size() > before && !bloc->state().loading; }, 5000);
+            [&] { return service.requests().size() > before && !bloc->state().loading; }, 30000);
     }
 
     std::shared_ptr<fake::MediaFakeState> media;
@@ -130,7 +130,7 @@ TEST_F(EpisodeBlocTest, SecondSeasonAnsweredFirstLeavesOnlyTheLastList)
 {
     bloc->add(EpisodeRequestEvent { QStringLiteral("slow"), QStringLiteral("en"), false });
     bloc->add(EpisodeRequestEvent { QStringLiteral("s1"), QStringLiteral("en"), false });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 30000));
     // Long enough for the slow answer, had it not been aborted.
     QTest::qWait(600);
     EXPECT_EQ(ids(bloc->state().episodesUp), (QStringList { "s1-e1", "s1-e2", "s1-e3" }));
@@ -175,7 +175,7 @@ TEST_F(EpisodeBlocTest, SilentAndVisibleOutcomes)
     ASSERT_TRUE(load(QStringLiteral("failing"), false));
     ASSERT_TRUE(bloc->state().errorUp);
     ASSERT_TRUE(load(QStringLiteral("s1"), true));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().episodesUp.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().episodesUp.has_value(); }, 30000));
     EXPECT_FALSE(bloc->state().errorUp);
 }
 

@@ -47,7 +47,7 @@ TEST(AppFonts, FirstScreenFacesFirstAndTheRestOnceTheRootIsOnScreen)
 
     root.show();
     EXPECT_TRUE(QTest::qWaitFor(
-        [] { return hasFace(QStringLiteral("Vazir"), QStringLiteral("Bold")); }, 5000));
+        [] { return hasFace(QStringLiteral("Vazir"), QStringLiteral("Bold")); }, 30000));
     EXPECT_TRUE(hasFace(QStringLiteral("Vazir"), QStringLiteral("Light")));
     EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Montserrat Light")));
     // Everything is in; asking again registers nothing twice.

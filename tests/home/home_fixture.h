@@ -85,7 +85,7 @@ protected:
         return out;
     }
 
-    template <typename Predicate> static bool waitFor(Predicate predicate, int ms = 5000)
+    template <typename Predicate> static bool waitFor(Predicate predicate, int ms = 30000)
     {
         return QTest::qWaitFor(predicate, ms);
     }

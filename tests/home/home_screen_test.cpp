@@ -131,8 +131,11 @@ TEST_F(HomeTab, AnEmptyCarouselPutsTodayUnderTheHeader)
 TEST_F(HomeTab, ALanguageChangeSendsOneForcedLoadAndReturningToTheTabNone)
 {
     HomeScreen *home = openHome(QStringLiteral("fa"));
-    ASSERT_TRUE(waitFor([&] { return home->body() == HomeScreen::Body::loaded; }));
-    EXPECT_EQ(requestsIn("fa"), 9);
+    // The page shows once its first answers are in; the other sections follow.
+    ASSERT_TRUE(waitFor([&] {
+        return home->body() == HomeScreen::Body::loaded && requestsIn("fa") == 9
+            && !sl().get<HomeBloc>()->state().refreshing;
+    }));
     const int rowsBuilt = home->buildCount(HomeScreen::Part::rows);
     ThemeController::of(host)->setLanguage(QStringLiteral("en"));
     ASSERT_TRUE(waitFor(

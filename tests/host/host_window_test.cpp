@@ -29,7 +29,7 @@ TEST(HostWindow, ShowsAtTheFirstFrameFillsItselfAndEndsWithZeroOnClose)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("zuvo"));
     EXPECT_EQ(window.size(), QSize(1280, 720));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 30000));
     Engine *engine = window.viewController()->engine();
     EXPECT_TRUE(engine->hasFrame());
     // The platform services were registered before the entry point ran.

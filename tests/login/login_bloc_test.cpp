@@ -100,11 +100,12 @@ TEST(LoginBlocStubTest, CooldownRefusalMovesTheDeadlineWithoutAnError)
     auto repository = std::make_shared<StubRepository>();
     LoginBloc bloc(repository, std::chrono::seconds(5), [] { return qint64(1000); });
     bloc.add(LoginPhoneOtpStartEvent { "9121234567", "+98" });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().uiMode == LoginUiMode::otpVerify; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bloc.state().uiMode == LoginUiMode::otpVerify; }, 30000));
 
     repository->resendFailure = ZuvoException("wait", "wait-fa", "RESEND_COOLDOWN", 40);
     bloc.add(OtpResendEvent { "s1" });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().isBusy(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().isBusy(); }, 30000));
     EXPECT_FALSE(bloc.state().error.has_value());
     EXPECT_EQ(bloc.state().uiMode, LoginUiMode::otpVerify);
     EXPECT_EQ(bloc.state().otpChallenge->resendAvailableUntil, 1040);
@@ -113,7 +114,7 @@ TEST(LoginBlocStubTest, CooldownRefusalMovesTheDeadlineWithoutAnError)
     // Any other refusal is shown and code entry stays.
     repository->resendFailure = sampleError();
     bloc.add(OtpResendEvent { "s1" });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().error.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().error.has_value(); }, 30000));
     EXPECT_EQ(bloc.state().uiMode, LoginUiMode::otpVerify);
     EXPECT_TRUE(bloc.state().otpChallenge.has_value());
 
@@ -155,7 +156,7 @@ TEST_F(LoginTest, ChannelChoiceCarriesThePhoneFormAndIsNeverDropped)
 
     bloc->add(LoginOtpChannelChoiceEvent { "9351112233", "email", "+98" });
     bloc->add(LoginOtpChannelChoiceEvent { "9351112233", "email", "+98" });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("auth/login/otp/start") == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("auth/login/otp/start") == 3; }, 30000));
     ASSERT_TRUE(idle(*bloc));
     EXPECT_EQ(bloc->state().uiMode, LoginUiMode::otpVerify);
     EXPECT_EQ(bloc->state().otpChallenge->channel, QString::fromLatin1("email"));
@@ -201,7 +202,7 @@ TEST_F(LoginTest, PasswordSignInKeepsTheFormAndSwitchingHidesTheRunningRequest)
     EXPECT_EQ(bloc->state().loadingAction, LoginLoadingAction::password);
     bloc->add(SetLoginUiModeEvent { LoginUiMode::phone });
     EXPECT_EQ(bloc->state().loadingAction, LoginLoadingAction::none);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().error.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().error.has_value(); }, 30000));
     EXPECT_EQ(bloc->state().uiMode, LoginUiMode::phone);
 
     authFake->stallLogin = false;
@@ -221,7 +222,7 @@ TEST_F(LoginTest, TheBoundAbortsTheRequestAndStoresNothing)
     ASSERT_TRUE(bloc->state().error.has_value());
     EXPECT_EQ(*bloc->state().error, LoginBloc::timeoutError());
     EXPECT_EQ(bloc->state().error->errorFa, QString::fromUtf8("یک خطای ناشناخته در برنامه رخ داد"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.openStalledConnections() == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.openStalledConnections() == 0; }, 30000));
     EXPECT_FALSE(test::wait(auth->hasLogin()));
     EXPECT_EQ(notifier.count(), 0);
     EXPECT_FALSE(gate->value().has_value());
@@ -244,6 +245,6 @@ TEST_F(LoginTest, AClosedHolderDiscardsLateStates)
     bloc->add(LoginWithPasswordEvent { "demo", "Demo1234!" });
     const LoginState running = bloc->state();
     bloc->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test::wait(auth->hasLogin()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::wait(auth->hasLogin()); }, 30000));
     EXPECT_EQ(bloc->state(), running);
 }

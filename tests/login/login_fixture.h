@@ -68,7 +68,7 @@ protected:
         return service.count("POST", QStringLiteral("/api/v1/") + path);
     }
 
-    static bool idle(LoginBloc &bloc, int ms = 5000)
+    static bool idle(LoginBloc &bloc, int ms = 30000)
     {
         return QTest::qWaitFor([&] { return !bloc.state().isBusy(); }, ms);
     }

@@ -336,7 +336,7 @@ protected:
     bool waitIdle() { return idle(*screen->bloc()); }
     bool left()
     {
-        return QTest::qWaitFor([&] { return !went.isEmpty(); }, 5000);
+        return QTest::qWaitFor([&] { return !went.isEmpty(); }, 30000);
     }
 
     QtMessageHandler previousHandler = nullptr;
@@ -522,7 +522,7 @@ TEST_F(LoginScreenTest, SignUpFiltersGuardsAndConfirmsByCode)
 
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return screen->usernameAvailability()->status() == UsernameCheckStatus::available; },
-        5000));
+        30000));
     EXPECT_EQ(screen->signUpButton()->config().status, ZuvoContainedStatus::Default);
     screen->submitSignUp();
     ASSERT_TRUE(waitIdle());

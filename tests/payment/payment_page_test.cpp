@@ -11,7 +11,7 @@
 namespace zuvo::test {
 namespace {
 
-using Plans = DataState<QList<PlanEntity>>;
+using PlansState = DataState<QList<PlanEntity>>;
 
 PlanEntity discounted(qint64 id, bool active, qint64 percentage, std::optional<double> original,
     double finalPrice = 1500000)
@@ -32,7 +32,7 @@ void settle()
 
 struct PageRig
 {
-    explicit PageRig(QList<Plans> results, int width = 1000, const char *language = "en")
+    explicit PageRig(QList<PlansState> results, int width = 1000, const char *language = "en")
         : on(true, QString::fromLatin1(language), width, 900)
         , plans(std::make_shared<ScriptedPlans>())
     {
@@ -54,7 +54,7 @@ TEST(PaymentCubitTest, LoadKeepsPlansOnFailureAndDropsLateResults)
 {
     auto plans = std::make_shared<ScriptedPlans>();
     plans->results
-        = { Plans::success({ plan(1) }), Plans::failure(ZuvoException::custom("down", "قطع")) };
+        = { PlansState::success({ plan(1) }), PlansState::failure(ZuvoException::custom("down", "قطع")) };
     PaymentCubit cubit(plans);
     EXPECT_TRUE(cubit.state().loading);
     wait(cubit.loadPlans("fa"));
@@ -69,7 +69,7 @@ TEST(PaymentCubitTest, LoadKeepsPlansOnFailureAndDropsLateResults)
     // Closed while the request runs: the answer changes nothing.
     Gate gate;
     plans->gate = &gate;
-    plans->results = { Plans::success({ plan(2), plan(3) }) };
+    plans->results = { PlansState::success({ plan(2), plan(3) }) };
     auto task = cubit.loadPlans("en");
     EXPECT_TRUE(cubit.state().loading);
     EXPECT_FALSE(cubit.state().error);
@@ -96,7 +96,7 @@ TEST(PaymentCubitTest, StateCopyClearsErrorEvenWhenGiven)
 TEST(PaymentPageTest, BodiesFollowTheLoad)
 {
     {
-        PageRig rig({ Plans::success({}) });
+        PageRig rig({ PlansState::success({}) });
         EXPECT_EQ(rig.page->body(), PaymentPage::Body::empty);
         // The empty view offers no retry.
         EXPECT_TRUE(rig.page->bodyWidget()->findChildren<ZuvoContainedButton *>().isEmpty());
@@ -104,12 +104,12 @@ TEST(PaymentPageTest, BodiesFollowTheLoad)
     }
     {
         Gate gate;
-        PageRig rig({ Plans::failure(ZuvoException::custom("Plans down", "پلن‌ها")),
-            Plans::success({ plan(1) }) });
+        PageRig rig({ PlansState::failure(ZuvoException::custom("PlansState down", "پلن‌ها")),
+            PlansState::success({ plan(1) }) });
         EXPECT_EQ(rig.page->body(), PaymentPage::Body::error);
         auto *error = qobject_cast<ZuvoErrorState *>(rig.page->bodyWidget());
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->messageText(), "Plans down");
+        EXPECT_EQ(error->messageText(), "PlansState down");
         rig.plans->gate = &gate;
         QTest::mouseClick(error->retryButton(), Qt::LeftButton);
         settle();
@@ -123,14 +123,14 @@ TEST(PaymentPageTest, BodiesFollowTheLoad)
 TEST(PaymentPageTest, HeroAndShells)
 {
     {
-        PageRig rig({ Plans::success({ plan(1), plan(2) }) });
+        PageRig rig({ PlansState::success({ plan(1), plan(2) }) });
         EXPECT_EQ(rig.page->hero(), nullptr);
         for (auto *card : rig.page->plansSection()->cards())
             EXPECT_FALSE(card->hasRecommendedShell());
     }
     PlanEntity untitled = plan(3, true);
     untitled.title.clear();
-    PageRig rig({ Plans::success({ plan(1), untitled, plan(4, true) }) });
+    PageRig rig({ PlansState::success({ plan(1), untitled, plan(4, true) }) });
     ASSERT_TRUE(rig.page->hero());
     EXPECT_EQ(rig.page->hero()->plan().id, 3);
     EXPECT_EQ(rig.page->hero()->durationLines().first(), "1 month");
@@ -167,7 +167,7 @@ TEST(PaymentPageTest, DiscountMatrix)
     for (const Case &c : cases) {
         PlanEntity recommended = c.plan;
         recommended.isRecommended = true;
-        PageRig rig({ Plans::success({ recommended }) });
+        PageRig rig({ PlansState::success({ recommended }) });
         ASSERT_TRUE(rig.page->hero());
         const auto card = rig.page->plansSection()->cards().first();
         EXPECT_EQ(card->pillText(), QString::fromUtf8(c.pill)) << c.plan.id;
@@ -206,7 +206,7 @@ TEST(PaymentPageTest, GridColumnsAndPlaceholderBoxes)
 
 TEST(PaymentPageTest, BenefitsToggleRebuildsNeitherHeroNorGrid)
 {
-    PageRig rig({ Plans::success({ plan(1, true), plan(2) }) });
+    PageRig rig({ PlansState::success({ plan(1, true), plan(2) }) });
     auto *hero = rig.page->hero();
     auto *section = rig.page->plansSection();
     const auto builds = rig.page->builds();
@@ -231,7 +231,7 @@ TEST(PaymentPageTest, LeavingWhileLoadingLeavesNoLateUpdate)
     ThemedRoot on;
     auto plans = std::make_shared<ScriptedPlans>();
     plans->gate = &gate;
-    plans->results = { Plans::success({ plan(1) }) };
+    plans->results = { PlansState::success({ plan(1) }) };
     auto cubit = std::make_shared<PaymentCubit>(plans);
     QPointer<PaymentPage> page = new PaymentPage([cubit] { return cubit; });
     on.navigator->push(page);

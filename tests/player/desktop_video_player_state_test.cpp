@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace zuvo;
+using zuvo::test::settle;
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using zuvo::test::FakeEngine;
@@ -30,12 +31,6 @@ QCoro::Task<void> recordFloor(std::shared_ptr<QStringList> log, int width, int h
 {
     log->append(QString::number(width) + QLatin1Char('x') + QString::number(height));
     co_return;
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
 }
 
 struct Route

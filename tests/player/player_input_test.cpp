@@ -14,17 +14,12 @@
 #include <gtest/gtest.h>
 
 using namespace zuvo;
+using zuvo::test::settle;
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 using zuvo::test::FakeEngine;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-}
 
 class FakeSystemVolume : public ISystemVolume
 {

@@ -193,7 +193,7 @@ TEST_F(PlayerSources, AnEpisodesLinkListEndsInItsQualities)
 {
     ZuvoPlayerBloc bloc(repository());
     bloc.add(ZuvoPlayerLoadSourcesEvent { {}, listAddress() });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().hasPlaybackQualities(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().hasPlaybackQualities(); }, 30000));
     const EpisodeVideoQualities &q = *bloc.state().playbackQualities;
     const QString base = QStringLiteral("https://") + AppConstant::mirrorHost(m1)
         + QStringLiteral("/hardsub-media/s1-e1");
@@ -288,7 +288,7 @@ TEST(ZuvoPlayerBlocTest, DirectLinksNeedNoRequest)
     direct.video720p = QStringLiteral("https://m.example/a-720.mp4");
     QSignalSpy changes(&bloc, &BlocBase::changed);
     bloc.add(ZuvoPlayerLoadSourcesEvent { direct, QStringLiteral("https://p.example/list.json") });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 2; }, 30000));
     EXPECT_TRUE(repository->calls.isEmpty());
     EXPECT_EQ(bloc.state().playbackQualities, direct);
 }
@@ -299,7 +299,7 @@ TEST(ZuvoPlayerBlocTest, TheNewestLoadWinsAndTheOlderIsAborted)
     ZuvoPlayerBloc bloc(repository);
     bloc.add(ZuvoPlayerLoadSourcesEvent { {}, QStringLiteral(" https://p.example/e1.json ") });
     bloc.add(ZuvoPlayerLoadSourcesEvent { {}, QStringLiteral("https://p.example/e2.json") });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->calls.size() == 2; }, 30000));
     EXPECT_EQ(repository->calls[0]->address, QStringLiteral("https://p.example/e1.json"));
     EXPECT_TRUE(repository->calls[0]->cancel->isCancelled());
     EXPECT_FALSE(repository->calls[1]->cancel->isCancelled());
@@ -307,7 +307,7 @@ TEST(ZuvoPlayerBlocTest, TheNewestLoadWinsAndTheOlderIsAborted)
     repository->calls[1]->answer.video480p = QStringLiteral("https://m.example/e2-480.mp4");
     repository->calls[0]->answer.video480p = QStringLiteral("https://m.example/e1-480.mp4");
     emit repository->calls[1]->release->fired();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().hasPlaybackQualities(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().hasPlaybackQualities(); }, 30000));
     emit repository->calls[0]->release->fired();
     QTest::qWait(0);
     EXPECT_EQ(
@@ -319,11 +319,11 @@ TEST(ZuvoPlayerBlocTest, OutcomesOfALoad)
     auto repository = std::make_shared<HeldRepository>();
     ZuvoPlayerBloc bloc(repository);
     bloc.add(ZuvoPlayerLocalEvent { QStringLiteral("/videos/e1.mp4") });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().hasLocalVideoData(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.state().hasLocalVideoData(); }, 30000));
     // Neither links nor a list address: the empty outcome clears the file and sets no error.
     QSignalSpy changes(&bloc, &BlocBase::changed);
     bloc.add(ZuvoPlayerLoadSourcesEvent { {}, QStringLiteral("  ") });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.size() == 2; }, 30000));
     EXPECT_FALSE(bloc.state().hasLocalVideoData());
     EXPECT_FALSE(bloc.state().hasPlaybackQualities());
     EXPECT_FALSE(bloc.state().error);

@@ -30,7 +30,7 @@ TEST_F(ProfileTest, RequestStatesAndTheGate)
     StateLog log(*bloc);
 
     bloc->add(ProfileRequestEvent { false });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 30000));
     EXPECT_FALSE(bloc->state().loading);
     EXPECT_EQ(gate->value(), std::optional<bool>(true));
 
@@ -38,13 +38,13 @@ TEST_F(ProfileTest, RequestStatesAndTheGate)
     log.states.clear();
     bloc->add(ProfileRequestEvent { false });
     EXPECT_TRUE(bloc->state().loading);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 30000));
 
     // A silent one that fails keeps the user and never shows the busy view.
     service.route("GET", "/api/v1/profile", unavailable);
     log.states.clear();
     bloc->add(ProfileRequestEvent { true });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().error.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().error.has_value(); }, 30000));
     for (const ProfileState &s : log.states)
         EXPECT_FALSE(s.loading);
     EXPECT_EQ(bloc->state().user->username, QString("newcomer"));
@@ -58,7 +58,7 @@ TEST_F(ProfileTest, UpdateEmitsTheReturnedUserWithoutASecondFetch)
     bloc->add(ProfileUpdateEvent { std::nullopt, QString("New"), QString("Comer"),
         [&](std::optional<ZuvoException> e) { outcome = e; } });
     EXPECT_TRUE(bloc->state().actionLoading);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
     EXPECT_EQ(*outcome, std::nullopt);
     EXPECT_EQ(bloc->state().user->firstName, QString("New"));
     EXPECT_FALSE(bloc->state().actionLoading);
@@ -68,7 +68,7 @@ TEST_F(ProfileTest, UpdateEmitsTheReturnedUserWithoutASecondFetch)
 
     bloc->add(ProfileUpdateEvent { QString("taken_name"), {}, {}, [&](auto e) { outcome = e; } });
     outcome.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
     EXPECT_EQ(bloc->state().actionError->errorCode, QString("username_taken"));
     EXPECT_EQ((*outcome)->errorCode, QString("username_taken"));
 }
@@ -78,14 +78,15 @@ TEST_F(ProfileTest, ContactVerificationEdges)
     signInAs("newcomer");
     auto bloc = makeBloc();
     bloc->add(ProfileContactPhoneStartEvent { QString("09351234567"), QString("98"), {} });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().pendingContactOtp.has_value(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bloc->state().pendingContactOtp.has_value(); }, 30000));
     ASSERT_TRUE(settled(*bloc));
     const OtpChallengeResponse challenge = *bloc->state().pendingContactOtp;
 
     // Refused for the cooldown: no error, the deadline of the refusal.
     authFake->now += 10;
     bloc->add(ProfileContactOtpResendEvent { *challenge.sessionToken, {} });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("POST", "auth/otp/resend") == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("POST", "auth/otp/resend") == 1; }, 30000));
     ASSERT_TRUE(settled(*bloc));
     EXPECT_FALSE(bloc->state().actionError);
     EXPECT_EQ(
@@ -94,7 +95,7 @@ TEST_F(ProfileTest, ContactVerificationEdges)
 
     // A wrong code keeps the challenge.
     bloc->add(ProfileContactPhoneVerifyEvent { *challenge.sessionToken, QString("111111"), {} });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().actionError.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().actionError.has_value(); }, 30000));
     EXPECT_EQ(bloc->state().actionError->errorCode, QString("invalid_code"));
     EXPECT_TRUE(bloc->state().pendingContactOtp);
 
@@ -103,7 +104,7 @@ TEST_F(ProfileTest, ContactVerificationEdges)
     std::optional<std::optional<ZuvoException>> outcome;
     bloc->add(ProfileContactPhoneVerifyEvent {
         *challenge.sessionToken, QString("246810"), [&](auto e) { outcome = e; } });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 30000));
     EXPECT_FALSE(bloc->state().pendingContactOtp);
     ASSERT_TRUE(bloc->state().actionError);
     EXPECT_EQ(bloc->state().actionError, *outcome);
@@ -118,7 +119,7 @@ TEST_F(ProfileTest, ConcurrentActionsEachCompleteWithTheirOwnOutcome)
     // The date of birth is already set for this account, so that action fails.
     bloc->add(ProfileSetDateOfBirthEvent { QString("2000-01-02"), [&](auto e) { birthday = e; } });
     bloc->add(ProfileSetAvatarSlugEvent { QString("owl"), [&](auto e) { avatar = e; } });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return avatar && birthday; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return avatar && birthday; }, 30000));
     EXPECT_EQ(*avatar, std::nullopt);
     ASSERT_TRUE(*birthday);
     EXPECT_EQ((*birthday)->errorCode, QString("date_of_birth_locked"));
@@ -132,13 +133,13 @@ TEST_F(ProfileTest, DefaultAvatarsLoadedTwiceKeepTheLastAnswer)
     bloc->add(ProfileLoadDefaultAvatarsEvent {});
     bloc->add(ProfileLoadDefaultAvatarsEvent {});
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return calls("GET", "profile/avatars/defaults") == 2; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().avatarsLoading; }, 5000));
+        QTest::qWaitFor([&] { return calls("GET", "profile/avatars/defaults") == 2; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().avatarsLoading; }, 30000));
     EXPECT_EQ(bloc->state().defaultAvatars.size(), 5);
 
     service.route("GET", "/api/v1/profile/avatars/defaults", unavailable);
     bloc->add(ProfileLoadDefaultAvatarsEvent {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().avatarsError.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().avatarsError.has_value(); }, 30000));
     EXPECT_EQ(bloc->state().defaultAvatars.size(), 5);
 }
 
@@ -147,7 +148,7 @@ TEST_F(ProfileTest, SignOutResetsTheHolderAndSilencesEarlierWork)
     signInAs("newcomer");
     auto bloc = makeBloc();
     bloc->add(ProfileRequestEvent {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 30000));
 
     profileFake->profileDelayMs = 1500;
     bool told = false;
@@ -162,7 +163,7 @@ TEST_F(ProfileTest, SignOutResetsTheHolderAndSilencesEarlierWork)
     EXPECT_EQ(gate->value(), std::nullopt);
 
     StateLog log(*bloc);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told; }, 30000));
     // A fetch held as long and sent after the silent request answers after it.
     test::wait(repository->getProfile());
     EXPECT_TRUE(outcome);

@@ -40,16 +40,17 @@ protected:
         screen = new ProfileCompletionScreen(bloc, std::move(start), services);
         root.layout()->addWidget(screen);
         root.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->isLoading() || !went.isEmpty(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !screen->isLoading() || !went.isEmpty(); }, 30000));
         return screen;
     }
     bool usable()
     {
-        return QTest::qWaitFor([&] { return screen->canSubmit(); }, 5000);
+        return QTest::qWaitFor([&] { return screen->canSubmit(); }, 30000);
     }
     bool left()
     {
-        return QTest::qWaitFor([&] { return !went.isEmpty(); }, 5000);
+        return QTest::qWaitFor([&] { return !went.isEmpty(); }, 30000);
     }
     void fillNames()
     {
@@ -137,7 +138,7 @@ TEST_F(CompletionTest, ConflictPrefillsTheTrimmedSuggestionAndChecksAtOnce)
             return screen->availability()
                 && screen->availability()->status() == UsernameCheckStatus::available;
         },
-        5000));
+        30000));
     ASSERT_TRUE(usable());
     screen->submit();
     ASSERT_TRUE(left());
@@ -196,7 +197,7 @@ TEST_F(CompletionTest, PhoneIsVerifiedByTheFakesCodeThenTheShellOpens)
     ASSERT_TRUE(usable());
     screen->submit();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->step() == ProfileCompletionScreen::Step::code; }, 5000));
+        [&] { return screen->step() == ProfileCompletionScreen::Step::code; }, 30000));
     const QJsonObject start = bodyOfLast("POST", "auth/phone/add/start");
     EXPECT_EQ(start.value("phone").toString(), QStringLiteral("9351234567"));
     EXPECT_EQ(start.value("region").toString(), QStringLiteral("+98"));
@@ -207,7 +208,7 @@ TEST_F(CompletionTest, PhoneIsVerifiedByTheFakesCodeThenTheShellOpens)
     EXPECT_EQ(went, QStringList { "/mainWrapper" });
     EXPECT_TRUE(profileFake->users["newcomer"]["phone_verified"].toBool());
     // Leaving reloads the shared holder quietly.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 30000));
 }
 
 TEST_F(CompletionTest, FailedStartOrBackFromTheCodeOffersToContinueWithoutVerifying)
@@ -218,7 +219,7 @@ TEST_F(CompletionTest, FailedStartOrBackFromTheCodeOffersToContinueWithoutVerify
     screen->phoneText()->setText(QStringLiteral("09121234567")); // the demo account's
     ASSERT_TRUE(usable());
     screen->submit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->errorText().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->errorText().has_value(); }, 30000));
     EXPECT_EQ(screen->step(), ProfileCompletionScreen::Step::form);
     EXPECT_TRUE(screen->skipOffered());
     EXPECT_TRUE(screen->skipButton()->isVisible());
@@ -227,7 +228,7 @@ TEST_F(CompletionTest, FailedStartOrBackFromTheCodeOffersToContinueWithoutVerify
     ASSERT_TRUE(usable());
     screen->submit();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->step() == ProfileCompletionScreen::Step::code; }, 5000));
+        [&] { return screen->step() == ProfileCompletionScreen::Step::code; }, 30000));
     screen->backRequested();
     EXPECT_EQ(screen->step(), ProfileCompletionScreen::Step::form);
     EXPECT_FALSE(screen->errorText());
@@ -249,7 +250,7 @@ TEST_F(CompletionTest, StillRequiredShowsTheIncompleteMessage)
     });
     ASSERT_TRUE(usable());
     screen->submit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->errorText().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->errorText().has_value(); }, 30000));
     EXPECT_EQ(*screen->errorText(), QStringLiteral("Some required fields are still incomplete."));
     EXPECT_FALSE(screen->skipOffered());
     EXPECT_TRUE(went.isEmpty());

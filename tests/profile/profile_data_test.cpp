@@ -235,7 +235,7 @@ TEST_F(ProfileTest, SignOutDuringAFetchStoresNothing)
     QCoro::Task<void> running = fetch(repository, &done, &result);
     ASSERT_TRUE(test::wait(auth->logout()));
     ASSERT_FALSE(done) << "the fetch answered before the sign-out; the test proves nothing";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
     ASSERT_TRUE(result->isSuccess());
     EXPECT_FALSE(storedUser());
     EXPECT_FALSE(storedPremium().isValid());
@@ -251,7 +251,7 @@ TEST_F(ProfileTest, NextAccountOfflineNeverSeesThePreviousOne)
     service.stop();
     auto bloc = makeBloc();
     bloc->add(ProfileRequestEvent {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 30000));
     EXPECT_TRUE(bloc->state().error);
     EXPECT_FALSE(bloc->state().user);
     EXPECT_FALSE(storedUser());

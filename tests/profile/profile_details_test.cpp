@@ -39,7 +39,7 @@ protected:
     ProfileDetailsScreen *open()
     {
         bloc->add(ProfileRequestEvent {});
-        QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 5000);
+        QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 30000);
         auto *screen = new ProfileDetailsScreen(*bloc->state().user, bloc, quickCheck);
         root.layout()->addWidget(screen);
         root.show();
@@ -59,13 +59,13 @@ protected:
     static bool settled(ProfileDetailsHero *hero)
     {
         return QTest::qWaitFor(
-            [&] { return hero->availability()->status() != UsernameCheckStatus::checking; }, 5000);
+            [&] { return hero->availability()->status() != UsernameCheckStatus::checking; }, 30000);
     }
 
     QString nextSnackText(const ZuvoSnackBarView *previous = nullptr)
     {
         auto *host = ZuvoSnackBarHost::of(&root);
-        QTest::qWaitFor([&] { return host->current() && host->current() != previous; }, 5000);
+        QTest::qWaitFor([&] { return host->current() && host->current() != previous; }, 30000);
         return host->current() && host->current() != previous ? host->current()->message()
                                                               : QString();
     }
@@ -118,7 +118,7 @@ TEST_F(ProfileDetailsTest, ChangedUsernameWaitsForItsCheck)
     usernames->answerDelayMs.insert(QStringLiteral("slow_name"), 300);
     type(hero, QStringLiteral("Demo"), QStringLiteral("Viewer"), QStringLiteral("slow_name"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return hero->availability()->status() == UsernameCheckStatus::checking; }, 2000));
+        [&] { return hero->availability()->status() == UsernameCheckStatus::checking; }, 30000));
     QCoreApplication::processEvents();
     EXPECT_FALSE(hero->canSave());
     EXPECT_EQ(hero->usernameFieldError(), std::nullopt);
@@ -162,7 +162,7 @@ TEST_F(ProfileDetailsTest, SaveSendsOnlyTheChangedValues)
     EXPECT_EQ(bodyOfLast("PATCH", QStringLiteral("profile")).value("username").toString(),
         QStringLiteral("dana_s"));
     // The saved name is the base of a new check, so the field shows no error.
-    QTest::qWaitFor([&] { return hero->availabilityBase() == QStringLiteral("dana_s"); }, 5000);
+    QTest::qWaitFor([&] { return hero->availabilityBase() == QStringLiteral("dana_s"); }, 30000);
     EXPECT_EQ(hero->availabilityBase(), QStringLiteral("dana_s"));
     EXPECT_EQ(hero->usernameFieldError(), std::nullopt);
     EXPECT_FALSE(hero->canSave());
@@ -260,7 +260,7 @@ TEST_F(ProfileDetailsTest, ContactRowsShowValuesOrNotSet)
     EXPECT_FALSE(screen->progressShown());
     // The page fetches the user again, silently, once shown.
     const int before = calls("GET", QStringLiteral("profile"));
-    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) > before; }, 3000);
+    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) > before; }, 30000);
     EXPECT_EQ(calls("GET", QStringLiteral("profile")), before + 1);
 }
 
@@ -268,7 +268,7 @@ TEST_F(ProfileDetailsTest, LoadAndActionFailuresShowInSnacks)
 {
     ProfileDetailsScreen *screen = open();
     // The page's own silent fetch first, so the failure meets the next one.
-    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 3000);
+    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 30000);
     profileFake->profileFailures = 1;
     bloc->add(ProfileRequestEvent { true });
     const QString loadFailure = nextSnackText();

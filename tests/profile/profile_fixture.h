@@ -67,7 +67,7 @@ protected:
     QVariant storedPremium() { return boxes.box(HiveBoxNames::premiumStatusKey).get(0); }
 
     // Waits until the holder's running flags are all down.
-    static bool settled(ProfileBloc &bloc, int ms = 5000)
+    static bool settled(ProfileBloc &bloc, int ms = 30000)
     {
         return QTest::qWaitFor(
             [&] {

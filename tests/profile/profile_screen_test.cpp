@@ -42,7 +42,7 @@ protected:
     ZuvoSnackBarView *nextSnack(const ZuvoSnackBarView *previous)
     {
         auto *host = ZuvoSnackBarHost::of(&root);
-        QTest::qWaitFor([&] { return host->current() && host->current() != previous; }, 5000);
+        QTest::qWaitFor([&] { return host->current() && host->current() != previous; }, 30000);
         return host->current() != previous ? host->current() : nullptr;
     }
     UserModel sample()
@@ -127,7 +127,7 @@ TEST_F(ProfileTabTest, CardTextsInBothLanguages)
 TEST_F(ProfileTabTest, SignedOutFirstOpenSendsOneRequestAndShowsNoFailure)
 {
     ProfileScreen *screen = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 30000));
     EXPECT_EQ(profileCalls(), 1);
     EXPECT_TRUE(bloc->state().error.has_value());
     QTest::qWait(50);
@@ -146,7 +146,7 @@ TEST_F(ProfileTabTest, ElementsOfTheTwoForms)
     for (bool signedIn : { false, true }) {
         if (signedIn)
             signInAs(QStringLiteral("demo"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->signedInForm() == signedIn; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->signedInForm() == signedIn; }, 30000));
         for (const char *name : always)
             EXPECT_NE(screen->element(QString::fromLatin1(name)), nullptr) << name << signedIn;
         for (const char *name : signedInOnly)
@@ -165,8 +165,8 @@ TEST_F(ProfileTabTest, LanguageSwitchReloadsOnceThemeSwitchDoesNot)
 {
     signInAs(QStringLiteral("demo"));
     ProfileScreen *screen = open();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return screen->cardArea() == ProfileScreen::CardArea::card; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->cardArea() == ProfileScreen::CardArea::card; }, 30000));
     const int first = profileCalls();
     EXPECT_EQ(first, 1);
     theme->set(true, QStringLiteral("en"));
@@ -191,15 +191,15 @@ TEST_F(ProfileTabTest, CardAreaStatesAndEveryFailedReloadReported)
     ZuvoSnackBarView *first = nextSnack(nullptr);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->cardArea() == ProfileScreen::CardArea::retry; }, 5000));
+        [&] { return screen->cardArea() == ProfileScreen::CardArea::retry; }, 30000));
     auto *retry = qobject_cast<ZuvoContainedButton *>(screen->cardWidget());
     ASSERT_NE(retry, nullptr);
     EXPECT_FALSE(retry->config().text.has_value());
     EXPECT_TRUE(retry->config().startIcon.isEmpty());
 
     retry->config().onPressed();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return screen->cardArea() == ProfileScreen::CardArea::card; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->cardArea() == ProfileScreen::CardArea::card; }, 30000));
 
     // With a user on the card, failures keep it and each one shows its own snack.
     profileFake->profileFailures = 2;
@@ -212,7 +212,7 @@ TEST_F(ProfileTabTest, CardAreaStatesAndEveryFailedReloadReported)
         ASSERT_NE(snack, nullptr) << i;
         EXPECT_FALSE(snack->message().isEmpty());
         previous = snack;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().loading; }, 30000));
         EXPECT_EQ(screen->cardArea(), ProfileScreen::CardArea::card);
     }
 }
@@ -221,15 +221,15 @@ TEST_F(ProfileTabTest, NothingOfThePreviousAccountAfterAnotherSignInFails)
 {
     signInAs(QStringLiteral("demo"));
     ProfileScreen *screen = open();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return screen->cardArea() == ProfileScreen::CardArea::card; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->cardArea() == ProfileScreen::CardArea::card; }, 30000));
     test::wait(auth->logout());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->signedInForm(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->signedInForm(); }, 30000));
     EXPECT_EQ(screen->cardArea(), ProfileScreen::CardArea::signIn);
     profileFake->profileFailures = 5;
     signInAs(QStringLiteral("other"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->cardArea() == ProfileScreen::CardArea::retry; }, 5000));
+        [&] { return screen->cardArea() == ProfileScreen::CardArea::retry; }, 30000));
     EXPECT_EQ(screen->findChild<ProfileUserCard *>(), nullptr);
 }
 

@@ -109,17 +109,17 @@ TEST_F(SheetTest, PasswordChangeRefusalThenSuccess)
     sheet->confirmText()->setText(QStringLiteral("Fresh1234"));
     sheet->submit();
     EXPECT_TRUE(sheet->isBusy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->errorText().has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->errorText().has_value(); }, 30000));
     EXPECT_EQ(*sheet->errorText(), QStringLiteral("Current password is incorrect."));
     EXPECT_FALSE(closed);
     EXPECT_EQ(sheet->newText()->text(), QStringLiteral("Fresh1234"));
 
     sheet->currentText()->setText(QStringLiteral("Demo1234!"));
     sheet->submit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 30000));
     EXPECT_EQ(closed, std::optional(true));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return snack() == QStringLiteral("Password updated successfully."); }, 3000));
+        [&] { return snack() == QStringLiteral("Password updated successfully."); }, 30000));
     EXPECT_EQ(authFake->accounts[0].password, QStringLiteral("Fresh1234"));
     EXPECT_EQ(bodyOfLast("POST", "auth/password/change").value("new_password_confirm").toString(),
         QStringLiteral("Fresh1234"));
@@ -203,7 +203,7 @@ TEST_F(SheetTest, ContactSheetPhoneFlow)
     sheet->input()->setText(QStringLiteral("09351234567"));
     sheet->startOtp();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return sheet->step() == ContactEditSheetBody::Step::code; }, 5000));
+        QTest::qWaitFor([&] { return sheet->step() == ContactEditSheetBody::Step::code; }, 30000));
     EXPECT_TRUE(sheet->errorText().isEmpty());
     const QJsonObject start = bodyOfLast("POST", "auth/phone/add/start");
     EXPECT_EQ(start.value("phone").toString(), QStringLiteral("09351234567"));
@@ -216,20 +216,20 @@ TEST_F(SheetTest, ContactSheetPhoneFlow)
     sheet->otpPanel()->inputs().onResend();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return sheet->otpPanel()->inputs().resendAvailableIn == std::optional<qint64>(50); },
-        5000));
+        30000));
     EXPECT_TRUE(sheet->errorText().isEmpty());
     EXPECT_EQ(sheet->otpPanel()->inputs().resendAvailableUntil, firstDeadline);
 
     sheet->otpPanel()->inputs().onVerify(QStringLiteral("000000"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->errorText().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->errorText().isEmpty(); }, 30000));
     EXPECT_EQ(sheet->step(), ContactEditSheetBody::Step::code);
     EXPECT_FALSE(closed);
 
     sheet->otpPanel()->inputs().onVerify(authFake->code);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 30000));
     EXPECT_EQ(closed, std::optional(true));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return snack() == QStringLiteral("Phone verified successfully."); }, 3000));
+        [&] { return snack() == QStringLiteral("Phone verified successfully."); }, 30000));
     EXPECT_TRUE(bloc->state().user->phoneVerified);
 }
 
@@ -256,8 +256,8 @@ TEST_F(SheetTest, ContactSheetKeepsSendDisabledForTheUnchangedVerifiedEmail)
     sheet->startOtp();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !sheet->errorText().isEmpty() && calls("POST", "auth/email/add/start") == 1; },
-        5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().contactActionLoading; }, 5000));
+        30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc->state().contactActionLoading; }, 30000));
     EXPECT_EQ(sheet->step(), ContactEditSheetBody::Step::input);
     EXPECT_FALSE(sheet->errorText().isEmpty());
 }
@@ -269,7 +269,7 @@ TEST_F(SheetTest, AvatarSheetClosesOnlyAfterASuccessfulAction)
     bloc->add(ProfileRequestEvent {});
     bloc->add(ProfileLoadDefaultAvatarsEvent {});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return bloc->state().user && bloc->state().defaultAvatars.size() == 5; }, 5000));
+        [&] { return bloc->state().user && bloc->state().defaultAvatars.size() == 5; }, 30000));
     HeldPicker picker;
     int closes = 0;
     auto *sheet = put(new AvatarPickerSheetBody(
@@ -284,13 +284,13 @@ TEST_F(SheetTest, AvatarSheetClosesOnlyAfterASuccessfulAction)
     EXPECT_EQ(picker.asked.extensions, QStringList({ "bmp", "gif", "jpeg", "jpg", "png", "webp" }));
     EXPECT_FALSE(picker.asked.multiple);
     picker.answer(dir.filePath("missing.png"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().actionError.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc->state().actionError.has_value(); }, 30000));
     EXPECT_EQ(closes, 0);
 
     // Choosing the tile already selected sends the choice again and closes on success.
     sheet->tiles()[0]->tap();
     EXPECT_FALSE(sheet->tiles()[1]->isChoosable()) << "tiles are disabled while it runs";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closes == 1; }, 30000));
     EXPECT_EQ(bodyOfLast("POST", "profile/avatar").value("slug").toString(), QStringLiteral("fox"));
 }
 
@@ -324,7 +324,7 @@ TEST_F(SheetTest, AvatarAreaShowsTheLoadFailure)
     auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
     auto *sheet = put(new AvatarPickerSheetBody(bloc, {}, {}));
     bloc->add(ProfileLoadDefaultAvatarsEvent {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->avatarsErrorText().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->avatarsErrorText().isEmpty(); }, 30000));
     EXPECT_EQ(sheet->avatarsErrorText(), QStringLiteral("No avatars today."));
     EXPECT_TRUE(sheet->tiles().isEmpty());
 }

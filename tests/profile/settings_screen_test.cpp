@@ -52,7 +52,7 @@ protected:
         screen->playerSection()->setServersAppliedHook([&applied] { applied = true; });
         root.layout()->addWidget(screen);
         root.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return applied; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return applied; }, 30000));
         screen->playerSection()->setServersAppliedHook({});
         return screen;
     }

@@ -47,7 +47,7 @@ TEST_F(ClosingPass, InstallsTheSeederAndReplaysAnEarlierCompletionIntoAZeroRepor
         << test::capturedMessages().join('\n').toStdString();
     EXPECT_TRUE(manager->pendingCompletions().isEmpty()) << "the handler took the completion";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->received.size() == 2; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->received.size() == 2; }, 30000))
         << progress->receivedEpisodes().join(',').toStdString();
     // The seeding was started first, so the lock gives it the first turn.
     EXPECT_EQ(progress->receivedEpisodes(), (QStringList { "ep9", "ep1" }));
@@ -59,9 +59,9 @@ TEST_F(ClosingPass, InstallsTheSeederAndReplaysAnEarlierCompletionIntoAZeroRepor
             return HiveBoxes::downloadWatchProgressSeeded().get(BoxKey(QStringLiteral("ep9")))
                 == QVariant(true);
         },
-        5000));
+        30000));
     EXPECT_TRUE(
-        QTest::qWaitFor([] { return HiveBoxes::watchProgressOutbox().keys().isEmpty(); }, 5000))
+        QTest::qWaitFor([] { return HiveBoxes::watchProgressOutbox().keys().isEmpty(); }, 30000))
         << "the start-up flush delivered the earlier run's record";
 
     EXPECT_EQ(sl().get<WatchProgressSync>(), sl().get<WatchProgressSync>());

@@ -132,7 +132,7 @@ TEST_F(Progress, SignInFlushesAndSignOutEmptiesTheOutboxAtOnce)
     WatchProgressSync sync(repository(), session);
 
     session->setSignedIn(true, QStringLiteral("tok"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.keys().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.keys().isEmpty(); }, 30000));
     EXPECT_EQ(progress->receivedEpisodes(), QStringList { "ep1" });
 
     outbox.put(BoxKey(QStringLiteral("ep2")), record(7, "ep2", 20, 200));

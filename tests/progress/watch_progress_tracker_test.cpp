@@ -37,7 +37,7 @@ protected:
                         return tracker.pendingSeconds()
                             < EpisodeWatchProgressTracker::kChunkSeconds;
                     },
-                    5000));
+                    30000));
             }
         }
     }

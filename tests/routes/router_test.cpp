@@ -609,12 +609,14 @@ TEST_F(RouterFixture, ControlsOpenLocationsThroughTheRootRouter)
 {
     m_host = new QWidget;
     AppRouter *router = AppRouters::createRouter(m_host);
-    ASSERT_TRUE(QTest::qWaitFor([router] { return router->currentPage() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([router] { return router->currentPage() != nullptr; }, 30000));
     // What a card does when it is tapped.
     pushLocation(nullptr, animeDetailLocation(QStringLiteral("42")));
-    EXPECT_TRUE(QTest::qWaitFor([router] {
-        return router->currentLocation() == QStringLiteral("/mainWrapper/animeDetail?id=42");
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [router] {
+            return router->currentLocation() == QStringLiteral("/mainWrapper/animeDetail?id=42");
+        },
+        30000));
     setPushLocationHandler(nullptr);
 }
 

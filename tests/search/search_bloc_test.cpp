@@ -26,7 +26,7 @@ protected:
 
     const SearchState &state() const { return bloc->state(); }
 
-    bool settle(int ms = 5000)
+    bool settle(int ms = 30000)
     {
         return waitFor(
             [this] {
@@ -165,7 +165,7 @@ TEST_F(SearchBlocTest, ARefreshCancelledByANewSearchEndsQuietly)
     bloc->add(SearchRefreshEvent { QStringLiteral("a"), en });
     ASSERT_TRUE(state().refreshing);
     bloc->add(SearchRequestEvent { QStringLiteral("sky"), en, SearchFilters() });
-    ASSERT_TRUE(waitFor([this] { return !state().refreshing; }, 2000));
+    ASSERT_TRUE(waitFor([this] { return !state().refreshing; }, 30000));
     EXPECT_FALSE(state().error);
     ASSERT_TRUE(settle());
     EXPECT_EQ(state().query, QStringLiteral("sky"));

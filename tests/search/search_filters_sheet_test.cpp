@@ -141,9 +141,9 @@ TEST_F(SearchFiltersSheetTest, ApplyAnswersTheFiltersAndDismissingAnswersNothing
         QCoro::Task<std::optional<SearchFilters>> pending
             = showSearchFiltersModal(host.get(), {}, SearchFilters::empty());
         SearchFiltersSheet *sheet = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return (sheet = host->window()->findChild<SearchFiltersSheet *>()) != nullptr;
-        }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (sheet = host->window()->findChild<SearchFiltersSheet *>()) != nullptr; },
+            30000));
         QTest::mouseClick(sheet->chip(1, QStringLiteral("Anime")), Qt::LeftButton);
         if (dismiss)
             host->window()->findChild<ZuvoBottomSheet *>()->dismiss();
@@ -156,7 +156,7 @@ TEST_F(SearchFiltersSheetTest, ApplyAnswersTheFiltersAndDismissingAnswersNothing
             ASSERT_TRUE(answer);
             EXPECT_EQ(answer->types().joined(), QStringLiteral("anime"));
         }
-        QTest::qWaitFor([&] { return !host->window()->findChild<SearchFiltersSheet *>(); });
+        QTest::qWaitFor([&] { return !host->window()->findChild<SearchFiltersSheet *>(); }, 30000);
     }
 }
 

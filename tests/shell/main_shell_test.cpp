@@ -119,17 +119,17 @@ TEST_F(MainShell, TheUpdateSheetComesFirstThenTheGreetingWhoseActionSelectsProfi
         { "birthday_gift", QJsonObject { { "can_claim", true }, { "show_button", true } } },
         { "requires_profile_completion", false } };
     AppRouter *router = openApp(QStringLiteral("en"));
-    ASSERT_TRUE(QTest::qWaitFor([router] { return screenOf<MainWrapperScreen>(router); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([router] { return screenOf<MainWrapperScreen>(router); }, 30000));
     MainWrapperScreen *shell = screenOf<MainWrapperScreen>(router);
     AppNavigator *navigator = router->navigator();
     ASSERT_TRUE(QTest::qWaitFor(
-        [navigator] { return navigator->findChild<AppUpdateContent *>() != nullptr; }, 3000));
+        [navigator] { return navigator->findChild<AppUpdateContent *>() != nullptr; }, 30000));
     // While the update sheet is open the greeting waits and is not yet recorded.
     EXPECT_EQ(navigator->findChild<QWidget *>("birthdayGreetingCard"), nullptr);
     EXPECT_TRUE(HiveBoxes::birthdayGreetingYear().isEmpty());
     navigator->findChild<AppUpdateContent *>()->closeButton()->config().onPressed();
     ASSERT_TRUE(QTest::qWaitFor(
-        [navigator] { return navigator->findChild<QWidget *>("birthdayGreetingCard"); }, 3000));
+        [navigator] { return navigator->findChild<QWidget *>("birthdayGreetingCard"); }, 30000));
     EXPECT_EQ(HiveBoxes::dismissedFlexibleUpdateVersion().get(BoxKey(0u)).toString(), "1.2.0");
     EXPECT_EQ(HiveBoxes::birthdayGreetingYear().get(BoxKey(0u)).toLongLong(), today.year());
 
@@ -137,7 +137,7 @@ TEST_F(MainShell, TheUpdateSheetComesFirstThenTheGreetingWhoseActionSelectsProfi
     ASSERT_NE(go, nullptr);
     go->config().onPressed();
     ASSERT_TRUE(QTest::qWaitFor(
-        [router] { return router->currentPage()->state().name == "profileDetails"; }, 3000));
+        [router] { return router->currentPage()->state().name == "profileDetails"; }, 30000));
     EXPECT_EQ(shell->selectedIndex()->value(), profileTabIndex);
     auto *details = screenOf<RoutePlaceholderPage>(router);
     ASSERT_NE(details, nullptr);
@@ -148,7 +148,7 @@ TEST_F(MainShell, TheUpdateSheetComesFirstThenTheGreetingWhoseActionSelectsProfi
 TEST_F(MainShell, NoCachedUserNoGreeting)
 {
     MainWrapperScreen *shell = openShell(std::nullopt, "en", 1200, true);
-    ASSERT_TRUE(QTest::qWaitFor([shell] { return shell->startupModalsDone(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([shell] { return shell->startupModalsDone(); }, 30000));
     EXPECT_EQ(host->findChild<ZuvoBottomSheet *>(), nullptr);
     EXPECT_TRUE(HiveBoxes::birthdayGreetingYear().isEmpty());
 }

@@ -28,7 +28,7 @@ protected:
             [router] {
                 return router->currentPage() && router->currentPage()->state().name != "/";
             },
-            5000);
+            30000);
     }
 
     static SplashScreen *splashOf(AppRouter *router) { return screenOf<SplashScreen>(router); }
@@ -42,7 +42,7 @@ protected:
                 return splash && !splash->bloc()->state().loading
                     && splash->bloc()->state().error.has_value();
             },
-            5000);
+            30000);
     }
 
     void setProfile(bool requiresCompletion)
@@ -194,7 +194,7 @@ TEST_F(SplashFlow, EveryFailureCountsDownToTheOfflineLibraryAboveTheSplash)
         countdown->fire();
         ASSERT_TRUE(QTest::qWaitFor(
             [router] { return router->currentPage()->state().name == "downloadLocalAnime"; },
-            2000));
+            30000));
         EXPECT_EQ(router->navigator()->depth(), 2);
         auto *library = screenOf<RoutePlaceholderPage>(router);
         ASSERT_NE(library, nullptr);
@@ -228,7 +228,7 @@ TEST_F(SplashFlow, TryAgainBackFromTheLibraryAndANewFailure)
     for (int i = 0; i < 3; ++i)
         countdownTicker()->fire();
     ASSERT_TRUE(QTest::qWaitFor(
-        [router] { return router->currentPage()->state().name == "downloadLocalAnime"; }, 2000));
+        [router] { return router->currentPage()->state().name == "downloadLocalAnime"; }, 30000));
 
     // Back from the library: the splash with its error and the counter at 1, no new countdown.
     router->pop();

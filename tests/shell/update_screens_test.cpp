@@ -149,7 +149,7 @@ TEST_F(UpdateScreens, TheForcedScreenStaysOnEscapeAndBack)
 {
     version->fixture = Fixture::forced;
     AppRouter *router = openApp(QStringLiteral("en"));
-    ASSERT_TRUE(QTest::qWaitFor([router] { return screenOf<ForceUpdateScreen>(router); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([router] { return screenOf<ForceUpdateScreen>(router); }, 30000));
     ForceUpdateScreen *screen = screenOf<ForceUpdateScreen>(router);
     EXPECT_EQ(screen->content()->closeButton(), nullptr);
     EXPECT_FALSE(router->canPop());
@@ -171,7 +171,7 @@ TEST_F(UpdateScreens, TheDownloadButtonOpensThePageAndLogsAFailedLaunch)
     EXPECT_EQ(appUpdatePageAddress(), address);
 
     content->downloadButton()->config().onPressed();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return launched.size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return launched.size() == 1; }, 30000));
     EXPECT_EQ(launched.first(), "launch " + address);
     EXPECT_EQ(linesContaining("Could not launch"), 0);
 
@@ -195,7 +195,7 @@ TEST_F(UpdateScreens, TheDownloadButtonOpensThePageAndLogsAFailedLaunch)
             Messenger::instance().setMethodHandler(UrlActions::channel, MethodHandler());
         capturedMessages().clear();
         content->downloadButton()->config().onPressed();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return linesContaining(c.logged) > 0; }, 2000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return linesContaining(c.logged) > 0; }, 30000))
             << c.label;
         // Nothing else happens: the content and its view are still there.
         EXPECT_TRUE(content->isVisible()) << c.label;

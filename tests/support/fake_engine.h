@@ -3,11 +3,19 @@
 // that complete at once), and whose streams and reads the test drives.
 #include "features/player/bloc/playback_engine.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QStringList>
 #include <memory>
 
 namespace zuvo::test {
+
+// A few rounds of posted events: the engine's queued signals and the coroutines they resume.
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
 
 class FakeEngine : public IPlaybackEngine
 {

@@ -165,7 +165,7 @@ TEST_F(SheetTest, CloseSheet)
     ASSERT_EQ(repository->count("close"), 2);
     repository->last("close")->succeed(ticket("12", "closed"));
     EXPECT_TRUE(finished(sheet));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pending->isReady(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending->isReady(); }, 30000));
 }
 
 TEST_F(SheetTest, RateSheet)

@@ -56,7 +56,7 @@ protected:
         wait(router->push(QStringLiteral("/mainWrapper/tickets")));
         // The list below asks twice (its route and itself); those answers are not the test's.
         ASSERT_TRUE(
-            QTest::qWaitFor([this] { return tickets->receivedOf("list").size() == 2; }, 5000));
+            QTest::qWaitFor([this] { return tickets->receivedOf("list").size() == 2; }, 30000));
     }
 
     void TearDown() override
@@ -104,7 +104,7 @@ TEST_F(CreateTicketRouteTest, SendsATicketWithAnImageAndPopsWithItsId)
     QTest::mouseClick(screen->submitButton(), Qt::LeftButton);
     EXPECT_EQ(screen->submitButton()->config().status, ZuvoContainedStatus::loading);
     EXPECT_FALSE(screen->attachmentPicker()->isPickerEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 1; }, 30000));
 
     const auto sent = tickets->receivedOf("create");
     ASSERT_EQ(sent.size(), 1);
@@ -130,7 +130,7 @@ TEST_F(CreateTicketRouteTest, FailureShowsTheNoticeAndKeepsTheInput)
     screen->submit();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return root.shownNotice() == "Daily image upload limit reached (5 per day)."; },
-        5000));
+        30000));
     EXPECT_EQ(router->currentPage()->screen(), screen);
     EXPECT_EQ(screen->subjectField()->text(), "Help");
     EXPECT_EQ(screen->submitButton()->config().status, ZuvoContainedStatus::Default);

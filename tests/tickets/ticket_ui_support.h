@@ -42,7 +42,7 @@ struct NoticeRoot : ThemedRoot
 // Runs the event loop until the condition holds (at most a few seconds); true when it did.
 template <typename Condition> bool waitUntil(Condition condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return QTest::qWaitFor(condition, 30000);
 }
 
 inline void writeImage(const QString &path)

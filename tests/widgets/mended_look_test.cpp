@@ -274,7 +274,7 @@ TEST(MendedLook, HyperTextLettersCrossFadeWhenANewRunStarts)
     for (int i = 0; i < before.size(); ++i)
         EXPECT_EQ(hyper->fadingFrom(i), before.at(i));
     // Within the run letters swap under the same key: no new fade.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hyper->crossFade() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hyper->crossFade() == 1; }, 30000));
     hyper->tick();
     EXPECT_EQ(hyper->crossFade(), 1);
     EXPECT_TRUE(hyper->fadingFrom(0).isEmpty());

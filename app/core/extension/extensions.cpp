@@ -18,6 +18,21 @@ QString StyledCVontext::languageCode() const
     return scoped.isEmpty() ? QStringLiteral("fa") : scoped;
 }
 
+bool isPersian(const QWidget *widget)
+{
+    return StyledCVontext(widget).languageCode() == QLatin1String("fa");
+}
+
+QString pickText(bool persian, const char *english, const char *persianText)
+{
+    return QString::fromUtf8(persian ? persianText : english);
+}
+
+QString pickText(const QWidget *widget, const char *english, const char *persianText)
+{
+    return pickText(isPersian(widget), english, persianText);
+}
+
 const AppLocalizations &StyledCVontext::texts() const
 {
     if (const AppLocalizations *t = AppLocalizations::of(m_context))

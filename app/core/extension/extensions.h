@@ -57,6 +57,12 @@ private:
 ZuvoTextStyle setColorsTheme(const ZuvoTextStyle &style, const StyledCVontext &context,
                              std::optional<QColor> color = std::nullopt, bool hasTitle = true);
 
+// Whether the language in scope is Persian (the default outside every scope).
+bool isPersian(const QWidget *widget);
+// A screen's own English/Persian text pair (texts outside the localisation tables).
+QString pickText(bool persian, const char *english, const char *persianText);
+QString pickText(const QWidget *widget, const char *english, const char *persianText);
+
 enum class ZuvoWebOsKind { desktopOs };
 QString toString(ZuvoWebOsKind kind);
 // The host kind: set on first read, never changed.

@@ -30,11 +30,6 @@ constexpr int kGroupRadius = 16;
 constexpr int kHeaderGap = 8;
 constexpr int kNoticeIcon = 24;
 
-bool persian(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() == QLatin1String("fa");
-}
-
 bool names(const QString &address, const QString &mirror)
 {
     return address.contains(AppConstant::mirrorHost(mirror));
@@ -208,7 +203,8 @@ void DownloadScreen::paintEvent(QPaintEvent *)
 void DownloadScreen::refreshTexts()
 {
     ZuvoContainedButtonConfig retry = m_tryAgain->config();
-    const QString text = persian(this) ? QStringLiteral("تلاش مجدد") : QStringLiteral("Try Again");
+    const QString text
+        = isPersian(this) ? QStringLiteral("تلاش مجدد") : QStringLiteral("Try Again");
     if (retry.text != text) {
         retry.text = text;
         m_tryAgain->setConfig(retry);
@@ -240,7 +236,7 @@ void DownloadScreen::render()
 
 void DownloadScreen::buildLinks()
 {
-    const bool fa = persian(this);
+    const bool fa = isPersian(this);
     m_links = new QWidget(this);
     m_links->setObjectName(QStringLiteral("downloadLinks"));
     auto *outer = new QVBoxLayout(m_links);
@@ -292,7 +288,7 @@ QWidget *DownloadScreen::buildNotice(QWidget *parent)
     row->addWidget(
         new ZuvoSvg(QStringLiteral("assets/icons/danger.svg"), icon, box), 0, Qt::AlignTop);
     auto *text = new ZuvoText(
-        noticeText(persian(parent)), [](const StyledCVontext &c) { return c.textStyle().body(); },
+        noticeText(isPersian(parent)), [](const StyledCVontext &c) { return c.textStyle().body(); },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, box);
     text->setWordWrap(true);
     row->addWidget(text, 1);
@@ -307,7 +303,7 @@ QWidget *DownloadScreen::buildGroup(
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
     column->setSpacing(0);
-    const QString title = (persian(parent) ? QStringLiteral("سرور ") : QStringLiteral("Server "))
+    const QString title = (isPersian(parent) ? QStringLiteral("سرور ") : QStringLiteral("Server "))
         + QString::number(group.serverNumber);
     column->addWidget(new DownloadItemHeader(title, group.halfPrice, box));
     column->addSpacing(kHeaderGap);

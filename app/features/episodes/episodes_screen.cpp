@@ -28,16 +28,11 @@ namespace zuvo {
 
 namespace {
 
-const QColor brand = QColor::fromRgba(0xFFFF6B6B);
-
-QString pick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
+const QColor episodesBrand = QColor::fromRgba(0xFFFF6B6B);
 
 QString seasonText(bool persian, qint64 number)
 {
-    return pick(persian, "Season", "فصل") + QLatin1Char(' ') + QString::number(number);
+    return pickText(persian, "Season", "فصل") + QLatin1Char(' ') + QString::number(number);
 }
 
 // One line of the picker: the selected season is semi-bold with a check mark.
@@ -194,7 +189,7 @@ EpisodesScreen::EpisodesScreen(
     header->addStretch();
     if (!m_anime.isCinemaMedia()) {
         ZuvoContainedButtonConfig count;
-        count.text = QStringLiteral("0 ") + pick(persian, "Episodes", "قسمت");
+        count.text = QStringLiteral("0 ") + pickText(persian, "Episodes", "قسمت");
         count.type = ZuvoContainedType::secondary;
         count.size = ZuvoContainedSize::small;
         count.isGlass = true;
@@ -271,8 +266,8 @@ bool EpisodesScreen::isPersian() const
 
 QString EpisodesScreen::kindLabel() const
 {
-    return m_anime.isCinemaMedia() ? pick(isPersian(), "Movie", "فیلم")
-                                   : pick(isPersian(), "Episode", "قسمت");
+    return m_anime.isCinemaMedia() ? pickText(isPersian(), "Movie", "فیلم")
+                                   : pickText(isPersian(), "Episode", "قسمت");
 }
 
 void EpisodesScreen::applyTexts()
@@ -301,7 +296,7 @@ void EpisodesScreen::applyTexts()
         ZuvoContainedButtonConfig config = m_countChip->config();
         config.text
             = QString::number(episodesSize(m_shownList.value_or(QList<AnimeEpisodeModel> {})))
-            + QLatin1Char(' ') + pick(persian, "Episodes", "قسمت");
+            + QLatin1Char(' ') + pickText(persian, "Episodes", "قسمت");
         m_countChip->setConfig(std::move(config));
     }
 }
@@ -471,7 +466,7 @@ void EpisodesScreen::rebuildList()
     if (m_countChip) {
         ZuvoContainedButtonConfig config = m_countChip->config();
         config.text = QString::number(episodesSize(episodes)) + QLatin1Char(' ')
-            + pick(isPersian(), "Episodes", "قسمت");
+            + pickText(isPersian(), "Episodes", "قسمت");
         m_countChip->setConfig(std::move(config));
     }
 }

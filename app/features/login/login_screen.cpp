@@ -44,11 +44,6 @@ constexpr int kEdge = 16;
 constexpr int kCardRadius = 16;
 constexpr qreal kFull = std::numeric_limits<qreal>::infinity();
 
-QString pick(bool fa, const char *en, const char *persian)
-{
-    return fa ? QString::fromUtf8(persian) : QString::fromUtf8(en);
-}
-
 // Paints the card: the theme's card colour with rounded corners.
 class LoginCard : public QWidget
 {
@@ -632,25 +627,25 @@ SignUpInput LoginScreen::signUpInput() const
 void LoginScreen::renderTexts()
 {
     const bool fa = persian();
-    m_tabBar->setLabels(pick(fa, "LogIn", "ورود"), pick(fa, "SignUp", "ثبت نام"), m_tab);
+    m_tabBar->setLabels(pickText(fa, "LogIn", "ورود"), pickText(fa, "SignUp", "ثبت نام"), m_tab);
     for (ZuvoText *greeting : m_greetings)
-        greeting->setText(pick(fa, "Welcome back to Zuvo.", "به زوو خوش آمدید."));
-    setFieldLabel(m_identifierField, pick(fa, "Email or Username", "ایمیل یا نام کاربری"));
-    setFieldLabel(m_emailPasswordField, pick(fa, "Password", "رمز ورود"));
-    setFieldLabel(m_phonePasswordField, pick(fa, "Password", "رمز ورود"));
-    setFieldLabel(phoneField(), pick(fa, "Phone number", "شماره تلفن"));
+        greeting->setText(pickText(fa, "Welcome back to Zuvo.", "به زوو خوش آمدید."));
+    setFieldLabel(m_identifierField, pickText(fa, "Email or Username", "ایمیل یا نام کاربری"));
+    setFieldLabel(m_emailPasswordField, pickText(fa, "Password", "رمز ورود"));
+    setFieldLabel(m_phonePasswordField, pickText(fa, "Password", "رمز ورود"));
+    setFieldLabel(phoneField(), pickText(fa, "Phone number", "شماره تلفن"));
     for (QWidget *forgot : m_forgotButtons)
         static_cast<QPushButton *>(forgot)->setText(
-            pick(fa, "Forgot password?", "رمز عبور را فراموش کردهاید؟"));
+            pickText(fa, "Forgot password?", "رمز عبور را فراموش کردهاید؟"));
     static_cast<QPushButton *>(m_toPhone)->setText(
-        pick(fa, "Login with phone number", "ورود با شماره تلفن"));
+        pickText(fa, "Login with phone number", "ورود با شماره تلفن"));
     static_cast<QPushButton *>(m_toEmail)->setText(
-        pick(fa, "Back to email or username", "بازگشت به ایمیل یا نام کاربری"));
+        pickText(fa, "Back to email or username", "بازگشت به ایمیل یا نام کاربری"));
     m_channelTitle->setText(
-        pick(fa, "Choose where to receive the code", "نحوه دریافت کد را انتخاب کنید"));
+        pickText(fa, "Choose where to receive the code", "نحوه دریافت کد را انتخاب کنید"));
 
     m_signUpForm->findChild<ZuvoText *>(QStringLiteral("signUpGreeting"))
-        ->setText(pick(fa, "Welcome to Zuvo.", "به زوو خوش آمدید"));
+        ->setText(pickText(fa, "Welcome to Zuvo.", "به زوو خوش آمدید"));
     const std::pair<const char *, std::pair<const char *, const char *>> labels[] = {
         { "firstName", { "First name", "نام" } },
         { "lastName", { "Last name", "نام خانوادگی" } },
@@ -661,7 +656,7 @@ void LoginScreen::renderTexts()
         { "repeatPassword", { "Repeat password", "تکرار رمز عبور" } },
     };
     for (const auto &[name, text] : labels)
-        setFieldLabel(signUpField(name), pick(fa, text.first, text.second));
+        setFieldLabel(signUpField(name), pickText(fa, text.first, text.second));
     const StyledCVontext c(this);
     const QString link
         = QStringLiteral("<a href=\"%1\" style=\"color:#FF3D9A;text-decoration:underline\">%2</a>");
@@ -723,9 +718,9 @@ void LoginScreen::render()
             : running                    ? ZuvoContainedStatus::disable
                                          : ZuvoContainedStatus::Default;
     };
-    setButton(m_emailLogin, pick(fa, "LogIn", "ورود"), statusFor(LoginLoadingAction::password));
-    setButton(m_phoneLogin, pick(fa, "LogIn", "ورود"), statusFor(LoginLoadingAction::password));
-    setButton(m_phoneOtp, pick(fa, "Login with one-time password", "ورود با رمز یکبارمصرف"),
+    setButton(m_emailLogin, pickText(fa, "LogIn", "ورود"), statusFor(LoginLoadingAction::password));
+    setButton(m_phoneLogin, pickText(fa, "LogIn", "ورود"), statusFor(LoginLoadingAction::password));
+    setButton(m_phoneOtp, pickText(fa, "Login with one-time password", "ورود با رمز یکبارمصرف"),
         statusFor(LoginLoadingAction::phoneOtp));
 
     renderChannels(s);
@@ -894,7 +889,7 @@ void LoginScreen::renderSignUp(const LoginState &s)
     const bool canSubmit = signupUnmetRequirements(
         input, { status, m_usernameAvailability->canUseUsername(input.username) })
                                .isEmpty();
-    setButton(m_signUpButton, pick(fa, "SignUp", "ثبت نام"),
+    setButton(m_signUpButton, pickText(fa, "SignUp", "ثبت نام"),
         s.loadingAction == LoginLoadingAction::signUp ? ZuvoContainedStatus::loading
             : canSubmit && !s.isBusy()                ? ZuvoContainedStatus::Default
                                                       : ZuvoContainedStatus::disable);

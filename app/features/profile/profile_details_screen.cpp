@@ -22,11 +22,6 @@ namespace zuvo {
 
 namespace {
 
-QString pick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
-
 } // namespace
 
 ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<ProfileBloc> bloc,
@@ -65,7 +60,7 @@ void ProfileDetailsScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ZuvoAppBarConfig bar;
-    bar.title = pick(fa, "Profile", "پروفایل");
+    bar.title = pickText(fa, "Profile", "پروفایل");
     bar.showBack = true;
     bar.isGlass = true;
     auto *appBar = new ZuvoAppBar(std::move(bar), frame);
@@ -187,7 +182,7 @@ void ProfileDetailsScreen::rebuildContacts()
     column->setSpacing(22);
     auto notSet = [&](QWidget *parent) {
         auto *text = new ZuvoText(
-            pick(fa, "Not set", "ثبت نشده"),
+            pickText(fa, "Not set", "ثبت نشده"),
             [](const StyledCVontext &c) { return c.textStyle().label(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, parent);
         text->setObjectName(QStringLiteral("profileNotSet"));
@@ -196,7 +191,8 @@ void ProfileDetailsScreen::rebuildContacts()
     QPointer<ProfileDetailsScreen> self(this);
     const bool hasEmail = !user.email.isEmpty();
     m_email = new ProfileInfoRow(
-        pick(fa, "Email", "ایمیل"), hasEmail ? std::optional<QString>(user.email) : std::nullopt,
+        pickText(fa, "Email", "ایمیل"),
+        hasEmail ? std::optional<QString>(user.email) : std::nullopt,
         hasEmail ? nullptr : notSet(box),
         hasEmail ? new ProfileVerifiedChip(user.emailVerified) : nullptr, true,
         [self] {
@@ -208,7 +204,7 @@ void ProfileDetailsScreen::rebuildContacts()
     column->addWidget(new ProfileDetailSectionCard(std::nullopt, m_email, box));
     const bool hasPhone = user.phoneNumber && !user.phoneNumber->isEmpty();
     m_phone = new ProfileInfoRow(
-        pick(fa, "Phone", "شماره تماس"), std::nullopt,
+        pickText(fa, "Phone", "شماره تماس"), std::nullopt,
         hasPhone
             ? static_cast<QWidget *>(new ProfilePhoneValue(*user.phoneNumber, user.phoneRegion))
             : notSet(box),

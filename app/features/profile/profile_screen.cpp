@@ -32,11 +32,6 @@ namespace zuvo {
 
 namespace {
 
-QString pick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
-
 // One community channel: a round badge with the messenger's icon above its label.
 class CommunityLinkTile : public QWidget
 {
@@ -235,8 +230,8 @@ QWidget *ProfileScreen::buildHeader(QWidget *parent)
 {
     const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
     ZuvoAppBarConfig config;
-    config.title = pick(fa, "Profile", "پروفایل");
-    config.subtitle = pick(fa, "Manage your account", "مدیریت اکانت");
+    config.title = pickText(fa, "Profile", "پروفایل");
+    config.subtitle = pickText(fa, "Manage your account", "مدیریت اکانت");
     if (m_signedIn) {
         ZuvoIconButtonConfig refresh;
         refresh.svgAsset = QStringLiteral("assets/icons/rotate-left.svg");
@@ -323,26 +318,26 @@ void ProfileScreen::rebuild()
     if (m_signedIn) {
         column->addSpacing(16);
         auto *caption = new ZuvoText(
-            pick(fa, "Account", "حساب"),
+            pickText(fa, "Account", "حساب"),
             [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, page);
         caption->setObjectName(QStringLiteral("profileAccountCaption"));
         column->addWidget(caption);
         entry("profileBuySubscription", "assets/icons/crown.svg",
-            pick(fa, "Buy a subscription", "خرید اشتراک"), AppRouters::paymentRouter().name);
-        entry("profileSupport", "assets/icons/support_24.svg", pick(fa, "Support", "پشتیبانی"),
+            pickText(fa, "Buy a subscription", "خرید اشتراک"), AppRouters::paymentRouter().name);
+        entry("profileSupport", "assets/icons/support_24.svg", pickText(fa, "Support", "پشتیبانی"),
             AppRouters::supportRouter().name);
     } else {
         column->addSpacing(8);
     }
-    entry("profileSettings", "assets/icons/setting.svg", pick(fa, "Settings", "تنظیمات"),
+    entry("profileSettings", "assets/icons/setting.svg", pickText(fa, "Settings", "تنظیمات"),
         AppRouters::settingsRouter().name);
     column->addSpacing(8);
     column->addWidget(buildCommunityLinks(page));
 
     if (m_signedIn) {
         ZuvoContainedButtonConfig logout;
-        logout.text = pick(fa, "Log Out", "خروج از حساب");
+        logout.text = pickText(fa, "Log Out", "خروج از حساب");
         logout.startIcon = QStringLiteral("assets/icons/logout.svg");
         logout.isGlass = true;
         logout.glassColor = ctx.colors().error();
@@ -395,7 +390,7 @@ void ProfileScreen::renderCardArea()
     switch (kind) {
     case CardArea::signIn: {
         ZuvoContainedButtonConfig config;
-        config.text = pick(fa, "LogIn", "ورود");
+        config.text = pickText(fa, "LogIn", "ورود");
         config.height = dynamic_cast<const LargeInsets *>(&StyledCVontext(this).insets()) ? 42 : 32;
         config.width = std::numeric_limits<qreal>::infinity();
         config.onPressed = [self] {

@@ -37,11 +37,6 @@ namespace {
 constexpr int kMaxWidth = 480;
 constexpr int kEdge = 16;
 
-QString pick(bool fa, const char *en, const char *persian)
-{
-    return fa ? QString::fromUtf8(persian) : QString::fromUtf8(en);
-}
-
 ZuvoTextField *plainField(TextEditingController *controller, QWidget *parent)
 {
     ZuvoTextFieldConfig config;
@@ -213,7 +208,7 @@ QCoro::Task<void> ProfileCompletionScreen::bootstrap(QPointer<ProfileCompletionS
     if (!user) {
         self->m_loading = false;
         if (!self->m_user)
-            self->m_error = pick(self->persian(), "An error occurred", "خطای پیش آمده");
+            self->m_error = pickText(self->persian(), "An error occurred", "خطای پیش آمده");
         co_return self->render();
     }
     if (!user->requiresProfileCompletion)
@@ -276,18 +271,19 @@ std::optional<QString> ProfileCompletionScreen::usernameFieldError() const
     const bool fa = persian();
     const QString input = m_username->text().trimmed();
     if (input.isEmpty())
-        return pick(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
     if (m_user && !m_conflict && input.compare(m_user->username, Qt::CaseInsensitive) == 0)
         return std::nullopt;
     if (!m_availability)
         return std::nullopt;
     switch (m_availability->status()) {
     case UsernameCheckStatus::taken:
-        return pick(fa, "This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
+        return pickText(
+            fa, "This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
     case UsernameCheckStatus::invalid:
-        return pick(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
     case UsernameCheckStatus::idle:
-        return pick(fa, "Please wait until username availability is checked.",
+        return pickText(fa, "Please wait until username availability is checked.",
             "لطفاً تا بررسی در دسترس بودن نام کاربری صبر کنید.");
     default:
         return std::nullopt;
@@ -299,7 +295,7 @@ std::optional<QString> ProfileCompletionScreen::phoneFieldError() const
     const QString input = m_phone->text().trimmed();
     if (input.isEmpty() || AuthValidators::normalizeIranMobileLocal(input))
         return std::nullopt;
-    return pick(persian(), "Enter a valid Iranian mobile number (9XXXXXXXXX or 09XXXXXXXXX)",
+    return pickText(persian(), "Enter a valid Iranian mobile number (9XXXXXXXXX or 09XXXXXXXXX)",
         "شماره موبایل ایران معتبر وارد کنید (۹XXXXXXXXX یا ۰۹XXXXXXXXX)");
 }
 
@@ -328,7 +324,7 @@ bool ProfileCompletionScreen::canSubmit() const
 QString ProfileCompletionScreen::messageOf(const std::optional<ZuvoException> &error) const
 {
     if (!error)
-        return pick(persian(), "An error occurred", "خطای پیش آمده");
+        return pickText(persian(), "An error occurred", "خطای پیش آمده");
     return ApiErrorLocalization::localizedMessage(
         *error, persian(), StyledCVontext(this).languageCode());
 }
@@ -379,7 +375,7 @@ QCoro::Task<void> ProfileCompletionScreen::runSubmit(QPointer<ProfileCompletionS
             co_return;
         self->m_saving = false;
         self->m_skipOffered = false;
-        self->m_error = pick(self->persian(), "Some required fields are still incomplete.",
+        self->m_error = pickText(self->persian(), "Some required fields are still incomplete.",
             "هنوز برخی اطلاعات ضروری تکمیل نشده است.");
         co_return self->render();
     }
@@ -510,15 +506,15 @@ void ProfileCompletionScreen::render()
     m_pages->setCurrentWidget(m_loading                                        ? m_loadingPage
             : m_step == Step::code && m_challenge && m_challenge->sessionToken ? m_codePage
                                                                                : m_form);
-    const QString title = pick(fa, "Complete your profile", "تکمیل پروفایل");
+    const QString title = pickText(fa, "Complete your profile", "تکمیل پروفایل");
     m_title->setText(title);
     m_codeTitle->setText(title);
     m_subtitle->setText(
-        pick(fa, "Before using Zuvo, please fill in the required information below.",
+        pickText(fa, "Before using Zuvo, please fill in the required information below.",
             "برای استفاده از زوو، ابتدا اطلاعات ضروری زیر را تکمیل کنید."));
     const QString conflict = !m_conflict
         ? QString()
-        : pick(fa,
+        : pickText(fa,
             "Your username is invalid or conflicts under the new rules. Choose a new lowercase "
             "English username (letters, numbers, . and _).",
             "نام کاربری شما نامعتبر است یا با قوانین جدید تداخل دارد. یک نام کاربری انگلیسی با "
@@ -528,16 +524,17 @@ void ProfileCompletionScreen::render()
         m_shownConflict = conflict;
         m_conflictBanner = replaceProfileBanner(m_conflictHost, m_form, conflict);
     }
-    setFieldLabel(m_firstNameField, pick(fa, "First name", "نام"));
-    setFieldLabel(m_lastNameField, pick(fa, "Last name", "نام خانوادگی"));
-    setFieldLabel(m_usernameField, pick(fa, "Username", "نام کاربری"));
+    setFieldLabel(m_firstNameField, pickText(fa, "First name", "نام"));
+    setFieldLabel(m_lastNameField, pickText(fa, "Last name", "نام خانوادگی"));
+    setFieldLabel(m_usernameField, pickText(fa, "Username", "نام کاربری"));
     m_usernameField->setErrorText(m_user ? usernameFieldError() : std::nullopt);
     m_checking->setVisible(
         m_availability && m_availability->status() == UsernameCheckStatus::checking);
     m_phoneBlock->setVisible(showsOptionalPhone());
-    setFieldLabel(m_phoneRow->field(), pick(fa, "Phone number (optional)", "شماره تلفن (اختیاری)"));
+    setFieldLabel(
+        m_phoneRow->field(), pickText(fa, "Phone number (optional)", "شماره تلفن (اختیاری)"));
     m_phoneRow->field()->setErrorText(phoneFieldError());
-    m_phoneNote->setText(pick(fa,
+    m_phoneNote->setText(pickText(fa,
         "Entering a phone number is optional. You can verify it now, or skip and add it later in "
         "Profile.",
         "وارد کردن شماره تلفن اختیاری است. میتوانید همین حالا تأیید کنید یا رد شوید و بعداً در "
@@ -550,15 +547,15 @@ void ProfileCompletionScreen::render()
     }
 
     ZuvoContainedButtonConfig save = m_save->config();
-    save.text = pick(fa, "Save and continue", "ذخیره و ادامه");
+    save.text = pickText(fa, "Save and continue", "ذخیره و ادامه");
     save.status = m_saving ? ZuvoContainedStatus::loading
         : canSubmit()      ? ZuvoContainedStatus::Default
                            : ZuvoContainedStatus::disable;
     m_save->setConfig(save);
-    m_skip->setText(pick(fa, "Continue without verifying", "ادامه بدون تأیید"));
+    m_skip->setText(pickText(fa, "Continue without verifying", "ادامه بدون تأیید"));
     m_skip->setVisible(m_skipOffered);
     m_skip->setEnabled(!m_saving);
-    m_logout->setText(pick(fa, "Log Out", "خروج از حساب"));
+    m_logout->setText(pickText(fa, "Log Out", "خروج از حساب"));
     m_logout->setEnabled(!m_saving);
     m_codeSkip->setText(m_skip->text());
     m_codeSkip->setEnabled(!m_verifying && !m_resending);
@@ -575,7 +572,7 @@ void ProfileCompletionScreen::render()
     inputs.isVerifying = m_verifying;
     inputs.isResending = m_resending;
     inputs.onBack = [this] { backFromOtpToEditPhone(); };
-    inputs.backLabel = pick(fa, "Edit phone number", "ویرایش شماره تلفن");
+    inputs.backLabel = pickText(fa, "Edit phone number", "ویرایش شماره تلفن");
     inputs.onVerify = [this](const QString &code) {
         detach(verifyPhoneOtp(this, code), "ProfileCompletionScreen: verify");
     };

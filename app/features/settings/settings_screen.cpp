@@ -25,16 +25,6 @@ namespace zuvo {
 
 namespace {
 
-QString pick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
-
-bool persianOf(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() != QLatin1String("en");
-}
-
 void clear(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -243,16 +233,17 @@ void PlayerSettingsSection::setServer(const QString &id)
 void PlayerSettingsSection::rebuild()
 {
     clear(layout());
-    const bool fa = persianOf(this);
+    const bool fa = isPersian(this);
     auto *rows = new QWidget(this);
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *hint = new ZuvoText(
-        pick(fa,
+        pickText(fa,
             "Used the next time you play an episode. If that quality or server is not available, "
             "another option is chosen automatically.",
-            "در پخش بعدی استفاده می‌شود. اگر آن کیفیت یا سرور در دسترس نباشد، گزینه "
+            "در پخش بعدی استفاده می‌شود. اگر آن کیفیت یا سرور در دسترس نباشد، "
+            "گزینه "
             "دیگری "
             "به‌صورت خودکار انتخاب می‌شود."),
         [](const StyledCVontext &c) { return c.textStyle().caption(); },
@@ -262,7 +253,7 @@ void PlayerSettingsSection::rebuild()
     column->addSpacing(22);
     QPointer<PlayerSettingsSection> self(this);
     auto *quality = new ZuvoItemSetting(
-        QStringLiteral("assets/icons/play.svg"), pick(fa, "Quality", "کیفیت"),
+        QStringLiteral("assets/icons/play.svg"), pickText(fa, "Quality", "کیفیت"),
         editTrailing(isolated(qualityLabel()), rows),
         [self] {
             if (self)
@@ -273,7 +264,7 @@ void PlayerSettingsSection::rebuild()
     column->addWidget(quality);
     column->addSpacing(8);
     auto *server = new ZuvoItemSetting(
-        QStringLiteral("assets/icons/wifi-square.svg"), pick(fa, "Server", "سرور"),
+        QStringLiteral("assets/icons/wifi-square.svg"), pickText(fa, "Server", "سرور"),
         editTrailing(currentServerLabel(), rows),
         [self] {
             if (self)
@@ -288,11 +279,11 @@ void PlayerSettingsSection::rebuild()
 
 void PlayerSettingsSection::openQualitySheet()
 {
-    const bool fa = persianOf(this);
+    const bool fa = isPersian(this);
     QPointer<PlayerSettingsSection> self(this);
     showSettingsChoiceSheet(
-        this, pick(fa, "Quality selection", "انتخاب کیفیت"),
-        pick(fa, "Choose your default quality.",
+        this, pickText(fa, "Quality selection", "انتخاب کیفیت"),
+        pickText(fa, "Choose your default quality.",
             "کیفیت پیش‌فرض را انتخاب کنید."),
         [self]() {
             QList<QWidget *> tiles;
@@ -318,7 +309,7 @@ void PlayerSettingsSection::openQualitySheet()
 
 void PlayerSettingsSection::openServerSheet()
 {
-    const bool fa = persianOf(this);
+    const bool fa = isPersian(this);
     const bool vip = isVip();
     QPointer<PlayerSettingsSection> self(this);
     // Taken now: the open sheet does not follow later changes of the list.
@@ -327,11 +318,11 @@ void PlayerSettingsSection::openServerSheet()
         entries << std::pair(server,
             serverName(server)
                 + (server.isHalfPrice
-                        ? QStringLiteral("  ") + pick(fa, "½ price", "نیم‌بها")
+                        ? QStringLiteral("  ") + pickText(fa, "½ price", "نیم‌بها")
                         : QString()));
     showSettingsChoiceSheet(
-        this, pick(fa, "Server selection", "انتخاب سرور"),
-        pick(fa, "Choose your default server.",
+        this, pickText(fa, "Server selection", "انتخاب سرور"),
+        pickText(fa, "Choose your default server.",
             "سرور پیش‌فرض را انتخاب کنید."),
         [self, entries, vip]() {
             QList<QWidget *> tiles;
@@ -430,16 +421,16 @@ void SettingsScreen::setLanguage(const QString &languageCode)
 
 QString SettingsScreen::languageName() const
 {
-    return persianOf(this) ? QString::fromUtf8("پارسی") : QStringLiteral("English");
+    return isPersian(this) ? QString::fromUtf8("پارسی") : QStringLiteral("English");
 }
 
 void SettingsScreen::openLanguageSheet()
 {
-    const bool fa = persianOf(this);
+    const bool fa = isPersian(this);
     QPointer<SettingsScreen> self(this);
     showSettingsChoiceSheet(
-        this, pick(fa, "Language selection", "انتخاب زبان"),
-        pick(fa, "Choose your language.", "زبان خودتون انتخاب کنید"),
+        this, pickText(fa, "Language selection", "انتخاب زبان"),
+        pickText(fa, "Choose your language.", "زبان خودتون انتخاب کنید"),
         [self]() {
             auto choose = [self](const char *code) {
                 return [self, code] {
@@ -462,10 +453,10 @@ void SettingsScreen::rebuild()
 {
     clear(m_barHolder);
     clear(m_topHolder);
-    const bool fa = persianOf(this);
+    const bool fa = isPersian(this);
     QPointer<SettingsScreen> self(this);
     ZuvoAppBarConfig bar;
-    bar.title = pick(fa, "Settings", "تنظیمات");
+    bar.title = pickText(fa, "Settings", "تنظیمات");
     bar.isGlass = true;
     bar.showBack = true;
     m_barHolder->addWidget(new ZuvoAppBar(std::move(bar), this));
@@ -477,12 +468,12 @@ void SettingsScreen::rebuild()
     });
     toggle->setObjectName(QStringLiteral("darkModeSwitch"));
     auto *dark = new ZuvoItemSetting(QStringLiteral("assets/icons/moon.svg"),
-        pick(fa, "Dark Mode", "حالت شب"), toggle, {}, page);
+        pickText(fa, "Dark Mode", "حالت شب"), toggle, {}, page);
     dark->setObjectName(QStringLiteral("darkModeRow"));
     m_topHolder->addWidget(dark);
     m_topHolder->addSpacing(8);
     auto *language = new ZuvoItemSetting(
-        QStringLiteral("assets/icons/global.svg"), pick(fa, "Language", "زبان"),
+        QStringLiteral("assets/icons/global.svg"), pickText(fa, "Language", "زبان"),
         editTrailing(languageName(), page),
         [self] {
             if (self)
@@ -492,7 +483,7 @@ void SettingsScreen::rebuild()
     language->setObjectName(QStringLiteral("languageRow"));
     m_topHolder->addWidget(language);
     m_topHolder->addSpacing(48);
-    auto *heading = boldText(pick(fa, "Player Settings", "تنظیمات پلیر"), page);
+    auto *heading = boldText(pickText(fa, "Player Settings", "تنظیمات پلیر"), page);
     m_topHolder->addWidget(heading);
     m_topHolder->addSpacing(16);
 }

@@ -24,7 +24,7 @@ constexpr qint64 kPieceSize = 8388608;
 constexpr qint64 kBlockSize = 1048576;
 constexpr qint64 kQueueCap = 8388608;
 
-void log(const QString &line)
+void preallocatedLog(const QString &line)
 {
     qDebug().noquote() << line;
 }
@@ -518,7 +518,7 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         try {
             co_await v2Checkpoint(transfer, state);
         } catch (const std::exception &error) {
-            log(QString::fromLatin1("V2 checkpoint after failure did not complete: ")
+            preallocatedLog(QString::fromLatin1("V2 checkpoint after failure did not complete: ")
                 + QString::fromUtf8(error.what()));
         }
         if (!self)
@@ -818,7 +818,8 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
     } catch (const DownloadFailure &) {
         throw;
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("Checkpoint failed: ") + QString::fromUtf8(error.what()));
+        preallocatedLog(
+            QString::fromLatin1("Checkpoint failed: ") + QString::fromUtf8(error.what()));
     }
     throw failure("checkpoint_failed", "Progress could not be saved safely.");
 }
@@ -876,7 +877,7 @@ QCoro::Task<bool> DownloadManagerIMPL::_recoverV2Completed(DownloadTaskModel tas
         co_await updateTask(done, true, true);
         co_return true;
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("Recovery of a finished download failed: ")
+        preallocatedLog(QString::fromLatin1("Recovery of a finished download failed: ")
             + QString::fromUtf8(error.what()));
     }
     co_return false;

@@ -13,6 +13,10 @@ struct RangeFileServer::State
     QHash<QString, QHash<QString, RangeFile>> files; // path -> host -> file
     QHash<QString, QList<RangeFaultStep>> faults;
     QHash<QString, QHash<QString, Counter>> counters; // path -> host -> counts
+    // Each setFile starts a new version of the path; a stream counts toward the version it
+    // was opened on, so a stream of an earlier version still draining does not.
+    QHash<QString, int> versions;
+    QHash<QString, qint64> servedOfVersion; // path -> bytes of streams of the current version
 };
 
 QByteArray rangeFileBytes(qint64 offset, qint64 length, quint32 seed)
@@ -74,6 +78,8 @@ void RangeFileServer::setFile(const QString &path, RangeFile file, const QString
 {
     const bool known = m_state->files.contains(path);
     m_state->files[path][host.toLower()] = file;
+    ++m_state->versions[path];
+    m_state->servedOfVersion[path] = 0;
     if (known)
         return;
     std::shared_ptr<State> state = m_state;
@@ -161,8 +167,12 @@ void RangeFileServer::setFile(const QString &path, RangeFile file, const QString
         response.streamSize = length;
         response.paceBytes = file.paceBytes;
         response.paceIntervalMs = file.paceIntervalMs;
-        response.onBodyBytes
-            = [state, path, host](qint64 n) { state->counters[path][host].served += n; };
+        const int version = state->versions.value(path);
+        response.onBodyBytes = [state, path, host, version](qint64 n) {
+            state->counters[path][host].served += n;
+            if (state->versions.value(path) == version)
+                state->servedOfVersion[path] += n;
+        };
         return response;
     });
 }
@@ -170,6 +180,11 @@ void RangeFileServer::setFile(const QString &path, RangeFile file, const QString
 void RangeFileServer::planFaults(const QString &path, QList<RangeFaultStep> steps)
 {
     m_state->faults[path] = std::move(steps);
+}
+
+qint64 RangeFileServer::servedOfCurrentFile(const QString &path) const
+{
+    return m_state->servedOfVersion.value(path);
 }
 
 int RangeFileServer::requests(const QString &path, const QString &host) const

@@ -66,6 +66,9 @@ public:
     // An empty host sums over every host.
     int requests(const QString &path, const QString &host = {}) const;
     qint64 servedBytes(const QString &path, const QString &host = {}) const;
+    // Body bytes of streams opened since the path's file was last set, on every host: a
+    // halted transfer's stream that is still draining does not count.
+    qint64 servedOfCurrentFile(const QString &path) const;
 
 private:
     struct State;

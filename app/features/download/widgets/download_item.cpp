@@ -40,11 +40,6 @@ std::optional<QString> storedEncodedUsername()
 
 namespace {
 
-bool persian(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() == QLatin1String("fa");
-}
-
 } // namespace
 
 DownloadItemHeader::DownloadItemHeader(QString title, bool halfPrice, QWidget *parent)
@@ -97,8 +92,8 @@ void DownloadItemHeader::refreshTexts()
     const bool sameFill = badge.gradient && badge.gradient->stops() == fill.stops();
     badge.isGradient = true;
     badge.gradient = fill;
-    const QString text
-        = persian(this) ? QStringLiteral("اینترنت نیم بها") : QStringLiteral("Half-price internet");
+    const QString text = isPersian(this) ? QStringLiteral("اینترنت نیم بها")
+                                         : QStringLiteral("Half-price internet");
     if (badge.text == text && sameFill)
         return;
     badge.text = text;

@@ -35,12 +35,7 @@ namespace zuvo {
 
 namespace {
 
-const QColor brand = QColor::fromRgba(0xFFFF6B6B);
-
-QString pick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
+const QColor episodeRowBrand = QColor::fromRgba(0xFFFF6B6B);
 
 bool persianAt(const QWidget *context)
 {
@@ -105,7 +100,7 @@ protected:
         p.fillRect(QRectF(0, height() - 32, width(), 32), foot);
         const QRectF bar(0, height() - 3, width(), 3);
         p.fillRect(bar, QColor(255, 255, 255, int(255 * 0.2)));
-        p.fillRect(QRectF(bar.left(), bar.top(), bar.width() * m_value, 3), brand);
+        p.fillRect(QRectF(bar.left(), bar.top(), bar.width() * m_value, 3), episodeRowBrand);
         const qreal labelHeight = m_label.isEmpty() ? 0 : 18;
         const QRectF tick((width() - 22) / 2.0, (height() - 3 - 22 - labelHeight) / 2.0, 22, 22);
         paintZuvoSvg(p, tick, QStringLiteral("assets/icons/tick-circle.svg"), Qt::white);
@@ -167,7 +162,7 @@ QCoro::Task<void> showGateSheet(
         buttons->setSpacing(12);
         QPointer<ZuvoBottomSheet> owner(sheet);
         ZuvoContainedButtonConfig cancel;
-        cancel.text = pick(persian, "Cancel", "لغو");
+        cancel.text = pickText(persian, "Cancel", "لغو");
         cancel.type = ZuvoContainedType::primaryLE;
         cancel.size = ZuvoContainedSize::medium;
         cancel.onPressed = [owner] {
@@ -203,19 +198,19 @@ QCoro::Task<void> showGateSheet(
 QCoro::Task<void> showLoginRequiredModal(QWidget *context)
 {
     const bool persian = persianAt(context);
-    return showGateSheet(context, pick(persian, "Login Required", "ورود لازم است"),
-        pick(persian, "You need to log in to continue.",
+    return showGateSheet(context, pickText(persian, "Login Required", "ورود لازم است"),
+        pickText(persian, "You need to log in to continue.",
             "برای ادامه باید وارد حساب کاربری خود شوید."),
-        pick(persian, "Go to Login", "رفتن به لاگین"), AppRouters::loginRouter().path);
+        pickText(persian, "Go to Login", "رفتن به لاگین"), AppRouters::loginRouter().path);
 }
 
 QCoro::Task<void> showPremiumRequiredModal(QWidget *context)
 {
     const bool persian = persianAt(context);
-    return showGateSheet(context, pick(persian, "Premium Required", "نیاز به اشتراک"),
-        pick(persian, "You need a subscription to access this feature.",
+    return showGateSheet(context, pickText(persian, "Premium Required", "نیاز به اشتراک"),
+        pickText(persian, "You need a subscription to access this feature.",
             "برای استفاده از این بخش باید اشتراک تهیه کنید."),
-        pick(persian, "Buy a subscription", "خرید اشتراک"),
+        pickText(persian, "Buy a subscription", "خرید اشتراک"),
         AppRouters::mainWrapperRouter().path + QStringLiteral("/payment"));
 }
 
@@ -247,13 +242,14 @@ QCoro::Task<std::optional<QString>> showPlaybackModeSheet(QWidget *context, bool
             button->setObjectName(QString::fromLatin1(name));
             column->addWidget(button);
         };
-        line("watchOffline", pick(persian, "Watch Offline", "پخش آفلاین"),
-            pick(persian, "Play video from downloaded file", "ویدیو از فایل دانلود شده پخش میشود"),
+        line("watchOffline", pickText(persian, "Watch Offline", "پخش آفلاین"),
+            pickText(
+                persian, "Play video from downloaded file", "ویدیو از فایل دانلود شده پخش میشود"),
             "assets/icons/play.svg", "offline");
-        line("watchOnline", pick(persian, "Watch Online", "پخش آنلاین"),
-            pick(persian, "Stream video online", "ویدیو بهصورت آنلاین استریم میشود"),
+        line("watchOnline", pickText(persian, "Watch Online", "پخش آنلاین"),
+            pickText(persian, "Stream video online", "ویدیو بهصورت آنلاین استریم میشود"),
             "assets/icons/wifi.svg", "online");
-        auto *box = new QCheckBox(pick(persian, "Don't ask again", "دیگر نپرس"));
+        auto *box = new QCheckBox(pickText(persian, "Don't ask again", "دیگر نپرس"));
         box->setObjectName(QStringLiteral("dontAskAgain"));
         QObject::connect(box, &QCheckBox::toggled, box, [ticked](bool on) { *ticked = on; });
         column->addWidget(box);
@@ -356,7 +352,7 @@ QString EpisodesItem::getTitle(
 {
     if (anime.isCinemaMedia())
         return cinemaDisplayTitle(episode, anime);
-    QString title = pick(persian, "Episode", "قسمت") + QLatin1Char(' ')
+    QString title = pickText(persian, "Episode", "قسمت") + QLatin1Char(' ')
         + QString::number(episode.episodeNumber);
     if (episode.episodeNumberEnd)
         title += QLatin1Char('-') + QString::number(*episode.episodeNumberEnd);
@@ -369,10 +365,11 @@ QString EpisodesItem::playbackTitle(
     if (anime.isCinemaMedia())
         return cinemaDisplayTitle(episode, anime);
     QString episodeText
-        = pick(persian, "Episode ", "قسمت ") + QString::number(episode.episodeNumber);
+        = pickText(persian, "Episode ", "قسمت ") + QString::number(episode.episodeNumber);
     if (episode.episodeNumberEnd)
-        episodeText += pick(persian, " to ", " تا ") + QString::number(*episode.episodeNumberEnd);
-    return QStringList { anime.title, pick(persian, "Season", "فصل"),
+        episodeText
+            += pickText(persian, " to ", " تا ") + QString::number(*episode.episodeNumberEnd);
+    return QStringList { anime.title, pickText(persian, "Season", "فصل"),
         QString::number(episode.seasonNumber), episodeText }
         .join(QLatin1Char(' '));
 }
@@ -617,7 +614,7 @@ void EpisodesItem::refresh()
     }
     const bool persian = isPersian();
     m_title->setText(getTitle(m_episode, m_anime, persian));
-    m_release->setText(pick(persian, "Release Date", "تاریخ انتشار") + QLatin1Char(' ')
+    m_release->setText(pickText(persian, "Release Date", "تاریخ انتشار") + QLatin1Char(' ')
         + (m_episode.releaseDate ? context.getLocalDateTime(m_episode.releaseDate)
                                  : QStringLiteral("-")));
     const bool hasDuration = m_episode.duration && !m_episode.duration->trimmed().isEmpty();
@@ -654,7 +651,7 @@ void EpisodesItem::paintEvent(QPaintEvent *)
     const QRectF panel = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     p.setBrush(context.colors().surface());
     if (m_episode.watchProgress) {
-        QColor border = brand;
+        QColor border = episodeRowBrand;
         border.setAlphaF(0.7);
         p.setPen(QPen(border, 1.5));
     } else {

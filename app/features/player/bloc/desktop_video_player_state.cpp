@@ -20,7 +20,7 @@ using std::chrono::seconds;
 
 namespace {
 
-void logFailure(const char *step, const QString &error)
+void stateLogFailure(const char *step, const QString &error)
 {
     qWarning().noquote() << QString::fromUtf8(step) + error;
 }
@@ -103,7 +103,7 @@ void DesktopVideoPlayerState::initState()
     } catch (const std::exception &error) {
         m_player.reset();
         m_videoController = false;
-        logFailure("Create desktop player failed: ", textOf(error));
+        stateLogFailure("Create desktop player failed: ", textOf(error));
         surfacePlaybackError(textOf(error));
         setBuffering(false);
     }
@@ -179,7 +179,7 @@ void DesktopVideoPlayerState::listen(EngineStream<T> &stream, const char *failur
         } catch (const std::exception &error) {
             if (!self)
                 return;
-            logFailure(failure, textOf(error));
+            stateLogFailure(failure, textOf(error));
             self->surfacePlaybackError(textOf(error));
         }
     }));
@@ -334,7 +334,7 @@ QCoro::Task<void> DesktopVideoPlayerState::openPlayback(QString linkOrPath, bool
             co_await engine->setVolume(std::clamp(m_volume * 100.0, 0.0, 100.0));
     } catch (const std::exception &error) {
         const QString text = textOf(error);
-        logFailure("Open playback failed: ", text);
+        stateLogFailure("Open playback failed: ", text);
         if (!self || !isLive() || openGeneration != generation)
             co_return;
         surfacePlaybackError(text);
@@ -367,7 +367,7 @@ void DesktopVideoPlayerState::pollPosition()
         if (m_pendingSeek)
             applyPendingSeekIfNeeded();
     } catch (const std::exception &error) {
-        logFailure("Poll playback position failed: ", textOf(error));
+        stateLogFailure("Poll playback position failed: ", textOf(error));
     }
 }
 
@@ -408,7 +408,7 @@ DesktopVideoPlayerState::ms DesktopVideoPlayerState::readPositionOrShown()
         if (m_player)
             return m_player->position();
     } catch (const std::exception &error) {
-        logFailure("Read position before resume seek failed: ", textOf(error));
+        stateLogFailure("Read position before resume seek failed: ", textOf(error));
     }
     return m_position;
 }
@@ -529,7 +529,7 @@ QCoro::Task<void> DesktopVideoPlayerState::seekPlayer(ms position)
     try {
         co_await m_player->seek(position);
     } catch (const std::exception &error) {
-        logFailure("Seek failed: ", textOf(error));
+        stateLogFailure("Seek failed: ", textOf(error));
         if (self)
             self->surfacePlaybackError(textOf(error));
     }
@@ -542,7 +542,7 @@ QCoro::Task<void> DesktopVideoPlayerState::playPlayer()
     try {
         co_await m_player->play();
     } catch (const std::exception &error) {
-        logFailure("Play failed: ", textOf(error));
+        stateLogFailure("Play failed: ", textOf(error));
     }
 }
 
@@ -554,7 +554,7 @@ QCoro::Task<void> DesktopVideoPlayerState::pausePlayer()
     try {
         co_await m_player->pause();
     } catch (const std::exception &error) {
-        logFailure("Pause failed: ", textOf(error));
+        stateLogFailure("Pause failed: ", textOf(error));
         if (self)
             self->surfacePlaybackError(textOf(error));
     }
@@ -568,7 +568,7 @@ QCoro::Task<void> DesktopVideoPlayerState::setPlaybackRate(double rate)
     try {
         co_await m_player->setRate(rate);
     } catch (const std::exception &error) {
-        logFailure("Set playback rate failed: ", textOf(error));
+        stateLogFailure("Set playback rate failed: ", textOf(error));
         if (self)
             self->surfacePlaybackError(textOf(error));
     }
@@ -606,7 +606,7 @@ void DesktopVideoPlayerState::restartHideTimer()
             if (self->m_player && self->m_player->isPlaying())
                 self->setControlsVisible(false);
         } catch (const std::exception &error) {
-            logFailure("Read playing state failed: ", textOf(error));
+            stateLogFailure("Read playing state failed: ", textOf(error));
         }
     });
     m_hideTimer->start(milliseconds(kHideMs));
@@ -655,7 +655,7 @@ QCoro::Task<void> DesktopVideoPlayerState::applyPlaybackWindow()
     try {
         co_await m_deps.setWindowMinimumSize(kPlayerMinWidth, kMinHeight);
     } catch (const std::exception &error) {
-        logFailure("Apply player window floor failed: ", textOf(error));
+        stateLogFailure("Apply player window floor failed: ", textOf(error));
     }
     if (!self)
         co_return;
@@ -677,7 +677,7 @@ QCoro::Task<void> DesktopVideoPlayerState::releasePlaybackWindow()
     try {
         co_await setMinimum(kAppMinWidth, kMinHeight);
     } catch (const std::exception &error) {
-        logFailure("Restore player window floor failed: ", textOf(error));
+        stateLogFailure("Restore player window floor failed: ", textOf(error));
     }
 }
 
@@ -711,7 +711,7 @@ QCoro::Task<void> DesktopVideoPlayerState::exitPlayer()
             try {
                 co_await m_deps.leaveFullscreen();
             } catch (const std::exception &error) {
-                logFailure("Exit fullscreen on leave failed: ", textOf(error));
+                stateLogFailure("Exit fullscreen on leave failed: ", textOf(error));
             }
             if (!self)
                 co_return;
@@ -725,7 +725,7 @@ QCoro::Task<void> DesktopVideoPlayerState::exitPlayer()
             try {
                 co_await m_deps.awaitFrame();
             } catch (const std::exception &error) {
-                logFailure("Wait for video detach failed: ", textOf(error));
+                stateLogFailure("Wait for video detach failed: ", textOf(error));
             }
             if (!self)
                 co_return;
@@ -735,7 +735,7 @@ QCoro::Task<void> DesktopVideoPlayerState::exitPlayer()
         try {
             co_await progress->closeWatchProgressTracker();
         } catch (const std::exception &error) {
-            logFailure("Close watch progress on leave failed: ", textOf(error));
+            stateLogFailure("Close watch progress on leave failed: ", textOf(error));
         }
         if (!self)
             co_return;
@@ -744,7 +744,7 @@ QCoro::Task<void> DesktopVideoPlayerState::exitPlayer()
         try {
             m_deps.leaveRoute();
         } catch (const std::exception &error) {
-            logFailure("Pop player failed: ", textOf(error));
+            stateLogFailure("Pop player failed: ", textOf(error));
         }
     }
     if (self)
@@ -764,7 +764,7 @@ QCoro::Task<void> DesktopVideoPlayerState::releaseEngine()
         try {
             cancel();
         } catch (const std::exception &error) {
-            logFailure("Cancel player stream failed: ", textOf(error));
+            stateLogFailure("Cancel player stream failed: ", textOf(error));
         }
     }
     // The engine leaves the state now; this task owns it until it is gone.
@@ -780,17 +780,17 @@ QCoro::Task<void> DesktopVideoPlayerState::releaseEngine()
     try {
         co_await player->pause();
     } catch (const std::exception &error) {
-        logFailure("Pause before leave failed: ", textOf(error));
+        stateLogFailure("Pause before leave failed: ", textOf(error));
     }
     try {
         co_await player->stop();
     } catch (const std::exception &error) {
-        logFailure("Stop before leave failed: ", textOf(error));
+        stateLogFailure("Stop before leave failed: ", textOf(error));
     }
     try {
         co_await player->dispose();
     } catch (const std::exception &error) {
-        logFailure("Dispose player failed: ", textOf(error));
+        stateLogFailure("Dispose player failed: ", textOf(error));
     }
     if (self)
         self->m_releasing.reset();

@@ -13,7 +13,7 @@ namespace zuvo {
 
 namespace {
 
-qint64 wholeSeconds(std::chrono::milliseconds position)
+qint64 progressWholeSeconds(std::chrono::milliseconds position)
 {
     return std::chrono::duration_cast<std::chrono::seconds>(position).count();
 }
@@ -99,7 +99,7 @@ void PlayerWatchProgress::persistDownloadWatchPosition(bool forced)
 {
     if (episodeId.isEmpty())
         return;
-    const qint64 seconds = wholeSeconds(shownPosition);
+    const qint64 seconds = progressWholeSeconds(shownPosition);
     if (seconds < 1)
         return;
     const QDateTime now = m_clock->now();

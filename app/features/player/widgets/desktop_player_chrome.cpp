@@ -20,16 +20,6 @@ namespace zuvo {
 
 namespace {
 
-bool persian(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() == QLatin1String("fa");
-}
-
-QString pick(const QWidget *widget, const char *english, const char *farsi)
-{
-    return persian(widget) ? QString::fromUtf8(farsi) : QString::fromUtf8(english);
-}
-
 // Digits of equal advance, so the times do not jitter as they count.
 QFont tabularFont(int pixelSize)
 {
@@ -344,11 +334,11 @@ void DesktopPlayerChrome::buildDeck()
 
 void DesktopPlayerChrome::retranslate()
 {
-    m_enhance->setToolTip(pick(this, "Enhance", "بهبود تصویر"));
+    m_enhance->setToolTip(pickText(this, "Enhance", "بهبود تصویر"));
     if (m_settings)
-        m_settings->setToolTip(pick(this, "Player Settings", "تنظیمات پلیر"));
+        m_settings->setToolTip(pickText(this, "Player Settings", "تنظیمات پلیر"));
     if (m_next)
-        m_next->setToolTip(pick(this, "Go to Next Episode", "رفتن به قسمت بعد"));
+        m_next->setToolTip(pickText(this, "Go to Next Episode", "رفتن به قسمت بعد"));
     m_title->setText(m_title->fontMetrics().elidedText(
         m_fields.title, Qt::ElideRight, std::max(0, m_title->width())));
     m_title->setToolTip(m_fields.title);

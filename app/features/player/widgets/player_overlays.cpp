@@ -20,13 +20,6 @@ namespace zuvo {
 
 namespace {
 
-QString pick(const QWidget *widget, const char *english, const char *farsi)
-{
-    return StyledCVontext(widget).languageCode() == QLatin1String("fa")
-        ? QString::fromUtf8(farsi)
-        : QString::fromUtf8(english);
-}
-
 QLabel *whiteLabel(QWidget *parent, int pixelSize, bool bold)
 {
     auto *label = new QLabel(parent);
@@ -200,13 +193,13 @@ BufferingCard::BufferingCard(QWidget *parent)
     layout->addWidget(new Spinner(this), 0, Qt::AlignHCenter);
     m_text = whiteLabel(this, 14, false);
     layout->addWidget(m_text);
-    m_text->setText(pick(this, "Buffering", "در حال بارگذاری"));
+    m_text->setText(pickText(this, "Buffering", "در حال بارگذاری"));
 }
 
 void BufferingCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange) {
-        m_text->setText(pick(this, "Buffering", "در حال بارگذاری"));
+        m_text->setText(pickText(this, "Buffering", "در حال بارگذاری"));
         adjustSize();
     }
     PlayerCard::changeEvent(event);
@@ -232,13 +225,13 @@ ErrorOverlay::ErrorOverlay(DesktopVideoPlayerState *state, QWidget *parent)
     layout->addWidget(m_title);
     layout->addWidget(m_error);
     m_tryAgain
-        = new ZuvoContainedButton({ .text = pick(parent, "Try Again", "تلاش مجدد"),
+        = new ZuvoContainedButton({ .text = pickText(parent, "Try Again", "تلاش مجدد"),
                                       .size = ZuvoContainedSize::medium,
                                       .onPressed = [state] { state->selection()->retryVideo(); } },
             this);
     m_tryAgain->setFocusPolicy(Qt::NoFocus);
     m_anotherServer = new ZuvoContainedButton(
-        { .text = pick(parent, "Try another server", "سرور دیگر"),
+        { .text = pickText(parent, "Try another server", "سرور دیگر"),
             .size = ZuvoContainedSize::medium,
             .onPressed = [state] { state->selection()->retryWithNextServer(); },
             .isGlass = true },
@@ -246,7 +239,7 @@ ErrorOverlay::ErrorOverlay(DesktopVideoPlayerState *state, QWidget *parent)
     m_anotherServer->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
     layout->addWidget(m_anotherServer, 0, Qt::AlignHCenter);
-    m_title->setText(pick(parent, "Error playing video", "خطا در پخش ویدیو"));
+    m_title->setText(pickText(parent, "Error playing video", "خطا در پخش ویدیو"));
     connect(state, &DesktopVideoPlayerState::playbackErrorChanged, this, &ErrorOverlay::sync);
     connect(state, &DesktopVideoPlayerState::playingChanged, this, &ErrorOverlay::sync);
     sync();
@@ -277,7 +270,7 @@ SourceErrorView::SourceErrorView(
                           { .colorFilterEmpty = true, .size = 120.0 }),
         0, Qt::AlignHCenter);
     auto *title = whiteLabel(this, 17, true);
-    title->setText(pick(parent, "Error playing video", "خطا در پخش ویدیو"));
+    title->setText(pickText(parent, "Error playing video", "خطا در پخش ویدیو"));
     layout->addWidget(title);
     m_message = whiteLabel(this, 13, false);
     m_message->setWordWrap(true);
@@ -287,7 +280,7 @@ SourceErrorView::SourceErrorView(
     // The interface language's text, falling back to the other when it is empty.
     m_message->setText(error.getLocalizations(context.languageCode()));
     layout->addWidget(m_message);
-    auto *retry = new ZuvoContainedButton({ .text = pick(parent, "Try Again", "تلاش مجدد"),
+    auto *retry = new ZuvoContainedButton({ .text = pickText(parent, "Try Again", "تلاش مجدد"),
                                               .size = ZuvoContainedSize::medium,
                                               .onPressed = std::move(onTryAgain) },
         this);
@@ -324,7 +317,7 @@ SpeedDialog::SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent)
     column->setContentsMargins(18, 14, 18, 16);
     column->setSpacing(10);
     auto *title = whiteLabel(m_panel, 15, true);
-    title->setText(pick(parent, "Playback Speed", "سرعت پخش"));
+    title->setText(pickText(parent, "Playback Speed", "سرعت پخش"));
     column->addWidget(title);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);

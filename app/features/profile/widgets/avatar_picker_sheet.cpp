@@ -23,11 +23,6 @@ namespace zuvo {
 
 namespace {
 
-QString pick(bool fa, const char *en, const char *persian)
-{
-    return fa ? QString::fromUtf8(persian) : QString::fromUtf8(en);
-}
-
 constexpr int kRingGap = 4;
 
 } // namespace
@@ -183,10 +178,10 @@ void AvatarPickerSheetBody::render()
 {
     const bool fa = persian();
     const ProfileState &s = m_bloc->state();
-    m_title->setText(pick(fa, "Change avatar", "تغییر آواتار"));
-    m_section->setText(pick(fa, "Default avatars", "آواتارهای پیشفرض"));
+    m_title->setText(pickText(fa, "Change avatar", "تغییر آواتار"));
+    m_section->setText(pickText(fa, "Default avatars", "آواتارهای پیشفرض"));
     ZuvoContainedButtonConfig gallery = m_gallery->config();
-    gallery.text = pick(fa, "Choose from gallery", "انتخاب از گالری");
+    gallery.text = pickText(fa, "Choose from gallery", "انتخاب از گالری");
     gallery.status = s.actionLoading ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     m_gallery->setConfig(gallery);
 

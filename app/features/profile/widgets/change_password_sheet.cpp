@@ -24,11 +24,6 @@ namespace zuvo {
 
 namespace {
 
-QString pick(bool fa, const char *en, const char *persian)
-{
-    return fa ? QString::fromUtf8(persian) : QString::fromUtf8(en);
-}
-
 const QRegularExpression &allowedCharacter()
 {
     static const QRegularExpression pattern(QStringLiteral("[a-zA-Z0-9@!#$%^&*_.]"));
@@ -46,11 +41,12 @@ std::optional<QString> ChangePasswordSheetBody::clientValidate(
     const QString &current, const QString &next, const QString &confirm, bool persian)
 {
     if (current.isEmpty() || next.isEmpty() || confirm.isEmpty())
-        return pick(persian, "Fill in all password fields.", "همه فیلدهای رمز عبور را پر کنید.");
+        return pickText(
+            persian, "Fill in all password fields.", "همه فیلدهای رمز عبور را پر کنید.");
     if (next != confirm)
-        return pick(persian, "Passwords do not match", "رمزهای عبور یکسان نیستند");
+        return pickText(persian, "Passwords do not match", "رمزهای عبور یکسان نیستند");
     if (next.size() < 8)
-        return pick(persian, "Password must be at least 8 characters",
+        return pickText(persian, "Password must be at least 8 characters",
             "رمز عبور باید حداقل ۸ کاراکتر باشد");
     return std::nullopt;
 }
@@ -131,7 +127,7 @@ QCoro::Task<void> ChangePasswordSheetBody::runSubmit(QPointer<ChangePasswordShee
     self->m_busy = false;
     if (result.isSuccess()) {
         ZuvoSnackBar(self,
-            pick(self->persian(), "Password updated successfully.",
+            pickText(self->persian(), "Password updated successfully.",
                 "رمز عبور با موفقیت بهروزرسانی شد."));
         self->render();
         if (self->m_close)
@@ -146,19 +142,19 @@ QCoro::Task<void> ChangePasswordSheetBody::runSubmit(QPointer<ChangePasswordShee
 void ChangePasswordSheetBody::render()
 {
     const bool fa = persian();
-    m_title->setText(pick(fa, "Change password", "تغییر رمز عبور"));
-    m_intro->setText(pick(fa, "Enter your current password, then choose a new one.",
+    m_title->setText(pickText(fa, "Change password", "تغییر رمز عبور"));
+    m_intro->setText(pickText(fa, "Enter your current password, then choose a new one.",
         "رمز عبور فعلی را وارد کنید و سپس رمز جدید را انتخاب کنید."));
-    setFieldLabel(m_fields[0], pick(fa, "Current password", "رمز عبور فعلی"));
-    setFieldLabel(m_fields[1], pick(fa, "New password", "رمز عبور جدید"));
-    setFieldLabel(m_fields[2], pick(fa, "Confirm new password", "تکرار رمز عبور جدید"));
+    setFieldLabel(m_fields[0], pickText(fa, "Current password", "رمز عبور فعلی"));
+    setFieldLabel(m_fields[1], pickText(fa, "New password", "رمز عبور جدید"));
+    setFieldLabel(m_fields[2], pickText(fa, "Confirm new password", "تکرار رمز عبور جدید"));
     const QString error = m_error.value_or(QString());
     if (error != m_shownError) {
         m_shownError = error;
         replaceProfileBanner(m_errorHost, this, error);
     }
     ZuvoContainedButtonConfig button = m_submit->config();
-    button.text = pick(fa, "Update password", "بهروزرسانی رمز عبور");
+    button.text = pickText(fa, "Update password", "بهروزرسانی رمز عبور");
     button.status = m_busy ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     m_submit->setConfig(button);
 }

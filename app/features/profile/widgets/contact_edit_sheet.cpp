@@ -27,11 +27,6 @@ namespace zuvo {
 
 namespace {
 
-QString pick(bool fa, const char *en, const char *persian)
-{
-    return fa ? QString::fromUtf8(persian) : QString::fromUtf8(en);
-}
-
 QString digitsOnly(const QString &text)
 {
     static const QRegularExpression nonDigit(QStringLiteral("\\D"));
@@ -228,11 +223,11 @@ std::optional<QString> ContactEditSheetBody::validateInput() const
     const QString text = input()->text().trimmed();
     if (m_field == ProfileContactField::email) {
         if (text.isEmpty() || !isValidEmail(text))
-            return pick(persian(), "Invalid email format", "فرمت ایمیل نامعتبر است");
+            return pickText(persian(), "Invalid email format", "فرمت ایمیل نامعتبر است");
         return std::nullopt;
     }
     if (text.size() < 10)
-        return pick(persian(), "Enter a valid phone number", "شماره تماس معتبر وارد کنید");
+        return pickText(persian(), "Enter a valid phone number", "شماره تماس معتبر وارد کنید");
     return std::nullopt;
 }
 
@@ -339,8 +334,9 @@ void ContactEditSheetBody::onBlocState(const ProfileState &state)
                 host->hideCurrent();
             ZuvoSnackBar(parentWidget() ? parentWidget() : this,
                 m_field == ProfileContactField::email
-                    ? pick(fa, "Email verified successfully.", "ایمیل با موفقیت تأیید شد.")
-                    : pick(fa, "Phone verified successfully.", "شماره تماس با موفقیت تأیید شد."));
+                    ? pickText(fa, "Email verified successfully.", "ایمیل با موفقیت تأیید شد.")
+                    : pickText(
+                        fa, "Phone verified successfully.", "شماره تماس با موفقیت تأیید شد."));
             if (m_close)
                 m_close(true);
             return;
@@ -364,11 +360,11 @@ QString ContactEditSheetBody::title() const
 {
     const bool fa = persian();
     if (m_field == ProfileContactField::email)
-        return m_user.email.isEmpty() ? pick(fa, "Add email", "افزودن ایمیل")
-                                      : pick(fa, "Edit email", "ویرایش ایمیل");
+        return m_user.email.isEmpty() ? pickText(fa, "Add email", "افزودن ایمیل")
+                                      : pickText(fa, "Edit email", "ویرایش ایمیل");
     return m_user.phoneNumber.value_or(QString()).isEmpty()
-        ? pick(fa, "Add phone", "افزودن شماره تماس")
-        : pick(fa, "Edit phone", "ویرایش شماره تماس");
+        ? pickText(fa, "Add phone", "افزودن شماره تماس")
+        : pickText(fa, "Edit phone", "ویرایش شماره تماس");
 }
 
 void ContactEditSheetBody::render()
@@ -377,12 +373,13 @@ void ContactEditSheetBody::render()
     const bool email = m_field == ProfileContactField::email;
     m_title->setText(title());
     m_intro->setText(email
-            ? pick(fa, "Enter your email address. We'll send a verification code to confirm it.",
+            ? pickText(fa,
+                "Enter your email address. We'll send a verification code to confirm it.",
                 "ایمیل خود را وارد کنید. کد تأیید برای تأیید آن ارسال میشود.")
-            : pick(fa, "Enter your phone number. We'll send a verification code to confirm it.",
+            : pickText(fa, "Enter your phone number. We'll send a verification code to confirm it.",
                 "شماره تماس خود را وارد کنید. کد تأیید برای تأیید آن ارسال میشود."));
-    setFieldLabel(
-        m_inputField, email ? pick(fa, "Email", "ایمیل") : pick(fa, "Phone number", "شماره تلفن"));
+    setFieldLabel(m_inputField,
+        email ? pickText(fa, "Email", "ایمیل") : pickText(fa, "Phone number", "شماره تلفن"));
     const QString error = errorText();
     if (error != m_shownError) {
         m_shownError = error;
@@ -390,7 +387,7 @@ void ContactEditSheetBody::render()
         replaceProfileBanner(m_codeErrorHost, m_codeStep, error);
     }
     ZuvoContainedButtonConfig send = m_send->config();
-    send.text = pick(fa, "Send verification code", "ارسال کد تأیید");
+    send.text = pickText(fa, "Send verification code", "ارسال کد تأیید");
     const bool loading
         = m_bloc->state().contactActionLoading && (m_sending || m_verifying || m_resending);
     send.status = loading ? ZuvoContainedStatus::loading
@@ -412,7 +409,7 @@ void ContactEditSheetBody::render()
     inputs.isVerifying = m_verifying;
     inputs.isResending = m_resending;
     inputs.onBack = [this] { back(); };
-    inputs.backLabel = pick(fa, "Back", "بازگشت");
+    inputs.backLabel = pickText(fa, "Back", "بازگشت");
     inputs.onVerify = [this](const QString &value) { verifyOtp(value); };
     inputs.onResend = [this] { resendOtp(); };
     inputs.cooldownSeconds = m_challenge->cooldownSeconds();

@@ -26,16 +26,6 @@ namespace zuvo {
 
 namespace {
 
-bool persianOf(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() != QLatin1String("en");
-}
-
-QString pick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
-
 QString isolatedLtr(const QString &text)
 {
     return QChar(0x2066) + text + QChar(0x2069);
@@ -111,7 +101,7 @@ protected:
         p.setFont(small);
         p.setPen(ctx.colors().textSecondary());
         p.drawText(QRectF(0, height() * 0.58, width(), height() * 0.3),
-            Qt::AlignHCenter | Qt::AlignTop, pick(persianOf(this), "LVL", "سطح"));
+            Qt::AlignHCenter | Qt::AlignTop, pickText(isPersian(this), "LVL", "سطح"));
     }
 
 private:
@@ -120,10 +110,10 @@ private:
 };
 
 // The level bar, 8 high.
-class LevelBar : public QWidget
+class DetailsLevelBar : public QWidget
 {
 public:
-    LevelBar(qreal progress, QWidget *parent)
+    DetailsLevelBar(qreal progress, QWidget *parent)
         : QWidget(parent)
         , m_progress(progress)
     {
@@ -302,18 +292,20 @@ QString ProfilePhoneValue::numberText() const
 ProfileStatsPanel::ProfileStatsPanel(const UserModel &user, QWidget *parent)
     : QWidget(parent)
 {
-    const bool fa = persianOf(parent ? parent : this);
+    const bool fa = isPersian(parent ? parent : this);
     const StyledCVontext ctx(parent ? parent : this);
     if (!user.rank.isEmpty())
-        m_highlights.append({ pick(fa, "Rank", "رتبه"), user.rank });
-    m_highlights.append({ pick(fa, "Total XP", "مجموع XP"), QString::number(user.xp.total) });
+        m_highlights.append({ pickText(fa, "Rank", "رتبه"), user.rank });
+    m_highlights.append({ pickText(fa, "Total XP", "مجموع XP"), QString::number(user.xp.total) });
     if (user.age)
-        m_highlights.append({ pick(fa, "Age", "سن"), QString::number(*user.age) });
+        m_highlights.append({ pickText(fa, "Age", "سن"), QString::number(*user.age) });
     if (user.dateJoined)
-        m_details.append({ pick(fa, "Joined", "عضویت"), ctx.getLocalDateTime(user.dateJoined) });
+        m_details.append(
+            { pickText(fa, "Joined", "عضویت"), ctx.getLocalDateTime(user.dateJoined) });
     if (user.accountAge)
-        m_details.append({ pick(fa, "How long have you been with Zuvo", "چقدر است که با زوو هستید"),
-            profileAccountAgeText(*user.accountAge, fa) });
+        m_details.append(
+            { pickText(fa, "How long have you been with Zuvo", "چقدر است که با زوو هستید"),
+                profileAccountAgeText(*user.accountAge, fa) });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -406,7 +398,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     m_firstName->setText(m_user.firstName);
     m_lastName->setText(m_user.lastName);
 
-    const bool fa = persianOf(parent ? parent : this);
+    const bool fa = isPersian(parent ? parent : this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -427,10 +419,10 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     column->addWidget(line);
 
     column->addWidget(makeText(
-        pick(fa, "Edit information", "ویرایش اطلاعات"),
+        pickText(fa, "Edit information", "ویرایش اطلاعات"),
         [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, primaryColor, this));
     column->addWidget(
-        makeText(pick(fa, "Update your name and username.",
+        makeText(pickText(fa, "Update your name and username.",
                      "نام و نام کاربری خود را به‌روز کنید."),
             captionStyle, mutedColor, this));
 
@@ -438,12 +430,12 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     names->setSpacing(8);
     ZuvoTextFieldConfig first;
     first.controller = m_firstName;
-    first.labelText = pick(fa, "First name", "نام");
+    first.labelText = pickText(fa, "First name", "نام");
     auto *firstField = new ZuvoTextField(std::move(first), this);
     firstField->setObjectName(QStringLiteral("profileFirstName"));
     ZuvoTextFieldConfig last;
     last.controller = m_lastName;
-    last.labelText = pick(fa, "Last name", "نام خانوادگی");
+    last.labelText = pickText(fa, "Last name", "نام خانوادگی");
     auto *lastField = new ZuvoTextField(std::move(last), this);
     lastField->setObjectName(QStringLiteral("profileLastName"));
     names->addWidget(firstField, 1);
@@ -452,7 +444,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
 
     ZuvoTextFieldConfig name;
     name.controller = m_username;
-    name.labelText = pick(fa, "Username", "نام کاربری");
+    name.labelText = pickText(fa, "Username", "نام کاربری");
     QPointer<ProfileDetailsHero> self(this);
     name.onChanged = [self](const QString &text) {
         if (self && self->m_availability)
@@ -471,7 +463,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     column->addWidget(m_spinnerRow);
 
     ZuvoContainedButtonConfig save;
-    save.text = pick(fa, "Save changes", "ذخیره تغییرات");
+    save.text = pickText(fa, "Save changes", "ذخیره تغییرات");
     save.height = 48;
     save.width = std::numeric_limits<qreal>::infinity();
     save.onPressed = [self] {
@@ -483,7 +475,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     column->addWidget(m_save);
 
     ZuvoContainedButtonConfig password;
-    password.text = pick(fa, "Change password", "تغییر رمز عبور");
+    password.text = pickText(fa, "Change password", "تغییر رمز عبور");
     password.height = 48;
     password.isGlass = true;
     password.width = std::numeric_limits<qreal>::infinity();
@@ -585,18 +577,19 @@ bool ProfileDetailsHero::canSave() const
 
 std::optional<QString> ProfileDetailsHero::usernameFieldError() const
 {
-    const bool fa = persianOf(this);
+    const bool fa = isPersian(this);
     if (m_username->text().trimmed().isEmpty())
-        return pick(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
     if (!usernameChanged() || !m_availability)
         return std::nullopt;
     switch (m_availability->status()) {
     case UsernameCheckStatus::taken:
-        return pick(fa, "This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
+        return pickText(
+            fa, "This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
     case UsernameCheckStatus::invalid:
-        return pick(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
     case UsernameCheckStatus::idle:
-        return pick(fa, "Please wait until username availability is checked.",
+        return pickText(fa, "Please wait until username availability is checked.",
             "لطفاً تا بررسی در دسترس بودن نام کاربری صبر کنید.");
     case UsernameCheckStatus::checking:
     case UsernameCheckStatus::available:
@@ -646,7 +639,7 @@ void ProfileDetailsHero::submit()
         QTimer::singleShot(0, self, [self] {
             if (self && self->isVisible())
                 ZuvoSnackBar(self,
-                    pick(persianOf(self), "Profile updated successfully.",
+                    pickText(isPersian(self), "Profile updated successfully.",
                         "پروفایل با موفقیت به‌روزرسانی شد."));
         });
     };
@@ -655,21 +648,21 @@ void ProfileDetailsHero::submit()
 
 QString ProfileDetailsHero::titleText() const
 {
-    return m_user.username.isEmpty() ? pick(persianOf(this), "Zuvo", "زوو") : m_user.username;
+    return m_user.username.isEmpty() ? pickText(isPersian(this), "Zuvo", "زوو") : m_user.username;
 }
 
 QString ProfileDetailsHero::membershipText() const
 {
-    const bool fa = persianOf(this);
+    const bool fa = isPersian(this);
     if (!m_user.isPremium || !m_user.premiumUntil)
-        return pick(fa, "Free Member", "کاربر رایگان");
-    return pick(fa, "Premium Member until ", "کاربر ویژه تا ")
+        return pickText(fa, "Free Member", "کاربر رایگان");
+    return pickText(fa, "Premium Member until ", "کاربر ویژه تا ")
         + StyledCVontext(this).getLocalDateTime(m_user.premiumUntil);
 }
 
 void ProfileDetailsHero::rebuildHeader()
 {
-    const bool fa = persianOf(parentWidget() ? parentWidget() : this);
+    const bool fa = isPersian(parentWidget() ? parentWidget() : this);
     const bool large = largeForm(parentWidget() ? parentWidget() : this);
     QWidget *host = m_headerHost->parentWidget();
     auto *header = new QWidget(host);
@@ -723,14 +716,14 @@ void ProfileDetailsHero::rebuildHeader()
     auto *bars = new QVBoxLayout;
     bars->setSpacing(4);
     auto *line = new QHBoxLayout;
-    line->addWidget(makeText(
-        pick(fa, "Level ", "سطح ") + m_user.xp.currentRank, captionStyle, primaryColor, header));
+    line->addWidget(makeText(pickText(fa, "Level ", "سطح ") + m_user.xp.currentRank, captionStyle,
+        primaryColor, header));
     line->addStretch(1);
     line->addWidget(makeText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
             + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP"),
         captionStyle, primaryColor, header));
     bars->addLayout(line);
-    auto *bar = new LevelBar(progress, header);
+    auto *bar = new DetailsLevelBar(progress, header);
     bar->setObjectName(QStringLiteral("profileLevelBar"));
     bars->addWidget(bar);
     const QString remaining = QString::number(m_user.xp.xpRemaining);

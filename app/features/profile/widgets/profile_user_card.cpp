@@ -19,16 +19,6 @@ namespace zuvo {
 
 namespace {
 
-QString pick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
-
-bool persianOf(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() != QLatin1String("en");
-}
-
 bool largeInsets(const QWidget *widget)
 {
     return dynamic_cast<const LargeInsets *>(&StyledCVontext(widget).insets()) != nullptr;
@@ -82,7 +72,7 @@ protected:
         p.setFont(big);
         p.drawText(upper, Qt::AlignCenter, m_rank);
         p.setFont(small);
-        p.drawText(lower, Qt::AlignCenter, pick(persianOf(this), "LVL", "سطح"));
+        p.drawText(lower, Qt::AlignCenter, pickText(isPersian(this), "LVL", "سطح"));
     }
 
 private:
@@ -90,10 +80,10 @@ private:
 };
 
 // The 8-pixel level bar; it fills from the reading start.
-class LevelBar : public QWidget
+class UserCardLevelBar : public QWidget
 {
 public:
-    LevelBar(qreal share, QWidget *parent)
+    UserCardLevelBar(qreal share, QWidget *parent)
         : QWidget(parent)
         , m_share(share)
     {
@@ -204,7 +194,7 @@ ProfileUserCard::ProfileUserCard(
     m_xp->setObjectName(QStringLiteral("profileCardXp"));
     heading->addWidget(m_xp);
     levelColumn->addLayout(heading);
-    levelColumn->addWidget(new LevelBar(progress(), content));
+    levelColumn->addWidget(new UserCardLevelBar(progress(), content));
     m_remaining = cardText([](const StyledCVontext &c) { return c.textStyle().caption(); },
         [](const StyledCVontext &c) { return c.colors().textSecondary(); }, content);
     m_remaining->setObjectName(QStringLiteral("profileCardRemaining"));
@@ -222,21 +212,21 @@ QString ProfileUserCard::nameText() const
 {
     if (!m_user.username.isEmpty())
         return m_user.username;
-    return pick(persianOf(this), "Zuvo", "زوو");
+    return pickText(isPersian(this), "Zuvo", "زوو");
 }
 
 QString ProfileUserCard::membershipText() const
 {
-    const bool fa = persianOf(this);
+    const bool fa = isPersian(this);
     if (!m_user.isPremium || !m_user.premiumUntil)
-        return pick(fa, "Free Member", "کاربر رایگان");
-    return pick(fa, "Premium Member until ", "کاربر ویژه تا ")
+        return pickText(fa, "Free Member", "کاربر رایگان");
+    return pickText(fa, "Premium Member until ", "کاربر ویژه تا ")
         + StyledCVontext(this).getLocalDateTime(m_user.premiumUntil);
 }
 
 QString ProfileUserCard::levelText() const
 {
-    return pick(persianOf(this), "Level ", "سطح ") + m_user.xp.currentRank;
+    return pickText(isPersian(this), "Level ", "سطح ") + m_user.xp.currentRank;
 }
 
 QString ProfileUserCard::xpText() const
@@ -248,7 +238,7 @@ QString ProfileUserCard::xpText() const
 QString ProfileUserCard::remainingText() const
 {
     const QString remaining = QString::number(m_user.xp.xpRemaining);
-    if (persianOf(this))
+    if (isPersian(this))
         return remaining + QString::fromUtf8(" امتیاز تا سطح ") + m_user.xp.nextRank;
     return remaining + QStringLiteral(" XP to ") + m_user.xp.nextRank + QStringLiteral(" Level");
 }

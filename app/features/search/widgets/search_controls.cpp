@@ -18,7 +18,7 @@ namespace zuvo {
 
 namespace {
 
-ZuvoSvgOptions iconOptions(qreal size, std::optional<QColor> color = std::nullopt)
+ZuvoSvgOptions searchControlIcon(qreal size, std::optional<QColor> color = std::nullopt)
 {
     ZuvoSvgOptions options;
     options.size = size;
@@ -127,8 +127,8 @@ ItemTrending::ItemTrending(QString title, QWidget *parent)
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
     m_text->setTextFormat(Qt::PlainText);
     row->addWidget(m_text, 1);
-    auto *icon
-        = new ZuvoSvg(QStringLiteral("assets/icons/search-normal.svg"), iconOptions(20), this);
+    auto *icon = new ZuvoSvg(
+        QStringLiteral("assets/icons/search-normal.svg"), searchControlIcon(20), this);
     row->addWidget(icon);
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr int kChipSpacing = 4;
 constexpr qreal kPanelRadius = 18;
 
-bool largeText(const StyledCVontext &context)
+bool filtersLargeText(const StyledCVontext &context)
 {
     return context.textStyle().title().pixelSize == LargeTextStyle::instance().title().pixelSize;
 }
@@ -107,7 +107,7 @@ ZuvoText *sectionTitle(const QString &text, QWidget *parent)
     auto *title = new ZuvoText(
         text,
         [](const StyledCVontext &c) {
-            return ZuvoTextStyle { largeText(c) ? 18 : 14, 500, {} };
+            return ZuvoTextStyle { filtersLargeText(c) ? 18 : 14, 500, {} };
         },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, parent);
     title->setObjectName(QStringLiteral("searchFilterSectionTitle"));
@@ -214,7 +214,7 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
     auto *title = new ZuvoText(
         t.filters(),
         [](const StyledCVontext &c) {
-            return ZuvoTextStyle { largeText(c) ? 16 : 12, 700, {} };
+            return ZuvoTextStyle { filtersLargeText(c) ? 16 : 12, 700, {} };
         },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
     column->addWidget(title);

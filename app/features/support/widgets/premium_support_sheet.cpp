@@ -18,7 +18,7 @@ namespace zuvo {
 
 namespace {
 
-constexpr int kPadding = 20;
+constexpr int kSheetPadding = 20;
 constexpr qreal kRadius = 24;
 constexpr int kHandleWidth = 40;
 constexpr int kHandleHeight = 4;
@@ -70,7 +70,8 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
     QWidget *parent = context;
     setObjectName(QStringLiteral("PremiumSupportSheet"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding + kHandleHeight + 8, kPadding, kPadding);
+    layout->setContentsMargins(
+        kSheetPadding, kSheetPadding + kHandleHeight + 8, kSheetPadding, kSheetPadding);
     layout->setSpacing(12);
 
     auto *scroll = new QScrollArea(this);
@@ -139,7 +140,7 @@ void PremiumSupportSheet::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(colors.border());
     p.drawRoundedRect(
-        QRectF((width() - kHandleWidth) / 2.0, kPadding / 2.0, kHandleWidth, kHandleHeight),
+        QRectF((width() - kHandleWidth) / 2.0, kSheetPadding / 2.0, kHandleWidth, kHandleHeight),
         kHandleHeight / 2.0, kHandleHeight / 2.0);
 }
 
