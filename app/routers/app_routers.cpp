@@ -175,16 +175,6 @@ namespace {
 
 using Arguments = RoutePlaceholderPage::Arguments;
 
-QString orNone(const std::optional<QString> &text)
-{
-    return text ? *text : QStringLiteral("none");
-}
-
-QString given(const std::any &extra)
-{
-    return extra.has_value() ? QStringLiteral("given") : QStringLiteral("none");
-}
-
 QString flag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -231,14 +221,20 @@ QWidget *placeholder(const char *screen, const RouteState &state, Arguments argu
     return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
 }
 
+// A list rebuilt with nothing remembered to list: only the way back.
+QWidget *nothingRememberedPage()
+{
+    ZuvoErrorStateConfig config;
+    config.showBack = true;
+    return new ZuvoErrorState(std::move(config));
+}
+
 } // namespace
 
 QHash<QString, AppRouter::Builder> AppRouters::builders()
 {
     QHash<QString, AppRouter::Builder> b;
-    b.insert(rootRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-        if (!sl().isRegistered<SplashBloc>())
-            return placeholder("SplashScreen", state);
+    b.insert(rootRouter().name, [](const RouteState &, RouteScope &scope) -> QWidget * {
         // Each build checks anew with a holder of its own.
         scope.provideNew<SplashBloc>();
         return new SplashScreen(scope.read<SplashBloc>(), SplashServices::fromRegistry());
@@ -262,57 +258,43 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         return new MainWrapperScreen(arguments.page, extraAs<AppUpdateArgs>(arguments.updateArgs));
     });
     b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-        if (!sl().isRegistered<AnimeDetailBloc>())
-            return placeholder("AnimeDetailScreen", state,
-                { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
         // A holder of its own, created at first use and closed with the route.
         scope.provideNew<AnimeDetailBloc>();
-        return new AnimeDetailScreen(state.queryOrEmpty(QStringLiteral("id")),
-            scope.read<AnimeDetailBloc>(), [] { return signedIn(); },
-            platformService<IShare>());
+        return new AnimeDetailScreen(
+            state.queryOrEmpty(QStringLiteral("id")), scope.read<AnimeDetailBloc>(),
+            [] { return signedIn(); }, platformService<IShare>());
     });
     b.insert(checkoutPaymentRouter().name, [](const RouteState &state, RouteScope &) {
         return new CheckoutPaymentScreen(
             RouteArguments::checkoutDetails(state), checkoutProfileReload());
     });
-    b.insert(paymentRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-        if (!sl().isRegistered<PaymentCubit>())
-            return placeholder("PaymentPage", state);
+    b.insert(paymentRouter().name, [](const RouteState &, RouteScope &scope) -> QWidget * {
         // Created when the page first asks for it, closed with the route.
         scope.provideNew<PaymentCubit>();
         RouteScope *owner = &scope;
         return new PaymentPage([owner] { return owner->read<PaymentCubit>(); });
     });
-    b.insert(
-        airingScheduleRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-            if (!sl().isRegistered<AiringScheduleBloc>())
-                return placeholder("AiringScheduleScreen", state);
-            // A holder of its own, closed with the route.
-            scope.provideNew<AiringScheduleBloc>();
-            return new AiringScheduleScreen(scope.read<AiringScheduleBloc>());
-        });
+    b.insert(airingScheduleRouter().name, [](const RouteState &, RouteScope &scope) -> QWidget * {
+        // A holder of its own, closed with the route.
+        scope.provideNew<AiringScheduleBloc>();
+        return new AiringScheduleScreen(scope.read<AiringScheduleBloc>());
+    });
     b.insert(
         homeSectionListRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
             const std::any arguments = homeSectionListExtra().resolve(state.extra);
             const auto args = extraAs<HomeSectionListArgs>(arguments);
-            if (!args || !sl().isRegistered<HomeSectionListBloc>())
-                return placeholder("HomeSectionListScreen", state,
-                    { { QStringLiteral("sectionArgs"), given(arguments) } });
+            if (!args)
+                return nothingRememberedPage();
             scope.provideNew<HomeSectionListBloc>();
             return new HomeSectionListScreen(*args, scope.read<HomeSectionListBloc>());
         });
-    b.insert(
-        genreSearchRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-            const auto arguments = GenreSearchArguments::from(state);
-            if (!sl().isRegistered<SearchBloc>())
-                return placeholder("GenreSearchScreen", state,
-                    { { QStringLiteral("genreId"), arguments.genreId },
-                        { QStringLiteral("genreLabel"), orNone(arguments.genreLabel) } });
-            // A search of its own, closed with the route.
-            scope.provideNew<SearchBloc>();
-            return new GenreSearchScreen(
-                arguments.genreId, arguments.genreLabel, scope.read<SearchBloc>());
-        });
+    b.insert(genreSearchRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        const auto arguments = GenreSearchArguments::from(state);
+        // A search of its own, closed with the route.
+        scope.provideNew<SearchBloc>();
+        return new GenreSearchScreen(
+            arguments.genreId, arguments.genreLabel, scope.read<SearchBloc>());
+    });
     b.insert(profileDetailsRouter().name, [](const RouteState &state, RouteScope &) {
         const auto user = extraAs<UserModel>(profileDetailsExtra().resolve(state.extra));
         if (!user || !sl().isRegistered<ProfileBloc>())
@@ -326,10 +308,6 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
                 : nullptr);
     });
     b.insert(supportRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-        if (!sl().isRegistered<FaqBloc>() || !sl().isRegistered<TicketBloc>())
-            return placeholder("SupportGateScreen", state,
-                { { QStringLiteral("openCreateForm"),
-                    flag(RouteArguments::supportOpensCreateForm(state)) } });
         scope.provideNew<FaqBloc>();
         scope.provideNew<TicketBloc>();
         // Shared: the route never closes it.
@@ -339,9 +317,7 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
             scope.read<TicketBloc>(), scope.read<FaqBloc>(),
             supportPremiumTest(scope.read<ProfileBloc>()));
     });
-    b.insert(ticketsRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-        if (!sl().isRegistered<TicketBloc>())
-            return placeholder("TicketsListScreen", state);
+    b.insert(ticketsRouter().name, [](const RouteState &, RouteScope &scope) -> QWidget * {
         scope.provideNew<TicketBloc>(
             [](TicketBloc &bloc) { bloc.add(TicketListRequestEvent { false }); });
         return new TicketsListScreen(scope.read<TicketBloc>());
@@ -357,23 +333,18 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     b.insert(QStringLiteral("ticketDetail"),
         [](const RouteState &state, RouteScope &scope) -> QWidget * {
             const QString id = state.pathParameters.value(QStringLiteral("id"));
-            if (!sl().isRegistered<TicketBloc>())
-                return placeholder("TicketDetailScreen", state, { { QStringLiteral("id"), id } });
             scope.provideNew<TicketBloc>(
                 [id](TicketBloc &bloc) { bloc.add(TicketDetailRequestEvent { id }); });
             return new TicketDetailScreen(id, scope.read<TicketBloc>(), registeredFilePicker);
         });
-    b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-        const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
-        if (!anime) {
-            // Rebuilt with no anime remembered: nothing to list, only the way back.
-            ZuvoErrorStateConfig config;
-            config.showBack = true;
-            return new ZuvoErrorState(std::move(config));
-        }
-        scope.provideNew<EpisodeBloc>();
-        return new EpisodesScreen(*anime, scope.read<EpisodeBloc>());
-    });
+    b.insert(
+        animeEpisodesRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+            const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
+            if (!anime)
+                return nothingRememberedPage();
+            scope.provideNew<EpisodeBloc>();
+            return new EpisodesScreen(*anime, scope.read<EpisodeBloc>());
+        });
     b.insert(playerRouter().name, [](const RouteState &state, RouteScope &scope) {
         const auto arguments = PlayerRouteArguments::from(state);
         // One loader per player page, closed with it.
@@ -383,13 +354,10 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     });
     b.insert(downloadRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
         const auto arguments = DownloadRouteArguments::from(state);
-        if (!sl().isRegistered<DownloadBloc>())
-            return placeholder("DownloadScreen", state,
-                { { QStringLiteral("title"), arguments.title },
-                    { QStringLiteral("jsonPlayer"), arguments.jsonPlayer } });
         // One holder per page, closed with it.
         scope.provideNew<DownloadBloc>();
-        return new DownloadScreen(arguments.title, arguments.jsonPlayer, scope.read<DownloadBloc>());
+        return new DownloadScreen(
+            arguments.title, arguments.jsonPlayer, scope.read<DownloadBloc>());
     });
     b.insert(downloadLocalAnimeRouter().name, [](const RouteState &state, RouteScope &) {
         return placeholder("DownloadLocalScreen", state,

@@ -1,10 +1,12 @@
 // The detail page through the real route table against the fake service.
 #include "anime_detail/anime_detail_fixture.h"
 #include "core/desktop/selection_haptic.h"
+#include "core/extension/extensions.h"
 #include "core/utils/date_format.h"
 #include "core/widgets/anime_episode_countdown_banner.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
@@ -12,10 +14,19 @@
 #include "features/anime_detail/widgets/anime_detail_hero.h"
 #include "features/anime_detail/widgets/anime_detail_sheets.h"
 #include "features/anime_detail/widgets/anime_detail_shimmer.h"
+#include "features/search/bloc/search_bloc.h"
+#include "features/search/data/datasource/search_datasource.h"
+#include "features/search/data/repository/search_repository.h"
+#include "features/search/genre_search_screen.h"
 #include "l10n/app_localizations.h"
+#include "routers/app_navigator.h"
+#include "routers/app_router.h"
+#include "routers/app_routers.h"
 #include "style/theme_controller.h"
 #include "support/counting_haptic.h"
+#include "support/fake_service/search_routes.h"
 
+#include <QClipboard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -261,6 +272,124 @@ TEST_F(AnimeDetailPage, APlaceholderThatDoesNotScrollAndWhoseBackArrowPops)
     EXPECT_TRUE(shimmer->findChildren<QScrollArea *>().isEmpty());
     click(shimmer->backButton());
     ASSERT_TRUE(waitFor([&] { return !host->findChild<AnimeDetailScreen *>(); }));
+}
+
+TEST_F(AnimeDetailPage, CopyLinkPutsTheShareLinkOnTheClipboardAndCloses)
+{
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a2"), false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    click(screen->shareButton());
+    QWidget *copy = sheetChild<QWidget>("copyRow");
+    ASSERT_TRUE(copy);
+    click(copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), screen->shareLink());
+    EXPECT_TRUE(screen->shareLink().endsWith(QStringLiteral("/a/a2?lang=en")));
+    ASSERT_TRUE(waitFor([&] { return snack() == QStringLiteral("Link copied"); }));
+    ASSERT_TRUE(waitFor([&] {
+        const QList<ZuvoBottomSheet *> sheets = root->findChildren<ZuvoBottomSheet *>();
+        return std::none_of(sheets.begin(), sheets.end(),
+            [](const ZuvoBottomSheet *sheet) { return sheet->isVisible(); });
+    }));
+}
+
+TEST_F(AnimeDetailPage, RetryOnTheErrorViewLoadsAgain)
+{
+    detail->faults["detail"].errorStatus = 500;
+    AnimeDetailScreen *screen = new AnimeDetailScreen(
+        QStringLiteral("a2"), sl().get<AnimeDetailBloc>(), [] { return signedOut(); }, nullptr,
+        nullptr);
+    root.reset(screen);
+    ThemeController::install(screen)->set(true, QStringLiteral("en"));
+    screen->resize(1100, 800);
+    screen->show();
+    ASSERT_TRUE(waitFor([&] { return screen->body() == AnimeDetailScreen::Body::error; }));
+    const int asked = detailTargets().size();
+    EXPECT_GE(asked, 1);
+    auto *error = qobject_cast<ZuvoErrorState *>(screen->bodyView());
+    ASSERT_TRUE(error && error->retryButton());
+
+    detail->faults.remove("detail");
+    click(error->retryButton());
+    ASSERT_TRUE(waitFor([&] { return screen->body() == AnimeDetailScreen::Body::loaded; }));
+    EXPECT_EQ(detailTargets().size(), asked + 1);
+    EXPECT_EQ(detailTargets().last(), QStringLiteral("anime/a2?lang=en"));
+}
+
+TEST_F(AnimeDetailPage, AGenreChipOpensThatGenresResults)
+{
+    std::shared_ptr<fake::SearchFakeState> search = fake::registerSearchRoutes(service, catalogue);
+    ServiceLocator *locator = &sl();
+    locator->registerFactory<SearchBloc>([this] {
+        return std::make_shared<SearchBloc>(std::make_shared<SearchRepositoryIMPL>(
+            std::make_shared<SearchDatasourceIMPL>(client, cacheOptions)));
+    });
+    root = std::make_unique<QWidget>();
+    root->resize(1100, 800);
+    auto *layout = new QVBoxLayout(root.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    ThemeController::install(root.get())->set(true, QStringLiteral("en"));
+    auto *navigator = new AppNavigator(root.get());
+    layout->addWidget(navigator);
+    router = new AppRouter(RouteTable(AppRouters::routes()), AppRouters::builders(),
+        RouteGuard([] { return signedOut(); }, [] { return std::optional<bool>(); }), navigator,
+        navigator);
+    root->show();
+    wait(router->push(animeDetailLocation(QStringLiteral("a2"))));
+    auto *screen = screenOf<AnimeDetailScreen>(router);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitFor([&] { return screen->body() == AnimeDetailScreen::Body::loaded; }));
+    const QList<AnimeGenre> genres = screen->hero()->record().genres;
+    ASSERT_FALSE(genres.isEmpty());
+    auto *row = screen->findChild<QWidget *>(QStringLiteral("detailGenres"));
+    ASSERT_TRUE(row);
+    const QList<ZuvoContainedButton *> chips = row->findChildren<ZuvoContainedButton *>();
+    ASSERT_EQ(chips.size(), genres.size());
+    // The chip of the last genre, whatever its place in the row.
+    if (auto *scroll = screen->findChild<QScrollArea *>())
+        scroll->ensureWidgetVisible(chips.last());
+    click(chips.last());
+
+    GenreSearchScreen *results = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (results = screenOf<GenreSearchScreen>(router)) != nullptr; }));
+    EXPECT_EQ(results->genreId(), genres.last().id);
+    EXPECT_EQ(results->genreLabel().value_or(QString()), genres.last().label);
+    // The results come from a search filtered by that genre.
+    ASSERT_TRUE(waitFor([&] {
+        for (const fake::FakeRequest &request : service.requests())
+            if (request.path == u"/api/v1/search"
+                && QUrl::fromPercentEncoding(request.target).contains(genres.last().id))
+                return true;
+        return false;
+    }));
+}
+
+TEST(AnimeDetailTables, InfoChipsFollowALiveThemeSwitch)
+{
+    QWidget root;
+    root.resize(600, 200);
+    auto *layout = new QVBoxLayout(&root);
+    ThemeController *theme = ThemeController::install(&root);
+    theme->set(false, QStringLiteral("en"));
+    auto *grid = new AnimeDetailInfoGrid(
+        { { QStringLiteral("Episodes"), QStringLiteral("assets/icons/play.svg"),
+            QStringLiteral("12") } },
+        &root);
+    layout->addWidget(grid);
+    root.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->chips().size(), 1);
+    QWidget *chip = grid->chips().first();
+    // Inside the outline, beside the value.
+    auto fill = [chip] {
+        return chip->grab().toImage().pixelColor(chip->width() - 5, chip->height() / 2);
+    };
+    const QColor light = fill();
+    EXPECT_EQ(light, StyledCVontext(chip).colors().surface());
+    theme->set(true, QStringLiteral("en"));
+    QCoreApplication::processEvents();
+    EXPECT_NE(fill(), light);
+    EXPECT_EQ(fill(), StyledCVontext(chip).colors().surface());
 }
 
 TEST(AnimeDetailTables, HeroSizing)

@@ -4,21 +4,42 @@
 #include "core/utils/bloc.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "features/airing_schedule/airing_schedule_screen.h"
+#include "features/airing_schedule/bloc/airing_schedule_bloc.h"
+#include "features/anime_detail/anime_detail_screen.h"
+#include "features/anime_detail/bloc/anime_detail_bloc.h"
+#include "features/anime_detail/data/repository/anime_detail_repository.h"
+#include "features/download/bloc/download_bloc.h"
+#include "features/download/data/repository/download_repository.h"
+#include "features/download/download_screen.h"
 #include "features/episodes/data/repository/episode_repository.h"
 #include "features/episodes/episodes_screen.h"
+#include "features/home/data/repository/home_repository.h"
+#include "features/home/data/repository/home_section_list_repository.h"
+#include "features/home_section_list/bloc/home_section_list_bloc.h"
+#include "features/home_section_list/home_section_list_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/player/zuvo_player_entry.h"
 #include "features/profile_completion/profile_completion_screen.h"
+#include "features/search/bloc/search_bloc.h"
+#include "features/search/data/repository/search_repository.h"
+#include "features/search/genre_search_screen.h"
 #include "features/settings/settings_screen.h"
+#include "features/splash/bloc/splash_bloc.h"
+#include "features/splash/data/repository/splash_repository.h"
+#include "features/splash/splash_screen.h"
+#include "features/support/bloc/faq_bloc.h"
+#include "features/support/data/repository/faq_repository.h"
+#include "features/support/support_gate_screen.h"
 #include "features/tickets/bloc/ticket_bloc.h"
-#include "routers/app_navigator.h"
-#include "routers/app_router.h"
-#include "routers/app_routers.h"
 #include "features/tickets/data/repository/ticket_repository.h"
 #include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/tickets_list_screen.h"
+#include "routers/app_navigator.h"
+#include "routers/app_router.h"
+#include "routers/app_routers.h"
 #include "routers/route_arguments.h"
 #include "routers/route_page.h"
 #include "support/wait.h"
@@ -115,7 +136,14 @@ protected:
         return router;
     }
 
-    AppRouter *appRouter() { return makeRouter(AppRouters::routes(), AppRouters::builders()); }
+    // Every route's holder, unless the test registered its own first.
+    static void registerSilentHolders();
+
+    AppRouter *appRouter()
+    {
+        registerSilentHolders();
+        return makeRouter(AppRouters::routes(), AppRouters::builders());
+    }
 
     static RoutePlaceholderPage *placeholderOf(AppRouter *router)
     {
@@ -127,17 +155,19 @@ protected:
     QWidget *m_host = nullptr;
 };
 
+// An answer that never comes: the screens stay as they are built and nothing reaches a service.
+template <typename T> QCoro::Task<DataState<T>> never()
+{
+    co_await QCoro::sleepFor(std::chrono::hours(1));
+    co_return DataState<T>::failure(ZuvoException::custom(QString(), QString()));
+}
+
 // Records what the ticket screens ask and never answers.
 class SilentTicketRepository : public ITicketRepository
 {
 public:
     QStringList asked;
 
-    template <typename T> static QCoro::Task<DataState<T>> never()
-    {
-        co_await QCoro::sleepFor(std::chrono::hours(1));
-        co_return DataState<T>::failure(ZuvoException::custom(QString(), QString()));
-    }
     QCoro::Task<DataState<QList<TicketModel>>> getTickets() override
     {
         asked << QStringLiteral("list");
@@ -168,6 +198,196 @@ public:
     }
 };
 
+class SilentSplashRepository : public ISplashRepository
+{
+public:
+    QCoro::Task<DataState<VersionCheckModel>> checkWindowsVersion(QString, QString) override
+    {
+        return never<VersionCheckModel>();
+    }
+};
+
+class SilentAnimeDetailRepository : public IAnimeDetailRepository
+{
+public:
+    QCoro::Task<DataState<AnimeDetailModel>> animeDetail(
+        QString, QString, std::shared_ptr<CancelToken>) override
+    {
+        return never<AnimeDetailModel>();
+    }
+    QCoro::Task<DataState<FavoriteStatusModel>> getFavoriteStatus(QString) override
+    {
+        return never<FavoriteStatusModel>();
+    }
+    QCoro::Task<DataState<FavoriteStatusModel>> addToFavorite(QString) override
+    {
+        return never<FavoriteStatusModel>();
+    }
+    QCoro::Task<DataState<bool>> removeFromFavoriteByAnimeId(QString) override
+    {
+        return never<bool>();
+    }
+    QCoro::Task<DataState<UserRatingStatusModel>> getUserRating(QString) override
+    {
+        return never<UserRatingStatusModel>();
+    }
+    QCoro::Task<DataState<UserRatingStatusModel>> submitUserRating(QString, double) override
+    {
+        return never<UserRatingStatusModel>();
+    }
+    QCoro::Task<DataState<UserRatingStatusModel>> removeUserRating(QString) override
+    {
+        return never<UserRatingStatusModel>();
+    }
+    QCoro::Task<DataState<AnimeDetailDlModel>> animeDetailCatch(QString) override
+    {
+        return never<AnimeDetailDlModel>();
+    }
+};
+
+class SilentPlans : public GetPlansUseCase
+{
+public:
+    SilentPlans()
+        : GetPlansUseCase(nullptr)
+    { }
+    QCoro::Task<DataState<QList<PlanEntity>>> call(QString) override
+    {
+        return never<QList<PlanEntity>>();
+    }
+};
+
+class SilentHomeRepository : public IHomeRepository
+{
+public:
+    QCoro::Task<DataState<QList<AnimeModel>>> slider(QString, bool) override
+    {
+        return never<QList<AnimeModel>>();
+    }
+    QCoro::Task<DataState<AnimeHomeModel>> fetchHomeSections(QString, bool) override
+    {
+        return never<AnimeHomeModel>();
+    }
+    QCoro::Task<DataState<QList<AnimeModel>>> fetchAiringDay(QString, QString, bool) override
+    {
+        return never<QList<AnimeModel>>();
+    }
+};
+
+class SilentSectionList : public IHomeSectionListRepository
+{
+public:
+    QCoro::Task<DataState<PaginationModel<AnimeModel>>> loadInitial(QString, HomeListQuery) override
+    {
+        return never<PaginationModel<AnimeModel>>();
+    }
+    QCoro::Task<DataState<PaginationModel<AnimeModel>>> loadNext(QString, HomeListQuery) override
+    {
+        return never<PaginationModel<AnimeModel>>();
+    }
+    bool isFetching() const override { return false; }
+};
+
+class SilentSearchRepository : public ISearchRepository
+{
+public:
+    QCoro::Task<DataState<PaginationModel<AnimeModel>>> searchInitial(
+        QString, QString, SearchFilters) override
+    {
+        return never<PaginationModel<AnimeModel>>();
+    }
+    QCoro::Task<DataState<PaginationModel<AnimeModel>>> searchNext(QString, QString) override
+    {
+        return never<PaginationModel<AnimeModel>>();
+    }
+    QCoro::Task<DataState<QList<GenreModel>>> getGenres(QString) override
+    {
+        return never<QList<GenreModel>>();
+    }
+    QCoro::Task<DataState<QList<AnimeModel>>> getPopular(QString) override
+    {
+        return never<QList<AnimeModel>>();
+    }
+    void resetSearchSession() override { }
+    void cancelInFlightSearch() override { }
+    bool isFetching() const override { return false; }
+};
+
+class SilentFaqRepository : public IFaqRepository
+{
+public:
+    QCoro::Task<DataState<QList<FaqModel>>> getFaqs(QString) override
+    {
+        return never<QList<FaqModel>>();
+    }
+};
+
+class SilentDownloadRepository : public IDownloadRepository
+{
+public:
+    QCoro::Task<DataState<HardsubPlayerModel>> getUrl(QString) override
+    {
+        return never<HardsubPlayerModel>();
+    }
+};
+
+// An episode list that never arrives: the screen only needs its holder.
+class SilentEpisodes : public IEpisodeRepository
+{
+public:
+    QCoro::Task<DataState<QList<AnimeEpisodeModel>>> episodes(
+        QString, QString, std::shared_ptr<CancelToken>) override
+    {
+        co_return DataState<QList<AnimeEpisodeModel>>::success({});
+    }
+    QCoro::Task<bool> sendWatchProgress(QString, EpisodeProgressRequest) override
+    {
+        co_return false;
+    }
+    QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
+        QString, EpisodeProgressRequest) override
+    {
+        co_return WatchProgressDelivery::failed;
+    }
+};
+
+template <typename Holder> void registerUnlessGiven(std::function<std::shared_ptr<Holder>()> make)
+{
+    if (!sl().isRegistered<Holder>())
+        sl().registerFactory<Holder>(std::move(make));
+}
+
+void RouterFixture::registerSilentHolders()
+{
+    registerUnlessGiven<SplashBloc>([] {
+        return std::make_shared<SplashBloc>(
+            AppVersionInfo {}, std::make_shared<SilentSplashRepository>(), nullptr);
+    });
+    registerUnlessGiven<AnimeDetailBloc>([] {
+        return std::make_shared<AnimeDetailBloc>(std::make_shared<SilentAnimeDetailRepository>());
+    });
+    registerUnlessGiven<PaymentCubit>(
+        [] { return std::make_shared<PaymentCubit>(std::make_shared<SilentPlans>()); });
+    registerUnlessGiven<AiringScheduleBloc>([] {
+        return std::make_shared<AiringScheduleBloc>(std::make_shared<SilentHomeRepository>());
+    });
+    registerUnlessGiven<HomeSectionListBloc>([] {
+        return std::make_shared<HomeSectionListBloc>(std::make_shared<SilentSectionList>());
+    });
+    registerUnlessGiven<SearchBloc>(
+        [] { return std::make_shared<SearchBloc>(std::make_shared<SilentSearchRepository>()); });
+    registerUnlessGiven<FaqBloc>(
+        [] { return std::make_shared<FaqBloc>(std::make_shared<SilentFaqRepository>()); });
+    registerUnlessGiven<TicketBloc>(
+        [] { return std::make_shared<TicketBloc>(std::make_shared<SilentTicketRepository>()); });
+    registerUnlessGiven<DownloadBloc>([] {
+        return std::make_shared<DownloadBloc>(std::make_shared<SilentDownloadRepository>());
+    });
+    registerUnlessGiven<EpisodeBloc>(
+        [] { return std::make_shared<EpisodeBloc>(std::make_shared<SilentEpisodes>()); });
+    registerUnlessGiven<ZuvoPlayerBloc>([] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
+}
+
 UserModel user(qint64 id, const char *name)
 {
     UserModel model;
@@ -183,13 +403,100 @@ AnimeDetailModel anime(const char *id)
     return model;
 }
 
+// The screen's arguments as text, or nothing when the page holds another screen.
+using ScreenReading = std::function<std::optional<QString>(QWidget *)>;
+
+template <typename Screen>
+ScreenReading screenOf(std::function<QString(const Screen &)> arguments = {})
+{
+    return [arguments](QWidget *widget) -> std::optional<QString> {
+        const auto *screen = qobject_cast<Screen *>(widget);
+        if (!screen)
+            return std::nullopt;
+        return arguments ? arguments(*screen) : QString();
+    };
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
 TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
 {
     // Signed in, gate not yet known: the guard lets every location through.
     m_session.notifier.setValue(true);
+    // The ticket screens' requests are recorded; every other holder stays silent.
+    auto tickets = std::make_shared<SilentTicketRepository>();
+    sl().registerFactory<TicketBloc>([tickets] { return std::make_shared<TicketBloc>(tickets); });
     AppRouter *router = appRouter();
-    using Args = RoutePlaceholderPage::Arguments;
+    HomeSectionListArgs section;
+    section.query = HomeListQuery::latestEpisode;
+    section.title = QStringLiteral("Latest");
     struct Case
+    {
+        QString location;
+        std::any extra;
+        const char *route;
+        ScreenReading read;
+        QString arguments;
+    };
+    const QList<Case> cases = {
+        { "/", {}, "/", screenOf<SplashScreen>(), "" },
+        { "/mainWrapper/animeDetail?id=123", {}, "animeDetail",
+            screenOf<AnimeDetailScreen>([](const auto &s) { return s.animeId(); }), "123" },
+        { "/mainWrapper/payment", {}, "payment", screenOf<PaymentPage>(), "" },
+        { "/mainWrapper/airingSchedule", {}, "airingSchedule", screenOf<AiringScheduleScreen>(),
+            "" },
+        { "/mainWrapper/homeSectionList", section, "homeSectionList",
+            screenOf<HomeSectionListScreen>([](const auto &s) { return s.args().title; }),
+            "Latest" },
+        // An extra that is not a section has nothing to list.
+        { "/mainWrapper/homeSectionList", std::any(1), "homeSectionList",
+            screenOf<ZuvoErrorState>(), "" },
+        { "/mainWrapper/genreSearch?genreLabel=Action", {}, "genreSearch",
+            screenOf<GenreSearchScreen>(
+                [](const auto &s) { return s.genreId() + '|' + s.genreLabel().value_or("none"); }),
+            "|Action" },
+        { "/mainWrapper/genreSearch?genreId=4", {}, "genreSearch",
+            screenOf<GenreSearchScreen>(
+                [](const auto &s) { return s.genreId() + '|' + s.genreLabel().value_or("none"); }),
+            "4|none" },
+        { "/mainWrapper/support?intent=create", {}, "support",
+            screenOf<SupportGateScreen>([](const auto &s) { return yesNo(s.opensCreateForm()); }),
+            "yes" },
+        { "/mainWrapper/support", {}, "support",
+            screenOf<SupportGateScreen>([](const auto &s) { return yesNo(s.opensCreateForm()); }),
+            "no" },
+        { "/mainWrapper/support?intent=Create", {}, "support",
+            screenOf<SupportGateScreen>([](const auto &s) { return yesNo(s.opensCreateForm()); }),
+            "no" },
+        { "/mainWrapper/tickets", {}, "tickets", screenOf<TicketsListScreen>(), "" },
+        { "/mainWrapper/tickets/42", {}, "ticketDetail",
+            screenOf<TicketDetailScreen>([](const auto &s) { return s.ticketId(); }), "42" },
+        { "/download?title=T&jsonPlayer=https%3A%2F%2Fm%2Fa%2520b.json", {}, "download",
+            screenOf<DownloadScreen>(
+                [](const auto &s) { return s.title() + '|' + s.jsonPlayer(); }),
+            "T|https://m/a%20b.json" },
+        { "/download", {}, "download", screenOf<DownloadScreen>([](const auto &s) {
+             return s.title() + '|' + s.jsonPlayer();
+         }),
+            "|" },
+    };
+    for (const Case &c : cases) {
+        wait(router->push(c.location, c.extra));
+        RoutePage *page = router->currentPage();
+        ASSERT_NE(page, nullptr) << c.location.toStdString();
+        EXPECT_EQ(page->state().name, QString::fromLatin1(c.route)) << c.location.toStdString();
+        EXPECT_EQ(c.read(page->screen()), std::optional(c.arguments)) << c.location.toStdString();
+    }
+    // The ticket screens' routes send their first requests.
+    EXPECT_TRUE(tickets->asked.contains("list"));
+    EXPECT_TRUE(tickets->asked.contains("detail 42"));
+
+    // Screens still to come show what they were given.
+    using Args = RoutePlaceholderPage::Arguments;
+    struct PlaceholderCase
     {
         QString location;
         std::any extra;
@@ -197,30 +504,9 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         const char *route;
         Args arguments;
     };
-    const QList<Case> cases = {
-        { "/", {}, "SplashScreen", "/", {} },
-        { "/mainWrapper/animeDetail?id=123", {}, "AnimeDetailScreen", "animeDetail",
-            { { "id", "123" } } },
-        { "/mainWrapper/payment", {}, "PaymentPage", "payment", {} },
-        { "/mainWrapper/airingSchedule", {}, "AiringScheduleScreen", "airingSchedule", {} },
-        { "/mainWrapper/homeSectionList", std::any(1), "HomeSectionListScreen", "homeSectionList",
-            { { "sectionArgs", "given" } } },
-        { "/mainWrapper/genreSearch?genreLabel=Action", {}, "GenreSearchScreen", "genreSearch",
-            { { "genreId", "" }, { "genreLabel", "Action" } } },
-        { "/mainWrapper/genreSearch?genreId=4", {}, "GenreSearchScreen", "genreSearch",
-            { { "genreId", "4" }, { "genreLabel", "none" } } },
+    const QList<PlaceholderCase> placeholders = {
         { "/mainWrapper/profileDetails", user(3, "ali"), "ProfileDetailsScreen", "profileDetails",
             { { "user", "ali #3" } } },
-        { "/mainWrapper/support?intent=create", {}, "SupportGateScreen", "support",
-            { { "openCreateForm", "true" } } },
-        { "/mainWrapper/support", {}, "SupportGateScreen", "support",
-            { { "openCreateForm", "false" } } },
-        { "/mainWrapper/support?intent=Create", {}, "SupportGateScreen", "support",
-            { { "openCreateForm", "false" } } },
-        { "/download?title=T&jsonPlayer=https%3A%2F%2Fm%2Fa%2520b.json", {}, "DownloadScreen",
-            "download", { { "title", "T" }, { "jsonPlayer", "https://m/a%20b.json" } } },
-        { "/download", {}, "DownloadScreen", "download",
-            { { "title", "" }, { "jsonPlayer", "" } } },
         { "/downloadLocalAnime?offline=true", {}, "DownloadLocalScreen", "downloadLocalAnime",
             { { "offline", "true" } } },
         { "/downloadLocalAnime?offline=1", {}, "DownloadLocalScreen", "downloadLocalAnime",
@@ -229,12 +515,7 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
             "downloadLocalAnimeDetail",
             { { "animeId", "a1" }, { "title", "" }, { "offline", "true" } } },
     };
-    // The new-ticket form is a real screen and the player holds its loader: they only need
-    // their state holders.
-    auto tickets = std::make_shared<SilentTicketRepository>();
-    sl().registerFactory<TicketBloc>([tickets] { return std::make_shared<TicketBloc>(tickets); });
-    sl().registerFactory<ZuvoPlayerBloc>([] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
-    for (const Case &c : cases) {
+    for (const PlaceholderCase &c : placeholders) {
         wait(router->push(c.location, c.extra));
         RoutePlaceholderPage *screen = placeholderOf(router);
         ASSERT_NE(screen, nullptr) << c.location.toStdString();
@@ -262,13 +543,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     EXPECT_EQ(player->episodeId, std::nullopt);
     EXPECT_NE(dynamic_cast<HardSubPlayerInfo *>(player->info.get()), nullptr);
     EXPECT_EQ(player->title, QStringLiteral("-"));
-    // The ticket screens are real, each with its own holder and its route's first request.
-    wait(router->push(QStringLiteral("/mainWrapper/tickets")));
-    EXPECT_NE(qobject_cast<TicketsListScreen *>(router->currentPage()->screen()), nullptr);
-    EXPECT_TRUE(tickets->asked.contains("list"));
-    wait(router->push(QStringLiteral("/mainWrapper/tickets/42")));
-    EXPECT_NE(qobject_cast<TicketDetailScreen *>(router->currentPage()->screen()), nullptr);
-    EXPECT_TRUE(tickets->asked.contains("detail 42"));
     wait(router->push(QStringLiteral("/mainWrapper/settings")));
     ASSERT_NE(router->currentPage(), nullptr);
     EXPECT_NE(qobject_cast<SettingsScreen *>(router->currentPage()->screen()), nullptr);
@@ -284,12 +558,11 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         = { { user(7, "sara"), 7 }, { std::any(QStringLiteral("not a user")), std::nullopt } };
     for (const auto &[extra, id] : completions) {
         wait(router->push(QStringLiteral("/profileCompletion"), extra));
-        auto *completion
-            = qobject_cast<ProfileCompletionScreen *>(router->currentPage()->screen());
+        auto *completion = qobject_cast<ProfileCompletionScreen *>(router->currentPage()->screen());
         ASSERT_NE(completion, nullptr);
         EXPECT_EQ(router->currentPage()->state().name, QStringLiteral("profileCompletion"));
-        EXPECT_EQ(completion->startUser() ? std::optional(completion->startUser()->id)
-                                          : std::nullopt,
+        EXPECT_EQ(
+            completion->startUser() ? std::optional(completion->startUser()->id) : std::nullopt,
             id);
     }
 
@@ -339,30 +612,6 @@ TEST_F(RouterFixture, EachPlayerPageHasItsOwnLoaderClosedWithIt)
     EXPECT_FALSE(first->isClosed());
     EXPECT_EQ(loaderOf(), first);
 }
-
-namespace {
-
-// An episode list that never arrives: the screen only needs its holder.
-class SilentEpisodes : public IEpisodeRepository
-{
-public:
-    QCoro::Task<DataState<QList<AnimeEpisodeModel>>> episodes(
-        QString, QString, std::shared_ptr<CancelToken>) override
-    {
-        co_return DataState<QList<AnimeEpisodeModel>>::success({});
-    }
-    QCoro::Task<bool> sendWatchProgress(QString, EpisodeProgressRequest) override
-    {
-        co_return false;
-    }
-    QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
-        QString, EpisodeProgressRequest) override
-    {
-        co_return WatchProgressDelivery::failed;
-    }
-};
-
-} // namespace
 
 TEST_F(RouterFixture, RememberedExtrasAreKeptPerRoute)
 {
@@ -538,6 +787,7 @@ TEST_F(RouterFixture, ARouterDestroyedWhileNavigationsWaitLetsThemEnd)
 {
     zuvo::detail::AsyncSignal answered;
     m_host = new QWidget;
+    registerSilentHolders();
     auto *router = new AppRouter(RouteTable(AppRouters::routes()), AppRouters::builders(),
         RouteGuard([&answered] { return answerWhenFired(&answered); },
             [] { return std::optional<bool>(); }),
@@ -608,6 +858,7 @@ namespace {
 TEST_F(RouterFixture, ControlsOpenLocationsThroughTheRootRouter)
 {
     m_host = new QWidget;
+    registerSilentHolders();
     AppRouter *router = AppRouters::createRouter(m_host);
     ASSERT_TRUE(QTest::qWaitFor([router] { return router->currentPage() != nullptr; }, 30000));
     // What a card does when it is tapped.

@@ -56,6 +56,22 @@ protected:
     QTemporaryDir dir;
 };
 
+TEST(ComposerHint, ThePersianHintIsDrawnOnceByTheBoxItself)
+{
+    NoticeRoot root(QStringLiteral("fa"));
+    auto *controller = new TextEditingController(root.root.get());
+    auto *composer = new TicketReplyComposer(
+        controller, false, 0, [](QString, QStringList) {},
+        []() -> IFilePicker * { return nullptr; });
+    root.pushPage(composer);
+    ASSERT_TRUE(QTest::qWaitFor([composer] { return composer->isVisible(); }, 20000));
+    QPlainTextEdit *box = composer->messageField()->textEdit();
+    ASSERT_TRUE(box);
+    // The box's own hint, on its start side; the toolkit's placeholder would draw a second one.
+    EXPECT_TRUE(box->placeholderText().isEmpty());
+    EXPECT_EQ(box->accessibleDescription(), QString::fromUtf8("پیام خود را بنویسید..."));
+}
+
 TEST_F(ComposerTest, PdfAloneEnablesSendWithoutAThumbnail)
 {
     EXPECT_FALSE(composer->sendButton()->isSendEnabled());

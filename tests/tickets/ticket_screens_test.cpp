@@ -154,7 +154,9 @@ TEST(TicketConversationRows, SeparatorsByLocalDayAndAroundUndatedMessages)
         QStringList({ "[Today]", "a", "b", "c" }));
     EXPECT_EQ(rows({ message("a", false, yesterday), message("b", true, std::nullopt),
                   message("c", false, yesterday), message("d", true, now) }),
-        QStringList({ "[Yesterday]", "a", "[]", "b", "[Yesterday]", "c", "[Today]", "d" }));
+        QStringList({ "[Yesterday]", "a", "b", "[Yesterday]", "c", "[Today]", "d" }));
+    EXPECT_EQ(rows({ message("a", false, std::nullopt), message("b", true, now) }),
+        QStringList({ "a", "[Today]", "b" }));
     EXPECT_TRUE(rows({}).isEmpty());
 }
 

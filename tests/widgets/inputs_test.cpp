@@ -20,7 +20,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QScroller>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -328,6 +330,45 @@ TEST(AppScrollBehavior, ScrollAreasDragWithTheMouseButTextBoxesDoNot)
     QPlainTextEdit text;
     text.ensurePolished();
     EXPECT_FALSE(QScroller::hasScroller(text.viewport()));
+}
+
+TEST(AppScrollBehavior, ScrollBarsAreThinWithoutArrowsAndFollowTheTheme)
+{
+    AppScrollBehavior::install();
+    test::ThemedRoot themed(false);
+    auto *area = new QScrollArea;
+    auto *content = new QWidget;
+    content->setFixedSize(100, 3000);
+    area->setWidget(content);
+    area->setFixedSize(300, 300);
+    themed.pushPage(area);
+    QScrollBar *bar = area->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }, 20000));
+    EXPECT_EQ(bar->width(), 10);
+
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.pageStep = bar->pageStep();
+    option.sliderPosition = bar->maximum();
+    auto part = [&](QStyle::SubControl control) {
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    };
+    EXPECT_TRUE(part(QStyle::SC_ScrollBarSubLine).isEmpty());
+    EXPECT_TRUE(part(QStyle::SC_ScrollBarAddLine).isEmpty());
+    // At the end the thumb reaches the bar's very end: no arrow takes room.
+    const QRect thumb = part(QStyle::SC_ScrollBarSlider);
+    EXPECT_EQ(thumb.bottom(), bar->rect().bottom());
+    EXPECT_GT(thumb.height(), 0);
+
+    bar->setValue(bar->maximum());
+    auto thumbColour = [&] { return bar->grab().toImage().pixelColor(thumb.center()); };
+    const QColor light = thumbColour();
+    ThemeController::of(themed.root.get())->set(true, QStringLiteral("en"));
+    QCoreApplication::processEvents();
+    EXPECT_NE(thumbColour(), light);
 }
 
 } // namespace

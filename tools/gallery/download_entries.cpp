@@ -66,7 +66,7 @@ QWidget *modalPage(DownloadLinksHolder *holder)
               galleryServer("m4", 4, "Premium", false, true) };
     config.probeSize = gallerySize;
     config.jsonPlayer = QStringLiteral("https://m1.example/list.json");
-    config.title = QStringLiteral("One Piece — Episode 1071");
+    config.title = QStringLiteral("Sky Lanterns of the Northern Coast — Episode 1071");
     layout->addWidget(new DownloadModal(config, page));
     return page;
 }

@@ -65,7 +65,7 @@ QWidget *downloadPage(StillRepository::Answer answer)
     const QString address = QStringLiteral("https://")
         + AppConstant::mirrorHost(AppConstant::thirdServer)
         + QStringLiteral("/hardsub/one-piece-1071.json");
-    return new DownloadScreen(QStringLiteral("One Piece — Episode 1071"), address, bloc);
+    return new DownloadScreen(QStringLiteral("Sky Lanterns of the Northern Coast — Episode 1071"), address, bloc);
 }
 
 } // namespace

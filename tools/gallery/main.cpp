@@ -5,6 +5,7 @@
 #include "image_server.h"
 #include "platform_registrant.h"
 
+#include "core/behavior/app_scroll_behavior.h"
 #include "core/network/service_origin.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_cached_network_image.h"
@@ -33,6 +34,8 @@ int main(int argc, char **argv)
         qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toLocal8Bit());
     QApplication app(argc, argv);
     zuvo::registerPlatformServices();
+    // The program's scroll behaviour, so scroll bars look as they do in the app.
+    zuvo::AppScrollBehavior::install();
     QTextStream out(stdout);
     if (argc < 2) {
         out << "usage: zuvo-gallery <output folder> [name filter]\n";

@@ -37,7 +37,7 @@ DesktopVideoPlayer *stillPlayer(const std::function<void(DesktopVideoPlayerState
     auto *player = new DesktopVideoPlayer(QStringLiteral("e1"),
         std::make_shared<HardSubPlayerInfo>(
             EpisodeVideoQualities {}, std::nullopt, std::nullopt, QList<EpisodeSegmentModel> {}),
-        std::nullopt, QStringLiteral("Frieren: Beyond Journey's End — Episode 12"), nullptr,
+        std::nullopt, QStringLiteral("The Clockmaker's Last Winter — Episode 12"), nullptr,
         std::move(deps));
     DesktopVideoPlayerState &state = *player->state();
     state.setDuration(std::chrono::seconds(1422));

@@ -1,13 +1,132 @@
 #include "core/behavior/app_scroll_behavior.h"
 
+#include "core/extension/extensions.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QScrollBar>
 #include <QScroller>
+#include <QStyleOptionSlider>
 #include <QTextEdit>
 
 namespace zuvo {
+
+namespace {
+
+constexpr int scrollBarExtent = 10;
+constexpr qreal scrollBarThumbWidth = 6;
+constexpr int scrollBarThumbMinLength = 32;
+
+// The app's scroll bar: a thin rounded thumb in the theme's secondary text colour over no track,
+// without arrow buttons; the whole bar pages and the thumb drags as usual.
+class AppScrollBarStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return scrollBarExtent;
+        if (metric == PM_ScrollBarSliderMin)
+            return scrollBarThumbMinLength;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+        const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        const QRect whole = bar->rect;
+        const bool horizontal = bar->orientation == Qt::Horizontal;
+        const int length = horizontal ? whole.width() : whole.height();
+        const qint64 range = qint64(bar->maximum) - bar->minimum;
+        int thumb = range <= 0
+            ? length
+            : int(qint64(length) * bar->pageStep / std::max<qint64>(1, range + bar->pageStep));
+        thumb = std::clamp(thumb, std::min(scrollBarThumbMinLength, length), std::max(0, length));
+        const int start = sliderPositionFromValue(
+            bar->minimum, bar->maximum, bar->sliderPosition, length - thumb, bar->upsideDown);
+        auto along = [&](int from, int size) {
+            return horizontal ? QRect(whole.x() + from, whole.y(), size, whole.height())
+                              : QRect(whole.x(), whole.y() + from, whole.width(), size);
+        };
+        QRect rect;
+        switch (part) {
+        case SC_ScrollBarGroove:
+            rect = whole;
+            break;
+        case SC_ScrollBarSlider:
+            rect = along(start, thumb);
+            break;
+        case SC_ScrollBarSubPage:
+            rect = along(0, start);
+            break;
+        case SC_ScrollBarAddPage:
+            rect = along(start + thumb, length - start - thumb);
+            break;
+        default:
+            return QRect();
+        }
+        return visualRect(bar->direction, whole, rect);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+        QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        if (bar->maximum <= bar->minimum)
+            return;
+        QRectF thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        const qreal inset = (scrollBarExtent - scrollBarThumbWidth) / 2;
+        thumb = bar->orientation == Qt::Horizontal ? thumb.adjusted(2, inset, -2, -inset)
+                                                   : thumb.adjusted(inset, 2, -inset, -2);
+        const bool held
+            = (bar->state & State_Sunken) && (bar->activeSubControls & SC_ScrollBarSlider);
+        QColor colour = widget ? StyledCVontext(widget).colors().textSecondary()
+                               : bar->palette.color(QPalette::Mid);
+        colour.setAlphaF(held ? 0.8 : 0.45);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(colour);
+        painter->drawRoundedRect(thumb, scrollBarThumbWidth / 2, scrollBarThumbWidth / 2);
+        painter->restore();
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        // The corner between two bars stays the content's background.
+        if (element == PE_PanelScrollAreaCorner)
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+void styleAppScrollBar(QScrollBar *bar)
+{
+    static AppScrollBarStyle *style = [] {
+        auto *made = new AppScrollBarStyle;
+        made->setParent(qApp);
+        return made;
+    }();
+    if (bar->style() != style)
+        bar->setStyle(style);
+}
+
+} // namespace
 
 AppScrollBehavior *AppScrollBehavior::install()
 {
@@ -32,9 +151,12 @@ bool AppScrollBehavior::applyTo(QAbstractScrollArea *area)
 
 bool AppScrollBehavior::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Polish) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(watched))
             applyTo(area);
+        else if (auto *bar = qobject_cast<QScrollBar *>(watched))
+            styleAppScrollBar(bar);
+    }
     return QObject::eventFilter(watched, event);
 }
 

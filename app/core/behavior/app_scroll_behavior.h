@@ -1,5 +1,6 @@
 #pragma once
-// Every list and pager can be dragged with the mouse as well as scrolled with the wheel.
+// Every list and pager can be dragged with the mouse as well as scrolled with the wheel, and its
+// scroll bars take the app's thin themed look.
 #include <QObject>
 
 class QAbstractScrollArea;

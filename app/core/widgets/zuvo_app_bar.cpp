@@ -75,7 +75,8 @@ protected:
             {
                 QPainter tp(&text);
                 tp.setFont(titleFont);
-                tp.setPen(window()->palette().color(QPalette::WindowText));
+                // The theme's own colour: the window palette stays light in the dark theme.
+                tp.setPen(ctx.colors().textPrimary());
                 tp.setLayoutDirection(layoutDirection());
                 tp.drawText(QRect(QPoint(0, 0), titleRect.size()), align, title, &bounds);
             }

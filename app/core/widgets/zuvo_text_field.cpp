@@ -438,6 +438,15 @@ void ZuvoTextField::submit()
     }
 }
 
+void ZuvoTextField::setHintText(const QString &hint)
+{
+    m_config.hintText = hint;
+    if (m_line)
+        m_line->setPlaceholderText(hint);
+    if (m_plain)
+        static_cast<PlainEditor *>(m_plain)->setHint(hint);
+}
+
 void ZuvoTextField::setErrorText(std::optional<QString> errorText)
 {
     m_config.errorText = std::move(errorText);

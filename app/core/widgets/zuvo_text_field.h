@@ -90,6 +90,9 @@ public:
     // The mode's filters, then the caller's.
     QList<ZuvoInputFormatter> effectiveFormatters() const;
 
+    // The hint once the language is known; the several-line box draws its own, and only that.
+    void setHintText(const QString &hint);
+
     void setErrorText(std::optional<QString> errorText);
     // The forced error text, else the validator's verdict; shows the result.
     std::optional<QString> validate();

@@ -41,6 +41,7 @@ public:
         std::shared_ptr<IShare> share, std::shared_ptr<ISelectionHaptic> haptic = nullptr,
         QWidget *parent = nullptr);
 
+    QString animeId() const { return m_animeId; }
     Body body() const { return m_body; }
     QWidget *bodyView() const { return m_bodyView; }
     AnimeDetailHero *hero() const { return m_hero; }

@@ -33,6 +33,8 @@ public:
         QWidget *parent = nullptr);
 
     enum class View { loading, noLink, links };
+    QString title() const { return m_title; }
+    QString jsonPlayer() const { return m_jsonPlayer; }
     View view() const { return m_view; }
     ZuvoContainedButton *tryAgainButton() const { return m_tryAgain; }
     QList<DownloadItem *> items() const;

@@ -20,6 +20,7 @@ public:
     HomeSectionListScreen(HomeSectionListArgs args, std::shared_ptr<HomeSectionListBloc> bloc,
         QWidget *parent = nullptr);
 
+    const HomeSectionListArgs &args() const { return m_args; }
     PaginationWidget *list() const { return m_list; }
     AnimeGridSliver *grid() const { return m_grid; }
     ZuvoAppBar *appBar() const { return m_appBar; }

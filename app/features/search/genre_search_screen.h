@@ -24,6 +24,8 @@ public:
     // The trimmed label when it is not empty, the identifier otherwise.
     static QString titleFor(const QString &genreId, const std::optional<QString> &genreLabel);
 
+    QString genreId() const { return m_genreId; }
+    std::optional<QString> genreLabel() const { return m_genreLabel; }
     QString title() const { return titleFor(m_genreId, m_genreLabel); }
     SearchBloc *bloc() const { return m_bloc.get(); }
     ZuvoAppBar *appBar() const { return m_appBar; }

@@ -20,6 +20,7 @@ public:
     SupportGateScreen(bool createIntent, std::shared_ptr<TicketBloc> tickets,
         std::shared_ptr<FaqBloc> faq, SupportPremiumTest premium, QWidget *parent = nullptr);
 
+    bool opensCreateForm() const { return m_createIntent; }
     bool isShowingHub() const { return m_hub != nullptr; }
     bool isShowingSpinner() const { return m_spinner != nullptr; }
     SupportHubScreen *hub() const { return m_hub; }

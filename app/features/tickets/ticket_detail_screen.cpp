@@ -33,7 +33,8 @@ QList<TicketConversationRow> ticketConversationRows(
         const std::optional<QDate> day = message.createdAt
             ? std::optional<QDate>(message.createdAt->toLocalTime().date())
             : std::nullopt;
-        if (rows.isEmpty() || !day || !previous || *day != *previous)
+        // An undated message has no day to name: no separator, and the next dated one gets its own.
+        if (day && (rows.isEmpty() || !previous || *day != *previous))
             rows.append(StyledCVontext(context).getLocalDateTime(message.createdAt));
         rows.append(message);
         previous = day;

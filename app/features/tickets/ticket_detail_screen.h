@@ -37,6 +37,7 @@ public:
         TicketAttachmentPicker::Picker picker, QWidget *parent = nullptr);
 
     enum class Body { none, spinner, error, nothing, ticket };
+    QString ticketId() const { return m_id; }
     Body body() const { return m_body; }
     bool changed() const { return m_changed; }
     bool ratingOffered() const { return m_offered; }

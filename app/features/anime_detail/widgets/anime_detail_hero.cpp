@@ -4,6 +4,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/date_format.h"
 #include "core/widgets/marquee_loop_text.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
@@ -130,6 +131,33 @@ QWidget *labelChip(const QString &text, bool glass, QWidget *parent)
     chip->setFocusPolicy(Qt::NoFocus);
     return chip;
 }
+
+// One info chip: its surface and outline are read at each paint, so a theme switch recolours it.
+class AnimeDetailInfoChip : public QWidget
+{
+public:
+    explicit AnimeDetailInfoChip(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("_AnimeDetailInfoChip"));
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        followTheme(this, [this] { update(); });
+        QWidget::showEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const StyledCVontext context(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(context.colors().border(), 1));
+        p.setBrush(context.colors().surface());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    }
+};
 
 } // namespace
 
@@ -373,16 +401,8 @@ AnimeDetailInfoGrid::AnimeDetailInfoGrid(QList<CardAnimeDetailModel> cards, QWid
     m_row->setMaximumWidth(1280);
     outer->addWidget(m_row);
     for (const CardAnimeDetailModel &card : cards) {
-        auto *chip = new QWidget(m_row);
-        chip->setObjectName(QStringLiteral("_AnimeDetailInfoChip"));
+        auto *chip = new AnimeDetailInfoChip(m_row);
         chip->setToolTip(card.title);
-        chip->setAttribute(Qt::WA_StyledBackground);
-        const StyledCVontext context(parent ? parent : this);
-        chip->setStyleSheet(
-            QStringLiteral("#_AnimeDetailInfoChip{background:%1;border:1px solid %2;"
-                           "border-radius:14px;}")
-                .arg(context.colors().surface().name(QColor::HexArgb),
-                    context.colors().border().name(QColor::HexArgb)));
         auto *layout = new QHBoxLayout(chip);
         layout->setContentsMargins(10, 4, 10, 4);
         layout->setSpacing(4);

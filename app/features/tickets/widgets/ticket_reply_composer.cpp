@@ -205,10 +205,7 @@ void TicketReplyComposer::showEvent(QShowEvent *event)
     const bool persian = ticketUiIsPersian(this);
     const QString hint = ticketText(this, "Type your message...", "پیام خود را بنویسید...");
     m_field->setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
-    if (m_field->lineEdit())
-        m_field->lineEdit()->setPlaceholderText(hint);
-    if (m_field->textEdit())
-        m_field->textEdit()->setPlaceholderText(hint);
+    m_field->setHintText(hint);
     QWidget::showEvent(event);
 }
 
