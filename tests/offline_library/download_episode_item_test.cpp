@@ -3,6 +3,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_tooltip_bubble.h"
+#include "features/download/local/download_local_anime_detail_screen.h"
 #include "features/download/widgets/download_episode_item.h"
 #include "offline_library/offline_library_fixture.h"
 #include "routers/route_page.h"
@@ -69,7 +70,7 @@ TEST_F(DownloadEpisodeItemTest, RowShowsTitleSizesStatusAndReason)
 {
     DownloadTaskModel t = task("a1", 1, 3, Status::paused, 0);
     t.episodeNumberEnd = 4;
-    t.progressModel = DownloadProgressModel { .receivedBytes = 524'288, .percent = 0.5, .speed = 2048.9 };
+    t.progressModel = DownloadProgressModel { .receivedBytes = 524'288, .percent = 0.5, .speed = 2048.9, .writeSpeed = 0, .chunks = {} };
     t.pauseReason = QStringLiteral("offline");
     t.lastError = QStringLiteral("http_503");
     seed({ t });
@@ -103,8 +104,9 @@ TEST_F(DownloadEpisodeItemTest, TickerRunsOnlyWhileDownloadingWithAStartTime)
 {
     DownloadTaskModel t = task("a1", 1, 1, Status::downloading, 0);
     t.downloadStartedAt = QDateTime::currentDateTime().addSecs(-5);
-    seed({ t });
+    // Start-up stops what was downloading: the task downloads from now on.
     load();
+    wait(manager->updateTask(t, true));
     DownloadEpisodeItem *item = row(t);
     EXPECT_TRUE(item->percentAndElapsed()->tickerRunning());
     EXPECT_EQ(clock->activeTimers(), 1);
@@ -124,9 +126,13 @@ TEST_F(DownloadEpisodeItemTest, TickerRunsOnlyWhileDownloadingWithAStartTime)
     wait(manager->updateTask(noStart, true));
     EXPECT_FALSE(item->percentAndElapsed()->tickerRunning());
 
-    wait(manager->updateTask(t, true));
+    // Disposing of a counting row ends its ticker.
+    DownloadTaskModel other = task("a1", 1, 2, Status::downloading, 1);
+    other.downloadStartedAt = t.downloadStartedAt;
+    wait(manager->updateTask(other, true));
+    DownloadEpisodeItem *counting = row(other);
     EXPECT_EQ(clock->activeTimers(), 1);
-    delete item;
+    delete counting;
     EXPECT_EQ(clock->activeTimers(), 0);
 }
 
@@ -136,8 +142,9 @@ TEST_F(DownloadEpisodeItemTest, StatusButtonByStatus)
     DownloadTaskModel paused = task("a1", 1, 2, Status::paused, 1);
     paused.pauseReason = QStringLiteral("user");
     DownloadTaskModel completed = task("a1", 1, 3, Status::completed, 2);
-    seed({ downloading, paused, completed });
+    seed({ paused, completed });
     load();
+    wait(manager->updateTask(downloading, true));
 
     // Downloading: paused by the user.
     row(downloading)->pressStatus();
@@ -147,15 +154,17 @@ TEST_F(DownloadEpisodeItemTest, StatusButtonByStatus)
         10000));
 
     // Paused: a start, which this platform refuses; the refusal is logged and nothing changes.
+    const std::optional<DownloadTaskModel> pausedBefore = manager->task(paused.episodeId);
+    const std::optional<DownloadTaskModel> completedBefore = manager->task(completed.episodeId);
     row(paused)->pressStatus();
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return linesContaining(QStringLiteral("Download resume failed: ")) == 1; }, 10000));
-    EXPECT_EQ(manager->task(paused.episodeId), paused);
+    EXPECT_EQ(manager->task(paused.episodeId), pausedBefore);
 
     // Completed: nothing.
     row(completed)->pressStatus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(manager->task(completed.episodeId), completed);
+    EXPECT_EQ(manager->task(completed.episodeId), completedBefore);
     EXPECT_EQ(linesContaining(QStringLiteral("Download pause failed: ")), 0);
     EXPECT_EQ(linesContaining(QStringLiteral("Download resume failed: ")), 1);
 }
@@ -169,7 +178,9 @@ TEST_F(DownloadEpisodeItemTest, CardTapOpensOnlyACompletedTaskInThePlayer)
     AppRouter *r = router();
     wait(r->go(QStringLiteral("/downloadLocalAnimeDetail?animeId=a1&title=T")));
     const QString before = r->currentLocation();
-    auto rows = r->currentPage()->screen()->findChildren<DownloadEpisodeItem *>();
+    auto *screen = qobject_cast<DownloadLocalAnimeDetailScreen *>(r->currentPage()->screen());
+    ASSERT_NE(screen, nullptr);
+    const QList<DownloadEpisodeItem *> rows = screen->rows();
     ASSERT_EQ(rows.size(), 2);
     DownloadEpisodeItem *failedRow = rows[0]->task()->status == Status::failed ? rows[0] : rows[1];
     DownloadEpisodeItem *completedRow = failedRow == rows[0] ? rows[1] : rows[0];

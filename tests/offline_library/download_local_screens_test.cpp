@@ -255,7 +255,7 @@ TEST_F(OfflineLibraryScreens, DeletingTheLastTaskThroughItsSheetLeavesTheAnimeSc
     ASSERT_TRUE(answerSheet("downloadDeleteConfirm"));
     ASSERT_TRUE(QTest::qWaitFor([this, &only] { return !manager->task(only.episodeId); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor(
-        [this, r] { return screenOf<DownloadLocalScreen>(r) == library; }, 10000));
+        [this, r, library] { return screenOf<DownloadLocalScreen>(r) == library; }, 10000));
     // Left once: the library stays, with the other anime alone.
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();
