@@ -5,6 +5,8 @@
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "features/episodes/data/repository/episode_repository.h"
+#include "features/download/local/download_local_anime_detail_screen.h"
+#include "features/download/local/download_local_screen.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
@@ -221,13 +223,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
             "download", { { "title", "T" }, { "jsonPlayer", "https://m/a%20b.json" } } },
         { "/download", {}, "DownloadScreen", "download",
             { { "title", "" }, { "jsonPlayer", "" } } },
-        { "/downloadLocalAnime?offline=true", {}, "DownloadLocalScreen", "downloadLocalAnime",
-            { { "offline", "true" } } },
-        { "/downloadLocalAnime?offline=1", {}, "DownloadLocalScreen", "downloadLocalAnime",
-            { { "offline", "false" } } },
-        { "/downloadLocalAnimeDetail?animeId=a1&offline=true", {}, "DownloadLocalAnimeDetailScreen",
-            "downloadLocalAnimeDetail",
-            { { "animeId", "a1" }, { "title", "" }, { "offline", "true" } } },
     };
     // The new-ticket form is a real screen and the player holds its loader: they only need
     // their state holders.
@@ -242,6 +237,18 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         EXPECT_EQ(screen->routeName(), QString::fromLatin1(c.route)) << c.location.toStdString();
         EXPECT_EQ(screen->arguments(), c.arguments) << c.location.toStdString();
     }
+
+    // The offline library's screens are real: the flag reaches the library as given.
+    for (const auto &[location, offline] : { std::pair { "/downloadLocalAnime?offline=true", true },
+             std::pair { "/downloadLocalAnime?offline=1", false } }) {
+        wait(router->push(QString::fromLatin1(location)));
+        auto *library = qobject_cast<DownloadLocalScreen *>(router->currentPage()->screen());
+        ASSERT_NE(library, nullptr) << location;
+        EXPECT_EQ(library->offline(), offline) << location;
+    }
+    wait(router->push(QStringLiteral("/downloadLocalAnimeDetail?animeId=a1&offline=true")));
+    EXPECT_NE(qobject_cast<DownloadLocalAnimeDetailScreen *>(router->currentPage()->screen()),
+        nullptr);
 
     // The player is a real screen: its arguments reach it as given.
     wait(router->push(

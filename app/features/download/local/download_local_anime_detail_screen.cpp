@@ -127,22 +127,26 @@ void DownloadLocalAnimeDetailScreen::render(bool force)
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *page = new QWidget(scroll);
         auto *column = new QVBoxLayout(page);
-        const bool large = !StyledCVontext(this).isMobile();
-        const int barHeight = large ? 80 : 70;
-        column->setContentsMargins(kAnimeScreenGap, kAnimeScreenGap, kAnimeScreenGap,
-            m_offline ? kAnimeScreenGap : barHeight + kAnimeScreenGap);
+        const int barHeight = StyledCVontext(this).isMobile() ? 70 : 80;
+        // The "Open Anime" bar sits below the list rather than over it.
+        column->setContentsMargins(kAnimeScreenGap, kAnimeScreenGap, kAnimeScreenGap, kAnimeScreenGap);
         column->setSpacing(kAnimeScreenGap);
         for (const auto &[season, list] : seasons) {
+            auto *block = new QVBoxLayout;
+            block->setSpacing(kAnimeScreenSeasonGap);
             auto *heading = new ZuvoText(
                 (fa ? QStringLiteral("فصل ") : QStringLiteral("Season ")) + QString::number(season),
                 [](const StyledCVontext &) { return ZuvoTextStyle { 20, 700, {} }; },
                 [](const StyledCVontext &c) { return c.colors().textPrimary(); }, page);
             heading->setObjectName(QStringLiteral("downloadSeasonHeading"));
-            column->addWidget(heading);
-            column->addSpacing(kAnimeScreenSeasonGap - kAnimeScreenGap);
+            block->addWidget(heading);
+            auto *rows = new QVBoxLayout;
+            rows->setSpacing(kAnimeScreenGap);
             int index = 0;
             for (const DownloadTaskModel &task : list)
-                column->addWidget(new DownloadEpisodeItem(task, m_manager, index++, page));
+                rows->addWidget(new DownloadEpisodeItem(task, m_manager, index++, page));
+            block->addLayout(rows);
+            column->addLayout(block);
         }
         column->addStretch(1);
         scroll->setWidget(page);

@@ -491,16 +491,18 @@ public:
         QPointer<ZuvoBottomSheet> guard(sheet);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(16, 12, 16, 24);
-        column->setSpacing(12);
+        column->setSpacing(0);
         m_handle = new QWidget(this);
         m_handle->setFixedSize(40, 4);
         column->addWidget(m_handle, 0, Qt::AlignHCenter);
+        column->addSpacing(12);
         auto *title = new ZuvoText(
             episodeRowPick(persian, "Delete Download", "حذف دانلود"),
             [](const StyledCVontext &) { return ZuvoTextStyle { 18, 700, {} }; },
             [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
         title->setObjectName(QStringLiteral("downloadDeleteTitle"));
         column->addWidget(title);
+        column->addSpacing(8);
         QString range = QString::number(task.episode);
         if (task.episodeNumberEnd)
             range += episodeRowPick(persian, " to ", " تا ") + QString::number(*task.episodeNumberEnd);
@@ -513,7 +515,7 @@ public:
         text->setObjectName(QStringLiteral("downloadDeleteQuestion"));
         text->setWordWrap(true);
         column->addWidget(text);
-        column->addSpacing(16 - column->spacing());
+        column->addSpacing(16);
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(6);
         ZuvoContainedButtonConfig cancel;
