@@ -37,7 +37,9 @@ DownloadTaskModel offlineGalleryTask(const QString &anime, qint64 season, qint64
         .episode = episode };
     task.progressModel = DownloadProgressModel { .receivedBytes = qint64(412'000'000 * fraction),
         .percent = fraction,
-        .speed = status == DownloadStatusEnum::downloading ? 2'621'440 : 0 };
+        .speed = status == DownloadStatusEnum::downloading ? 2'621'440.0 : 0.0,
+        .writeSpeed = 0,
+        .chunks = {} };
     if (status != DownloadStatusEnum::pending)
         task.elapsedDownloadMs = 83'000 + episode * 61'000;
     if (status == DownloadStatusEnum::paused) {
@@ -57,7 +59,7 @@ std::shared_ptr<DownloadManagerIMPL> offlineGalleryManager(const QList<DownloadT
     QCoro::waitFor(openBoxes());
     HiveBoxes::taskDownloadManger().clear();
     HiveBoxes::animeDetailDl().clear();
-    const QString cover = QStringLiteral("https://m1.example/covers/frieren.jpg");
+    const QString cover = QStringLiteral("https://m1.example/ok/covers/frieren.jpg");
     const std::pair<const char *, const char *> names[] = { { "Frieren: Beyond Journey's End",
                                                                "فریرن: پس از پایان سفر" },
         { "Mushishi", "موشیشی" }, { "Vinland Saga", "حماسه وینلند" } };
@@ -74,12 +76,13 @@ std::shared_ptr<DownloadManagerIMPL> offlineGalleryManager(const QList<DownloadT
             .cover = cover };
         HiveBoxes::animeDetailDl().put(id, QVariant::fromValue(detail));
     }
-    for (const DownloadTaskModel &task : tasks)
-        HiveBoxes::taskDownloadManger().put(BoxKey(task.episodeId), QVariant::fromValue(task));
     DownloadManagerIMPL::Services services;
     services.downloadRoot = root.path();
     auto manager = std::make_shared<DownloadManagerIMPL>(nullptr, nullptr, services);
     QCoro::waitFor(manager->loadFromDB());
+    // Stored after start-up, which would stop the downloading ones.
+    for (const DownloadTaskModel &task : tasks)
+        QCoro::waitFor(manager->updateTask(task, true));
     return manager;
 }
 
@@ -125,7 +128,7 @@ void appendOfflineLibraryEntries(std::vector<Entry> &entries)
         [] { return new DownloadLocalScreen(offlineGalleryManager({}), true); }, { 480, 640 } });
     entries.push_back({ QStringLiteral("offline_library_seeded"),
         [] { return new DownloadLocalScreen(offlineGalleryManager(offlineGalleryEpisodes()), false); },
-        { 560, 640 } });
+        { 560, 640 }, waitForCovers });
     entries.push_back({ QStringLiteral("offline_library_anime"),
         [] {
             return new DownloadLocalAnimeDetailScreen(QStringLiteral("g1"),

@@ -201,6 +201,8 @@ DownloadEpisodeItem::DownloadEpisodeItem(DownloadTaskModel task,
 {
     setObjectName(QStringLiteral("downloadEpisodeItem"));
     setCursor(Qt::PointingHandCursor);
+    // A short list never squeezes a card below what it shows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     const auto statusColor = [this](const StyledCVontext &c) {
         return DownloadEpisodeItem::statusColor(
             m_task ? m_task->status : DownloadStatusEnum::pending, c.isDarkMode());
@@ -520,7 +522,7 @@ public:
         buttons->setSpacing(6);
         ZuvoContainedButtonConfig cancel;
         cancel.text = episodeRowPick(persian, "Cancel", "لغو");
-        cancel.type = ZuvoContainedType::secondary;
+        cancel.type = ZuvoContainedType::primaryLE;
         cancel.width = std::numeric_limits<qreal>::infinity();
         cancel.onPressed = [guard] {
             if (guard)
