@@ -70,7 +70,9 @@ TEST_F(DownloadEpisodeItemTest, RowShowsTitleSizesStatusAndReason)
 {
     DownloadTaskModel t = task("a1", 1, 3, Status::paused, 0);
     t.episodeNumberEnd = 4;
-    t.progressModel = DownloadProgressModel { .receivedBytes = 524'288, .percent = 0.5, .speed = 2048.9, .writeSpeed = 0, .chunks = {} };
+    t.progressModel = DownloadProgressModel {
+        .receivedBytes = 524'288, .percent = 0.5, .speed = 2048.9, .writeSpeed = 0, .chunks = {}
+    };
     t.pauseReason = QStringLiteral("offline");
     t.lastError = QStringLiteral("http_503");
     seed({ t });
@@ -149,8 +151,10 @@ TEST_F(DownloadEpisodeItemTest, StatusButtonByStatus)
     // Downloading: paused by the user.
     row(downloading)->pressStatus();
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return manager->task(task("a1", 1, 1, Status::pending, 0).episodeId)->status
-                     == Status::paused; },
+        [this] {
+            return manager->task(task("a1", 1, 1, Status::pending, 0).episodeId)->status
+                == Status::paused;
+        },
         10000));
 
     // Paused: a start, which this platform refuses; the refusal is logged and nothing changes.

@@ -69,7 +69,8 @@ TEST(DownloadAnimeOrder, TiesFallBackAsEachModeSays)
     // Equal best rank: the newer latest task first.
     const DownloadTaskGroups paused {
         { "a", { sortTask("a", 1, 1, Status::paused, 5) } },
-        { "b", { sortTask("b", 1, 1, Status::completed, 1), sortTask("b", 1, 2, Status::paused, 9) } },
+        { "b",
+            { sortTask("b", 1, 1, Status::completed, 1), sortTask("b", 1, 2, Status::paused, 9) } },
     };
     EXPECT_EQ(sortAnimeIds(paused, Mode::status, {}), QStringList({ "b", "a" }));
 
@@ -86,8 +87,8 @@ TEST(DownloadAnimeOrder, TiesFallBackAsEachModeSays)
         { "zz9", { sortTask("zz9", 1, 1, Status::completed, 0) } },
         { "b1", { sortTask("b1", 1, 1, Status::completed, 1) } },
     };
-    EXPECT_EQ(sortAnimeIds(unnamed, Mode::byName, { { "zz9", "Akira" } }),
-        QStringList({ "zz9", "b1" }));
+    EXPECT_EQ(
+        sortAnimeIds(unnamed, Mode::byName, { { "zz9", "Akira" } }), QStringList({ "zz9", "b1" }));
 }
 
 TEST(DownloadSeasonOrder, SeasonsAndEpisodesByMode)

@@ -70,7 +70,8 @@ TEST_F(OfflineLibraryScreens, TheSplashesRouteOpensTheRealLibraryAndReconnectGoe
     EXPECT_TRUE(library->offline());
     ASSERT_NE(library->reconnectButton(), nullptr);
     QTest::mouseClick(library->reconnectButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([r] { return r->currentLocation() == QStringLiteral("/"); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([r] { return r->currentLocation() == QStringLiteral("/"); }, 10000));
     // Reconnect stacks the start route: the library stays below it.
     EXPECT_TRUE(r->canPop());
 }
@@ -120,7 +121,9 @@ TEST_F(OfflineLibraryScreens, AFailingStoreKeepsTheMode)
     detail->setSortStore(failingSortStore);
     detail->chooseSort(Mode::status);
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return linesContaining(QStringLiteral("Download detail sort failed: disk full")) == 1; },
+        [] {
+            return linesContaining(QStringLiteral("Download detail sort failed: disk full")) == 1;
+        },
         10000));
     EXPECT_EQ(detail->sortMode(), Mode::seasonEpisodeAsc);
 }
@@ -189,8 +192,8 @@ TEST_F(OfflineLibraryScreens, AnimeScreenListsSeasonsAndOpensTheAnimeOnlyOnline)
     titles.clear();
     for (DownloadEpisodeItem *row : screen->rows())
         titles << row->titleText() + QLatin1Char(' ') + row->statusText();
-    EXPECT_EQ(titles,
-        QStringList({ "Episode 2 Failed", "Episode 1 Completed", "Episode 1 Completed" }));
+    EXPECT_EQ(
+        titles, QStringList({ "Episode 2 Failed", "Episode 1 Completed", "Episode 1 Completed" }));
     EXPECT_EQ(DownloadSettings().episodeListSort(), Mode::status);
 
     auto *offline = new DownloadLocalAnimeDetailScreen("a1", "Frieren", true, manager);

@@ -7,8 +7,8 @@ using Status = DownloadStatusEnum;
 
 namespace {
 
-DownloadTaskModel stoppedTask(Status status, std::optional<QString> pauseReason,
-    std::optional<QString> lastError)
+DownloadTaskModel stoppedTask(
+    Status status, std::optional<QString> pauseReason, std::optional<QString> lastError)
 {
     DownloadTaskModel task;
     task.status = status;

@@ -60,9 +60,9 @@ std::shared_ptr<DownloadManagerIMPL> offlineGalleryManager(const QList<DownloadT
     HiveBoxes::taskDownloadManger().clear();
     HiveBoxes::animeDetailDl().clear();
     const QString cover = QStringLiteral("https://m1.example/ok/covers/frieren.jpg");
-    const std::pair<const char *, const char *> names[] = { { "Frieren: Beyond Journey's End",
-                                                               "فریرن: پس از پایان سفر" },
-        { "Mushishi", "موشیشی" }, { "Vinland Saga", "حماسه وینلند" } };
+    const std::pair<const char *, const char *> names[]
+        = { { "Frieren: Beyond Journey's End", "فریرن: پس از پایان سفر" }, { "Mushishi", "موشیشی" },
+              { "Vinland Saga", "حماسه وینلند" } };
     int n = 0;
     for (const auto &[english, persian] : names) {
         const QString id = QStringLiteral("g%1").arg(++n);
@@ -71,7 +71,8 @@ std::shared_ptr<DownloadManagerIMPL> offlineGalleryManager(const QList<DownloadT
             .des = QStringLiteral("An elf mage and her companions walk the roads of a world "
                                   "long after the hero's party defeated the demon king."),
             .nameFA = QString::fromUtf8(persian),
-            .desFA = QStringLiteral("یک جادوگر الف و همراهانش سال‌ها پس از شکست پادشاه شیاطین "
+            .desFA = QStringLiteral("یک جادوگر الف و همراهانش سال‌ها پس از شکست پادشاه "
+                                    "شیاطین "
                                     "راه‌های جهان را می‌پیمایند."),
             .cover = cover };
         HiveBoxes::animeDetailDl().put(id, QVariant::fromValue(detail));
@@ -127,7 +128,9 @@ void appendOfflineLibraryEntries(std::vector<Entry> &entries)
     entries.push_back({ QStringLiteral("offline_library_empty"),
         [] { return new DownloadLocalScreen(offlineGalleryManager({}), true); }, { 480, 640 } });
     entries.push_back({ QStringLiteral("offline_library_seeded"),
-        [] { return new DownloadLocalScreen(offlineGalleryManager(offlineGalleryEpisodes()), false); },
+        [] {
+            return new DownloadLocalScreen(offlineGalleryManager(offlineGalleryEpisodes()), false);
+        },
         { 560, 640 }, waitForCovers });
     entries.push_back({ QStringLiteral("offline_library_anime"),
         [] {

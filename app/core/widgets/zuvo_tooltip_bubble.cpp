@@ -103,11 +103,12 @@ void ZuvoTooltipBubble::place()
     const int width = std::min(kBubbleMaxWidth, window->width() - 16);
     setFixedWidth(width);
     const int height = layout()->heightForWidth(width) > 0 ? layout()->heightForWidth(width)
-                                                            : sizeHint().height();
+                                                           : sizeHint().height();
     setFixedHeight(height);
     const QPoint anchorBottom
         = m_anchor->mapTo(window, QPoint(m_anchor->width() / 2, m_anchor->height()));
-    const int x = std::clamp(anchorBottom.x() - width / 2, 8, std::max(8, window->width() - width - 8));
+    const int x
+        = std::clamp(anchorBottom.x() - width / 2, 8, std::max(8, window->width() - width - 8));
     move(x, anchorBottom.y() + 2);
     m_arrowX = anchorBottom.x() - x;
 }
@@ -120,8 +121,8 @@ void ZuvoTooltipBubble::paintEvent(QPaintEvent *)
     QPainterPath shape;
     const QRectF box = QRectF(rect()).adjusted(0, kBubbleArrow, 0, 0);
     shape.addRoundedRect(box, kBubbleRadius, kBubbleRadius);
-    const qreal arrowX = std::clamp<qreal>(m_arrowX, kBubbleRadius + kBubbleArrow,
-        width() - kBubbleRadius - kBubbleArrow);
+    const qreal arrowX = std::clamp<qreal>(
+        m_arrowX, kBubbleRadius + kBubbleArrow, width() - kBubbleRadius - kBubbleArrow);
     QPainterPath arrow;
     arrow.moveTo(arrowX - kBubbleArrow, kBubbleArrow);
     arrow.lineTo(arrowX, 0);

@@ -18,7 +18,8 @@ constexpr int kMirrorEpisodeTitles = 320;
 QJsonObject mirrorEpisode(const MediaFakeState &media, const QString &baseHost,
     const QString &season, int number, const QString &listHost)
 {
-    const QString mirror = QStringLiteral("https://%1.%2").arg(media.mirrorLabels.value(0), baseHost);
+    const QString mirror
+        = QStringLiteral("https://%1.%2").arg(media.mirrorLabels.value(0), baseHost);
     const QString stem = QStringLiteral("%1-e%2").arg(season).arg(number);
     auto seal = [&media](const QString &plain) {
         return sealMediaLink(media.mediaLinkKey, plain.toUtf8());
@@ -45,9 +46,8 @@ QJsonObject mirrorEpisode(const MediaFakeState &media, const QString &baseHost,
 void registerDownloadMirrorEpisodes(MediaFakeState &media)
 {
     const QString baseHost = QUrl(QStringLiteral(ZUVO_BASE_DOMAIN)).host();
-    auto mirrorHost = [&](int index) {
-        return media.mirrorLabels.value(index) + QLatin1Char('.') + baseHost;
-    };
+    auto mirrorHost
+        = [&](int index) { return media.mirrorLabels.value(index) + QLatin1Char('.') + baseHost; };
     const QStringList listHosts { mirrorHost(0), mirrorHost(2), mirrorHost(3),
         QStringLiteral("lists.") + baseHost };
     for (int title = 1; title <= kMirrorEpisodeTitles; ++title) {

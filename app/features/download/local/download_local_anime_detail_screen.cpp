@@ -49,9 +49,8 @@ DownloadLocalAnimeDetailScreen::DownloadLocalAnimeDetailScreen(QString animeId, 
     , m_mode(m_settings.episodeListSort())
 {
     setObjectName(QStringLiteral("downloadLocalAnimeDetailScreen"));
-    m_store = [settings = m_settings](DownloadListSortMode mode) {
-        return storeEpisodeSort(settings, mode);
-    };
+    m_store = [settings = m_settings](
+                  DownloadListSortMode mode) { return storeEpisodeSort(settings, mode); };
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -114,8 +113,8 @@ void DownloadLocalAnimeDetailScreen::render(bool force)
                 downloadEpisodeSortModes(), std::nullopt });
         m_sort = sort;
         ZuvoAppBarConfig bar;
-        bar.title = m_title + QStringLiteral(" (") + QString::number(tasks.size())
-            + QLatin1Char(')');
+        bar.title
+            = m_title + QStringLiteral(" (") + QString::number(tasks.size()) + QLatin1Char(')');
         bar.showBack = true;
         bar.trailing = sort;
         m_bar = new ZuvoAppBar(std::move(bar), content);
@@ -129,14 +128,17 @@ void DownloadLocalAnimeDetailScreen::render(bool force)
         auto *column = new QVBoxLayout(page);
         const int barHeight = StyledCVontext(this).isMobile() ? 70 : 80;
         // The "Open Anime" bar sits below the list rather than over it.
-        column->setContentsMargins(kAnimeScreenGap, kAnimeScreenGap, kAnimeScreenGap, kAnimeScreenGap);
+        column->setContentsMargins(
+            kAnimeScreenGap, kAnimeScreenGap, kAnimeScreenGap, kAnimeScreenGap);
         column->setSpacing(kAnimeScreenGap);
         for (const auto &[season, list] : seasons) {
             auto *block = new QVBoxLayout;
             block->setSpacing(kAnimeScreenSeasonGap);
             auto *heading = new ZuvoText(
                 (fa ? QStringLiteral("فصل ") : QStringLiteral("Season ")) + QString::number(season),
-                [](const StyledCVontext &) { return ZuvoTextStyle { 20, 700, {} }; },
+                [](const StyledCVontext &) {
+                    return ZuvoTextStyle { 20, 700, {} };
+                },
                 [](const StyledCVontext &c) { return c.colors().textPrimary(); }, page);
             heading->setObjectName(QStringLiteral("downloadSeasonHeading"));
             block->addWidget(heading);

@@ -1,9 +1,9 @@
 #pragma once
 // One anime of the offline library: its download tasks by season, each as an episode row,
 // followed live; the screen leaves once the anime has no task left.
+#include "features/download/local/download_list_sort.h"
 #include "routers/app_routers.h"
 #include "share/download_manager/download_manager.h"
-#include "features/download/local/download_list_sort.h"
 #include "share/download_manager/download_settings.h"
 
 #include <QWidget>

@@ -184,9 +184,8 @@ DownloadLocalScreen::DownloadLocalScreen(
     , m_mode(m_settings.animeListSort())
 {
     setObjectName(QStringLiteral("downloadLocalScreen"));
-    m_store = [settings = m_settings](DownloadListSortMode mode) {
-        return storeLibrarySort(settings, mode);
-    };
+    m_store = [settings = m_settings](
+                  DownloadListSortMode mode) { return storeLibrarySort(settings, mode); };
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -258,7 +257,8 @@ void DownloadLocalScreen::render(bool force)
                 names.insert(id, name);
         }
     }
-    const QStringList order = m_groups.isEmpty() ? QStringList() : sortAnimeIds(m_groups, m_mode, names);
+    const QStringList order
+        = m_groups.isEmpty() ? QStringList() : sortAnimeIds(m_groups, m_mode, names);
     QString key = fa ? QStringLiteral("fa") : QStringLiteral("en");
     for (const QString &id : order)
         key += QLatin1Char('|') + id + QLatin1Char(':') + QString::number(counts.value(id));

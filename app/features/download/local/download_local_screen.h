@@ -2,8 +2,8 @@
 // The offline library: the anime the download store holds tasks for, followed live, in the
 // remembered order.
 #include "core/model/anime_detail_dl_model.h"
-#include "share/download_manager/download_manager.h"
 #include "features/download/local/download_list_sort.h"
+#include "share/download_manager/download_manager.h"
 #include "share/download_manager/download_settings.h"
 
 #include <QCoroTask>

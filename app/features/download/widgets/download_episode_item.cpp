@@ -150,7 +150,8 @@ QString DownloadPercentAndElapsed::textFor(const DownloadTaskModel &task, double
     QString text = QString::number(fraction * 100, 'f', 1) + QLatin1Char('%');
     const qint64 elapsed = task.liveElapsedMs();
     if (task.status != DownloadStatusEnum::pending && elapsed > 0)
-        text += QStringLiteral(" - ") + StyledCVontext(nullptr).durationFormatFMT(task.liveElapsed());
+        text += QStringLiteral(" - ")
+            + StyledCVontext(nullptr).durationFormatFMT(task.liveElapsed());
     return asLtrIsolate(text);
 }
 
@@ -275,8 +276,8 @@ DownloadEpisodeItem::DownloadEpisodeItem(DownloadTaskModel task,
     refresh();
     if (m_manager) {
         const QString id = m_task->episodeId;
-        m_manager->watchTask(id, this,
-            [this](const std::optional<DownloadTaskModel> &value) { apply(value); });
+        m_manager->watchTask(
+            id, this, [this](const std::optional<DownloadTaskModel> &value) { apply(value); });
     }
 }
 
@@ -338,8 +339,8 @@ void DownloadEpisodeItem::refresh()
     static_cast<EpisodeRowProgressBar *>(m_progress)->set(fraction, color);
     m_percent->setTask(task, fraction);
     const qint64 received = task.progressModel ? task.progressModel->receivedBytes : 0;
-    m_sizes->setText(
-        asLtrIsolate(formatBytes(received) + QStringLiteral(" / ") + formatBytes(task.totalBytes.value_or(0))));
+    m_sizes->setText(asLtrIsolate(
+        formatBytes(received) + QStringLiteral(" / ") + formatBytes(task.totalBytes.value_or(0))));
 
     ZuvoIconButtonConfig statusConfig = m_statusButton->config();
     statusConfig.svgAsset = episodeRowStatusIcon(task.status);
@@ -500,14 +501,17 @@ public:
         column->addSpacing(12);
         auto *title = new ZuvoText(
             episodeRowPick(persian, "Delete Download", "حذف دانلود"),
-            [](const StyledCVontext &) { return ZuvoTextStyle { 18, 700, {} }; },
+            [](const StyledCVontext &) {
+                return ZuvoTextStyle { 18, 700, {} };
+            },
             [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
         title->setObjectName(QStringLiteral("downloadDeleteTitle"));
         column->addWidget(title);
         column->addSpacing(8);
         QString range = QString::number(task.episode);
         if (task.episodeNumberEnd)
-            range += episodeRowPick(persian, " to ", " تا ") + QString::number(*task.episodeNumberEnd);
+            range += episodeRowPick(persian, " to ", " تا ")
+                + QString::number(*task.episodeNumberEnd);
         const QString question = persian
             ? QStringLiteral("آیا از حذف قسمت ") + range + QStringLiteral(" مطمئن هستید؟")
             : QStringLiteral("Are you sure you want to delete ") + range + QLatin1Char('?');

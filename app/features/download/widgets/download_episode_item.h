@@ -20,7 +20,6 @@ class ElidedTextLabel;
 class ZuvoIconButton;
 class ZuvoText;
 
-
 // The percentage and, once a transfer has run, its elapsed time; a one-second ticker keeps the
 // time counting while the task downloads.
 class DownloadPercentAndElapsed : public QWidget

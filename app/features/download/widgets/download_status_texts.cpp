@@ -50,8 +50,7 @@ const DownloadErrorText kDownloadErrorTexts[] = {
         "ذخیره امن پیشرفت ممکن نبود. فضای ذخیرهسازی را بررسی و دوباره تلاش کنید." },
     { "incomplete", "The download stopped before the file was complete. Your progress was saved.",
         "دانلود پیش از تکمیل فایل متوقف شد. پیشرفت دانلود ذخیره شد." },
-    { "missing_size",
-        "The download stopped before the file was complete. Your progress was saved.",
+    { "missing_size", "The download stopped before the file was complete. Your progress was saved.",
         "دانلود پیش از تکمیل فایل متوقف شد. پیشرفت دانلود ذخیره شد." },
 };
 
@@ -95,7 +94,8 @@ std::optional<QString> DownloadTaskErrorX::errorTextI18N(
     return errorTextI18N(task, downloadTextsPersian(context));
 }
 
-std::optional<QString> DownloadTaskErrorX::errorTextI18N(const DownloadTaskModel &task, bool persian)
+std::optional<QString> DownloadTaskErrorX::errorTextI18N(
+    const DownloadTaskModel &task, bool persian)
 {
     if (!task.lastError || task.lastError->isEmpty())
         return std::nullopt;

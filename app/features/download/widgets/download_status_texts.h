@@ -22,7 +22,8 @@ struct DownloadTaskErrorX
     // for.
     static bool shouldShowErrorReason(const DownloadTaskModel &task);
     // The explanation of the task's last error; none without one or after a pause by the user.
-    static std::optional<QString> errorTextI18N(const DownloadTaskModel &task, const QWidget *context);
+    static std::optional<QString> errorTextI18N(
+        const DownloadTaskModel &task, const QWidget *context);
     static std::optional<QString> errorTextI18N(const DownloadTaskModel &task, bool persian);
 };
 
