@@ -4,42 +4,44 @@
 #include "core/widgets/zuvo_feedback_states.h"
 
 #include "core/auth/profile_completion_gate.h"
-#include "core/db/settings_readers.h"
 #include "core/desktop/file_picker.h"
-#include "core/desktop/platform_services.h"
-#include "core/desktop/share.h"
-#include "core/di/service_locator.h"
-#include "core/session/auth_manager.h"
-#include "core/utils/detach.h"
-#include "features/airing_schedule/airing_schedule_screen.h"
-#include "features/anime_detail/anime_detail_screen.h"
-#include "features/checkout_payment/checkout_payment_screen.h"
 #include "features/download/bloc/download_bloc.h"
 #include "features/download/download_screen.h"
 #include "features/download/local/download_local_anime_detail_screen.h"
 #include "features/download/local/download_local_screen.h"
-#include "features/episodes/episodes_screen.h"
-#include "features/home_section_list/home_section_list_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
-#include "features/main_wrapper/main_wrapper_screen.h"
-#include "features/payment/presentation/cubit/payment_cubit.h"
-#include "features/payment/presentation/pages/payment_page.h"
-#include "features/player/data/repository/player_servers_repository.h"
+#include "core/di/service_locator.h"
+#include "core/session/auth_manager.h"
+#include "core/utils/detach.h"
+#include "features/episodes/episodes_screen.h"
 #include "features/player/zuvo_player_entry.h"
 #include "features/profile/bloc/profile_bloc.h"
-#include "features/profile/profile_details_screen.h"
 #include "features/profile_completion/profile_completion_screen.h"
-#include "features/search/genre_search_screen.h"
-#include "features/settings/settings_screen.h"
-#include "features/splash/force_update_screen.h"
-#include "features/splash/splash_screen.h"
-#include "features/support/bloc/faq_bloc.h"
-#include "features/support/support_gate_screen.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/tickets_list_screen.h"
+#include "features/support/bloc/faq_bloc.h"
+#include "features/support/support_gate_screen.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "core/db/settings_readers.h"
+#include "features/airing_schedule/airing_schedule_screen.h"
+#include "core/desktop/platform_services.h"
+#include "core/desktop/share.h"
+#include "features/anime_detail/anime_detail_screen.h"
+#include "features/checkout_payment/checkout_payment_screen.h"
+#include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/payment/presentation/pages/payment_page.h"
+#include "features/player/data/repository/player_servers_repository.h"
+#include "features/settings/settings_screen.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "features/profile/profile_details_screen.h"
+#include "features/home_section_list/home_section_list_screen.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/search/genre_search_screen.h"
+#include "features/splash/force_update_screen.h"
+#include "features/splash/splash_screen.h"
 #include "routers/route_page.h"
 
 #include <QLabel>
@@ -275,9 +277,9 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
                 { { QStringLiteral("id"), state.queryOrEmpty(QStringLiteral("id")) } });
         // A holder of its own, created at first use and closed with the route.
         scope.provideNew<AnimeDetailBloc>();
-        return new AnimeDetailScreen(
-            state.queryOrEmpty(QStringLiteral("id")), scope.read<AnimeDetailBloc>(),
-            [] { return signedIn(); }, platformService<IShare>());
+        return new AnimeDetailScreen(state.queryOrEmpty(QStringLiteral("id")),
+            scope.read<AnimeDetailBloc>(), [] { return signedIn(); },
+            platformService<IShare>());
     });
     b.insert(checkoutPaymentRouter().name, [](const RouteState &state, RouteScope &) {
         return new CheckoutPaymentScreen(
@@ -309,17 +311,18 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
             scope.provideNew<HomeSectionListBloc>();
             return new HomeSectionListScreen(*args, scope.read<HomeSectionListBloc>());
         });
-    b.insert(genreSearchRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-        const auto arguments = GenreSearchArguments::from(state);
-        if (!sl().isRegistered<SearchBloc>())
-            return placeholder("GenreSearchScreen", state,
-                { { QStringLiteral("genreId"), arguments.genreId },
-                    { QStringLiteral("genreLabel"), orNone(arguments.genreLabel) } });
-        // A search of its own, closed with the route.
-        scope.provideNew<SearchBloc>();
-        return new GenreSearchScreen(
-            arguments.genreId, arguments.genreLabel, scope.read<SearchBloc>());
-    });
+    b.insert(
+        genreSearchRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+            const auto arguments = GenreSearchArguments::from(state);
+            if (!sl().isRegistered<SearchBloc>())
+                return placeholder("GenreSearchScreen", state,
+                    { { QStringLiteral("genreId"), arguments.genreId },
+                        { QStringLiteral("genreLabel"), orNone(arguments.genreLabel) } });
+            // A search of its own, closed with the route.
+            scope.provideNew<SearchBloc>();
+            return new GenreSearchScreen(
+                arguments.genreId, arguments.genreLabel, scope.read<SearchBloc>());
+        });
     b.insert(profileDetailsRouter().name, [](const RouteState &state, RouteScope &) {
         const auto user = extraAs<UserModel>(profileDetailsExtra().resolve(state.extra));
         if (!user || !sl().isRegistered<ProfileBloc>())
@@ -370,18 +373,17 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
                 [id](TicketBloc &bloc) { bloc.add(TicketDetailRequestEvent { id }); });
             return new TicketDetailScreen(id, scope.read<TicketBloc>(), registeredFilePicker);
         });
-    b.insert(
-        animeEpisodesRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
-            const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
-            if (!anime) {
-                // Rebuilt with no anime remembered: nothing to list, only the way back.
-                ZuvoErrorStateConfig config;
-                config.showBack = true;
-                return new ZuvoErrorState(std::move(config));
-            }
-            scope.provideNew<EpisodeBloc>();
-            return new EpisodesScreen(*anime, scope.read<EpisodeBloc>());
-        });
+    b.insert(animeEpisodesRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
+        const auto anime = extraAs<AnimeDetailModel>(animeEpisodesExtra().resolve(state.extra));
+        if (!anime) {
+            // Rebuilt with no anime remembered: nothing to list, only the way back.
+            ZuvoErrorStateConfig config;
+            config.showBack = true;
+            return new ZuvoErrorState(std::move(config));
+        }
+        scope.provideNew<EpisodeBloc>();
+        return new EpisodesScreen(*anime, scope.read<EpisodeBloc>());
+    });
     b.insert(playerRouter().name, [](const RouteState &state, RouteScope &scope) {
         const auto arguments = PlayerRouteArguments::from(state);
         // One loader per player page, closed with it.
@@ -397,17 +399,16 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
                     { QStringLiteral("jsonPlayer"), arguments.jsonPlayer } });
         // One holder per page, closed with it.
         scope.provideNew<DownloadBloc>();
-        return new DownloadScreen(
-            arguments.title, arguments.jsonPlayer, scope.read<DownloadBloc>());
+        return new DownloadScreen(arguments.title, arguments.jsonPlayer, scope.read<DownloadBloc>());
     });
     b.insert(downloadLocalAnimeRouter().name, [](const RouteState &state, RouteScope &) {
-        return new DownloadLocalScreen(
-            registeredDownloadManager(), RouteArguments::isTrue(state, QStringLiteral("offline")));
+        return new DownloadLocalScreen(registeredDownloadManager(),
+            RouteArguments::isTrue(state, QStringLiteral("offline")));
     });
     b.insert(downloadLocalAnimeDetailRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = DownloadLocalAnimeDetailArguments::from(state);
-        return new DownloadLocalAnimeDetailScreen(
-            arguments.animeId, arguments.title, arguments.offline, registeredDownloadManager());
+        return new DownloadLocalAnimeDetailScreen(arguments.animeId, arguments.title,
+            arguments.offline, registeredDownloadManager());
     });
     return b;
 }

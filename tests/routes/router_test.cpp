@@ -4,9 +4,9 @@
 #include "core/utils/bloc.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "features/episodes/data/repository/episode_repository.h"
 #include "features/download/local/download_local_anime_detail_screen.h"
 #include "features/download/local/download_local_screen.h"
-#include "features/episodes/data/repository/episode_repository.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
@@ -15,12 +15,12 @@
 #include "features/profile_completion/profile_completion_screen.h"
 #include "features/settings/settings_screen.h"
 #include "features/tickets/bloc/ticket_bloc.h"
-#include "features/tickets/data/repository/ticket_repository.h"
-#include "features/tickets/ticket_detail_screen.h"
-#include "features/tickets/tickets_list_screen.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "features/tickets/data/repository/ticket_repository.h"
+#include "features/tickets/ticket_detail_screen.h"
+#include "features/tickets/tickets_list_screen.h"
 #include "routers/route_arguments.h"
 #include "routers/route_page.h"
 #include "support/wait.h"
@@ -247,8 +247,8 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         EXPECT_EQ(library->offline(), offline) << location;
     }
     wait(router->push(QStringLiteral("/downloadLocalAnimeDetail?animeId=a1&offline=true")));
-    EXPECT_NE(
-        qobject_cast<DownloadLocalAnimeDetailScreen *>(router->currentPage()->screen()), nullptr);
+    EXPECT_NE(qobject_cast<DownloadLocalAnimeDetailScreen *>(router->currentPage()->screen()),
+        nullptr);
 
     // The player is a real screen: its arguments reach it as given.
     wait(router->push(
@@ -291,11 +291,12 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         = { { user(7, "sara"), 7 }, { std::any(QStringLiteral("not a user")), std::nullopt } };
     for (const auto &[extra, id] : completions) {
         wait(router->push(QStringLiteral("/profileCompletion"), extra));
-        auto *completion = qobject_cast<ProfileCompletionScreen *>(router->currentPage()->screen());
+        auto *completion
+            = qobject_cast<ProfileCompletionScreen *>(router->currentPage()->screen());
         ASSERT_NE(completion, nullptr);
         EXPECT_EQ(router->currentPage()->state().name, QStringLiteral("profileCompletion"));
-        EXPECT_EQ(
-            completion->startUser() ? std::optional(completion->startUser()->id) : std::nullopt,
+        EXPECT_EQ(completion->startUser() ? std::optional(completion->startUser()->id)
+                                          : std::nullopt,
             id);
     }
 
