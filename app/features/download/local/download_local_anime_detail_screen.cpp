@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/navigation_hook.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
@@ -247,6 +248,7 @@ void DownloadLocalAnimeDetailScreen::didPopNext()
 void DownloadLocalAnimeDetailScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    followTheme(this, [this] { render(true); });
     if (!m_subscribed) {
         if (RoutePage *page = RoutePage::of(this)) {
             AppRouters::routeObserver().subscribe(page, this);

@@ -4,6 +4,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/elided_lines.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -367,6 +368,15 @@ void DownloadLocalScreen::changeEvent(QEvent *event)
         rebuildBar();
         render(true);
     }
+}
+
+void DownloadLocalScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followTheme(this, [this] {
+        rebuildBar();
+        render(true);
+    });
 }
 
 void DownloadLocalScreen::paintEvent(QPaintEvent *)

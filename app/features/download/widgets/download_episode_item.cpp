@@ -4,6 +4,7 @@
 #include "core/utils/detach.h"
 #include "core/utils/format_bytes.h"
 #include "core/widgets/elided_lines.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_icon_button.h"
@@ -397,6 +398,13 @@ void DownloadEpisodeItem::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange
         || event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         refresh();
+}
+
+void DownloadEpisodeItem::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followTheme(this, [this] { refresh(); });
+    refresh();
 }
 
 void DownloadEpisodeItem::paintEvent(QPaintEvent *)
