@@ -7,6 +7,8 @@
 #include "core/desktop/file_picker.h"
 #include "features/download/bloc/download_bloc.h"
 #include "features/download/download_screen.h"
+#include "features/download/local/download_local_anime_detail_screen.h"
+#include "features/download/local/download_local_screen.h"
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/login_screen.h"
 #include "core/di/service_locator.h"
@@ -216,6 +218,14 @@ SupportPremiumTest supportPremiumTest(std::weak_ptr<ProfileBloc> profile)
 // Defined with the route guard below.
 QCoro::Task<bool> signedIn();
 
+// The registry's download manager; none before the registry holds one.
+std::shared_ptr<DownloadManagerIMPL> registeredDownloadManager()
+{
+    return sl().isRegistered<IDownloadManager>()
+        ? std::dynamic_pointer_cast<DownloadManagerIMPL>(sl().get<IDownloadManager>())
+        : nullptr;
+}
+
 QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
 {
     return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
@@ -360,16 +370,13 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
             arguments.title, arguments.jsonPlayer, scope.read<DownloadBloc>());
     });
     b.insert(downloadLocalAnimeRouter().name, [](const RouteState &state, RouteScope &) {
-        return placeholder("DownloadLocalScreen", state,
-            { { QStringLiteral("offline"),
-                flag(RouteArguments::isTrue(state, QStringLiteral("offline"))) } });
+        return new DownloadLocalScreen(registeredDownloadManager(),
+            RouteArguments::isTrue(state, QStringLiteral("offline")));
     });
     b.insert(downloadLocalAnimeDetailRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = DownloadLocalAnimeDetailArguments::from(state);
-        return placeholder("DownloadLocalAnimeDetailScreen", state,
-            { { QStringLiteral("animeId"), arguments.animeId },
-                { QStringLiteral("title"), arguments.title },
-                { QStringLiteral("offline"), flag(arguments.offline) } });
+        return new DownloadLocalAnimeDetailScreen(arguments.animeId, arguments.title,
+            arguments.offline, registeredDownloadManager());
     });
     return b;
 }

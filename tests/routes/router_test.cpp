@@ -13,6 +13,8 @@
 #include "features/download/data/repository/download_repository.h"
 #include "features/download/download_screen.h"
 #include "features/episodes/data/repository/episode_repository.h"
+#include "features/download/local/download_local_anime_detail_screen.h"
+#include "features/download/local/download_local_screen.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/home/data/repository/home_repository.h"
 #include "features/home/data/repository/home_section_list_repository.h"
@@ -507,13 +509,6 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     const QList<PlaceholderCase> placeholders = {
         { "/mainWrapper/profileDetails", user(3, "ali"), "ProfileDetailsScreen", "profileDetails",
             { { "user", "ali #3" } } },
-        { "/downloadLocalAnime?offline=true", {}, "DownloadLocalScreen", "downloadLocalAnime",
-            { { "offline", "true" } } },
-        { "/downloadLocalAnime?offline=1", {}, "DownloadLocalScreen", "downloadLocalAnime",
-            { { "offline", "false" } } },
-        { "/downloadLocalAnimeDetail?animeId=a1&offline=true", {}, "DownloadLocalAnimeDetailScreen",
-            "downloadLocalAnimeDetail",
-            { { "animeId", "a1" }, { "title", "" }, { "offline", "true" } } },
     };
     for (const PlaceholderCase &c : placeholders) {
         wait(router->push(c.location, c.extra));
@@ -523,6 +518,18 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         EXPECT_EQ(screen->routeName(), QString::fromLatin1(c.route)) << c.location.toStdString();
         EXPECT_EQ(screen->arguments(), c.arguments) << c.location.toStdString();
     }
+
+    // The offline library's screens are real: the flag reaches the library as given.
+    for (const auto &[location, offline] : { std::pair { "/downloadLocalAnime?offline=true", true },
+             std::pair { "/downloadLocalAnime?offline=1", false } }) {
+        wait(router->push(QString::fromLatin1(location)));
+        auto *library = qobject_cast<DownloadLocalScreen *>(router->currentPage()->screen());
+        ASSERT_NE(library, nullptr) << location;
+        EXPECT_EQ(library->offline(), offline) << location;
+    }
+    wait(router->push(QStringLiteral("/downloadLocalAnimeDetail?animeId=a1&offline=true")));
+    EXPECT_NE(qobject_cast<DownloadLocalAnimeDetailScreen *>(router->currentPage()->screen()),
+        nullptr);
 
     // The player is a real screen: its arguments reach it as given.
     wait(router->push(

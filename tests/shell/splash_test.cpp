@@ -6,6 +6,7 @@
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/splash/app_update_content.h"
 #include "features/splash/force_update_screen.h"
+#include "features/download/local/download_local_screen.h"
 #include "features/splash/splash_screen.h"
 
 #include <QJsonDocument>
@@ -196,9 +197,12 @@ TEST_F(SplashFlow, EveryFailureCountsDownToTheOfflineLibraryAboveTheSplash)
             [router] { return router->currentPage()->state().name == "downloadLocalAnime"; },
             30000));
         EXPECT_EQ(router->navigator()->depth(), 2);
-        auto *library = screenOf<RoutePlaceholderPage>(router);
+        // The real library, offline and empty as on Windows, with its way back.
+        auto *library = screenOf<DownloadLocalScreen>(router);
         ASSERT_NE(library, nullptr);
-        EXPECT_EQ(library->argument(QStringLiteral("offline")), QStringLiteral("true"));
+        EXPECT_TRUE(library->offline());
+        EXPECT_TRUE(library->showsEmptyState());
+        EXPECT_NE(library->reconnectButton(), nullptr);
         EXPECT_FALSE(countdown->active);
     }
 }

@@ -52,4 +52,6 @@ std::vector<Entry> episodeEntries();
 
 // The anime detail page, its placeholders and sheets.
 std::vector<Entry> detailEntries();
+// The offline library, its anime screen, episode rows, delete sheet and completion hint.
+void appendOfflineLibraryEntries(std::vector<Entry> &entries);
 } // namespace zuvo::gallery

@@ -1,6 +1,7 @@
 #include "support/fake_service/anime_detail_routes.h"
 #include "support/fake_service/auth_routes.h"
 #include "support/fake_service/catalogue_routes.h"
+#include "support/fake_service/download_mirror_episodes.h"
 #include "support/fake_service/download_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
@@ -23,7 +24,7 @@ namespace zuvo::fake {
 void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
-    registerMediaRoutes(service);
+    registerDownloadMirrorEpisodes(*registerMediaRoutes(service));
     auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);

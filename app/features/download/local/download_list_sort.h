@@ -1,0 +1,37 @@
+#pragma once
+// The orders of the offline library: anime in the library, seasons and episodes of one anime.
+#include "core/model/download_task_model.h"
+#include "share/download_manager/download_manager.h"
+#include "share/download_manager/download_settings.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace zuvo {
+
+// Stores a chosen order; a failure keeps the screen's current one.
+using DownloadSortStore = std::function<QCoro::Task<void>(DownloadListSortMode mode)>;
+
+// One anime's tasks by season, in display order.
+using DownloadSeasonGroups = QList<std::pair<qint64, QList<DownloadTaskModel>>>;
+
+// downloading 0, pending 1, paused 2, failed 3, completed 4.
+int downloadStatusRank(DownloadStatusEnum status);
+
+DownloadSeasonGroups groupAndSortBySeason(
+    DownloadListSortMode mode, const QList<DownloadTaskModel> &tasks);
+
+// The anime ids in display order; `names` holds the display names of the anime that have one.
+QStringList sortAnimeIds(const DownloadTaskGroups &tasks, DownloadListSortMode mode,
+    const QHash<QString, QString> &names);
+
+QString downloadListSortLabel(DownloadListSortMode mode, bool persian);
+
+// The modes each screen offers, in menu order.
+QList<DownloadListSortMode> downloadLibrarySortModes();
+QList<DownloadListSortMode> downloadEpisodeSortModes();
+
+} // namespace zuvo

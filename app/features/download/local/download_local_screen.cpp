@@ -1,0 +1,388 @@
+#include "features/download/local/download_local_screen.h"
+
+#include "core/db/hive_boxes.h"
+#include "core/extension/extensions.h"
+#include "core/utils/detach.h"
+#include "core/widgets/elided_lines.h"
+#include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_app_bar.h"
+#include "core/widgets/zuvo_cached_network_image.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_svg.h"
+#include "core/widgets/zuvo_text.h"
+#include "features/download/local/download_list_sort.h"
+#include "features/download/local/download_sort_menu_button.h"
+#include "routers/app_navigator.h"
+#include "routers/app_router.h"
+#include "style/app_gradient_colors.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace zuvo {
+
+namespace {
+
+constexpr int kLibraryCardHeight = 120;
+constexpr int kLibraryCoverWidth = 128;
+constexpr int kLibraryCardRadius = 16;
+constexpr int kLibraryGap = 16;
+
+bool libraryPersian(const QWidget *widget)
+{
+    return StyledCVontext(widget).languageCode() == QLatin1String("fa");
+}
+
+QString libraryPick(bool persian, const char *english, const char *farsi)
+{
+    return QString::fromUtf8(persian ? farsi : english);
+}
+
+// The task count in the cover's corner on the side of the text.
+class LibraryCountBadge : public QWidget
+{
+public:
+    LibraryCountBadge(int count, QWidget *parent)
+        : QWidget(parent)
+        , m_count(count)
+    {
+        setObjectName(QStringLiteral("downloadLocalCount"));
+        setFixedSize(28, 22);
+    }
+    int count() const { return m_count; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const StyledCVontext c(this);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(shape, c.colors().primary());
+        QFont f = c.textStyle().label().font(font());
+        painter.setFont(f);
+        painter.setPen(QColor(Qt::white));
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_count));
+    }
+
+private:
+    int m_count;
+};
+
+// One anime of the library: cover with its task count, name, description and an arrow.
+class LibraryAnimeCard : public QWidget
+{
+public:
+    LibraryAnimeCard(const AnimeDetailDlModel &detail, int count, bool persian,
+        std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("downloadLocalCard"));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(kLibraryCardHeight);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 12, 0);
+        row->setSpacing(12);
+        auto *coverBox = new QWidget(this);
+        coverBox->setFixedSize(kLibraryCoverWidth, kLibraryCardHeight);
+        ZuvoCachedNetworkImageConfig cover;
+        cover.imageUrl = detail.cover;
+        cover.fit = ZuvoBoxFit::cover;
+        cover.width = kLibraryCoverWidth;
+        auto *image = new ZuvoCachedNetworkImage(cover, coverBox);
+        image->setGeometry(0, 0, kLibraryCoverWidth, kLibraryCardHeight);
+        auto *badge = new LibraryCountBadge(count, coverBox);
+        // Top right in English, top left in Persian: the corner beside the text.
+        badge->move(persian ? 6 : kLibraryCoverWidth - badge->width() - 6, 6);
+        row->addWidget(coverBox);
+
+        auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 12, 0, 12);
+        texts->setSpacing(6);
+        m_name = persian ? detail.nameFA : detail.name;
+        auto *name = new ZuvoText(
+            m_name, [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
+            [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
+        name->setObjectName(QStringLiteral("downloadLocalName"));
+        texts->addWidget(name);
+        m_description = new ElidedTextLabel(this);
+        m_description->setObjectName(QStringLiteral("downloadLocalDescription"));
+        m_description->setMaxLines(3);
+        m_description->setText(persian ? detail.desFA : detail.des);
+        texts->addWidget(m_description);
+        texts->addStretch(1);
+        row->addLayout(texts, 1);
+        ZuvoSvgOptions arrow;
+        arrow.size = 24;
+        row->addWidget(zuvoSVG(persian ? QStringLiteral("assets/icons/arrow-left2.svg")
+                                       : QStringLiteral("assets/icons/arrow-right2.svg"),
+            this, arrow));
+    }
+    QString name() const { return m_name; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const StyledCVontext c(this);
+        m_description->setTextFont(c.textStyle().caption().font(font()));
+        m_description->setColor(c.colors().textSecondary());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), kLibraryCardRadius, kLibraryCardRadius);
+        painter.fillPath(shape, c.colors().surface());
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        // The cover's corners follow the card's.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), kLibraryCardRadius, kLibraryCardRadius);
+        setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
+            && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+    QString m_name;
+    ElidedTextLabel *m_description = nullptr;
+};
+
+QCoro::Task<void> storeLibrarySort(DownloadSettings settings, DownloadListSortMode mode)
+{
+    co_await settings.setAnimeListSort(mode);
+}
+
+} // namespace
+
+std::optional<AnimeDetailDlModel> storedAnimeDetailDl(const QString &animeId)
+{
+    const QVariant value = HiveBoxes::animeDetailDl().get(animeId);
+    if (!value.isValid() || !value.canConvert<AnimeDetailDlModel>())
+        return std::nullopt;
+    return value.value<AnimeDetailDlModel>();
+}
+
+DownloadLocalScreen::DownloadLocalScreen(
+    std::shared_ptr<DownloadManagerIMPL> manager, bool offline, QWidget *parent)
+    : QWidget(parent)
+    , m_manager(std::move(manager))
+    , m_offline(offline)
+    , m_mode(m_settings.animeListSort())
+{
+    setObjectName(QStringLiteral("downloadLocalScreen"));
+    m_store = [settings = m_settings](
+                  DownloadListSortMode mode) { return storeLibrarySort(settings, mode); };
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    rebuildBar();
+    if (m_manager) {
+        m_groups = m_manager->getAllSyncAsGroup();
+        m_manager->watchAllAsGroup(this, [this](const DownloadTaskGroups &groups) {
+            m_groups = groups;
+            render(false);
+        });
+    }
+    render(true);
+}
+
+void DownloadLocalScreen::rebuildBar()
+{
+    const bool fa = libraryPersian(this);
+    auto *trailing = new QWidget;
+    auto *row = new QHBoxLayout(trailing);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    DownloadSortMenuButton::Config sort;
+    sort.current = m_mode;
+    sort.modes = downloadLibrarySortModes();
+    sort.onSelected = [this](DownloadListSortMode mode) { chooseSort(mode); };
+    m_sort = new DownloadSortMenuButton(sort, trailing);
+    row->addWidget(m_sort);
+    m_reconnect = nullptr;
+    if (m_offline) {
+        ZuvoContainedButtonConfig reconnect;
+        reconnect.text = libraryPick(fa, "Reconnect", "اتصال دوباره");
+        reconnect.size = ZuvoContainedSize::small;
+        reconnect.fitContent = true;
+        reconnect.onPressed = [this] {
+            if (AppRouter *router = AppRouter::of(this))
+                detach(router->push(QStringLiteral("/")), "offline library reconnect");
+        };
+        m_reconnect = new ZuvoContainedButton(reconnect, trailing);
+        m_reconnect->setObjectName(QStringLiteral("downloadLocalReconnect"));
+        row->addWidget(m_reconnect);
+    }
+    ZuvoAppBarConfig bar;
+    bar.title = libraryPick(fa, "Download", "دانلود");
+    bar.subtitle = libraryPick(fa, "Download with one click", "دانلود با یک کلیک");
+    bar.titleGradient = AppGradientColors::green();
+    bar.trailing = trailing;
+    auto *fresh = new ZuvoAppBar(std::move(bar), this);
+    if (m_bar) {
+        m_layout->replaceWidget(m_bar, fresh);
+        delete m_bar;
+    } else {
+        m_layout->insertWidget(0, fresh);
+    }
+    m_bar = fresh;
+}
+
+void DownloadLocalScreen::render(bool force)
+{
+    const bool fa = libraryPersian(this);
+    QHash<QString, QString> names;
+    QHash<QString, AnimeDetailDlModel> details;
+    QHash<QString, int> counts;
+    for (const auto &[id, tasks] : std::as_const(m_groups)) {
+        counts.insert(id, int(tasks.size()));
+        if (const std::optional<AnimeDetailDlModel> detail = storedAnimeDetailDl(id)) {
+            details.insert(id, *detail);
+            const QString name = (fa ? detail->nameFA : detail->name).trimmed();
+            if (!name.isEmpty())
+                names.insert(id, name);
+        }
+    }
+    const QStringList order
+        = m_groups.isEmpty() ? QStringList() : sortAnimeIds(m_groups, m_mode, names);
+    QString key = fa ? QStringLiteral("fa") : QStringLiteral("en");
+    for (const QString &id : order)
+        key += QLatin1Char('|') + id + QLatin1Char(':') + QString::number(counts.value(id));
+    // Progress reports change no card: the cards are only rebuilt when what they show changes.
+    if (!force && key == m_renderedKey && m_body)
+        return;
+    m_renderedKey = key;
+
+    QWidget *body = nullptr;
+    m_shownIds.clear();
+    m_showsEmpty = m_groups.isEmpty();
+    if (m_showsEmpty) {
+        body = new ZuvoEmptyState(libraryPick(fa, "No downloads yet", "هیچ دانلودی وجود ندارد"),
+            libraryPick(fa,
+                "You haven’t downloaded any anime yet. Once you download an anime, it will appear "
+                "here.",
+                "فعلاً هیچ انیمهای دانلود نکردهاید. وقتی انیمهای را دانلود کنید، اینجا ظاهر خواهد "
+                "شد."),
+            this);
+        body->setObjectName(QStringLiteral("downloadLocalEmpty"));
+    } else {
+        auto *scroll = new QScrollArea(this);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *page = new QWidget(scroll);
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(kLibraryGap, kLibraryGap, kLibraryGap, kLibraryGap);
+        column->setSpacing(kLibraryGap);
+        for (const QString &id : order) {
+            // An anime whose detail was never stored has nothing to show.
+            if (!details.contains(id))
+                continue;
+            auto *card = new LibraryAnimeCard(
+                details.value(id), counts.value(id), fa, [this, id] { openAnime(id); }, page);
+            card->setProperty("animeId", id);
+            column->addWidget(card);
+            m_shownIds.append(id);
+        }
+        column->addStretch(1);
+        scroll->setWidget(page);
+        scroll->viewport()->setAutoFillBackground(false);
+        page->setAutoFillBackground(false);
+        body = scroll;
+    }
+    if (m_body) {
+        m_layout->replaceWidget(m_body, body);
+        m_body->deleteLater();
+    } else {
+        m_layout->addWidget(body, 1);
+    }
+    m_body = body;
+}
+
+QWidget *DownloadLocalScreen::card(const QString &animeId) const
+{
+    if (!m_body)
+        return nullptr;
+    for (QWidget *candidate : m_body->findChildren<QWidget *>(QStringLiteral("downloadLocalCard")))
+        if (candidate->property("animeId").toString() == animeId)
+            return candidate;
+    return nullptr;
+}
+
+void DownloadLocalScreen::openAnime(const QString &animeId)
+{
+    AppRouter *router = AppRouter::of(this);
+    if (!router)
+        return;
+    QString title;
+    if (QWidget *shown = card(animeId))
+        title = static_cast<LibraryAnimeCard *>(shown)->name();
+    detach(router->pushNamed(QStringLiteral("downloadLocalAnimeDetail"), {},
+               { { QStringLiteral("animeId"), animeId }, { QStringLiteral("title"), title },
+                   { QStringLiteral("offline"),
+                       m_offline ? QStringLiteral("true") : QStringLiteral("false") } }),
+        "offline library anime");
+}
+
+void DownloadLocalScreen::chooseSort(DownloadListSortMode mode)
+{
+    detach(storeAndSwitch(mode), "offline library sort");
+}
+
+QCoro::Task<void> DownloadLocalScreen::storeAndSwitch(DownloadListSortMode mode)
+{
+    QPointer<DownloadLocalScreen> self(this);
+    DownloadSortStore store = m_store;
+    try {
+        co_await store(mode);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Download list sort failed: " + QString::fromUtf8(error.what());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_mode = mode;
+    m_sort->setCurrent(mode);
+    render(true);
+}
+
+void DownloadLocalScreen::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange) {
+        rebuildBar();
+        render(true);
+    }
+}
+
+void DownloadLocalScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    followTheme(this, [this] {
+        rebuildBar();
+        render(true);
+    });
+}
+
+void DownloadLocalScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), StyledCVontext(this).colors().background());
+}
+
+} // namespace zuvo

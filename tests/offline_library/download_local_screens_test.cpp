@@ -1,0 +1,267 @@
+#include "core/widgets/zuvo_app_bar.h"
+#include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_icon_button.h"
+#include "features/download/local/download_local_anime_detail_screen.h"
+#include "features/download/local/download_local_screen.h"
+#include "features/download/local/download_sort_menu_button.h"
+#include "features/download/widgets/download_episode_item.h"
+#include "offline_library/offline_library_fixture.h"
+#include "routers/route_page.h"
+
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace zuvo;
+using namespace zuvo::test;
+using Status = DownloadStatusEnum;
+using Mode = DownloadListSortMode;
+
+namespace {
+
+QCoro::Task<void> failingSortStore(DownloadListSortMode)
+{
+    throw std::runtime_error("disk full");
+    co_return;
+}
+
+class OfflineLibraryScreens : public OfflineLibraryFixture
+{
+protected:
+    void seedTwoAnime()
+    {
+        // "a1" was added first, "a2" later; "a3" has tasks but no stored detail.
+        seed({ task("a1", 1, 1, Status::completed, 0), task("a1", 1, 2, Status::completed, 1),
+            task("a2", 1, 1, Status::downloading, 10), task("a3", 1, 1, Status::completed, 20) });
+        storeDetail("a1", "beta", "بتا");
+        storeDetail("a2", "Alpha", "آلفا");
+    }
+
+    template <typename Screen> Screen *screenOf(AppRouter *r)
+    {
+        RoutePage *page = r->currentPage();
+        return page ? qobject_cast<Screen *>(page->screen()) : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(OfflineLibraryScreens, EmptyStoreShowsTheEmptyStateAndReconnectOnlyOffline)
+{
+    load();
+    for (const bool offline : { false, true }) {
+        auto *screen = new DownloadLocalScreen(manager, offline);
+        show(screen);
+        EXPECT_TRUE(screen->showsEmptyState());
+        EXPECT_EQ(screen->reconnectButton() != nullptr, offline);
+        EXPECT_TRUE(screen->shownAnimeIds().isEmpty());
+    }
+}
+
+TEST_F(OfflineLibraryScreens, TheSplashesRouteOpensTheRealLibraryAndReconnectGoesBackToTheStart)
+{
+    load();
+    AppRouter *r = router();
+    wait(r->go(QStringLiteral("/downloadLocalAnime?offline=true")));
+    auto *library = screenOf<DownloadLocalScreen>(r);
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->offline());
+    ASSERT_NE(library->reconnectButton(), nullptr);
+    QTest::mouseClick(library->reconnectButton(), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([r] { return r->currentLocation() == QStringLiteral("/"); }, 10000));
+    // Reconnect stacks the start route: the library stays below it.
+    EXPECT_TRUE(r->canPop());
+}
+
+TEST_F(OfflineLibraryScreens, LibraryShowsStoredAnimeInTheStoredOrderAndFollowsTheStore)
+{
+    seedTwoAnime();
+    load();
+    auto *screen = new DownloadLocalScreen(manager, false);
+    show(screen);
+    EXPECT_FALSE(screen->showsEmptyState());
+    // No card for an anime without its stored detail.
+    EXPECT_EQ(screen->shownAnimeIds(), QStringList({ "a1", "a2" }));
+    EXPECT_EQ(screen->sortMode(), Mode::addedOrder);
+
+    screen->chooseSort(Mode::byName);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->sortMode() == Mode::byName; }, 10000));
+    EXPECT_EQ(screen->shownAnimeIds(), QStringList({ "a2", "a1" }));
+    EXPECT_EQ(DownloadSettings().animeListSort(), Mode::byName);
+
+    // A new screen starts from the stored mode; a new task of a third anime appears live.
+    auto *again = new DownloadLocalScreen(manager, false);
+    show(again);
+    EXPECT_EQ(again->sortMode(), Mode::byName);
+    storeDetail("a4", "Aaa", "الف");
+    wait(manager->updateTask(task("a4", 1, 1, Status::pending, 30), true));
+    ASSERT_TRUE(QTest::qWaitFor([again] { return again->shownAnimeIds().size() == 3; }, 10000));
+    EXPECT_EQ(again->shownAnimeIds(), QStringList({ "a4", "a2", "a1" }));
+}
+
+TEST_F(OfflineLibraryScreens, AFailingStoreKeepsTheMode)
+{
+    seedTwoAnime();
+    load();
+    auto *screen = new DownloadLocalScreen(manager, false);
+    show(screen);
+    screen->setSortStore(failingSortStore);
+    screen->chooseSort(Mode::latestAdded);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return linesContaining(QStringLiteral("Download list sort failed: disk full")) == 1; },
+        10000));
+    EXPECT_EQ(screen->sortMode(), Mode::addedOrder);
+    EXPECT_EQ(screen->shownAnimeIds(), QStringList({ "a1", "a2" }));
+
+    auto *detail = new DownloadLocalAnimeDetailScreen("a1", "T", true, manager);
+    show(detail);
+    detail->setSortStore(failingSortStore);
+    detail->chooseSort(Mode::status);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return linesContaining(QStringLiteral("Download detail sort failed: disk full")) == 1;
+        },
+        10000));
+    EXPECT_EQ(detail->sortMode(), Mode::seasonEpisodeAsc);
+}
+
+TEST_F(OfflineLibraryScreens, AStoredModeTheScreenDoesNotOfferGivesItsDefault)
+{
+    HiveBoxes::downloadAnimeListSort().put(BoxKey(0u), QStringLiteral("seasonEpisodeDesc"));
+    HiveBoxes::downloadEpisodeListSort().put(BoxKey(0u), QStringLiteral("byName"));
+    load();
+    auto *library = new DownloadLocalScreen(manager, false);
+    show(library);
+    EXPECT_EQ(library->sortMode(), Mode::addedOrder);
+    auto *detail = new DownloadLocalAnimeDetailScreen("a1", "T", true, manager);
+    EXPECT_EQ(detail->sortMode(), Mode::seasonEpisodeAsc);
+    delete detail;
+}
+
+TEST_F(OfflineLibraryScreens, SortMenuPreselectsOnlyAnOfferedMode)
+{
+    std::optional<Mode> chosen;
+    auto *button = new DownloadSortMenuButton(
+        { Mode::byName, [&chosen](Mode mode) { chosen = mode; }, {}, std::nullopt });
+    show(button);
+    // The anime screen's five modes when none are given; byName is not among them.
+    EXPECT_EQ(button->offeredModes().size(), 5);
+    QMenu *menu = button->openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->activeAction(), nullptr);
+    QStringList labels;
+    for (QAction *action : menu->actions()) {
+        labels << action->text();
+        EXPECT_FALSE(action->isChecked());
+    }
+    EXPECT_EQ(labels,
+        QStringList({ "By added order", "Season & episode (1 → last)",
+            "Season & episode (last → 1)", "Latest added", "Status" }));
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(chosen, Mode::seasonEpisodeDesc);
+    menu->close();
+
+    button->setCurrent(Mode::status);
+    menu = button->openMenu();
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Status"));
+    EXPECT_TRUE(menu->activeAction()->isChecked());
+    menu->close();
+}
+
+TEST_F(OfflineLibraryScreens, AnimeScreenListsSeasonsAndOpensTheAnimeOnlyOnline)
+{
+    seed({ task("a1", 2, 1, Status::completed, 0), task("a1", 1, 2, Status::failed, 1),
+        task("a1", 1, 1, Status::completed, 2), task("a2", 1, 1, Status::completed, 3) });
+    load();
+    auto *screen = new DownloadLocalAnimeDetailScreen("a1", "Frieren", false, manager);
+    show(screen);
+    EXPECT_EQ(screen->barTitle(), QStringLiteral("Frieren (3)"));
+    EXPECT_EQ(screen->seasonHeadings(), QStringList({ "Season 1", "Season 2" }));
+    QStringList titles;
+    for (DownloadEpisodeItem *row : screen->rows())
+        titles << row->titleText();
+    EXPECT_EQ(titles, QStringList({ "Episode 1", "Episode 2", "Episode 1" }));
+    ASSERT_NE(screen->openAnimeButton(), nullptr);
+
+    screen->chooseSort(Mode::status);
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->sortMode() == Mode::status; }, 10000));
+    titles.clear();
+    for (DownloadEpisodeItem *row : screen->rows())
+        titles << row->titleText() + QLatin1Char(' ') + row->statusText();
+    EXPECT_EQ(
+        titles, QStringList({ "Episode 2 Failed", "Episode 1 Completed", "Episode 1 Completed" }));
+    EXPECT_EQ(DownloadSettings().episodeListSort(), Mode::status);
+
+    auto *offline = new DownloadLocalAnimeDetailScreen("a1", "Frieren", true, manager);
+    show(offline);
+    EXPECT_EQ(offline->openAnimeButton(), nullptr);
+}
+
+TEST_F(OfflineLibraryScreens, DeletingTheLastTaskThroughItsSheetLeavesTheAnimeScreenOnce)
+{
+    const DownloadTaskModel only = task("a1", 1, 1, Status::completed, 0);
+    seed({ only, task("a2", 1, 1, Status::completed, 1) });
+    storeDetail("a1", "Frieren", "فریرن");
+    storeDetail("a2", "Mushishi", "موشیشی");
+    load();
+    AppRouter *r = router();
+    // The library over the start route, so that a second leave would show.
+    wait(r->go(QStringLiteral("/")));
+    wait(r->push(QStringLiteral("/downloadLocalAnime")));
+    auto *library = screenOf<DownloadLocalScreen>(r);
+    ASSERT_NE(library, nullptr);
+    library->openAnime(QStringLiteral("a1"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this, r] { return screenOf<DownloadLocalAnimeDetailScreen>(r) != nullptr; }, 10000));
+    auto *screen = screenOf<DownloadLocalAnimeDetailScreen>(r);
+    EXPECT_EQ(screen->barTitle(), QStringLiteral("Frieren (1)"));
+    ASSERT_EQ(screen->rows().size(), 1);
+    DownloadEpisodeItem *row = screen->rows().first();
+
+    auto answerSheet = [this](const char *button) {
+        ZuvoBottomSheet *sheet = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [this, &sheet] {
+                for (ZuvoBottomSheet *candidate : host->findChildren<ZuvoBottomSheet *>())
+                    if (!candidate->isFinished())
+                        sheet = candidate;
+                return sheet != nullptr;
+            },
+            10000);
+        if (!opened)
+            return false;
+        auto *choice = sheet->findChild<ZuvoContainedButton *>(QString::fromLatin1(button));
+        if (!choice)
+            return false;
+        choice->config().onPressed();
+        return true;
+    };
+
+    // Cancel deletes nothing.
+    QTest::mouseClick(row->trashButton(), Qt::LeftButton);
+    ASSERT_TRUE(answerSheet("downloadDeleteCancel"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            for (ZuvoBottomSheet *sheet : host->findChildren<ZuvoBottomSheet *>())
+                if (!sheet->isFinished())
+                    return false;
+            return true;
+        },
+        10000));
+    EXPECT_TRUE(manager->task(only.episodeId).has_value());
+
+    QTest::mouseClick(row->trashButton(), Qt::LeftButton);
+    ASSERT_TRUE(answerSheet("downloadDeleteConfirm"));
+    ASSERT_TRUE(QTest::qWaitFor([this, &only] { return !manager->task(only.episodeId); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this, r, library] { return screenOf<DownloadLocalScreen>(r) == library; }, 10000));
+    // Left once: the library stays, with the other anime alone.
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(screenOf<DownloadLocalScreen>(r), library);
+    EXPECT_EQ(library->shownAnimeIds(), QStringList({ "a2" }));
+}
