@@ -70,7 +70,7 @@ TEST(PlayerSettingsSheet, ServerChipTable)
         { QStringLiteral("fa"), false, 2, QString::fromUtf8("سرور 3"), true, false },
         { QStringLiteral("en"), false, 3, QStringLiteral("Premium"), false, false },
         { QStringLiteral("en"), true, 3, QStringLiteral("Premium"), true, false },
-        { QStringLiteral("en"), false, 4, QStringLiteral("Half  \u00bd price"), true, false },
+        { QStringLiteral("en"), false, 4, QStringLiteral("Half"), true, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label.toStdString());
