@@ -97,8 +97,18 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     ZuvoSvgOptions gearLook;
     gearLook.color = SettingsChip::selectedAccent;
     gearLook.size = 18;
-    header->addWidget(zuvoSVG(QStringLiteral("assets/icons/setting.svg"), this, gearLook));
-    header->addWidget(sectionTitle(pick("Player Settings", "تنظیمات پلیر"), this, 16), 1);
+    // The gear leads the title in its reading direction.
+    QWidget *gear = zuvoSVG(QStringLiteral("assets/icons/setting.svg"), this, gearLook);
+    QLabel *heading = sectionTitle(pick("Player Settings", "تنظیمات پلیر"), this, 16);
+    if (fa) {
+        header->addStretch(1);
+        header->addWidget(heading);
+        header->addWidget(gear);
+    } else {
+        header->addWidget(gear);
+        header->addWidget(heading);
+        header->addStretch(1);
+    }
     column->addLayout(header);
 
     column->addWidget(sectionTitle(pick("Quality", "کیفیت"), this));
