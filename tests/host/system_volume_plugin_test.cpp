@@ -46,6 +46,14 @@ protected:
         for (const char *name : { "HOME", "XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH",
                  "PULSE_STATE_PATH", "XDG_CONFIG_HOME" })
             environment.insert(QString::fromLatin1(name), dir->path());
+        // No display and no reachable bus: otherwise the daemon launches a session bus through
+        // the display and servers running side by side fight over their bus name.
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        const QString noBus
+            = QStringLiteral("unix:path=") + dir->filePath(QStringLiteral("no-bus"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), noBus);
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), noBus);
         server = new QProcess;
         server->setProcessEnvironment(environment);
         server->setWorkingDirectory(dir->path());
