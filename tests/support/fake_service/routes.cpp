@@ -23,7 +23,7 @@ namespace zuvo::fake {
 void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
-    registerMediaRoutes(service);
+    registerMediaRoutes(service)->playingSeasonPattern = QStringLiteral("^a\\d+-s\\d+$");
     auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);
