@@ -9,6 +9,7 @@
 #else
 #include "plugins/system_volume/pulse_volume.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoroFuture>
 #endif
 
@@ -89,9 +90,20 @@ struct VolumeBackend
     PulseVolume pulse;
 };
 
+// The sound server's replies arrive through GLib's default context, which only a GLib-based
+// event loop turns; under any other loop a call would wait for ever.
+bool pulseRepliesArrive()
+{
+    const QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    return dispatcher
+        && QByteArray(dispatcher->metaObject()->className()).contains(QByteArrayLiteral("Glib"));
+}
+
 QCoro::Task<QVariant> handleVolumeCall(
     std::shared_ptr<VolumeBackend> backend, QString method, QVariant arguments)
 {
+    if (!pulseRepliesArrive())
+        throw volumeUnavailable(QString::fromLatin1("the event loop cannot hear the sound server"));
     if (method == QLatin1String("getVolume")) {
         const std::optional<double> level = co_await backend->pulse.read();
         if (!level)
