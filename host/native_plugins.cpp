@@ -2,7 +2,9 @@
 
 #include "engine/engine.h"
 #include "plugins/share/share_plugin.h"
+#include "plugins/system_volume/system_volume_plugin.h"
 #include "plugins/url_launcher/url_launcher_plugin.h"
+#include "plugins/video_output/video_output_plugin.h"
 #include "plugins/window_manager/window_manager_plugin.h"
 
 namespace zuvo {
@@ -10,8 +12,7 @@ namespace zuvo {
 namespace {
 
 // Plug-ins nothing in this build calls over a channel: they keep their place in the order and
-// their registrar, and answer nothing. The video-output and system-volume slots stay like this
-// until the player uses them.
+// their registrar, and answer nothing.
 void registerInert(PluginRegistrar *) { }
 
 } // namespace
@@ -22,12 +23,12 @@ const std::vector<NativePlugin> &nativePlugins()
         { QStringLiteral("CloudServicesCorePlugin"), &registerInert },
         { QStringLiteral("SecureStoragePlugin"), &registerInert },
         { QStringLiteral("VideoPlaybackLibrariesPlugin"), &registerInert },
-        { QStringLiteral("VideoOutputPlugin"), &registerInert },
+        { QStringLiteral("VideoOutputPlugin"), &videoOutputPluginRegister },
         { QStringLiteral("ScreenBrightnessPlugin"), &registerInert },
         { QStringLiteral("ScreenInfoPlugin"), &registerInert },
         { QStringLiteral("SharePlugin"), &sharePluginRegister },
         { QStringLiteral("UrlLauncherPlugin"), &urlLauncherPluginRegister },
-        { QStringLiteral("SystemVolumePlugin"), &registerInert },
+        { QStringLiteral("SystemVolumePlugin"), &systemVolumePluginRegister },
         { QStringLiteral("WindowManagerPlugin"), &windowManagerPluginRegister },
     };
     return plugins;

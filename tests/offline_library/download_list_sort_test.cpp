@@ -79,7 +79,7 @@ TEST(DownloadAnimeOrder, TiesFallBackAsEachModeSays)
         { "late", { sortTask("late", 1, 1, Status::completed, 9) } },
         { "early", { sortTask("early", 1, 1, Status::completed, 2) } },
     };
-    const QHash<QString, QString> same { { "late", "Naruto" }, { "early", "naruto" } };
+    const QHash<QString, QString> same { { "late", "Saltwind" }, { "early", "saltwind" } };
     EXPECT_EQ(sortAnimeIds(twins, Mode::byName, same), QStringList({ "early", "late" }));
 
     // An anime without a display name sorts by its id.

@@ -177,9 +177,9 @@ TEST_F(OfflineLibraryScreens, AnimeScreenListsSeasonsAndOpensTheAnimeOnlyOnline)
     seed({ task("a1", 2, 1, Status::completed, 0), task("a1", 1, 2, Status::failed, 1),
         task("a1", 1, 1, Status::completed, 2), task("a2", 1, 1, Status::completed, 3) });
     load();
-    auto *screen = new DownloadLocalAnimeDetailScreen("a1", "Frieren", false, manager);
+    auto *screen = new DownloadLocalAnimeDetailScreen("a1", "Lanternfall", false, manager);
     show(screen);
-    EXPECT_EQ(screen->barTitle(), QStringLiteral("Frieren (3)"));
+    EXPECT_EQ(screen->barTitle(), QStringLiteral("Lanternfall (3)"));
     EXPECT_EQ(screen->seasonHeadings(), QStringList({ "Season 1", "Season 2" }));
     QStringList titles;
     for (DownloadEpisodeItem *row : screen->rows())
@@ -196,7 +196,7 @@ TEST_F(OfflineLibraryScreens, AnimeScreenListsSeasonsAndOpensTheAnimeOnlyOnline)
         titles, QStringList({ "Episode 2 Failed", "Episode 1 Completed", "Episode 1 Completed" }));
     EXPECT_EQ(DownloadSettings().episodeListSort(), Mode::status);
 
-    auto *offline = new DownloadLocalAnimeDetailScreen("a1", "Frieren", true, manager);
+    auto *offline = new DownloadLocalAnimeDetailScreen("a1", "Lanternfall", true, manager);
     show(offline);
     EXPECT_EQ(offline->openAnimeButton(), nullptr);
 }
@@ -205,8 +205,8 @@ TEST_F(OfflineLibraryScreens, DeletingTheLastTaskThroughItsSheetLeavesTheAnimeSc
 {
     const DownloadTaskModel only = task("a1", 1, 1, Status::completed, 0);
     seed({ only, task("a2", 1, 1, Status::completed, 1) });
-    storeDetail("a1", "Frieren", "فریرن");
-    storeDetail("a2", "Mushishi", "موشیشی");
+    storeDetail("a1", "Lanternfall", "فانوس‌افتاده");
+    storeDetail("a2", "Lanterns of Hollow Bay", "فانوس‌های خلیج تهی");
     load();
     AppRouter *r = router();
     // The library over the start route, so that a second leave would show.
@@ -218,7 +218,7 @@ TEST_F(OfflineLibraryScreens, DeletingTheLastTaskThroughItsSheetLeavesTheAnimeSc
     ASSERT_TRUE(QTest::qWaitFor(
         [this, r] { return screenOf<DownloadLocalAnimeDetailScreen>(r) != nullptr; }, 10000));
     auto *screen = screenOf<DownloadLocalAnimeDetailScreen>(r);
-    EXPECT_EQ(screen->barTitle(), QStringLiteral("Frieren (1)"));
+    EXPECT_EQ(screen->barTitle(), QStringLiteral("Lanternfall (1)"));
     ASSERT_EQ(screen->rows().size(), 1);
     DownloadEpisodeItem *row = screen->rows().first();
 

@@ -1,8 +1,10 @@
 // The settings panel's chips: which servers show, how they read and which can be chosen.
 #include "features/player/bloc/desktop_video_player_state.h"
+#include "features/player/widgets/player_settings_chip.h"
 #include "features/player/widgets/player_settings_sheet.h"
 #include "l10n/app_localizations.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -70,7 +72,7 @@ TEST(PlayerSettingsSheet, ServerChipTable)
         { QStringLiteral("fa"), false, 2, QString::fromUtf8("سرور 3"), true, false },
         { QStringLiteral("en"), false, 3, QStringLiteral("Premium"), false, false },
         { QStringLiteral("en"), true, 3, QStringLiteral("Premium"), true, false },
-        { QStringLiteral("en"), false, 4, QStringLiteral("Half  \u00bd price"), true, false },
+        { QStringLiteral("en"), false, 4, QStringLiteral("Half"), true, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label.toStdString());
@@ -94,6 +96,27 @@ TEST(PlayerSettingsSheet, NoServerSectionForAFileAndSpeedReadsOnePointZero)
     EXPECT_TRUE(file.sheet->speedChips()[2]->isChecked());
     EXPECT_TRUE(file.sheet->qualityChips()[1]->isChecked());
     EXPECT_EQ(speedLabel(1.0), QStringLiteral("Normal"));
+}
+
+TEST(PlayerSettingsSheet, SelectedChipsEaseToCoralAndTheHalfPriceMarkStays)
+{
+    for (const char *selected : { "m5", "m1" }) {
+        Sheet s(QStringLiteral("en"), false, kServers, QString::fromLatin1(selected));
+        auto *half = qobject_cast<SettingsChip *>(s.sheet->serverChips()[4]);
+        ASSERT_TRUE(half);
+        EXPECT_EQ(half->mark(), QString::fromUtf8("\u00bd price"));
+    }
+    Sheet s(QStringLiteral("en"), false, kServers, QStringLiteral("m1"));
+    auto *chosen = qobject_cast<SettingsChip *>(s.sheet->serverChips()[0]);
+    auto *other = qobject_cast<SettingsChip *>(s.sheet->serverChips()[2]);
+    ASSERT_TRUE(chosen && other);
+    EXPECT_EQ(chosen->textColor(), QColor(0xFF, 0x6B, 0x6B));
+    EXPECT_NE(other->textColor(), QColor(0xFF, 0x6B, 0x6B));
+    // A change of look is eased, not switched at once.
+    other->setChecked(true);
+    EXPECT_LT(other->selectedness(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([other] { return other->selectedness() == 1.0; }, 30000));
+    EXPECT_EQ(other->textColor(), QColor(0xFF, 0x6B, 0x6B));
 }
 
 } // namespace

@@ -59,10 +59,10 @@ std::shared_ptr<DownloadManagerIMPL> offlineGalleryManager(const QList<DownloadT
     QCoro::waitFor(openBoxes());
     HiveBoxes::taskDownloadManger().clear();
     HiveBoxes::animeDetailDl().clear();
-    const QString cover = QStringLiteral("https://m1.example/ok/covers/frieren.jpg");
+    const QString cover = QStringLiteral("https://m1.example/ok/covers/clockmaker.jpg");
     const std::pair<const char *, const char *> names[]
-        = { { "Frieren: Beyond Journey's End", "فریرن: پس از پایان سفر" }, { "Mushishi", "موشیشی" },
-              { "Vinland Saga", "حماسه وینلند" } };
+        = { { "The Clockmaker's Last Winter", "آخرین زمستان ساعت‌ساز" }, { "Lanterns of Hollow Bay", "فانوس‌های خلیج تهی" },
+              { "Saltwind Ballad", "تصنیف باد شور" } };
     int n = 0;
     for (const auto &[english, persian] : names) {
         const QString id = QStringLiteral("g%1").arg(++n);
@@ -135,7 +135,7 @@ void appendOfflineLibraryEntries(std::vector<Entry> &entries)
     entries.push_back({ QStringLiteral("offline_library_anime"),
         [] {
             return new DownloadLocalAnimeDetailScreen(QStringLiteral("g1"),
-                QStringLiteral("Frieren: Beyond Journey's End"), false,
+                QStringLiteral("The Clockmaker's Last Winter"), false,
                 offlineGalleryManager(offlineGalleryEpisodes()));
         },
         { 560, 1200 } });

@@ -29,7 +29,8 @@ public:
     std::chrono::milliseconds duration() const override { return std::chrono::seconds(1422); }
 };
 
-DesktopVideoPlayer *stillPlayer(const std::function<void(DesktopVideoPlayerState &)> &setUp)
+DesktopVideoPlayer *stillPlayer(
+    const std::function<void(DesktopVideoPlayerState &)> &setUp, QWidget *parent)
 {
     DesktopVideoPlayerState::Dependencies deps;
     deps.createEngine = [] { return std::unique_ptr<IPlaybackEngine>(new StillEngine); };
@@ -38,13 +39,34 @@ DesktopVideoPlayer *stillPlayer(const std::function<void(DesktopVideoPlayerState
         std::make_shared<HardSubPlayerInfo>(
             EpisodeVideoQualities {}, std::nullopt, std::nullopt, QList<EpisodeSegmentModel> {}),
         std::nullopt, QStringLiteral("The Clockmaker's Last Winter — Episode 12"), nullptr,
-        std::move(deps));
+        std::move(deps), parent);
     DesktopVideoPlayerState &state = *player->state();
     state.setDuration(std::chrono::seconds(1422));
     state.setPosition(std::chrono::seconds(754));
     state.setBuffering(false);
     setUp(state);
     return player;
+}
+
+// The player reads the interface language when it is built, so it is built into the page once
+// the page is shown.
+Entry playerEntry(QString name, std::function<void(DesktopVideoPlayerState &)> setUp,
+    std::function<void(DesktopVideoPlayer *)> then = {})
+{
+    return { std::move(name),
+        [] {
+            auto *page = new QWidget;
+            (new QVBoxLayout(page))->setContentsMargins(0, 0, 0, 0);
+            return page;
+        },
+        { 960, 560 },
+        [setUp, then](QWidget *page) {
+            DesktopVideoPlayer *player = stillPlayer(setUp, page);
+            page->layout()->addWidget(player);
+            player->show();
+            if (then)
+                then(player);
+        } };
 }
 
 QWidget *sourceError()
@@ -84,7 +106,13 @@ QWidget *settingsPanel()
     QPalette palette = page->palette();
     palette.setColor(QPalette::Window, QColor(30, 30, 30));
     page->setPalette(palette);
-    auto *layout = new QVBoxLayout(page);
+    new QVBoxLayout(page);
+    return page;
+}
+
+// Built once the page is shown, so the sheet reads the sheet's interface language.
+void addSettingsSheet(QWidget *page)
+{
     PlayerSettingsSheet::Fields fields;
     fields.qualityLabels
         = { QStringLiteral("1080p"), QStringLiteral("720p"), QStringLiteral("480p") };
@@ -97,8 +125,8 @@ QWidget *settingsPanel()
               galleryServer("m4", 4, "Premium", true, true, false) };
     fields.selectedServerId = QStringLiteral("m2");
     fields.onServerSelected = [](QString) {};
-    layout->addWidget(new PlayerSettingsSheet(std::move(fields), page), 0, Qt::AlignCenter);
-    return page;
+    static_cast<QVBoxLayout *>(page->layout())
+        ->addWidget(new PlayerSettingsSheet(std::move(fields), page), 0, Qt::AlignCenter);
 }
 
 } // namespace
@@ -106,40 +134,26 @@ QWidget *settingsPanel()
 void appendPlayerEntries(std::vector<Entry> &entries)
 {
     const QSize size { 960, 560 };
-    entries.push_back({ QStringLiteral("player_chrome"),
-        [] {
-            return stillPlayer([](DesktopVideoPlayerState &s) {
-                s.setSpeed(1.25);
-                s.setVideoEnhanceEnabled(true);
-                s.setSpeedBadgeVisible(false);
-            });
-        },
-        size });
-    entries.push_back({ QStringLiteral("player_buffering"),
-        [] {
-            return stillPlayer([](DesktopVideoPlayerState &s) {
-                s.setBuffering(true);
-                s.seekBySeconds(-15, false);
-            });
-        },
-        size });
-    entries.push_back({ QStringLiteral("player_error_overlay"),
-        [] {
-            return stillPlayer([](DesktopVideoPlayerState &s) {
-                s.setPlaybackError(QStringLiteral("Failed to open https://m1.example/e/720.mp4"));
-            });
-        },
-        size });
+    entries.push_back(playerEntry(QStringLiteral("player_chrome"), [](DesktopVideoPlayerState &s) {
+        s.setSpeed(1.25);
+        s.setVideoEnhanceEnabled(true);
+        s.setSpeedBadgeVisible(false);
+    }));
+    entries.push_back(
+        playerEntry(QStringLiteral("player_buffering"), [](DesktopVideoPlayerState &s) {
+            s.setBuffering(true);
+            s.seekBySeconds(-15, false);
+        }));
+    entries.push_back(
+        playerEntry(QStringLiteral("player_error_overlay"), [](DesktopVideoPlayerState &s) {
+            s.setPlaybackError(QStringLiteral("Failed to open https://m1.example/e/720.mp4"));
+        }));
     entries.push_back({ QStringLiteral("player_source_error"), sourceError, size });
-    entries.push_back({ QStringLiteral("player_settings_panel"), settingsPanel, { 520, 520 } });
-    entries.push_back({ QStringLiteral("player_speed_dialog"),
-        [] { return stillPlayer([](DesktopVideoPlayerState &) {}); }, size,
-        [](QWidget *page) {
-            if (auto *player = page->findChild<DesktopVideoPlayer *>())
-                player->openSpeedMenu();
-            else if (auto *self = qobject_cast<DesktopVideoPlayer *>(page))
-                self->openSpeedMenu();
-        } });
+    entries.push_back(
+        { QStringLiteral("player_settings_panel"), settingsPanel, { 520, 520 }, addSettingsSheet });
+    entries.push_back(playerEntry(
+        QStringLiteral("player_speed_dialog"), [](DesktopVideoPlayerState &) {},
+        [](DesktopVideoPlayer *player) { player->openSpeedMenu(); }));
 }
 
 } // namespace zuvo::gallery

@@ -6,6 +6,7 @@
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "engine/channels.h"
+#include "features/player/bloc/channel_system_volume.h"
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/bloc/player_fullscreen.h"
 #include "features/player/bloc/player_watch_progress.h"
@@ -170,6 +171,8 @@ DesktopVideoPlayerState::Dependencies DesktopVideoPlayer::defaultDependencies()
     deps.setWindowMinimumSize
         = [](int width, int height) { return setMinimumWindowSize(width, height); };
     deps.servers = registered<IPlayerServersRepository>();
+    if (ChannelSystemVolume::present())
+        deps.systemVolume = std::make_shared<ChannelSystemVolume>();
     if (auto sync = registered<WatchProgressSync>()) {
         deps.watchProgress = std::make_shared<PlayerWatchProgress>(sync, registered<IAuthManager>(),
             registered<IDownloadManager>(), SystemClock::instance());

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace zuvo::fake {
 
@@ -88,7 +89,9 @@ FakeResponse listFor(const MediaFakeState &state, const QString &baseHost, const
 {
     if (state.cannedSeasons.contains(season))
         return FakeResponse::json(state.cannedSeasons.value(season));
-    if (season == u"s1" || season == u"slow") {
+    const bool playing = !state.playingSeasonPattern.isEmpty()
+        && QRegularExpression(state.playingSeasonPattern).match(season).hasMatch();
+    if (season == u"s1" || season == u"slow" || playing) {
         return FakeResponse::json(QJsonArray { episode(state, baseHost, season, 1),
             episode(state, baseHost, season, 2), episode(state, baseHost, season, 3) });
     }

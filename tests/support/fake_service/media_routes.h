@@ -26,6 +26,9 @@ struct MediaFakeState
     QSet<QString> failingSeasons;
     // Lists served as they are (the episode objects, unsealed), by season.
     QHash<QString, QJsonArray> cannedSeasons;
+    // Seasons matching this pattern list playable episodes as "s1" does (empty: none); local runs
+    // use it for the generated catalogue's seasons.
+    QString playingSeasonPattern;
 
     static constexpr int dropMirror = -1;
     static constexpr int stallMirror = -2;

@@ -24,7 +24,9 @@ namespace zuvo::fake {
 void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
-    registerDownloadMirrorEpisodes(*registerMediaRoutes(service));
+    auto playing = registerMediaRoutes(service);
+    playing->playingSeasonPattern = QStringLiteral("^a\\d+-s\\d+$");
+    registerDownloadMirrorEpisodes(*playing);
     auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);

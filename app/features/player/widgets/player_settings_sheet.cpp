@@ -1,7 +1,9 @@
 #include "features/player/widgets/player_settings_sheet.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/zuvo_svg.h"
 #include "features/player/widgets/player_overlays.h"
+#include "features/player/widgets/player_settings_chip.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -90,13 +92,30 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     handle->setFixedSize(36, 4);
     handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,70);border-radius:2px;"));
     column->addWidget(handle, 0, Qt::AlignHCenter);
-    column->addWidget(sectionTitle(pick("Player Settings", "تنظیمات پلیر"), this, 16));
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    ZuvoSvgOptions gearLook;
+    gearLook.color = SettingsChip::selectedAccent;
+    gearLook.size = 18;
+    // The gear leads the title in its reading direction.
+    QWidget *gear = zuvoSVG(QStringLiteral("assets/icons/setting.svg"), this, gearLook);
+    QLabel *heading = sectionTitle(pick("Player Settings", "تنظیمات پلیر"), this, 16);
+    if (fa) {
+        header->addStretch(1);
+        header->addWidget(heading);
+        header->addWidget(gear);
+    } else {
+        header->addWidget(gear);
+        header->addWidget(heading);
+        header->addStretch(1);
+    }
+    column->addLayout(header);
 
     column->addWidget(sectionTitle(pick("Quality", "کیفیت"), this));
     auto *qualities = chipRows();
     for (const QString &label : m_fields.qualityLabels) {
         QAbstractButton *chip
-            = playerChip(label, label == m_fields.selectedQualityLabel, true, this);
+            = new SettingsChip(label, label == m_fields.selectedQualityLabel, true, this);
         connect(chip, &QAbstractButton::clicked, this, [this, label] {
             if (m_fields.onQualitySelected)
                 m_fields.onQualitySelected(label);
@@ -112,12 +131,12 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
         const AppLocalizations &texts = context.texts();
         for (const PlayerServerModel &server : visibleServers()) {
             const bool enabled = PlayerServerModel::canSelect(server, m_fields.isVip);
-            QString label = PlayerServerModel::displayName(
+            const QString label = PlayerServerModel::displayName(
                 server, [&texts](qint64 order) { return texts.server(int(order)); });
+            auto *chip
+                = new SettingsChip(label, server.id == m_fields.selectedServerId, enabled, this);
             if (server.isHalfPrice)
-                label += QStringLiteral("  ") + pick("\u00bd price", "نیم‌بها");
-            QAbstractButton *chip
-                = playerChip(label, server.id == m_fields.selectedServerId, enabled, this);
+                chip->setMark(pick("\u00bd price", "نیم‌بها"));
             if (!enabled && server.vipOnly && !m_fields.isVip)
                 chip->setIcon(lockIcon());
             const QString id = server.id;
@@ -135,7 +154,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     auto *rates = chipRows();
     for (double speed : speeds()) {
         QAbstractButton *chip
-            = playerChip(speedChipLabel(speed), speed == m_fields.speed, true, this);
+            = new SettingsChip(speedChipLabel(speed), speed == m_fields.speed, true, this);
         connect(chip, &QAbstractButton::clicked, this, [this, speed] {
             if (m_fields.onSpeedSelected)
                 m_fields.onSpeedSelected(speed);
