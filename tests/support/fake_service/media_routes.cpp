@@ -88,6 +88,8 @@ FakeResponse listFor(const MediaFakeState &state, const QString &baseHost, const
 {
     if (state.cannedSeasons.contains(season))
         return FakeResponse::json(state.cannedSeasons.value(season));
+    if (const auto generate = state.generatedSeasons.value(season))
+        return FakeResponse::json(generate(baseHost));
     if (season == u"s1" || season == u"slow") {
         return FakeResponse::json(QJsonArray { episode(state, baseHost, season, 1),
             episode(state, baseHost, season, 2), episode(state, baseHost, season, 3) });

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace zuvo::fake {
@@ -26,6 +27,8 @@ struct MediaFakeState
     QSet<QString> failingSeasons;
     // Lists served as they are (the episode objects, unsealed), by season.
     QHash<QString, QJsonArray> cannedSeasons;
+    // Lists made per request from the base host ("zuvo.example"), by season; links sealed.
+    QHash<QString, std::function<QJsonArray(const QString &baseHost)>> generatedSeasons;
 
     static constexpr int dropMirror = -1;
     static constexpr int stallMirror = -2;

@@ -9,6 +9,7 @@
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/payment_routes.h"
+#include "support/fake_service/player_moves_season.h"
 #include "support/fake_service/player_routes.h"
 #include "support/fake_service/profile_routes.h"
 #include "support/fake_service/progress_routes.h"
@@ -23,7 +24,7 @@ namespace zuvo::fake {
 void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
-    registerMediaRoutes(service);
+    addPlayerMovesSeason(*registerMediaRoutes(service));
     auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);
