@@ -227,8 +227,9 @@ QCoro::Task<void> DesktopVideoPlayerState::goToNextEpisode()
     setDuration(ms(0));
     setBuffering(true);
     setPlaying(false);
-    // Any open of the old episode still under way no longer counts.
+    // Any open of the old episode still under way no longer counts, nor do its positions.
     ++openGeneration;
+    m_awaitingEpisodeSources = true;
     if (m_player) {
         try {
             co_await m_player->stop();

@@ -306,6 +306,7 @@ QCoro::Task<void> DesktopVideoPlayerState::openPlayback(QString linkOrPath, bool
     }
     const int generation = ++openGeneration;
     readyForSkip = false;
+    m_awaitingEpisodeSources = false;
     clearSkipOfferState();
     setBuffering(true);
     pendingSeekAttempts = 0;
@@ -380,7 +381,7 @@ void DesktopVideoPlayerState::pollPosition()
 
 void DesktopVideoPlayerState::onEnginePosition(ms position)
 {
-    if (!isLive() || scrubbing)
+    if (!isLive() || scrubbing || m_awaitingEpisodeSources)
         return;
     clampPendingSeekToSafePosition();
     if (m_pendingSeek && *m_pendingSeek > seconds(2)) {

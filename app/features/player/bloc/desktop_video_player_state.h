@@ -330,6 +330,8 @@ private:
     void tickEnhanceReveal();
     std::optional<PlayerSkipCta> m_skipOffer;
     std::unique_ptr<ITimer> m_firedAutoNextTimer;
+    // From the move to the next episode until its first open: the engine holds nothing of it.
+    bool m_awaitingEpisodeSources = false;
     std::unique_ptr<ITimer> m_enhanceTicker;
     qint64 m_enhanceStartedAt = 0;
     double m_enhanceReveal = 0;
