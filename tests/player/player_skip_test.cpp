@@ -2,11 +2,14 @@
 // moved by hand.
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/widgets/zuvo_contained_button.h"
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/widgets/player_skip_overlays.h"
+#include "features/player/zuvo_player_entry.h"
 #include "support/fake_engine.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -410,4 +413,63 @@ TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsAtZero)
     EXPECT_TRUE(state.fullscreen());
     EXPECT_TRUE(state.controlsVisible());
     EXPECT_TRUE(state.hasNextEpisode()) << "e3 follows";
+}
+
+// The screen: the button under the title bar at the right, the ended overlay's buttons, and both
+// going away once used.
+TEST(PlayerSkipScreen, TheButtonAndTheEndedOverlayOnTheScreen)
+{
+    auto clock = std::make_shared<ManualClock>();
+    FakeEngine *engine = nullptr;
+    DesktopVideoPlayerState::Dependencies deps;
+    deps.createEngine = [&engine] {
+        auto created = std::make_unique<FakeEngine>();
+        engine = created.get();
+        return std::unique_ptr<IPlaybackEngine>(std::move(created));
+    };
+    deps.clock = clock;
+    deps.setFullscreen = [](bool) -> QCoro::Task<bool> { co_return false; };
+    DesktopVideoPlayer player(QStringLiteral("e1"),
+        std::make_shared<HardSubPlayerInfo>(EpisodeVideoQualities {},
+            QStringLiteral("https://m1.zuvo.example/list/e1"), std::nullopt, kOpeningAndEnding,
+            std::nullopt, std::nullopt, QStringLiteral("Show"),
+            QList { skipEpisode("e1", 1), skipEpisode("e2", 2) }),
+        std::nullopt, QStringLiteral("Show"), nullptr, std::move(deps));
+    player.resize(900, 600);
+    player.show();
+    skipSettle();
+    ASSERT_TRUE(engine);
+    engine->durationValue = 1440s;
+    engine->durationStream.add(1440s);
+    engine->positionValue = 10s;
+    engine->playingValue = true;
+    engine->playingStream.add(true);
+    clock->advance(250ms);
+    skipSettle();
+    PlayerSkipSegmentButton *button = player.skipButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), QString::fromUtf8("رد کردن تیتراژ")) << "Persian by default";
+    EXPECT_EQ(button->geometry().top(), PlayerSkipSegmentButton::kTop);
+    EXPECT_EQ(player.page()->width() - button->geometry().right() - 1,
+        PlayerSkipSegmentButton::kRight);
+    engine->calls.clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    skipSettle();
+    EXPECT_EQ(engine->names(), QStringList { "seek" });
+    EXPECT_FALSE(player.skipButton());
+
+    engine->positionValue = 1440s;
+    engine->completedStream.add(true);
+    skipSettle();
+    EpisodeEndedOverlay *ended = player.endedOverlay();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->geometry(), player.page()->rect());
+    ASSERT_TRUE(ended->nextEpisodeButton());
+    EXPECT_EQ(ended->closeButton()->toolTip(), "Esc");
+    engine->calls.clear();
+    QTest::mouseClick(ended->watchAgainButton(), Qt::LeftButton);
+    skipSettle();
+    EXPECT_EQ(engine->names(), (QStringList { "seek", "play" }));
+    EXPECT_FALSE(player.endedOverlay());
+    EXPECT_TRUE(player.state()->controlsVisible());
 }
