@@ -55,7 +55,8 @@ ColorMatrixLut::ColorMatrixLut(const ColorMatrix &matrix)
                 m_tables[out][in][v] = int(std::lround(k * v * kLutScale));
         }
         // Alpha is opaque in video frames: its multiplier joins the offset.
-        const double offset = matrix[std::size_t(out * 5 + 4)] + matrix[std::size_t(out * 5 + 3)] * 255;
+        const double offset
+            = matrix[std::size_t(out * 5 + 4)] + matrix[std::size_t(out * 5 + 3)] * 255;
         m_offsets[out] = int(std::lround(offset * kLutScale));
     }
 }

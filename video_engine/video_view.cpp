@@ -5,9 +5,9 @@
 
 #include <QDebug>
 #include <QDynamicPropertyChangeEvent>
-#include <QOpenGLFramebufferObject>
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QStackedLayout>
 #include <cstdlib>

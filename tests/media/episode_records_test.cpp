@@ -394,8 +394,8 @@ TEST_F(EpisodeService, TheMovesSeasonHoldsWhatTheMovesNeed)
     ASSERT_EQ(first.size(), 3);
     EXPECT_EQ(resolveCtaForWindow(first[1], first, true)->kind, PlayerSkipCtaKind::goToNextEpisode);
     EXPECT_EQ(windowsOf(2),
-        (QList<EpisodeSkipWindow> {
-            { T::opening, std::nullopt, 0, 15, true }, { T::ending, std::nullopt, 125, 150, true } }));
+        (QList<EpisodeSkipWindow> { { T::opening, std::nullopt, 0, 15, true },
+            { T::ending, std::nullopt, 125, 150, true } }));
     EXPECT_EQ(windowsOf(3)[1].title, "Cold Open") << "titles arrive trimmed";
     const auto last = windowsOf(5);
     const auto preview = resolveCtaForWindow(last[0], last, false);

@@ -25,8 +25,8 @@ class PlayerEnhanceTest : public ::testing::Test
 protected:
     void openSwitchBox(std::optional<bool> stored)
     {
-        Box &box = m_store.openBox(QString::fromLatin1(HiveBoxNames::playerVideoEnhanceKey),
-            QMetaType::fromType<bool>());
+        Box &box = m_store.openBox(
+            QString::fromLatin1(HiveBoxNames::playerVideoEnhanceKey), QMetaType::fromType<bool>());
         if (stored)
             box.put(BoxKey(0u), *stored);
     }
@@ -80,8 +80,8 @@ TEST(VideoEnhanceMatrix, EaseAndBandIntensity)
     EXPECT_EQ(enhanceEaseOutCubic(0), 0);
     EXPECT_EQ(enhanceEaseOutCubic(0.5), 0.875);
     EXPECT_EQ(enhanceEaseOutCubic(1), 1);
-    const std::pair<double, double> cases[] = {
-        { 0, 0 }, { 0.275, 0.5 }, { 0.55, 1 }, { 0.775, 0.5 }, { 1, 0 }, { 1.2, 0 } };
+    const std::pair<double, double> cases[]
+        = { { 0, 0 }, { 0.275, 0.5 }, { 0.55, 1 }, { 0.775, 0.5 }, { 1, 0 }, { 1.2, 0 } };
     for (const auto &[progress, intensity] : cases)
         EXPECT_NEAR(enhanceBandIntensity(progress), intensity, 1e-12) << progress;
 }

@@ -9,8 +9,8 @@
 #include "support/fake_engine.h"
 
 #include <QCoreApplication>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -299,7 +299,8 @@ TEST_F(PlayerSkipTest, TheMoveComesTenSecondsAfterTheOfferWhileTheChromeShows)
 
 TEST_F(PlayerSkipTest, AWindowEndingPastTheDurationSkipsToTheDuration)
 {
-    auto &state = make({ skipSegment(EpisodeSegmentType::custom, 1400, 1500, QStringLiteral(" Outro ")) });
+    auto &state
+        = make({ skipSegment(EpisodeSegmentType::custom, 1400, 1500, QStringLiteral(" Outro ")) });
     play(1440s, 1410s);
     EXPECT_EQ(label(), "Skip Outro");
     m_engine->calls.clear();
@@ -450,8 +451,8 @@ TEST(PlayerSkipScreen, TheButtonAndTheEndedOverlayOnTheScreen)
     ASSERT_TRUE(button);
     EXPECT_EQ(button->text(), QString::fromUtf8("رد کردن تیتراژ")) << "Persian by default";
     EXPECT_EQ(button->geometry().top(), PlayerSkipSegmentButton::kTop);
-    EXPECT_EQ(player.page()->width() - button->geometry().right() - 1,
-        PlayerSkipSegmentButton::kRight);
+    EXPECT_EQ(
+        player.page()->width() - button->geometry().right() - 1, PlayerSkipSegmentButton::kRight);
     engine->calls.clear();
     QTest::mouseClick(button, Qt::LeftButton);
     skipSettle();

@@ -83,7 +83,8 @@ TEST_F(NextEpisodeProgress, AnExitBeforeTheNewSourcesReportsEachEpisodeAtItsOwnP
     for (int i = 0; i < 5; ++i)
         clock->advance(1s);
     test::wait(state.exitPlayer());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->receivedEpisodes().contains("e1"); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return progress->receivedEpisodes().contains("e1"); }, 10000));
 
     EXPECT_TRUE(downloads->stored.contains(std::make_pair(QStringLiteral("e1"), qint64(700))));
     for (const auto &[episode, seconds] : downloads->stored)

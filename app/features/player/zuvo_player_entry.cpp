@@ -255,8 +255,8 @@ void DesktopVideoPlayer::buildStack()
         &DesktopVideoPlayer::skipSegmentOverlay);
     connect(state, &DesktopVideoPlayerState::episodeEndedChanged, this,
         &DesktopVideoPlayer::episodeEndedOverlay);
-    connect(state, &DesktopVideoPlayerState::episodeSwitched, this,
-        &DesktopVideoPlayer::classicChrome);
+    connect(
+        state, &DesktopVideoPlayerState::episodeSwitched, this, &DesktopVideoPlayer::classicChrome);
     skipSegmentOverlay();
     episodeEndedOverlay();
     for (auto signal : { &DesktopVideoPlayerState::speedBadgeVisibleChanged,
@@ -407,9 +407,10 @@ void DesktopVideoPlayer::layoutStack()
     // Bottom layer first.
     if (m_videoView)
         m_videoView->lower();
-    for (QWidget *layer : { (QWidget *)m_enhanceBand.data(), m_speedBadge, m_seekHint, m_buffering, (QWidget *)m_errorOverlay,
-             (QWidget *)m_chrome.data(), m_skipSegmentOverlay.data(), m_episodeEndedOverlay.data(),
-             m_sourceError.data(), (QWidget *)m_speedDialog.data() }) {
+    for (QWidget *layer :
+        { (QWidget *)m_enhanceBand.data(), m_speedBadge, m_seekHint, m_buffering,
+            (QWidget *)m_errorOverlay, (QWidget *)m_chrome.data(), m_skipSegmentOverlay.data(),
+            m_episodeEndedOverlay.data(), m_sourceError.data(), (QWidget *)m_speedDialog.data() }) {
         if (layer)
             layer->raise();
     }

@@ -38,7 +38,7 @@ void DesktopVideoPlayerState::updateSkipOffer(ms position, ms duration)
         : std::nullopt;
     const QList<EpisodeSkipWindow> windows = hardSubInfo
         ? resolveEpisodeSkipWindows(
-              durationSeconds, hardSubInfo->endTime, hardSubInfo->startTime, hardSubInfo->segments)
+            durationSeconds, hardSubInfo->endTime, hardSubInfo->startTime, hardSubInfo->segments)
         : QList<EpisodeSkipWindow> {};
     const qint64 p = skipWholeSeconds(position);
     const EpisodeSkipWindow *current = nullptr;
@@ -127,8 +127,8 @@ void DesktopVideoPlayerState::startAutoNextTimer()
     m_autoNextTimer = m_deps.clock->createTimer(false, [self] {
         if (!self || !self->isLive())
             return;
-        const bool offered = self->m_skipOffer
-            && self->m_skipOffer->kind == PlayerSkipCtaKind::goToNextEpisode;
+        const bool offered
+            = self->m_skipOffer && self->m_skipOffer->kind == PlayerSkipCtaKind::goToNextEpisode;
         if (!self->m_episodeEnded && !offered)
             return;
         // The move cancels the timer; it stays alive until this callback has returned.

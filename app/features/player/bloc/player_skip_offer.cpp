@@ -16,7 +16,8 @@ std::optional<PlayerSkipCta> resolveCtaForWindow(
     if (ending) {
         const EpisodeSkipWindow *after = nullptr;
         for (const EpisodeSkipWindow &window : windows) {
-            if (window.skippable && !sameSkipWindow(window, current) && window.start >= current.end) {
+            if (window.skippable && !sameSkipWindow(window, current)
+                && window.start >= current.end) {
                 after = &window;
                 break;
             }

@@ -84,7 +84,8 @@ QWidget *wrapVideoWithEnhanceFilter(
     };
     QObject *context = band ? static_cast<QObject *>(band) : static_cast<QObject *>(videoView);
     if (context) {
-        QObject::connect(state, &DesktopVideoPlayerState::videoEnhanceEnabledChanged, context, sync);
+        QObject::connect(
+            state, &DesktopVideoPlayerState::videoEnhanceEnabledChanged, context, sync);
         QObject::connect(state, &DesktopVideoPlayerState::enhanceRevealChanged, context, sync);
     }
     sync();

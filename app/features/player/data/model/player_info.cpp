@@ -22,8 +22,8 @@ std::optional<AnimeEpisodeModel> HardSubPlayerInfo::nextEpisodeAfter(
     if (episodes.isEmpty())
         return std::nullopt;
     QList<AnimeEpisodeModel> sorted = episodes;
-    std::stable_sort(sorted.begin(), sorted.end(),
-        [](const AnimeEpisodeModel &a, const AnimeEpisodeModel &b) {
+    std::stable_sort(
+        sorted.begin(), sorted.end(), [](const AnimeEpisodeModel &a, const AnimeEpisodeModel &b) {
             return a.episodeNumber < b.episodeNumber;
         });
     qsizetype index = -1;
