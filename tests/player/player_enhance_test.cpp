@@ -3,9 +3,11 @@
 #include "core/db/hive_boxes.h"
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/video_enhance_matrix.h"
+#include "features/player/widgets/player_enhance_band.h"
 #include "support/fake_engine.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -130,4 +132,62 @@ TEST_F(PlayerEnhanceTest, TheStoredSwitchAtStart)
         state.toggleVideoEnhance();
         EXPECT_TRUE(state.videoEnhanceEnabled());
     }
+}
+
+// The filter on the view and the band over it follow the switch: off removes both at once.
+TEST_F(PlayerEnhanceTest, TheViewsFilterAndTheBandFollowTheSwitch)
+{
+    openSwitchBox(std::nullopt);
+    auto &state = make();
+    QWidget page;
+    auto *view = new QWidget(&page);
+    auto *band = new EnhanceRevealBand(&page);
+    EXPECT_EQ(wrapVideoWithEnhanceFilter(&state, view, band), view);
+    page.show();
+    auto matrixOnView = [&] { return view->property(kVideoColorMatrixProperty).toList(); };
+    EXPECT_TRUE(matrixOnView().isEmpty());
+    EXPECT_FALSE(band->isVisible());
+
+    state.toggleVideoEnhance();
+    advance(260ms);
+    ASSERT_EQ(matrixOnView().size(), 20);
+    const double eased = enhanceEaseOutCubic(state.enhanceRevealValue());
+    EXPECT_NEAR(matrixOnView().at(0).toDouble(), 1 + 0.28 * eased, 1e-9);
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_TRUE(band->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_NEAR(band->progress(), eased, 1e-9);
+
+    state.toggleVideoEnhance();
+    EXPECT_TRUE(matrixOnView().isEmpty());
+    EXPECT_FALSE(band->isVisible());
+
+    state.toggleVideoEnhance();
+    advance(600ms);
+    EXPECT_EQ(matrixOnView().at(0).toDouble(), 1.28);
+    EXPECT_FALSE(band->isVisible()) << "the sweep is over: the full filter stays alone";
+}
+
+TEST(DesktopEnhanceRevealPainter, TheBandWidensFromTheCentre)
+{
+    auto paint = [](double progress) {
+        QImage image(200, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        DesktopEnhanceRevealPainter { progress }.paint(painter, image.size());
+        return image;
+    };
+    auto litColumns = [](const QImage &image) {
+        int lit = 0;
+        for (int x = 0; x < image.width(); ++x)
+            lit += qAlpha(image.pixel(x, 10)) > 0;
+        return lit;
+    };
+    EXPECT_EQ(litColumns(paint(0)), 0);
+    const QImage early = paint(0.3);
+    EXPECT_GT(litColumns(early), 0);
+    EXPECT_EQ(qAlpha(early.pixel(10, 10)), 0) << "the edges are still dark";
+    EXPECT_GT(litColumns(paint(0.6)), litColumns(early));
+    EXPECT_EQ(litColumns(paint(1.0)), 0) << "widest at the end, but faded out";
+    EXPECT_TRUE((DesktopEnhanceRevealPainter { 0.5 }.shouldRepaint({ 0.4 })));
+    EXPECT_FALSE((DesktopEnhanceRevealPainter { 0.5 }.shouldRepaint({ 0.5 })));
 }
