@@ -473,4 +473,11 @@ TEST(PlayerSkipScreen, TheButtonAndTheEndedOverlayOnTheScreen)
     EXPECT_EQ(engine->names(), (QStringList { "seek", "play" }));
     EXPECT_FALSE(player.endedOverlay());
     EXPECT_TRUE(player.state()->controlsVisible());
+
+    // The chrome's next-episode button moves on and the chrome is rebuilt for episode 2, the last.
+    ASSERT_TRUE(player.chrome()->nextEpisodeButton());
+    QTest::mouseClick(player.chrome()->nextEpisodeButton(), Qt::LeftButton);
+    skipSettle();
+    EXPECT_EQ(player.state()->episodeId, "e2");
+    EXPECT_FALSE(player.chrome()->nextEpisodeButton());
 }

@@ -255,8 +255,9 @@ void DesktopVideoPlayer::buildStack()
         &DesktopVideoPlayer::skipSegmentOverlay);
     connect(state, &DesktopVideoPlayerState::episodeEndedChanged, this,
         &DesktopVideoPlayer::episodeEndedOverlay);
-    connect(
-        state, &DesktopVideoPlayerState::episodeSwitched, this, &DesktopVideoPlayer::classicChrome);
+    // Queued: the move may have started from the chrome's own next-episode button.
+    connect(state, &DesktopVideoPlayerState::episodeSwitched, this,
+        &DesktopVideoPlayer::classicChrome, Qt::QueuedConnection);
     skipSegmentOverlay();
     episodeEndedOverlay();
     for (auto signal : { &DesktopVideoPlayerState::speedBadgeVisibleChanged,
