@@ -4,8 +4,10 @@
 #include "mpv_engine.h"
 
 #include <QDebug>
+#include <QDynamicPropertyChangeEvent>
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QStackedLayout>
 #include <cstdlib>
@@ -78,13 +80,31 @@ void GlVideoView::paintGL()
     if (!m_context)
         return;
     const qreal ratio = devicePixelRatioF();
-    mpv_opengl_fbo fbo { int(defaultFramebufferObject()), int(width() * ratio),
-        int(height() * ratio), 0 };
+    const QSize size(int(width() * ratio), int(height() * ratio));
+    // With the enhance matrix the picture goes to an intermediate framebuffer first.
+    QOpenGLFramebufferObject *intermediate = nullptr;
+    if (m_matrix) {
+        if (!m_matrixPass)
+            m_matrixPass = std::make_unique<GlColorMatrixPass>();
+        intermediate = m_matrixPass->target(size);
+    }
+    mpv_opengl_fbo fbo { int(intermediate ? intermediate->handle() : defaultFramebufferObject()),
+        size.width(), size.height(), 0 };
     int flip = 1;
     mpv_render_param params[] = { { MPV_RENDER_PARAM_OPENGL_FBO, &fbo },
         { MPV_RENDER_PARAM_FLIP_Y, &flip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
     mpv_render_context_render(m_context, params);
+    if (intermediate)
+        m_matrixPass->draw(context()->functions(), defaultFramebufferObject(), size, *m_matrix);
     ++m_frames;
+}
+
+void GlVideoView::setColorMatrix(std::optional<ColorMatrix> matrix)
+{
+    if (matrix == m_matrix)
+        return;
+    m_matrix = matrix;
+    update();
 }
 
 void GlVideoView::requestFrame()
@@ -102,6 +122,7 @@ void GlVideoView::releaseRenderContext()
     // Freed with its own GL context current, as the render API requires.
     makeCurrent();
     mpv_render_context_free(std::exchange(m_context, nullptr));
+    m_matrixPass.reset();
     doneCurrent();
 }
 
@@ -164,6 +185,7 @@ void SoftwareVideoView::renderFrame()
         return;
     m_frame = image;
     m_frame.setDevicePixelRatio(ratio);
+    m_filtered = QImage();
     ++m_frames;
     update();
 }
@@ -173,7 +195,27 @@ void SoftwareVideoView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (!m_frame.isNull())
-        painter.drawImage(rect(), m_frame);
+        painter.drawImage(rect(), shownFrame());
+}
+
+void SoftwareVideoView::setColorMatrix(std::optional<ColorMatrix> matrix)
+{
+    if (matrix == m_matrix)
+        return;
+    m_matrix = matrix;
+    m_filtered = QImage();
+    update();
+}
+
+QImage SoftwareVideoView::shownFrame()
+{
+    if (!m_matrix || m_frame.isNull())
+        return m_frame;
+    if (m_filtered.isNull()) {
+        m_filtered = applyColorMatrix(m_frame, *m_matrix);
+        m_filtered.setDevicePixelRatio(m_frame.devicePixelRatio());
+    }
+    return m_filtered;
 }
 
 VideoView::VideoView(MpvEngine *engine, Output output, QWidget *parent, bool failGlRenderContext)
@@ -227,6 +269,7 @@ void VideoView::useSoftware()
         m_gl = nullptr;
     }
     m_software = new SoftwareVideoView(m_engine, this);
+    m_software->setColorMatrix(colorMatrixFromProperty(property(kVideoColorMatrixProperty)));
     auto *stack = static_cast<QStackedLayout *>(layout());
     stack->addWidget(m_software);
     stack->setCurrentWidget(m_software);
@@ -240,6 +283,25 @@ void VideoView::releaseRenderContext()
         m_software->releaseRenderContext();
 }
 
+bool VideoView::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName()
+            == kVideoColorMatrixProperty)
+        applyColorMatrixProperty();
+    return QWidget::event(event);
+}
+
+void VideoView::applyColorMatrixProperty()
+{
+    const std::optional<ColorMatrix> matrix
+        = colorMatrixFromProperty(property(kVideoColorMatrixProperty));
+    if (m_gl)
+        m_gl->setColorMatrix(matrix);
+    if (m_software)
+        m_software->setColorMatrix(matrix);
+}
+
 int VideoView::framesRendered() const
 {
     return m_software ? m_software->framesRendered() : m_gl ? m_gl->framesRendered() : 0;
@@ -248,7 +310,7 @@ int VideoView::framesRendered() const
 QImage VideoView::currentFrame()
 {
     if (m_software)
-        return m_software->lastFrame();
+        return m_software->shownFrame();
     return m_gl ? m_gl->grabFramebuffer() : QImage();
 }
 

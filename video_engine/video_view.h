@@ -2,6 +2,8 @@
 // The video views of the libmpv engine: OpenGL through the render API in a QOpenGLWidget, and a
 // software path (the render API drawing into a QImage) for the offscreen platform or when OpenGL
 // or its render context fails. VideoView picks one and falls back by itself.
+#include "video_enhance_filter.h"
+
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QPointer>
@@ -22,6 +24,8 @@ public:
 
     void releaseRenderContext();
     int framesRendered() const { return m_frames; }
+    // Draws through the matrix from the next frame on; none: straight.
+    void setColorMatrix(std::optional<ColorMatrix> matrix);
 
 signals:
     void renderContextFailed(const QString &reason);
@@ -38,6 +42,8 @@ private:
     mpv_render_context *m_context = nullptr;
     bool m_failRenderContext;
     int m_frames = 0;
+    std::optional<ColorMatrix> m_matrix;
+    std::unique_ptr<GlColorMatrixPass> m_matrixPass;
 };
 
 class SoftwareVideoView : public QWidget
@@ -50,6 +56,9 @@ public:
     void releaseRenderContext();
     int framesRendered() const { return m_frames; }
     QImage lastFrame() const { return m_frame; }
+    void setColorMatrix(std::optional<ColorMatrix> matrix);
+    // The last frame as drawn: through the matrix when one is set.
+    QImage shownFrame();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -62,6 +71,8 @@ private:
     mpv_render_context *m_context = nullptr;
     QImage m_frame;
     int m_frames = 0;
+    std::optional<ColorMatrix> m_matrix;
+    QImage m_filtered;
 };
 
 class VideoView : public QWidget
@@ -82,7 +93,12 @@ public:
 signals:
     void fellBackToSoftware(const QString &reason);
 
+protected:
+    // The player sets the enhance matrix as a property (kVideoColorMatrixProperty).
+    bool event(QEvent *event) override;
+
 private:
+    void applyColorMatrixProperty();
     void useSoftware();
     void releaseRenderContext();
     void onApplicationState(Qt::ApplicationState state);

@@ -4,9 +4,12 @@
 #include "core/network/http_client.h"
 #include "core/network/service_origin.h"
 #include "core/security/media_link_decryptor.h"
+#include "features/player/bloc/player_skip_offer.h"
+#include "features/player/data/model/player_info.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_link_cipher.h"
 #include "support/fake_service/media_routes.h"
+#include "support/fake_service/player_moves_season.h"
 #include "support/wait.h"
 
 #include "build_config.h"
@@ -357,4 +360,48 @@ TEST_F(EpisodeService, EpisodeListFromTheServiceDecryptsUnderTheDevelopmentKey)
     EXPECT_THROW(
         test::wait(AnimeEpisodeModel::listFromEncryptedJson(get("episodes?season=broken&lang=en"))),
         MediaLinkError);
+}
+
+// The season the player's moves run through: every window inside the generated clip.
+TEST_F(EpisodeService, TheMovesSeasonHoldsWhatTheMovesNeed)
+{
+    fake::addPlayerMovesSeason(*media);
+    const auto episodes = test::wait(
+        AnimeEpisodeModel::listFromEncryptedJson(get("episodes?season=moves&lang=en")));
+    QList<qint64> numbers;
+    for (const auto &e : episodes)
+        numbers << e.episodeNumber;
+    EXPECT_EQ(numbers, (QList<qint64> { 2, 1, 5, 4, 3 }));
+    HardSubPlayerInfo info;
+    info.episodes = episodes;
+    auto nextOf = [&](const char *id) {
+        const auto next = info.nextEpisodeAfter(QString::fromLatin1(id));
+        return next ? next->id : QStringLiteral("none");
+    };
+    EXPECT_EQ(nextOf("moves-e1"), "moves-e2");
+    EXPECT_EQ(nextOf("moves-e2"), "moves-e3");
+    EXPECT_EQ(nextOf("moves-e3"), "none") << "episode 4 has no link";
+    EXPECT_EQ(nextOf("moves-e5"), "none");
+    const qint64 clipSeconds = 150;
+    auto windowsOf = [&](qint64 number) {
+        for (const auto &e : episodes)
+            if (e.episodeNumber == number)
+                return resolveEpisodeSkipWindows(clipSeconds, e.endTime, e.startTime, e.segments);
+        return QList<EpisodeSkipWindow> {};
+    };
+    using T = EpisodeSegmentType;
+    const auto first = windowsOf(1);
+    ASSERT_EQ(first.size(), 3);
+    EXPECT_EQ(resolveCtaForWindow(first[1], first, true)->kind, PlayerSkipCtaKind::goToNextEpisode);
+    EXPECT_EQ(windowsOf(2),
+        (QList<EpisodeSkipWindow> { { T::opening, std::nullopt, 0, 15, true },
+            { T::ending, std::nullopt, 125, 150, true } }));
+    EXPECT_EQ(windowsOf(3)[1].title, "Cold Open") << "titles arrive trimmed";
+    const auto last = windowsOf(5);
+    const auto preview = resolveCtaForWindow(last[0], last, false);
+    EXPECT_EQ(preview->kind, PlayerSkipCtaKind::showPreview);
+    EXPECT_EQ(preview->seekToSeconds, 132);
+    for (qint64 number = 1; number <= 5; ++number)
+        for (const auto &w : windowsOf(number))
+            EXPECT_LE(w.end, clipSeconds) << number;
 }

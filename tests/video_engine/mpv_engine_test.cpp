@@ -2,6 +2,7 @@
 // fake service or read from disk.
 #include "core/network/service_origin.h"
 #include "features/player/bloc/desktop_video_player_state.h"
+#include "features/player/bloc/video_enhance_matrix.h"
 #include "mpv_engine.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_routes.h"
@@ -264,4 +265,74 @@ TEST_F(MpvEngineTest, ADownloadedFileWithAnAwkwardNamePlaysFromDisk)
     ASSERT_TRUE(waitUntil([&] { return state.playing() && state.position() > 500ms; }));
     EXPECT_FALSE(state.playbackError());
     state.dispose();
+}
+
+namespace {
+
+QVariantList enhanceMatrixProperty()
+{
+    QVariantList values;
+    for (double v : interpolateEnhanceMatrix(1.0))
+        values << v;
+    return values;
+}
+
+// The largest channel difference between `filtered` and `raw` run through the matrix by hand.
+int enhanceDeviation(const QImage &raw, const QImage &filtered)
+{
+    const ColorMatrix matrix = interpolateEnhanceMatrix(1.0);
+    const QImage a = raw.convertToFormat(QImage::Format_RGB32);
+    const QImage b = filtered.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return 256;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb in = a.pixel(x, y);
+            const QRgb out = b.pixel(x, y);
+            const auto expected = applyColorMatrix(matrix, qRed(in), qGreen(in), qBlue(in), 255);
+            worst = std::max({ worst, std::abs(qRed(out) - int(std::lround(expected[0]))),
+                std::abs(qGreen(out) - int(std::lround(expected[1]))),
+                std::abs(qBlue(out) - int(std::lround(expected[2]))) });
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+// A paused frame of the clip through the enhance matrix: the software tables and the OpenGL
+// pass both match the arithmetic.
+TEST_F(MpvEngineTest, TheEnhanceMatrixOnARealFrame)
+{
+    for (const auto output : { VideoView::Output::software, VideoView::Output::automatic }) {
+        SCOPED_TRACE(output == VideoView::Output::software ? "software" : "OpenGL");
+        MpvEngine engine;
+        auto view = std::make_unique<VideoView>(&engine, output);
+        view->resize(192, 108);
+        view->show();
+        test::wait(engine.open(item(QStringLiteral("m1"), QStringLiteral("/media/e1.mp4"), 60s)));
+        ASSERT_TRUE(waitUntil([&] { return nonUniform(view->currentFrame()); }));
+        test::wait(engine.pause());
+        ASSERT_TRUE(waitUntil([&] { return !engine.isPlaying(); }));
+        EXPECT_EQ(view->usesSoftware(), output == VideoView::Output::software);
+        // Settled on one frame: two reads agree.
+        QImage raw;
+        ASSERT_TRUE(waitUntil([&] {
+            const QImage before = view->currentFrame();
+            QTest::qWait(50);
+            raw = view->currentFrame();
+            return nonUniform(raw) && raw == before;
+        }));
+        view->setProperty(kVideoColorMatrixProperty, enhanceMatrixProperty());
+        QImage filtered;
+        ASSERT_TRUE(waitUntil([&] {
+            filtered = view->currentFrame();
+            return filtered != raw;
+        }));
+        EXPECT_LE(enhanceDeviation(raw, filtered), output == VideoView::Output::software ? 1 : 2);
+        view->setProperty(kVideoColorMatrixProperty, QVariant());
+        ASSERT_TRUE(waitUntil([&] { return view->currentFrame() == raw; }));
+        test::wait(engine.dispose());
+    }
 }

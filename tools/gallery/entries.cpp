@@ -615,6 +615,7 @@ std::vector<Entry> entries()
     for (Entry &entry : detailEntries())
         all.push_back(std::move(entry));
     appendPlayerEntries(all);
+    appendPlayerSkipEntries(all);
     appendDownloadPageEntries(all);
     appendOfflineLibraryEntries(all);
     return all;

@@ -44,6 +44,8 @@ std::vector<Entry> searchEntries();
 std::vector<Entry> profileTabEntries();
 // The player screen's chrome, cards and dialogs.
 void appendPlayerEntries(std::vector<Entry> &entries);
+// The skip offers, the episode-ended overlay and the enhance band.
+void appendPlayerSkipEntries(std::vector<Entry> &entries);
 // The download page: loading, no link, four mirror groups.
 void appendDownloadPageEntries(std::vector<Entry> &entries);
 

@@ -243,6 +243,8 @@ void centreAt(QWidget *child, const QWidget *area, qreal fx, qreal fy)
 void DesktopVideoPlayer::buildStack()
 {
     DesktopVideoPlayerState *state = m_state.get();
+    m_enhanceBand = new EnhanceRevealBand(m_page);
+    wrapVideoWithEnhanceFilter(state, m_videoView, m_enhanceBand);
     m_speedBadge = new SpeedBadge(state, m_page);
     m_seekHint = new SeekHint(state, m_page);
     m_buffering = new BufferingCard(m_page);
@@ -252,6 +254,15 @@ void DesktopVideoPlayer::buildStack()
     m_errorOverlay = new ErrorOverlay(state, m_page);
     classicChrome();
     // The skip offer and the episode-ended overlay join here, above the chrome.
+    connect(state, &DesktopVideoPlayerState::skipOfferChanged, this,
+        &DesktopVideoPlayer::skipSegmentOverlay);
+    connect(state, &DesktopVideoPlayerState::episodeEndedChanged, this,
+        &DesktopVideoPlayer::episodeEndedOverlay);
+    // Queued: the move may have started from the chrome's own next-episode button.
+    connect(state, &DesktopVideoPlayerState::episodeSwitched, this,
+        &DesktopVideoPlayer::classicChrome, Qt::QueuedConnection);
+    skipSegmentOverlay();
+    episodeEndedOverlay();
     for (auto signal : { &DesktopVideoPlayerState::speedBadgeVisibleChanged,
              &DesktopVideoPlayerState::seekFeedbackVisibleChanged })
         connect(state, signal, this, &DesktopVideoPlayer::layoutStack);
@@ -284,7 +295,7 @@ void DesktopVideoPlayer::classicChrome()
     };
     fields.onToggleEnhance = [s] {
         if (s)
-            s->setVideoEnhanceEnabled(!s->videoEnhanceEnabled());
+            s->toggleVideoEnhance();
     };
     fields.onOpenSettings = [this] { openSettings(); };
     fields.onPlayPause = [s] {
@@ -320,7 +331,10 @@ void DesktopVideoPlayer::classicChrome()
         if (s)
             detach(s->toggleFullscreen(true), "toggle fullscreen");
     };
-    fields.onNextEpisode = [] {};
+    fields.onNextEpisode = [s] {
+        if (s)
+            detach(s->goToNextEpisode(), "go to next episode");
+    };
     fields.onPointerEnter = [s] {
         if (s)
             s->onPlayerChromeEnter();
@@ -375,6 +389,8 @@ void DesktopVideoPlayer::layoutStack()
     const QRect area = m_page->rect();
     if (m_videoView)
         m_videoView->setGeometry(area);
+    if (m_enhanceBand)
+        m_enhanceBand->setGeometry(area);
     m_errorOverlay->setVisible(!m_sourceError && m_errorOverlay->wanted());
     for (QWidget *card : { m_speedBadge, m_seekHint, m_buffering, (QWidget *)m_errorOverlay })
         card->adjustSize();
@@ -383,13 +399,22 @@ void DesktopVideoPlayer::layoutStack()
     centreAt(m_buffering, m_page, 0.5, 0.5);
     centreAt(m_errorOverlay, m_page, 0.5, 0.5);
     m_chrome->setGeometry(area);
+    if (m_skipSegmentOverlay) {
+        const QSize size = m_skipSegmentOverlay->sizeHint();
+        m_skipSegmentOverlay->setGeometry(
+            area.width() - PlayerSkipSegmentButton::kRight - size.width(),
+            PlayerSkipSegmentButton::kTop, size.width(), size.height());
+    }
+    if (m_episodeEndedOverlay)
+        m_episodeEndedOverlay->setGeometry(area);
     centreAt(m_sourceError, m_page, 0.5, 0.5);
     // Bottom layer first.
     if (m_videoView)
         m_videoView->lower();
-    for (QWidget *layer : { m_speedBadge, m_seekHint, m_buffering, (QWidget *)m_errorOverlay,
-             (QWidget *)m_chrome.data(), m_skipSegmentOverlay.data(), m_episodeEndedOverlay.data(),
-             m_sourceError.data(), (QWidget *)m_speedDialog.data() }) {
+    for (QWidget *layer :
+        { (QWidget *)m_enhanceBand.data(), m_speedBadge, m_seekHint, m_buffering,
+            (QWidget *)m_errorOverlay, (QWidget *)m_chrome.data(), m_skipSegmentOverlay.data(),
+            m_episodeEndedOverlay.data(), m_sourceError.data(), (QWidget *)m_speedDialog.data() }) {
         if (layer)
             layer->raise();
     }
@@ -397,6 +422,58 @@ void DesktopVideoPlayer::layoutStack()
         m_speedDialog->setGeometry(area);
     if (m_settingsDialog)
         m_settingsDialog->setGeometry(area);
+}
+
+void DesktopVideoPlayer::skipSegmentOverlay()
+{
+    // Its own button may be the one being pressed: it goes once the press has returned.
+    if (QWidget *old = std::exchange(m_skipSegmentOverlay, nullptr)) {
+        old->hide();
+        old->deleteLater();
+    }
+    const std::optional<PlayerSkipCta> offer = m_state->skipOffer();
+    if (offer) {
+        QPointer<DesktopVideoPlayerState> s(m_state.get());
+        const PlayerSkipCta pressed = *offer;
+        m_skipSegmentOverlay = new PlayerSkipSegmentButton(
+            *offer,
+            [s, pressed] {
+                if (s)
+                    detach(s->onSkipCtaPressed(pressed), "skip offer");
+            },
+            m_page);
+        m_skipSegmentOverlay->show();
+    }
+    layoutStack();
+}
+
+void DesktopVideoPlayer::episodeEndedOverlay()
+{
+    // Its own button may be the one being pressed: it goes once the press has returned.
+    if (QWidget *old = std::exchange(m_episodeEndedOverlay, nullptr)) {
+        old->hide();
+        old->deleteLater();
+    }
+    if (m_state->episodeEnded()) {
+        QPointer<DesktopVideoPlayerState> s(m_state.get());
+        m_episodeEndedOverlay = new EpisodeEndedOverlay(
+            m_state->nextEpisode().has_value(),
+            [s] {
+                if (s)
+                    detach(s->exitPlayer(), "exit player");
+            },
+            [s] {
+                if (s)
+                    detach(s->goToNextEpisode(), "go to next episode");
+            },
+            [s] {
+                if (s)
+                    detach(s->watchEpisodeAgain(), "watch episode again");
+            },
+            m_page);
+        m_episodeEndedOverlay->show();
+    }
+    layoutStack();
 }
 
 void DesktopVideoPlayer::openSpeedMenu()

@@ -5,7 +5,9 @@
 #include "features/player/bloc/zuvo_player_bloc.h"
 #include "features/player/data/model/player_info.h"
 #include "features/player/widgets/desktop_player_chrome.h"
+#include "features/player/widgets/player_enhance_band.h"
 #include "features/player/widgets/player_overlays.h"
+#include "features/player/widgets/player_skip_overlays.h"
 #include "routers/route_page.h"
 
 #include <QPointer>
@@ -53,6 +55,15 @@ public:
     void openSpeedMenu();
     void openSettings();
     PlayerModal *settingsDialog() const { return m_settingsDialog; }
+    PlayerSkipSegmentButton *skipButton() const
+    {
+        return qobject_cast<PlayerSkipSegmentButton *>(m_skipSegmentOverlay.data());
+    }
+    EnhanceRevealBand *enhanceBand() const { return m_enhanceBand; }
+    EpisodeEndedOverlay *endedOverlay() const
+    {
+        return qobject_cast<EpisodeEndedOverlay *>(m_episodeEndedOverlay.data());
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -67,6 +78,9 @@ private:
     void classicChrome();
     void onLoaderState();
     void layoutStack();
+    // Rebuilt on every change of the offer and of the episode's end.
+    void skipSegmentOverlay();
+    void episodeEndedOverlay();
 
     QWidget *m_page = nullptr;
     PlayerPlaybackFrame *m_frame = nullptr;
@@ -81,6 +95,8 @@ private:
     // Places of the skip offer and the episode-ended overlay, above the chrome.
     QPointer<QWidget> m_skipSegmentOverlay;
     QPointer<QWidget> m_episodeEndedOverlay;
+    // Over the video, under every card, while the enhance filter fades in.
+    QPointer<EnhanceRevealBand> m_enhanceBand;
     std::shared_ptr<PlayerFullscreen> m_fullscreen;
     std::unique_ptr<ITimer> m_longPress;
 

@@ -89,6 +89,8 @@ FakeResponse listFor(const MediaFakeState &state, const QString &baseHost, const
 {
     if (state.cannedSeasons.contains(season))
         return FakeResponse::json(state.cannedSeasons.value(season));
+    if (const auto generate = state.generatedSeasons.value(season))
+        return FakeResponse::json(generate(baseHost));
     const bool playing = !state.playingSeasonPattern.isEmpty()
         && QRegularExpression(state.playingSeasonPattern).match(season).hasMatch();
     if (season == u"s1" || season == u"slow" || playing) {

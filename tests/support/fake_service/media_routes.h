@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace zuvo::fake {
@@ -29,6 +30,8 @@ struct MediaFakeState
     // Seasons matching this pattern list playable episodes as "s1" does (empty: none); local runs
     // use it for the generated catalogue's seasons.
     QString playingSeasonPattern;
+    // Lists made per request from the base host ("zuvo.example"), by season; links sealed.
+    QHash<QString, std::function<QJsonArray(const QString &baseHost)>> generatedSeasons;
 
     static constexpr int dropMirror = -1;
     static constexpr int stallMirror = -2;

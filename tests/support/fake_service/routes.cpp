@@ -10,6 +10,7 @@
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/payment_routes.h"
+#include "support/fake_service/player_moves_season.h"
 #include "support/fake_service/player_routes.h"
 #include "support/fake_service/profile_routes.h"
 #include "support/fake_service/progress_routes.h"
@@ -27,6 +28,7 @@ void registerAllRoutes(FakeService &service)
     auto playing = registerMediaRoutes(service);
     playing->playingSeasonPattern = QStringLiteral("^a\\d+-s\\d+$");
     registerDownloadMirrorEpisodes(*playing);
+    addPlayerMovesSeason(*playing);
     auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);

@@ -121,6 +121,9 @@ void DesktopVideoPlayerState::initState()
     if (m_pendingSeek)
         setPosition(*m_pendingSeek);
 
+    connect(this, &DesktopVideoPlayerState::controlsVisibleChanged, this,
+        &DesktopVideoPlayerState::onControlsVisibleChangedForSkip);
+    initVideoEnhance();
     startPositionPoll();
     requestSources();
     if (m_deps.watchProgress) {
@@ -137,6 +140,8 @@ void DesktopVideoPlayerState::requestSources()
     ZuvoPlayerBloc *loader = m_deps.loader.get();
     if (!loader)
         return;
+    // Asked again (try again, the next episode): one listener only.
+    disconnect(loader, &ZuvoPlayerBloc::changed, this, nullptr);
     connect(loader, &ZuvoPlayerBloc::changed, this, [this, loader] {
         if (!isLive())
             return;
@@ -285,6 +290,7 @@ void DesktopVideoPlayerState::markPlayerReadyForSkip()
     if (readyForSkip)
         return;
     readyForSkip = true;
+    updateSkipOffer(m_position, m_duration);
 }
 
 QCoro::Task<void> DesktopVideoPlayerState::openPlayback(QString linkOrPath, bool isFile)
@@ -300,6 +306,8 @@ QCoro::Task<void> DesktopVideoPlayerState::openPlayback(QString linkOrPath, bool
     }
     const int generation = ++openGeneration;
     readyForSkip = false;
+    m_awaitingEpisodeSources = false;
+    clearSkipOfferState();
     setBuffering(true);
     pendingSeekAttempts = 0;
     lastPendingSeekAt.reset();
@@ -373,7 +381,7 @@ void DesktopVideoPlayerState::pollPosition()
 
 void DesktopVideoPlayerState::onEnginePosition(ms position)
 {
-    if (!isLive() || scrubbing)
+    if (!isLive() || scrubbing || m_awaitingEpisodeSources)
         return;
     clampPendingSeekToSafePosition();
     if (m_pendingSeek && *m_pendingSeek > seconds(2)) {
@@ -389,6 +397,7 @@ void DesktopVideoPlayerState::onEnginePosition(ms position)
             if (m_deps.watchProgress)
                 m_deps.watchProgress->publishPosition(target);
             syncTracker();
+            updateSkipOffer(target, m_duration);
             return;
         } else {
             m_pendingSeek.reset();
@@ -398,6 +407,7 @@ void DesktopVideoPlayerState::onEnginePosition(ms position)
     if (m_deps.watchProgress)
         m_deps.watchProgress->publishPosition(position);
     syncTracker();
+    updateSkipOffer(position, m_duration);
     if (m_playing)
         clearPlaybackError();
 }
@@ -499,26 +509,15 @@ QCoro::Task<void> DesktopVideoPlayerState::onPlaybackFinished()
         m_deps.watchProgress->flushWithoutWaiting();
     m_hideTimer.reset();
     setControlsVisible(false);
+    clearSkipOfferState();
     setEpisodeEnded(true);
-    if (hasNextEpisode()) {
-        m_autoNextTimer = m_deps.clock->createTimer(false, [self] {
-            if (self && self->isLive() && self->m_episodeEnded)
-                emit self->autoNextRequested();
-        });
-        m_autoNextTimer->start(milliseconds(kAutoNextMs));
-    }
+    if (hasNextEpisode())
+        startAutoNextTimer();
 }
 
 bool DesktopVideoPlayerState::hasNextEpisode() const
 {
-    if (!hardSubInfo || !episodeId)
-        return false;
-    const auto &episodes = hardSubInfo->episodes;
-    for (int i = 0; i + 1 < episodes.size(); ++i) {
-        if (episodes[i].id == *episodeId)
-            return true;
-    }
-    return false;
+    return nextEpisode().has_value();
 }
 
 QCoro::Task<void> DesktopVideoPlayerState::seekPlayer(ms position)
@@ -810,6 +809,7 @@ void DesktopVideoPlayerState::dispose()
     detach(releaseEngine(), "release engine");
     m_mounted = false;
     m_autoNextTimer.reset();
+    m_enhanceTicker.reset();
     m_hideTimer.reset();
     m_chromeExitTimer.reset();
     m_seekFeedbackTimer.reset();

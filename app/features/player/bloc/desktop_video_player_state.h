@@ -5,6 +5,7 @@
 // Widget-free: the screen builds from its observables, each notifying only on a change.
 #include "core/utils/clock.h"
 #include "features/player/bloc/playback_engine.h"
+#include "features/player/bloc/player_skip_offer.h"
 #include "features/player/bloc/server_quality_selection.h"
 #include "features/player/data/model/player_info.h"
 
@@ -19,6 +20,7 @@
 
 namespace zuvo {
 
+class BoxStore;
 class IWakeLock;
 class PlayerWatchProgress;
 class ZuvoPlayerBloc;
@@ -72,6 +74,8 @@ public:
         // Sets native fullscreen, answering whether any path worked.
         std::function<QCoro::Task<bool>(bool on)> setFullscreen;
         std::shared_ptr<ISystemVolume> systemVolume;
+        // Holds the enhance switch and the interface language; null: the process-wide store.
+        BoxStore *boxStore = nullptr;
     };
 
     struct RouteInput
@@ -94,6 +98,9 @@ public:
     static constexpr int kPlayerMinWidth = 480;
     static constexpr int kAppMinWidth = 400;
     static constexpr int kMinHeight = 800;
+    // With the chrome hidden an offer shows for this long after its window starts.
+    static constexpr qint64 kSkipOfferHiddenSeconds = 5;
+    static constexpr qint64 kEnhanceRevealMs = 520;
 
     DesktopVideoPlayerState(RouteInput route, Dependencies dependencies, QObject *parent = nullptr);
     ~DesktopVideoPlayerState() override;
@@ -230,6 +237,31 @@ public:
     QCoro::Task<void> initSound();
     void onSystemVolume(double level);
 
+    // Skip offers, the end of the episode and the move to the next one.
+    std::optional<PlayerSkipCta> skipOffer() const { return m_skipOffer; }
+    std::optional<EpisodeSkipWindow> offeredSkipWindow;
+    std::optional<qint64> skipWindowEnteredAtSeconds;
+    void updateSkipOffer(ms position, ms duration);
+    void onControlsVisibleChangedForSkip();
+    std::optional<PlayerSkipCta> resolveCtaForWindow(
+        const EpisodeSkipWindow &window, const QList<EpisodeSkipWindow> &windows) const;
+    void setSkipOffer(std::optional<PlayerSkipCta> offer);
+    void clearSkipOfferState();
+    void syncGoToNextAutoTimer(const PlayerSkipCta &offer);
+    void cancelGoToNextAutoTimer();
+    bool autoNextPending() const { return m_autoNextTimer && m_autoNextTimer->isActive(); }
+    std::optional<AnimeEpisodeModel> nextEpisode() const;
+    QCoro::Task<void> onSkipCtaPressed(PlayerSkipCta offer);
+    QCoro::Task<void> goToNextEpisode();
+    QCoro::Task<void> watchEpisodeAgain();
+
+    // Picture enhance: the stored switch and the 520 ms reveal (0 to 1, linear in time).
+    void initVideoEnhance();
+    void toggleVideoEnhance();
+    QCoro::Task<void> persistVideoEnhance(bool value);
+    double enhanceRevealValue() const { return m_enhanceReveal; }
+    bool enhanceRevealRunning() const { return m_enhanceTicker && m_enhanceTicker->isActive(); }
+
 signals:
     void controlsVisibleChanged(bool);
     void videoFitChanged();
@@ -250,6 +282,10 @@ signals:
     void videoControllerChanged();
     // Part of the move to the next episode; raised when the 10-second timer fires.
     void autoNextRequested();
+    void skipOfferChanged();
+    // The move reached a new episode: its title and next-episode button are rebuilt.
+    void episodeSwitched();
+    void enhanceRevealChanged();
 
 private:
     void bindPlayerStreams();
@@ -290,6 +326,15 @@ private:
     QCoro::Task<void> applyLevel(double level);
     void showSeekFeedback();
     void hideChromeIfPlaying();
+    void startAutoNextTimer();
+    void tickEnhanceReveal();
+    std::optional<PlayerSkipCta> m_skipOffer;
+    std::unique_ptr<ITimer> m_firedAutoNextTimer;
+    // From the move to the next episode until its first open: the engine holds nothing of it.
+    bool m_awaitingEpisodeSources = false;
+    std::unique_ptr<ITimer> m_enhanceTicker;
+    qint64 m_enhanceStartedAt = 0;
+    double m_enhanceReveal = 0;
     bool m_mounted = true;
     bool m_engineReleaseStarted = false;
 

@@ -50,6 +50,12 @@ public:
     std::optional<QString> endTime;
     std::optional<QString> animeTitle;
     QList<AnimeEpisodeModel> episodes;
+
+    // The first episode with that identifier; none for an absent or empty one.
+    std::optional<AnimeEpisodeModel> episodeById(const std::optional<QString> &id) const;
+    // The episode after `id` by episode number. A following episode without links ends the
+    // season rather than being skipped over.
+    std::optional<AnimeEpisodeModel> nextEpisodeAfter(const std::optional<QString> &id) const;
 };
 
 class LocalPlayerInfo : public IPlayerInfo
