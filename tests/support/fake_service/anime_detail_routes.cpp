@@ -146,6 +146,11 @@ std::optional<QJsonObject> sampleAnimeDetail(
                 { "is_default", n % 5 != 2 && s == count } });
         out.insert("seasons", seasons);
         out.insert("episode_count", count * 12);
+    } else {
+        // A film is one season of one episode.
+        out.insert("seasons",
+            QJsonArray { QJsonObject { { "id", id + QStringLiteral("-s1") }, { "season_number", 1 },
+                { "title", QStringLiteral("Movie") }, { "is_default", true } } });
     }
     return out;
 }

@@ -84,10 +84,14 @@ QJsonObject episode(const MediaFakeState &state, const QString &baseHost, const 
     return e;
 }
 
-FakeResponse listFor(const MediaFakeState &state, const QString &baseHost, const QString &season)
+FakeResponse listFor(const MediaFakeState &state, const FakeRequest &request,
+    const QString &baseHost, const QString &season)
 {
     if (state.cannedSeasons.contains(season))
         return FakeResponse::json(state.cannedSeasons.value(season));
+    for (const MediaFakeState::SeasonSource &source : state.seasonSources)
+        if (std::optional<QJsonArray> list = source(request, season, baseHost))
+            return FakeResponse::json(*list);
     if (season == u"s1" || season == u"slow") {
         return FakeResponse::json(QJsonArray { episode(state, baseHost, season, 1),
             episode(state, baseHost, season, 2), episode(state, baseHost, season, 3) });
@@ -126,7 +130,7 @@ std::shared_ptr<MediaFakeState> registerMediaRoutes(FakeService &service, QByteA
         if (season == u"failing" || state->failingSeasons.contains(season))
             return FakeResponse::empty(500, "Internal Server Error");
         const int delay = season == u"slow" ? 400 : state->slowSeasons.value(season, 0);
-        FakeResponse answer = listFor(*state, baseHost, season);
+        FakeResponse answer = listFor(*state, request, baseHost, season);
         answer.delayMs = delay;
         return answer;
     });

@@ -5,11 +5,14 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace zuvo::fake {
 
 class FakeService;
+struct FakeRequest;
 
 // What the media endpoints serve; tests change it while the service runs.
 struct MediaFakeState
@@ -26,6 +29,11 @@ struct MediaFakeState
     QSet<QString> failingSeasons;
     // Lists served as they are (the episode objects, unsealed), by season.
     QHash<QString, QJsonArray> cannedSeasons;
+    // Further lists, asked in order after the canned ones: the first that answers wins. Given the
+    // request, the season and the host without its mirror label.
+    using SeasonSource = std::function<std::optional<QJsonArray>(
+        const FakeRequest &, const QString &season, const QString &baseHost)>;
+    QList<SeasonSource> seasonSources;
 
     static constexpr int dropMirror = -1;
     static constexpr int stallMirror = -2;

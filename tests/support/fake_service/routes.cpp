@@ -12,6 +12,7 @@
 #include "support/fake_service/player_routes.h"
 #include "support/fake_service/profile_routes.h"
 #include "support/fake_service/progress_routes.h"
+#include "support/fake_service/sample_season_routes.h"
 #include "support/fake_service/search_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/ticket_routes.h"
@@ -23,7 +24,7 @@ namespace zuvo::fake {
 void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
-    registerMediaRoutes(service);
+    auto media = registerMediaRoutes(service);
     auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);
@@ -32,7 +33,8 @@ void registerAllRoutes(FakeService &service)
     // Local runs have no way to sign in yet, so their tickets answer without a token.
     tickets->open = true;
     registerImageRoutes(service);
-    registerProgressRoutes(service);
+    auto progress = registerProgressRoutes(service);
+    addSampleSeasons(*media, progress);
     registerVersionRoutes(service);
     auto catalogue = registerCatalogueRoutes(service);
     registerSearchRoutes(service, catalogue);
