@@ -615,6 +615,8 @@ TEST_F(EpisodesScreenTest, ACinemaTitleShowsOnlyItsKind)
 // the response cache, so with the service gone the list fails instead of showing old progress.
 TEST_F(EpisodesScreenTest, AnotherAccountNeverSeesTheFirstOnesProgress)
 {
+    // Lists that may be kept: without the purge the next account would be served this one.
+    media->listMaxAge = 600;
     auto purging = std::make_shared<AuthManagerIMPL>(credentials,
         AuthManagerIMPL::Services {
             [g = gate] { return g; }, [store = cacheOptions.store] { return store; } });

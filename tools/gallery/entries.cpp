@@ -616,6 +616,7 @@ std::vector<Entry> entries()
         all.push_back(std::move(entry));
     appendPlayerEntries(all);
     appendDownloadPageEntries(all);
+    appendPlayerScreenEntries(all);
     return all;
 }
 

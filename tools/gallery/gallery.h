@@ -44,6 +44,8 @@ std::vector<Entry> searchEntries();
 std::vector<Entry> profileTabEntries();
 // The player screen's chrome, cards and dialogs.
 void appendPlayerEntries(std::vector<Entry> &entries);
+// The player screen on the real engine, paused on a frame of the generated clip.
+void appendPlayerScreenEntries(std::vector<Entry> &entries);
 // The download page: loading, no link, four mirror groups.
 void appendDownloadPageEntries(std::vector<Entry> &entries);
 

@@ -132,6 +132,8 @@ std::shared_ptr<MediaFakeState> registerMediaRoutes(FakeService &service, QByteA
         const int delay = season == u"slow" ? 400 : state->slowSeasons.value(season, 0);
         FakeResponse answer = listFor(*state, request, baseHost, season);
         answer.delayMs = delay;
+        if (state->listMaxAge)
+            answer.withHeader("Cache-Control", "max-age=" + QByteArray::number(*state->listMaxAge));
         return answer;
     });
 

@@ -34,6 +34,8 @@ struct MediaFakeState
     using SeasonSource = std::function<std::optional<QJsonArray>(
         const FakeRequest &, const QString &season, const QString &baseHost)>;
     QList<SeasonSource> seasonSources;
+    // Lists carry no caching headers unless this is set: then "Cache-Control: max-age=N".
+    std::optional<int> listMaxAge;
 
     static constexpr int dropMirror = -1;
     static constexpr int stallMirror = -2;
