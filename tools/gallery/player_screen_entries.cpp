@@ -1,5 +1,6 @@
 // The player screen on the real engine: the generated clip from the build tree, paused on a
 // frame a few seconds in, drawn by the software view (the gallery runs without a GPU).
+#include "engine/channels.h"
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/data/model/player_info.h"
 #include "features/player/zuvo_player_entry.h"
@@ -25,12 +26,22 @@ QString galleryClipPath()
     return clip;
 }
 
+QCoro::Task<QVariant> galleryWindowFloor(QString, QVariant)
+{
+    co_return QVariant(true);
+}
+
 QWidget *playingPlayerScreen()
 {
     PlaybackModuleLoader::instance().install(zuvo_playback_module());
+    // No host window here: the player's window floor is accepted and ignored.
+    Messenger::instance().setMethodHandler(QStringLiteral("window_manager"),
+        [](QString method, QVariant args) { return galleryWindowFloor(method, args); });
     return new DesktopVideoPlayer(QStringLiteral("a1-s2-e3"),
         std::make_shared<LocalPlayerInfo>(galleryClipPath()), 42,
-        QStringLiteral("Crimson Blade Season 2 Episode 3"), nullptr);
+        QStringLiteral("Crimson Blade Season 2 Episode 3"),
+        // A downloaded file needs no service: the loader only hands its path over.
+        std::make_shared<ZuvoPlayerBloc>(nullptr));
 }
 
 // Waits for a frame past the start, then pauses on it so the chrome shows its paused form.
