@@ -38,8 +38,8 @@ int main(int argc, char **argv)
     zuvo::fake::FakeService service;
     zuvo::fake::registerAllRoutes(service);
     if (parser.isSet(clipOption)
-        && !zuvo::fake::registerMediaClip(service, parser.value(clipOption),
-            QSet<QString>(missing.cbegin(), missing.cend()))) {
+        && !zuvo::fake::registerMediaClip(
+            service, parser.value(clipOption), QSet<QString>(missing.cbegin(), missing.cend()))) {
         err << "Cannot read the media clip " << parser.value(clipOption) << Qt::endl;
         return 2;
     }

@@ -458,15 +458,16 @@ TEST_F(EpisodesScreenTest, TheOnlinePlayerGetsTheWholeInfo)
         ASSERT_TRUE(waitFor([&] { return router->currentLocation().startsWith(u"/player"); }));
         const QString id = QStringLiteral("a1-s2-e%1").arg(c.row + 1);
         EXPECT_EQ(currentQuery("episodeId"), id);
-        EXPECT_EQ(currentQuery("title"),
-            QStringLiteral("Sky Garden Season 2 Episode %1").arg(c.row + 1));
+        EXPECT_EQ(
+            currentQuery("title"), QStringLiteral("Sky Garden Season 2 Episode %1").arg(c.row + 1));
         EXPECT_EQ(currentQuery("startPositionSeconds"), c.start ? QString::number(*c.start) : "");
         const std::optional<HardSubPlayerInfo> info = lastPlayerInfo();
         ASSERT_TRUE(info);
         EXPECT_EQ(info->startPositionSeconds, c.start);
         EXPECT_TRUE(info->qualities.video720p.value_or("").endsWith(
             QStringLiteral("/media/a1-s2/e%1-720.mp4").arg(c.row + 1)));
-        EXPECT_TRUE(info->jsonPlayer.value_or("").endsWith(QStringLiteral("/lists/%1.json").arg(id)))
+        EXPECT_TRUE(
+            info->jsonPlayer.value_or("").endsWith(QStringLiteral("/lists/%1.json").arg(id)))
             << info->jsonPlayer.value_or("").toStdString();
         ASSERT_EQ(info->segments.size(), 2);
         EXPECT_EQ(info->segments.at(1).type, EpisodeSegmentType::ending);
@@ -552,9 +553,8 @@ TEST_F(EpisodesScreenTest, SeasonPickerCases)
     sheet = openSheet();
     ASSERT_TRUE(sheet);
     QTest::mouseClick(child<QWidget>(sheet, "seasonLine0"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] {
-        return listed(screen, 11) && screen->rows().first()->episode().id == u"a1-s1-e1";
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return listed(screen, 11) && screen->rows().first()->episode().id == u"a1-s1-e1"; }));
     EXPECT_EQ(episodeRequests().size(), 3);
     EXPECT_EQ(episodeRequests().last().query.queryItemValue("season"), QStringLiteral("a1-s1"));
     EXPECT_EQ(screen->selectedSeason()->id, QStringLiteral("a1-s1"));
@@ -623,10 +623,12 @@ TEST_F(EpisodesScreenTest, AnotherAccountNeverSeesTheFirstOnesProgress)
     EpisodeDatasourceIMPL datasource(client, purging);
     auto signInWith = [&] {
         const auto [access, refresh] = session->issue();
-        wait(purging->saveAuth(LoginModel { QStringLiteral("Welcome"), std::nullopt, access, refresh }));
+        wait(purging->saveAuth(
+            LoginModel { QStringLiteral("Welcome"), std::nullopt, access, refresh }));
     };
     signInWith();
-    wait(datasource.sendWatchProgress(QStringLiteral("a1-s1-e4"), EpisodeProgressRequest { 60, 60 }));
+    wait(datasource.sendWatchProgress(
+        QStringLiteral("a1-s1-e4"), EpisodeProgressRequest { 60, 60 }));
     const QList<AnimeEpisodeModel> first = wait(datasource.episodes("a1-s1", "en", nullptr));
     ASSERT_EQ(first.size(), 11);
     ASSERT_TRUE(first.at(3).watchProgress);
