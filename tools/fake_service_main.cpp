@@ -21,6 +21,10 @@ int main(int argc, char **argv)
         QStringLiteral("A video file every mirror file under /media/ answers with."),
         QStringLiteral("FILE"));
     parser.addOption(clipOption);
+    const QCommandLineOption missingOption(QStringLiteral("missing-mirror"),
+        QStringLiteral("A mirror (host label, e.g. m2) whose media files answer 404; repeatable."),
+        QStringLiteral("LABEL"));
+    parser.addOption(missingOption);
     parser.process(app);
 
     bool ok = false;
@@ -30,10 +34,12 @@ int main(int argc, char **argv)
         err << "Invalid port: " << parser.value(portOption) << Qt::endl;
         return 2;
     }
+    const QStringList missing = parser.values(missingOption);
     zuvo::fake::FakeService service;
     zuvo::fake::registerAllRoutes(service);
     if (parser.isSet(clipOption)
-        && !zuvo::fake::registerMediaClip(service, parser.value(clipOption))) {
+        && !zuvo::fake::registerMediaClip(
+            service, parser.value(clipOption), QSet<QString>(missing.cbegin(), missing.cend()))) {
         err << "Cannot read the media clip " << parser.value(clipOption) << Qt::endl;
         return 2;
     }

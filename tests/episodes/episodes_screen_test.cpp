@@ -4,6 +4,7 @@
 #include "build_config.h"
 #include "core/security/media_link_decryptor.h"
 #include "core/utils/detach.h"
+#include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
@@ -13,10 +14,13 @@
 #include "features/episodes/data/repository/episode_repository.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/episodes/widgets/episodes_item.h"
+#include "features/player/data/model/player_info.h"
 #include "features/player/data/settings/player_playback_settings.h"
 #include "home/home_fixture.h"
 #include "share/download_manager/download_manager.h"
 #include "support/fake_service/media_routes.h"
+#include "support/fake_service/progress_routes.h"
+#include "support/fake_service/sample_season_routes.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -41,6 +45,8 @@ protected:
         media = fake::registerMediaRoutes(service);
         media->mirrorLabels
             = { ZUVO_MIRROR_1, ZUVO_MIRROR_2, ZUVO_MIRROR_3, ZUVO_MIRROR_4, ZUVO_MIRROR_5 };
+        progress = fake::registerProgressRoutes(service);
+        fake::addSampleSeasons(*media, progress);
         HiveBoxes::premiumStatus().clear();
         HiveBoxes::taskDownloadManger().clear();
         DownloadedPlaybackSettings().setMode(DownloadedPlaybackMode::askEveryTime);
@@ -90,8 +96,10 @@ protected:
         navigator->addObserver(&AppRouters::routeObserver());
         QHash<QString, AppRouter::Builder> builders = AppRouters::builders();
         for (const char *name : { "player", "login", "download" })
-            builders.insert(
-                QString::fromLatin1(name), [](const RouteState &state, RouteScope &) -> QWidget * {
+            builders.insert(QString::fromLatin1(name),
+                [this](const RouteState &state, RouteScope &) -> QWidget * {
+                    if (state.name == u"player")
+                        playerExtra = state.extra;
                     return new QLabel(state.location);
                 });
         auto *created = new AppRouter(
@@ -154,9 +162,30 @@ protected:
         wait(downloads->loadFromDB());
     }
 
+    // A sample title whose seasons the fake service generates: 11 rows for 12 episodes each.
+    static AnimeDetailModel sampleTitle()
+    {
+        return anime({ { "a1-s1", 1, false }, { "a1-s2", 2, true } });
+    }
+
+    std::optional<HardSubPlayerInfo> lastPlayerInfo() const
+    {
+        if (const auto *info = std::any_cast<HardSubPlayerInfo>(&playerExtra))
+            return *info;
+        return std::nullopt;
+    }
+
+    QString currentQuery(const char *key) const
+    {
+        return QUrlQuery(QUrl(router->currentLocation()).query())
+            .queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded);
+    }
+
     std::shared_ptr<fake::MediaFakeState> media;
+    std::shared_ptr<fake::ProgressFakeState> progress;
     std::shared_ptr<DownloadManagerIMPL> downloads;
     AppRouter *router = nullptr;
+    std::any playerExtra;
 };
 
 TEST_F(EpisodesScreenTest, DefaultSeasonAndCount)
@@ -400,6 +429,224 @@ TEST_F(EpisodesScreenTest, EmptySeasonsAndFailures)
     auto *error = screen->body()->findChild<ZuvoErrorState *>();
     QTest::mouseClick(error->retryButton(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return episodeRequests().size() == 2; }));
+}
+
+// Each row's player route against its own watch progress: the query and every field of the
+// player's info; a row without a season list hands over only itself.
+TEST_F(EpisodesScreenTest, TheOnlinePlayerGetsTheWholeInfo)
+{
+    signIn();
+    setPremium(true);
+    EpisodesScreen *screen = open(sampleTitle());
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+    struct Case
+    {
+        int row;
+        std::optional<qint64> start; // ending at 130 s
+    };
+    const QList<Case> cases {
+        { 0, std::nullopt }, // 0 s watched
+        { 1, 75 }, // the middle
+        { 2, 129 }, // past the ending's start: one second before it
+        { 3, std::nullopt }, // nothing watched
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        playerExtra.reset();
+        EpisodesItem *row = screen->rows().at(c.row);
+        wait(row->onRowPlayTap());
+        ASSERT_TRUE(waitFor([&] { return router->currentLocation().startsWith(u"/player"); }));
+        const QString id = QStringLiteral("a1-s2-e%1").arg(c.row + 1);
+        EXPECT_EQ(currentQuery("episodeId"), id);
+        EXPECT_EQ(
+            currentQuery("title"), QStringLiteral("Sky Garden Season 2 Episode %1").arg(c.row + 1));
+        EXPECT_EQ(currentQuery("startPositionSeconds"), c.start ? QString::number(*c.start) : "");
+        const std::optional<HardSubPlayerInfo> info = lastPlayerInfo();
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->startPositionSeconds, c.start);
+        EXPECT_TRUE(info->qualities.video720p.value_or("").endsWith(
+            QStringLiteral("/media/a1-s2/e%1-720.mp4").arg(c.row + 1)));
+        EXPECT_TRUE(
+            info->jsonPlayer.value_or("").endsWith(QStringLiteral("/lists/%1.json").arg(id)))
+            << info->jsonPlayer.value_or("").toStdString();
+        ASSERT_EQ(info->segments.size(), 2);
+        EXPECT_EQ(info->segments.at(1).type, EpisodeSegmentType::ending);
+        EXPECT_EQ(info->segments.at(1).startTime, 130);
+        EXPECT_EQ(info->startTime, QStringLiteral("0:25"));
+        EXPECT_EQ(info->endTime, QStringLiteral("2:10"));
+        EXPECT_EQ(info->animeTitle, QStringLiteral("Sky Garden"));
+        ASSERT_EQ(info->episodes.size(), 11);
+        EXPECT_EQ(info->episodes.at(10).episodeNumberEnd, 12);
+        router->pop();
+        ASSERT_TRUE(waitFor([&] { return screenOf<EpisodesScreen>(router) == screen; }));
+    }
+
+    playerExtra.reset();
+    auto *lone = new EpisodesItem(screen->rows().at(1)->episode(), screen->anime(), {}, screen);
+    wait(lone->onRowPlayTap());
+    ASSERT_TRUE(waitFor([&] { return lastPlayerInfo().has_value(); }));
+    ASSERT_EQ(lastPlayerInfo()->episodes.size(), 1);
+    EXPECT_EQ(lastPlayerInfo()->episodes.first().id, QStringLiteral("a1-s2-e2"));
+}
+
+// A link list leads the download tap to the download page; an episode without one plays but does
+// not download, and one without any link does neither.
+TEST_F(EpisodesScreenTest, WhatEachLinkAllows)
+{
+    signIn();
+    setPremium(true);
+    EpisodesScreen *screen = open(sampleTitle());
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+    const QString listLocation = router->currentLocation();
+
+    wait(screen->rows().at(5)->onRowPlayTap()); // no link at all
+    wait(screen->rows().at(5)->onDownloadTap());
+    wait(screen->rows().at(4)->onDownloadTap()); // quality links only
+    QCoreApplication::processEvents();
+    EXPECT_EQ(router->currentLocation(), listLocation);
+
+    wait(screen->rows().at(4)->onRowPlayTap());
+    ASSERT_TRUE(waitFor([&] { return router->currentLocation().startsWith(u"/player"); }));
+    EXPECT_EQ(currentQuery("episodeId"), QStringLiteral("a1-s2-e5"));
+    EXPECT_FALSE(lastPlayerInfo()->jsonPlayer);
+    router->pop();
+    ASSERT_TRUE(waitFor([&] { return screenOf<EpisodesScreen>(router) == screen; }));
+
+    wait(screen->rows().first()->onDownloadTap());
+    ASSERT_TRUE(waitFor([&] { return router->currentLocation().startsWith(u"/download"); }))
+        << router->currentLocation().toStdString();
+    EXPECT_EQ(currentQuery("title"), QStringLiteral("Sky Garden Season 2 Episode 1"));
+    EXPECT_TRUE(currentQuery("jsonPlayer").endsWith(u"/lists/a1-s2-e1.json"))
+        << currentQuery("jsonPlayer").toStdString();
+    EXPECT_TRUE(currentQuery("jsonPlayer").startsWith(u"https://"));
+}
+
+// The picker: dismissed changes nothing and its closing sends no silent reload; the selected
+// season again reloads with the loading view; another season switches the list.
+TEST_F(EpisodesScreenTest, SeasonPickerCases)
+{
+    EpisodesScreen *screen = open(sampleTitle());
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+    ASSERT_EQ(screen->selectedSeason()->id, QStringLiteral("a1-s2"));
+    ASSERT_EQ(episodeRequests().size(), 1);
+
+    detach(screen->changeSeason(), "test picker");
+    ZuvoBottomSheet *sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    sheet->dismiss();
+    ASSERT_TRUE(waitFor([&] { return sheet->isFinished(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(episodeRequests().size(), 1);
+    EXPECT_EQ(screen->body(), screen->list());
+
+    media->slowSeasons.insert(QStringLiteral("a1-s2"), 300);
+    detach(screen->changeSeason(), "test picker");
+    sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(child<QWidget>(sheet, "seasonLine1"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return screen->body() != screen->list(); }));
+    EXPECT_EQ(screen->body()->objectName(), QStringLiteral("episodesLoading"));
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+    EXPECT_EQ(episodeRequests().size(), 2);
+
+    detach(screen->changeSeason(), "test picker");
+    sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(child<QWidget>(sheet, "seasonLine0"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor(
+        [&] { return listed(screen, 11) && screen->rows().first()->episode().id == u"a1-s1-e1"; }));
+    EXPECT_EQ(episodeRequests().size(), 3);
+    EXPECT_EQ(episodeRequests().last().query.queryItemValue("season"), QStringLiteral("a1-s1"));
+    EXPECT_EQ(screen->selectedSeason()->id, QStringLiteral("a1-s1"));
+    EXPECT_EQ(*screen->seasonButton()->config().text, QStringLiteral("Season 1"));
+}
+
+// Back from the player: the rows stay in place while one silent request runs, and its answer
+// brings the progress the viewer made meanwhile.
+TEST_F(EpisodesScreenTest, ComingBackKeepsTheScrollAndUpdatesProgress)
+{
+    signIn();
+    setPremium(true);
+    EpisodesScreen *screen = open(sampleTitle());
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+    QScrollBar *bar = screen->list()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() > 300; })) << bar->maximum();
+    bar->setValue(300);
+    EXPECT_FALSE(screen->rows().at(3)->episode().watchProgress);
+
+    wait(screen->rows().at(3)->onRowPlayTap());
+    ASSERT_TRUE(waitFor([&] { return router->currentLocation().startsWith(u"/player"); }));
+    const std::optional<QString> token = wait(auth->getAccessToken());
+    ASSERT_TRUE(token);
+    progress->received << fake::ProgressFakeState::Report { QStringLiteral("a1-s2-e4"),
+        QJsonObject { { "position_seconds", 60 }, { "watch_delta_seconds", 60 } },
+        "Bearer " + token->toUtf8() };
+    const qsizetype before = episodeRequests().size();
+    router->pop();
+    bool sawLoading = false;
+    ASSERT_TRUE(waitFor([&] {
+        sawLoading = sawLoading || screen->body() != screen->list();
+        return screen->rows().size() == 11 && screen->rows().at(3)->episode().watchProgress;
+    }));
+    EXPECT_FALSE(sawLoading);
+    EXPECT_EQ(episodeRequests().size(), before + 1);
+    EXPECT_EQ(screen->rows().at(3)->episode().watchProgress->positionSeconds, 60);
+    EXPECT_EQ(bar->value(), 300);
+}
+
+TEST_F(EpisodesScreenTest, ACinemaTitleShowsOnlyItsKind)
+{
+    AnimeDetailModel film = anime({ { "a5-s1", 1, true } });
+    film.mediaFormat = QStringLiteral("movie");
+    film.title = QStringLiteral("Night Train");
+    EpisodesScreen *screen = open(film);
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 1); }));
+    EXPECT_EQ(screen->kindLabel(), QStringLiteral("Movie"));
+    EXPECT_EQ(child<ZuvoText>(screen, "episodesKind")->text(), QStringLiteral("Movie"));
+    EXPECT_EQ(screen->appBar()->config().subtitle, QStringLiteral("Movie"));
+    EXPECT_FALSE(screen->countChip());
+    EXPECT_FALSE(screen->seasonButton());
+    // The film's own title "Ep. 1" is an episode label: the row shows the anime's title.
+    EXPECT_EQ(EpisodesItem::getTitle(screen->rows().first()->episode(), film, false),
+        QStringLiteral("Night Train"));
+}
+
+// One account's progress must not reach the next one through stored answers: signing out empties
+// the response cache, so with the service gone the list fails instead of showing old progress.
+TEST_F(EpisodesScreenTest, AnotherAccountNeverSeesTheFirstOnesProgress)
+{
+    // Lists that may be kept: without the purge the next account would be served this one.
+    media->listMaxAge = 600;
+    auto purging = std::make_shared<AuthManagerIMPL>(credentials,
+        AuthManagerIMPL::Services {
+            [g = gate] { return g; }, [store = cacheOptions.store] { return store; } });
+    EpisodeDatasourceIMPL datasource(client, purging);
+    auto signInWith = [&] {
+        const auto [access, refresh] = session->issue();
+        wait(purging->saveAuth(
+            LoginModel { QStringLiteral("Welcome"), std::nullopt, access, refresh }));
+    };
+    signInWith();
+    wait(datasource.sendWatchProgress(
+        QStringLiteral("a1-s1-e4"), EpisodeProgressRequest { 60, 60 }));
+    const QList<AnimeEpisodeModel> first = wait(datasource.episodes("a1-s1", "en", nullptr));
+    ASSERT_EQ(first.size(), 11);
+    ASSERT_TRUE(first.at(3).watchProgress);
+    EXPECT_EQ(first.at(3).watchProgress->positionSeconds, 60);
+
+    ASSERT_TRUE(wait(purging->logout()));
+    signInWith();
+    service.stop();
+    std::optional<QList<AnimeEpisodeModel>> second;
+    try {
+        second = wait(datasource.episodes("a1-s1", "en", nullptr));
+    } catch (const std::exception &) {
+        // The network is down and nothing is stored: a failure is the right answer.
+    }
+    if (second) {
+        ASSERT_EQ(second->size(), 11);
+        EXPECT_FALSE(second->at(3).watchProgress);
+    }
 }
 
 } // namespace zuvo::test

@@ -618,6 +618,7 @@ std::vector<Entry> entries()
     appendPlayerSkipEntries(all);
     appendDownloadPageEntries(all);
     appendOfflineLibraryEntries(all);
+    appendPlayerScreenEntries(all);
     return all;
 }
 

@@ -46,6 +46,8 @@ std::vector<Entry> profileTabEntries();
 void appendPlayerEntries(std::vector<Entry> &entries);
 // The skip offers, the episode-ended overlay and the enhance band.
 void appendPlayerSkipEntries(std::vector<Entry> &entries);
+// The player screen on the real engine, paused on a frame of the generated clip.
+void appendPlayerScreenEntries(std::vector<Entry> &entries);
 // The download page: loading, no link, four mirror groups.
 void appendDownloadPageEntries(std::vector<Entry> &entries);
 

@@ -136,16 +136,21 @@ std::optional<QJsonObject> sampleAnimeDetail(
     }
     if (!cinema)
         out.insert("broadcast", broadcast);
-    // Seasons: one, two, none marked default, or none at all.
+    // Seasons: one, two, none marked default, or (a few titles) none at all.
     if (!cinema) {
         QJsonArray seasons;
-        const int count = n % 4 == 3 ? 0 : 1 + n % 2;
+        const int count = n % 50 == 47 ? 0 : 1 + n % 2;
         for (int s = 1; s <= count; ++s)
             seasons.append(QJsonObject { { "id", QStringLiteral("%1-s%2").arg(id).arg(s) },
                 { "season_number", s }, { "title", QStringLiteral("Season %1").arg(s) },
                 { "is_default", n % 5 != 2 && s == count } });
         out.insert("seasons", seasons);
         out.insert("episode_count", count * 12);
+    } else {
+        // A film is one season of one episode.
+        out.insert("seasons",
+            QJsonArray { QJsonObject { { "id", id + QStringLiteral("-s1") }, { "season_number", 1 },
+                { "title", QStringLiteral("Movie") }, { "is_default", true } } });
     }
     return out;
 }

@@ -6,13 +6,16 @@
 
 namespace zuvo::fake {
 
-bool registerMediaClip(FakeService &service, const QString &clipPath)
+bool registerMediaClip(
+    FakeService &service, const QString &clipPath, const QSet<QString> &missingMirrors)
 {
     QFile file(clipPath);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = file.readAll();
-    service.route("*", "/media/*", [bytes](const FakeRequest &request) {
+    service.route("*", "/media/*", [bytes, missingMirrors](const FakeRequest &request) {
+        if (missingMirrors.contains(request.host().section(QLatin1Char('.'), 0, 0)))
+            return FakeResponse::empty(404, "Not Found");
         if (request.method != "GET" && request.method != "HEAD")
             return FakeResponse::empty(405, "Method Not Allowed");
         return FakeResponse::file(request, bytes, "video/mp4");

@@ -85,12 +85,16 @@ QJsonObject episode(const MediaFakeState &state, const QString &baseHost, const 
     return e;
 }
 
-FakeResponse listFor(const MediaFakeState &state, const QString &baseHost, const QString &season)
+FakeResponse listFor(const MediaFakeState &state, const FakeRequest &request,
+    const QString &baseHost, const QString &season)
 {
     if (state.cannedSeasons.contains(season))
         return FakeResponse::json(state.cannedSeasons.value(season));
     if (const auto generate = state.generatedSeasons.value(season))
         return FakeResponse::json(generate(baseHost));
+    for (const MediaFakeState::SeasonSource &source : state.seasonSources)
+        if (std::optional<QJsonArray> list = source(request, season, baseHost))
+            return FakeResponse::json(*list);
     const bool playing = !state.playingSeasonPattern.isEmpty()
         && QRegularExpression(state.playingSeasonPattern).match(season).hasMatch();
     if (season == u"s1" || season == u"slow" || playing) {
@@ -131,8 +135,10 @@ std::shared_ptr<MediaFakeState> registerMediaRoutes(FakeService &service, QByteA
         if (season == u"failing" || state->failingSeasons.contains(season))
             return FakeResponse::empty(500, "Internal Server Error");
         const int delay = season == u"slow" ? 400 : state->slowSeasons.value(season, 0);
-        FakeResponse answer = listFor(*state, baseHost, season);
+        FakeResponse answer = listFor(*state, request, baseHost, season);
         answer.delayMs = delay;
+        if (state->listMaxAge)
+            answer.withHeader("Cache-Control", "max-age=" + QByteArray::number(*state->listMaxAge));
         return answer;
     });
 

@@ -7,10 +7,12 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zuvo::fake {
 
 class FakeService;
+struct FakeRequest;
 
 // What the media endpoints serve; tests change it while the service runs.
 struct MediaFakeState
@@ -32,6 +34,13 @@ struct MediaFakeState
     QString playingSeasonPattern;
     // Lists made per request from the base host ("zuvo.example"), by season; links sealed.
     QHash<QString, std::function<QJsonArray(const QString &baseHost)>> generatedSeasons;
+    // Further lists, asked in order after the canned ones: the first that answers wins. Given the
+    // request, the season and the host without its mirror label.
+    using SeasonSource = std::function<std::optional<QJsonArray>(
+        const FakeRequest &, const QString &season, const QString &baseHost)>;
+    QList<SeasonSource> seasonSources;
+    // Lists carry no caching headers unless this is set: then "Cache-Control: max-age=N".
+    std::optional<int> listMaxAge;
 
     static constexpr int dropMirror = -1;
     static constexpr int stallMirror = -2;

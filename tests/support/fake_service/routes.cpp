@@ -1,7 +1,6 @@
 #include "support/fake_service/anime_detail_routes.h"
 #include "support/fake_service/auth_routes.h"
 #include "support/fake_service/catalogue_routes.h"
-#include "support/fake_service/download_mirror_episodes.h"
 #include "support/fake_service/download_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
@@ -14,6 +13,7 @@
 #include "support/fake_service/player_routes.h"
 #include "support/fake_service/profile_routes.h"
 #include "support/fake_service/progress_routes.h"
+#include "support/fake_service/sample_season_routes.h"
 #include "support/fake_service/search_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/ticket_routes.h"
@@ -25,10 +25,9 @@ namespace zuvo::fake {
 void registerAllRoutes(FakeService &service)
 {
     registerHttpRoutes(service);
-    auto playing = registerMediaRoutes(service);
-    playing->playingSeasonPattern = QStringLiteral("^a\\d+-s\\d+$");
-    registerDownloadMirrorEpisodes(*playing);
-    addPlayerMovesSeason(*playing);
+    auto media = registerMediaRoutes(service);
+    media->playingSeasonPattern = QStringLiteral("^a\\d+-s\\d+$");
+    addPlayerMovesSeason(*media);
     auto usernames = registerUsernameSocket(service);
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);
@@ -37,7 +36,8 @@ void registerAllRoutes(FakeService &service)
     // Local runs have no way to sign in yet, so their tickets answer without a token.
     tickets->open = true;
     registerImageRoutes(service);
-    registerProgressRoutes(service);
+    auto progress = registerProgressRoutes(service);
+    addSampleSeasons(*media, progress);
     registerVersionRoutes(service);
     auto catalogue = registerCatalogueRoutes(service);
     registerSearchRoutes(service, catalogue);

@@ -14,6 +14,7 @@
 #include "features/main_wrapper/main_nav.h"
 #include "features/player/data/model/player_info.h"
 #include "features/player/data/settings/player_playback_settings.h"
+#include "features/player/open_local_episode_player.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "share/download_manager/download_manager.h"
@@ -475,14 +476,8 @@ void EpisodesItem::openLocalPlayer(const DownloadTaskModel &task, const QString 
     std::optional<qint64> start = task.watchPositionSeconds;
     if (!start && m_episode.watchProgress)
         start = m_episode.watchProgress->positionSeconds;
-    const std::optional<qint64> resume
-        = resolveSafeResumeSeconds(episodeDuration(), m_episode.endTime, start, m_episode.segments);
-    AppRouter::Query query { { QStringLiteral("localVideoPath"), task.savePath },
-        { QStringLiteral("title"), title }, { QStringLiteral("episodeId"), task.episodeId } };
-    if (resume && *resume > 0)
-        query.append({ QStringLiteral("startPositionSeconds"), QString::number(*resume) });
-    if (AppRouter *router = AppRouter::of(this))
-        detach(router->pushNamed(QStringLiteral("player"), {}, query), "local player");
+    openLocalEpisodePlayer(
+        this, task, title, start, m_episode.segments, m_episode.endTime, episodeDuration());
 }
 
 QCoro::Task<void> EpisodesItem::onDownloadTap()
