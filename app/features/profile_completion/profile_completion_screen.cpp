@@ -8,6 +8,7 @@
 #include "core/network/api_error_localization.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
+#include "core/widgets/platform_back_hook.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
@@ -64,6 +65,8 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     , m_phone(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("profileCompletionScreen"));
+    // The platform's back never leaves this screen; on the code step it returns to the form.
+    new PlatformBackHook(this, [this] { backRequested(); });
     if (!m_services.repository && sl().isRegistered<IProfileRepository>())
         m_services.repository = sl().get<IProfileRepository>();
     if (!m_services.auth && sl().isRegistered<IAuthManager>())

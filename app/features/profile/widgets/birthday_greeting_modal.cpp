@@ -170,6 +170,7 @@ QCoro::Task<void> openBirthdayGreetingSheet(
     QPointer<QWidget> guard(context);
     auto goToProfile = std::make_shared<bool>(false);
     ZuvoSheetBuilder builder = [goToProfile](ZuvoBottomSheet *sheet, QScrollArea *) {
+        sheet->setBarrier(0.55, 0, QColor(Qt::black));
         return buildGreeting(sheet, goToProfile);
     };
     co_await showZuvoModalBottomSheetValue(context, std::move(builder), 0.6, 0.6, 0.3);
