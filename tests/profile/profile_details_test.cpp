@@ -330,6 +330,7 @@ TEST_F(ProfileDetailsTest, LoadErrorShowsAgainWhenAnActionClearsItsOwn)
     bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("owl"), {} });
     ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() >= 3; }, 5000));
     EXPECT_EQ(snacks.messages.at(2), loadError);
+    EXPECT_TRUE(ProfileTest::settled(*bloc));
 }
 
 TEST_F(ProfileDetailsTest, SaveBesideAnAvatarActionReportsItsOwnOutcome)
@@ -371,4 +372,5 @@ TEST_F(ProfileDetailsTest, SaveBesideAnAvatarActionReportsItsOwnOutcome)
         EXPECT_FALSE(snacks.messages.contains(success)) << snacks.messages.join('|').toStdString();
         EXPECT_EQ(profileFake->current().value("avatar_default_slug"), "owl");
     }
+    EXPECT_TRUE(ProfileTest::settled(*bloc));
 }

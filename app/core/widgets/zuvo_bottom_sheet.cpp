@@ -32,6 +32,10 @@ protected:
         QPainterPath all;
         all.addRect(QRectF(rect()));
         m_backdrop.paint(p, this, rect(), all, bottomSheetStyle().contentSigma);
+        // The veil lies under the sheet too: what the content leaves clear matches the page
+        // around it.
+        if (auto *sheet = qobject_cast<ZuvoBottomSheet *>(parentWidget()))
+            p.fillRect(rect(), sheet->barrierColor());
     }
 
 private:
@@ -71,6 +75,13 @@ void ZuvoBottomSheet::setBarrier(qreal alpha, qreal blurSigma, std::optional<QCo
     m_barrierColor = color;
     m_barrierSigma = blurSigma;
     update();
+}
+
+QColor ZuvoBottomSheet::barrierColor() const
+{
+    QColor barrier = m_barrierColor.value_or(StyledCVontext(this).colors().surface());
+    barrier.setAlphaF(m_barrierAlpha);
+    return barrier;
 }
 
 void ZuvoBottomSheet::fitContent(std::chrono::milliseconds duration)
@@ -200,9 +211,7 @@ void ZuvoBottomSheet::paintEvent(QPaintEvent *)
         all.addRect(QRectF(rect()));
         m_barrierBackdrop.paint(p, this, rect(), all, m_barrierSigma);
     }
-    QColor barrier = m_barrierColor.value_or(StyledCVontext(this).colors().surface());
-    barrier.setAlphaF(m_barrierAlpha);
-    p.fillRect(rect(), barrier);
+    p.fillRect(rect(), barrierColor());
 }
 
 void ZuvoBottomSheet::mousePressEvent(QMouseEvent *event)

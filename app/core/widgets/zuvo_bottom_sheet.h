@@ -48,6 +48,7 @@ public:
     // The veil over the page behind: the colour (the theme's surface when none) at this opacity,
     // over the page blurred with this sigma (none at 0).
     void setBarrier(qreal alpha, qreal blurSigma, std::optional<QColor> color = std::nullopt);
+    QColor barrierColor() const;
     // The sheet takes its content's height (at most the largest fraction) instead of a dragged
     // fraction; a change of that height animates over the duration, content anchored at the top.
     void fitContent(std::chrono::milliseconds duration);

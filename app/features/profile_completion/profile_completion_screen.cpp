@@ -138,6 +138,8 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     phone->setContentsMargins(0, 0, 0, 0);
     phone->setSpacing(4);
     m_phoneRow = new RegionPhoneRow(m_phone, {}, ZuvoTextInputAction::done, m_phoneBlock);
+    // Never squeezed below its own height by the note under it, so the field keeps its border.
+    m_phoneRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     phone->addWidget(m_phoneRow);
     m_phoneNote = makePlainText(m_phoneBlock, LoginTextRole::secondary);
     m_phoneNote->setWordWrap(true);

@@ -583,7 +583,6 @@ BirthdayConfetti::BirthdayConfetti(std::shared_ptr<IClock> clock, QWidget *paren
 {
     setObjectName(QStringLiteral("birthdayConfetti"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
     hide();
 }
 

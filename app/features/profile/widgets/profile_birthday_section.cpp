@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/utils/json_read.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "features/profile/bloc/profile_bloc.h"
@@ -88,16 +89,22 @@ void ProfileBirthdaySection::setUser(const UserModel &user, bool busy)
     rebuild();
 }
 
-void ProfileBirthdaySection::changeEvent(QEvent *event)
+void ProfileBirthdaySection::showEvent(QShowEvent *event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    QWidget::showEvent(event);
+    // Texts and dates follow the interface language.
+    followTheme(this, [this] {
+        if (StyledCVontext(this).languageCode() != m_language)
+            rebuild();
+    });
+    if (StyledCVontext(this).languageCode() != m_language)
         rebuild();
 }
 
 void ProfileBirthdaySection::rebuild()
 {
-    const bool fa = sectionPersian(parentWidget() ? parentWidget() : this);
+    m_language = StyledCVontext(this).languageCode();
+    const bool fa = sectionPersian(this);
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -124,8 +131,7 @@ void ProfileBirthdaySection::rebuild()
         column->addWidget(m_setButton);
     } else {
         m_dobRow = new ProfileInfoRow(sectionPick(fa, "Date of birth", "تاریخ تولد"),
-            formatDob(*m_user.dateOfBirth, parentWidget() ? parentWidget() : this), nullptr,
-            nullptr, false, {}, box);
+            formatDob(*m_user.dateOfBirth, this), nullptr, nullptr, false, {}, box);
         m_dobRow->setObjectName(QStringLiteral("profileDobRow"));
         column->addWidget(m_dobRow);
         if (canClaim(m_user)) {

@@ -42,13 +42,14 @@ public:
     void onClaim();
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
 
     UserModel m_user;
     bool m_busy;
+    QString m_language;
     std::shared_ptr<ProfileBloc> m_bloc;
     std::shared_ptr<IClock> m_clock;
     QVBoxLayout *m_host = nullptr;
