@@ -32,10 +32,6 @@ protected:
         QPainterPath all;
         all.addRect(QRectF(rect()));
         m_backdrop.paint(p, this, rect(), all, bottomSheetStyle().contentSigma);
-        // The veil lies under the sheet too: what the content leaves clear matches the page
-        // around it.
-        if (auto *sheet = qobject_cast<ZuvoBottomSheet *>(parentWidget()))
-            p.fillRect(rect(), sheet->barrierColor());
     }
 
 private:
@@ -87,8 +83,10 @@ QColor ZuvoBottomSheet::barrierColor() const
 void ZuvoBottomSheet::fitContent(std::chrono::milliseconds duration)
 {
     m_fitDuration = duration;
-    if (QWidget *content = m_scroll->widget())
+    if (QWidget *content = m_scroll->widget()) {
+        content->setAutoFillBackground(false);
         content->installEventFilter(this);
+    }
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     refit();
 }
@@ -140,6 +138,8 @@ void ZuvoBottomSheet::setContent(QWidget *content)
         content->setAutoFillBackground(content->autoFillBackground());
         m_scroll->setWidget(content);
         if (m_fitDuration) {
+            // A content-sized sheet draws its own card; around it the veil shows.
+            content->setAutoFillBackground(false);
             content->installEventFilter(this);
             refit();
         }
