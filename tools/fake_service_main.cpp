@@ -1,5 +1,6 @@
 // The fake service with sample data, for local runs: zuvo-fake-service --port N
 #include "support/fake_service/auth_routes.h"
+#include "support/fake_service/birthday_accounts.h"
 #include "support/fake_service/clip_routes.h"
 #include "support/fake_service/fake_service.h"
 
@@ -50,6 +51,8 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "Fake service on " << service.origin().toString() << Qt::endl;
     for (const QString &line : zuvo::fake::AuthFakeState::describeDemo())
+        out << line << Qt::endl;
+    for (const QString &line : zuvo::fake::describeBirthdayDemoAccounts())
         out << line << Qt::endl;
     return app.exec();
 }

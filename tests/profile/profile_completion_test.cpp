@@ -229,8 +229,13 @@ TEST_F(CompletionTest, FailedStartOrBackFromTheCodeOffersToContinueWithoutVerify
     screen->submit();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return screen->step() == ProfileCompletionScreen::Step::code; }, 30000));
-    screen->backRequested();
+    // The mouse's back button is the platform's back request: the code step returns to the form.
+    QTest::mouseRelease(screen->otpPanel(), Qt::BackButton);
     EXPECT_EQ(screen->step(), ProfileCompletionScreen::Step::form);
+    // On the form the Back key does nothing; the screen stays.
+    QTest::keyClick(screen, Qt::Key_Back);
+    EXPECT_EQ(screen->step(), ProfileCompletionScreen::Step::form);
+    EXPECT_TRUE(screen->isVisible());
     EXPECT_FALSE(screen->errorText());
     EXPECT_TRUE(screen->skipButton()->isVisible());
     screen->skipButton()->click();

@@ -287,3 +287,90 @@ TEST_F(ProfileDetailsTest, LoadAndActionFailuresShowInSnacks)
     EXPECT_NE(actionFailure, QStringLiteral("Profile updated successfully."));
     EXPECT_EQ(hero->usernameEditor()->text(), QStringLiteral("fresh_name"));
 }
+
+namespace {
+
+// Every notice shown, in order, however quickly the next one replaces it.
+class ProfileSnackRecorder : public QObject
+{
+public:
+    ProfileSnackRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ProfileSnackRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QStringList messages;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *view = qobject_cast<ZuvoSnackBarView *>(watched))
+                messages << view->message();
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(ProfileDetailsTest, LoadErrorShowsAgainWhenAnActionClearsItsOwn)
+{
+    open();
+    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 5000);
+    ASSERT_TRUE(ProfileTest::settled(*bloc));
+    ProfileSnackRecorder snacks;
+    profileFake->profileFailures = 1;
+    bloc->add(ProfileRequestEvent { true });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() == 1; }, 5000));
+    const QString loadError = snacks.messages.first();
+
+    bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("nope"), {} });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() == 2; }, 5000));
+    EXPECT_NE(snacks.messages.at(1), loadError);
+    ASSERT_TRUE(bloc->state().error.has_value());
+
+    // The next action clears the action error; the load error is still there and shows again.
+    bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("owl"), {} });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() >= 3; }, 5000));
+    EXPECT_EQ(snacks.messages.at(2), loadError);
+    EXPECT_TRUE(ProfileTest::settled(*bloc));
+}
+
+TEST_F(ProfileDetailsTest, SaveBesideAnAvatarActionReportsItsOwnOutcome)
+{
+    ProfileDetailsHero *hero = open()->hero();
+    ASSERT_TRUE(ProfileTest::settled(*bloc));
+    const QString success = QStringLiteral("Profile updated successfully.");
+    {
+        // The save succeeds while the avatar choice beside it fails.
+        ProfileSnackRecorder snacks;
+        type(hero, QStringLiteral("Dana"), QStringLiteral("Viewer"), QStringLiteral("demo"));
+        ASSERT_TRUE(settled(hero));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(hero->canSave());
+        hero->submit();
+        bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("nope"), {} });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return snacks.messages.contains(success); }, 10000))
+            << snacks.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(bodyOfLast("PATCH", QStringLiteral("profile")).value("first_name"), "Dana");
+    }
+    ASSERT_TRUE(ProfileTest::settled(*bloc));
+    {
+        // The avatar choice succeeds while the save beside it is refused: no success notice.
+        ProfileSnackRecorder snacks;
+        type(hero, QStringLiteral("Dana"), QStringLiteral("Viewer"), QStringLiteral("fresh_name"));
+        ASSERT_TRUE(settled(hero));
+        usernames->taken.insert(QStringLiteral("fresh_name"));
+        QCoreApplication::processEvents();
+        const int patches = calls("PATCH", QStringLiteral("profile"));
+        ASSERT_TRUE(hero->canSave());
+        hero->submit();
+        bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("owl"), {} });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return calls("PATCH", QStringLiteral("profile")) > patches; }, 10000));
+        ASSERT_TRUE(ProfileTest::settled(*bloc));
+        // The refusal is reported by the page's own rule; the save says nothing of success.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !snacks.messages.isEmpty(); }, 10000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(snacks.messages.contains(success)) << snacks.messages.join('|').toStdString();
+        EXPECT_EQ(profileFake->current().value("avatar_default_slug"), "owl");
+    }
+    EXPECT_TRUE(ProfileTest::settled(*bloc));
+}

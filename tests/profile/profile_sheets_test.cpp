@@ -2,6 +2,7 @@
 
 #include "core/desktop/file_picker.h"
 #include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
@@ -11,6 +12,7 @@
 #include "features/profile/widgets/contact_edit_sheet.h"
 #include "features/profile/widgets/profile_widgets.h"
 #include "style/theme_controller.h"
+#include "support/wait.h"
 
 #include <QCoroSignal>
 #include <QFile>
@@ -327,4 +329,38 @@ TEST_F(SheetTest, AvatarAreaShowsTheLoadFailure)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->avatarsErrorText().isEmpty(); }, 30000));
     EXPECT_EQ(sheet->avatarsErrorText(), QStringLiteral("No avatars today."));
     EXPECT_TRUE(sheet->tiles().isEmpty());
+}
+
+TEST_F(SheetTest, ContactSheetSlidesToTheHeightOfItsStepAndBanner)
+{
+    signInAs("newcomer");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    put(new QWidget);
+    UserModel user;
+    user.username = QStringLiteral("newcomer");
+    QCoro::Task<bool> shown = showContactEditSheet(&root, bloc, ProfileContactField::phone, user);
+    ZuvoBottomSheet *sheet = nullptr;
+    ContactEditSheetBody *body = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sheet = root.findChild<ZuvoBottomSheet *>();
+            body = root.findChild<ContactEditSheetBody *>();
+            return sheet && body && sheet->isVisible();
+        },
+        5000));
+    // Sized by its content, well below the whole window.
+    const int first = sheet->fitTargetHeight();
+    EXPECT_GT(first, 100);
+    EXPECT_LT(first, root.height() / 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == first; }, 5000));
+
+    // The banner makes it taller, and the panel follows.
+    body->input()->setText(QStringLiteral("912345678"));
+    body->startOtp();
+    ASSERT_FALSE(body->errorText().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->fitTargetHeight() > first; }, 5000));
+    const int taller = sheet->fitTargetHeight();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == taller; }, 5000));
+    sheet->dismiss();
+    EXPECT_FALSE(zuvo::test::wait(std::move(shown)));
 }

@@ -3,6 +3,8 @@
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "features/profile/profile_details_screen.h"
 #include "features/splash/app_update_content.h"
 
 using namespace zuvo;
@@ -118,6 +120,8 @@ TEST_F(MainShell, TheUpdateSheetComesFirstThenTheGreetingWhoseActionSelectsProfi
         { "date_of_birth", QDate(1996, today.month(), today.day()).toString(Qt::ISODate) },
         { "birthday_gift", QJsonObject { { "can_claim", true }, { "show_button", true } } },
         { "requires_profile_completion", false } };
+    sl().registerSingleton<ProfileBloc>(
+        std::make_shared<ProfileBloc>(sl().get<IProfileRepository>(), auth->loginNotifier()));
     AppRouter *router = openApp(QStringLiteral("en"));
     ASSERT_TRUE(QTest::qWaitFor([router] { return screenOf<MainWrapperScreen>(router); }, 30000));
     MainWrapperScreen *shell = screenOf<MainWrapperScreen>(router);
@@ -139,9 +143,12 @@ TEST_F(MainShell, TheUpdateSheetComesFirstThenTheGreetingWhoseActionSelectsProfi
     ASSERT_TRUE(QTest::qWaitFor(
         [router] { return router->currentPage()->state().name == "profileDetails"; }, 30000));
     EXPECT_EQ(shell->selectedIndex()->value(), profileTabIndex);
-    auto *details = screenOf<RoutePlaceholderPage>(router);
+    // The real details page, opened with the greeted user.
+    EXPECT_EQ(screenOf<RoutePlaceholderPage>(router), nullptr);
+    auto *details = screenOf<ProfileDetailsScreen>(router);
     ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->argument("user"), "sara #5");
+    EXPECT_EQ(details->shownUser().username, "sara");
+    EXPECT_EQ(details->shownUser().id, 5);
     EXPECT_TRUE(shell->startupModalsDone());
 }
 

@@ -472,12 +472,12 @@ QWidget *mixedDirection()
     for (int i : { 1, 2 }) {
         AnimeModel anime = galleryAnime(i, false);
         if (i == 2)
-            anime.synopsis
-                = QString::fromUtf8("دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای "
-                                    "را "
-                                    "برسانند "
-                                    "که هیچ‌کس "
-                                    "نمی‌خواهد آن را دریافت کند.");
+            anime.synopsis = QString::fromUtf8(
+                "دو پیک از دریای یخ‌زده می‌گذرند تا نامه‌ای "
+                "را "
+                "برسانند "
+                "که هیچ‌کس "
+                "نمی‌خواهد آن را دریافت کند.");
         auto *card = new ItemAnime(anime, true);
         card->setFixedSize(220, 300);
         cards->addWidget(card);
@@ -619,6 +619,8 @@ std::vector<Entry> entries()
     appendDownloadPageEntries(all);
     appendOfflineLibraryEntries(all);
     appendPlayerScreenEntries(all);
+    for (Entry &entry : birthdayEntries())
+        all.push_back(std::move(entry));
     return all;
 }
 

@@ -1,10 +1,17 @@
 #pragma once
 // Gallery entries: each builds one sheet of controls in their states. Add an entry with one line
 // in entries.cpp.
+#include "core/model/user_response_model.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace zuvo {
+class IClock;
+}
 
 namespace zuvo::gallery {
 
@@ -58,4 +65,9 @@ std::vector<Entry> episodeEntries();
 std::vector<Entry> detailEntries();
 // The offline library, its anime screen, episode rows, delete sheet and completion hint.
 void appendOfflineLibraryEntries(std::vector<Entry> &entries);
+
+// The profile details page over a holder that answers the user; today from the clock.
+QWidget *profileDetailsSample(UserModel user, std::shared_ptr<IClock> clock = nullptr);
+// The birthday section's states, its two sheets and the congratulations.
+std::vector<Entry> birthdayEntries();
 } // namespace zuvo::gallery

@@ -12,6 +12,8 @@
 #include "features/profile/widgets/profile_widgets.h"
 #include "features/profile_completion/profile_completion_screen.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -231,13 +233,22 @@ void submitWithPhone(QWidget *page)
     screen->submit();
 }
 
+// Grabbed once the form's layout has settled.
+void settleForm(QWidget *)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace
 
 std::vector<Entry> profileEntries()
 {
     return {
         { QStringLiteral("profile_completion_conflict"),
-            [] { return completion(account("Old.Name", true)); }, { 720, 900 } },
+            [] { return completion(account("Old.Name", true)); }, { 720, 900 }, settleForm },
         { QStringLiteral("profile_completion_error"), [] { return completion(std::nullopt); },
             { 720, 900 } },
         { QStringLiteral("profile_completion_code"),

@@ -171,9 +171,7 @@ QWidget *details(bool premium)
         user.dateJoined = QDateTime(QDate(2023, 5, 2), QTime(10, 0), Qt::UTC);
         user.accountAge = AccountAgeModel { 2, 3, 10 };
     }
-    auto bloc = std::make_shared<ProfileBloc>(std::make_shared<FixedProfile>(Answer::user, user),
-        nullptr, [] { return std::shared_ptr<ProfileCompletionGate>(); });
-    return new ProfileDetailsScreen(user, bloc);
+    return profileDetailsSample(user);
 }
 
 QWidget *settings()
@@ -190,6 +188,13 @@ void openSheet(QWidget *page, void (*open)(SettingsScreen *))
 }
 
 } // namespace
+
+QWidget *profileDetailsSample(UserModel user, std::shared_ptr<IClock> clock)
+{
+    auto bloc = std::make_shared<ProfileBloc>(std::make_shared<FixedProfile>(Answer::user, user),
+        nullptr, [] { return std::shared_ptr<ProfileCompletionGate>(); });
+    return new ProfileDetailsScreen(user, bloc, {}, nullptr, std::move(clock));
+}
 
 std::vector<Entry> profileTabEntries()
 {

@@ -62,6 +62,65 @@ ZuvoBottomSheet::ZuvoBottomSheet(qreal initialSize, qreal maxSize, qreal minSize
     layout->addWidget(m_scroll);
     m_panel->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
+    m_barrierAlpha = bottomSheetStyle().barrierAlpha;
+}
+
+void ZuvoBottomSheet::setBarrier(qreal alpha, qreal blurSigma, std::optional<QColor> color)
+{
+    m_barrierAlpha = alpha;
+    m_barrierColor = color;
+    m_barrierSigma = blurSigma;
+    update();
+}
+
+QColor ZuvoBottomSheet::barrierColor() const
+{
+    QColor barrier = m_barrierColor.value_or(StyledCVontext(this).colors().surface());
+    barrier.setAlphaF(m_barrierAlpha);
+    return barrier;
+}
+
+void ZuvoBottomSheet::fitContent(std::chrono::milliseconds duration)
+{
+    m_fitDuration = duration;
+    if (QWidget *content = m_scroll->widget()) {
+        content->setAutoFillBackground(false);
+        content->installEventFilter(this);
+    }
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    refit();
+}
+
+void ZuvoBottomSheet::refit()
+{
+    QWidget *content = m_scroll->widget();
+    if (!m_fitDuration || !content || height() <= 0)
+        return;
+    const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width())
+                                                    : content->sizeHint().height();
+    const int target = std::min(wanted, int(height() * m_maxSize));
+    if (target == m_fitTarget)
+        return;
+    m_fitTarget = target;
+    if (m_fitAnimation)
+        m_fitAnimation->stop();
+    // The first height is taken at once; later ones slide there.
+    if (m_fitHeight <= 0 || !isVisible() || m_fitDuration->count() <= 0) {
+        m_fitHeight = target;
+        layoutPanel();
+        return;
+    }
+    auto *animation = new QVariantAnimation(this);
+    animation->setDuration(int(m_fitDuration->count()));
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    animation->setStartValue(m_fitHeight);
+    animation->setEndValue(qreal(target));
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_fitHeight = value.toReal();
+        layoutPanel();
+    });
+    m_fitAnimation = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 ZuvoBottomSheet::~ZuvoBottomSheet()
@@ -78,6 +137,12 @@ void ZuvoBottomSheet::setContent(QWidget *content)
     if (content) {
         content->setAutoFillBackground(content->autoFillBackground());
         m_scroll->setWidget(content);
+        if (m_fitDuration) {
+            // A content-sized sheet draws its own card; around it the veil shows.
+            content->setAutoFillBackground(false);
+            content->installEventFilter(this);
+            refit();
+        }
     }
 }
 
@@ -127,22 +192,26 @@ void ZuvoBottomSheet::finish(QVariant result, bool hasResult)
 
 void ZuvoBottomSheet::layoutPanel()
 {
-    const qreal h = height() * m_extent;
+    const qreal h = m_fitDuration ? m_fitHeight : height() * m_extent;
     m_panel->setGeometry(0, qRound(height() - h + m_offset), width(), qRound(h));
 }
 
 void ZuvoBottomSheet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    refit();
     layoutPanel();
 }
 
 void ZuvoBottomSheet::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    QColor barrier = StyledCVontext(this).colors().surface();
-    barrier.setAlphaF(bottomSheetStyle().barrierAlpha);
-    p.fillRect(rect(), barrier);
+    if (m_barrierSigma > 0) {
+        QPainterPath all;
+        all.addRect(QRectF(rect()));
+        m_barrierBackdrop.paint(p, this, rect(), all, m_barrierSigma);
+    }
+    p.fillRect(rect(), barrierColor());
 }
 
 void ZuvoBottomSheet::mousePressEvent(QMouseEvent *event)
@@ -171,7 +240,11 @@ void ZuvoBottomSheet::keyPressEvent(QKeyEvent *event)
 // than the smallest height it follows the pointer and, released far enough, closes.
 bool ZuvoBottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    Q_UNUSED(watched)
+    if (watched == m_scroll->widget() && watched != m_panel) {
+        if (event->type() == QEvent::LayoutRequest)
+            refit();
+        return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto *e = static_cast<QMouseEvent *>(event);
@@ -185,9 +258,10 @@ bool ZuvoBottomSheet::eventFilter(QObject *watched, QEvent *event)
             break;
         const qreal dy = e->globalPosition().y() - *m_dragY;
         m_dragY = e->globalPosition().y();
-        if (m_offset > 0 || (dy > 0 && m_extent <= m_minSize)) {
+        // A sheet sized by its content only follows a pull downwards.
+        if (m_offset > 0 || (dy > 0 && (m_fitDuration || m_extent <= m_minSize))) {
             m_offset = std::max<qreal>(0, m_offset + dy);
-        } else {
+        } else if (!m_fitDuration) {
             m_extent = std::clamp(m_extent - dy / height(), m_minSize, m_maxSize);
         }
         layoutPanel();

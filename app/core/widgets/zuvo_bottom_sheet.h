@@ -1,11 +1,14 @@
 #pragma once
 // The one way the client opens a modal sheet: a route over the current page with a barrier, a
 // draggable height between two fractions, closed with a value or dismissed with nothing.
+#include <QColor>
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QPointer>
 #include <QVariant>
+#include <QVariantAnimation>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -42,6 +45,16 @@ public:
     // Its route left the navigator (closed here, or popped by the navigator: Escape, back).
     void routeEnded();
 
+    // The veil over the page behind: the colour (the theme's surface when none) at this opacity,
+    // over the page blurred with this sigma (none at 0).
+    void setBarrier(qreal alpha, qreal blurSigma, std::optional<QColor> color = std::nullopt);
+    QColor barrierColor() const;
+    // The sheet takes its content's height (at most the largest fraction) instead of a dragged
+    // fraction; a change of that height animates over the duration, content anchored at the top.
+    void fitContent(std::chrono::milliseconds duration);
+    // The height the sheet is moving to in content-fit mode; 0 otherwise.
+    int fitTargetHeight() const { return m_fitTarget; }
+
 signals:
     void finished(QVariant result, bool hasResult);
 
@@ -56,6 +69,7 @@ private:
     void finish(QVariant result, bool hasResult);
     void leave();
     void layoutPanel();
+    void refit();
 
     qreal m_extent;
     qreal m_maxSize;
@@ -67,6 +81,14 @@ private:
     bool m_finished = false;
     QVariant m_result;
     bool m_hasResult = false;
+    qreal m_barrierAlpha;
+    qreal m_barrierSigma = 0;
+    std::optional<QColor> m_barrierColor;
+    FrostedBackdrop m_barrierBackdrop;
+    std::optional<std::chrono::milliseconds> m_fitDuration;
+    int m_fitTarget = 0;
+    qreal m_fitHeight = 0;
+    QPointer<QVariantAnimation> m_fitAnimation;
 };
 
 // Opens the sheet over the context's page: on the navigator around the context as an overlay

@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/network/api_error_localization.h"
+#include "core/utils/clock.h"
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
@@ -10,6 +11,7 @@
 #include "features/profile/widgets/avatar_picker_sheet.h"
 #include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/contact_edit_sheet.h"
+#include "features/profile/widgets/profile_birthday_section.h"
 #include "features/profile/widgets/profile_widgets.h"
 
 #include <QLocale>
@@ -25,7 +27,8 @@ namespace {
 } // namespace
 
 ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<ProfileBloc> bloc,
-    ProfileDetailsHero::ControllerFactory makeController, QWidget *parent)
+    ProfileDetailsHero::ControllerFactory makeController, QWidget *parent,
+    std::shared_ptr<IClock> clock)
     : QWidget(parent)
     , m_routeUser(std::move(user))
     , m_bloc(std::move(bloc))
@@ -34,6 +37,7 @@ ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<Profi
 {
     setObjectName(QStringLiteral("profileDetailsScreen"));
     m_makeController = std::move(makeController);
+    m_clock = clock ? std::move(clock) : SystemClock::instance();
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
     m_progress = new ProfileProgressRing(36, 3, this);
@@ -100,6 +104,9 @@ void ProfileDetailsScreen::build()
     m_contactsHost->setContentsMargins(0, 0, 0, 0);
     m_contactsHost->setSpacing(22);
     column->addWidget(contacts);
+    m_birthday
+        = new ProfileBirthdaySection(shownUser(), state.actionLoading, m_bloc, m_clock, page);
+    column->addWidget(m_birthday);
     column->addSpacing(22);
     column->addStretch(1);
     scroll->setWidget(page);
@@ -146,6 +153,7 @@ void ProfileDetailsScreen::onState()
     m_progress->setVisible(state.loading && !state.user);
     m_progress->raise();
     m_hero->setUser(shownUser(), state.actionLoading);
+    m_birthday->setUser(shownUser(), state.actionLoading);
     if (!m_contactsUser || *m_contactsUser != shownUser())
         rebuildContacts();
 

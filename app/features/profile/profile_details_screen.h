@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace zuvo {
 
+class IClock;
+class ProfileBirthdaySection;
 class ProfileInfoRow;
 
 // The signed-in user's account: the hero with its editor and stats, and the contact rows. Shows
@@ -19,13 +21,16 @@ class ProfileDetailsScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // Today for the birthday section comes from the clock (the system's when none).
     ProfileDetailsScreen(UserModel user, std::shared_ptr<ProfileBloc> bloc,
-        ProfileDetailsHero::ControllerFactory makeController = {}, QWidget *parent = nullptr);
+        ProfileDetailsHero::ControllerFactory makeController = {}, QWidget *parent = nullptr,
+        std::shared_ptr<IClock> clock = nullptr);
 
     const UserModel &shownUser() const;
     ProfileDetailsHero *hero() const { return m_hero; }
     ProfileInfoRow *emailRow() const { return m_email; }
     ProfileInfoRow *phoneRow() const { return m_phone; }
+    ProfileBirthdaySection *birthdaySection() const { return m_birthday; }
     bool progressShown() const;
 
 protected:
@@ -53,6 +58,8 @@ private:
     ProfileInfoRow *m_phone = nullptr;
     QWidget *m_progress = nullptr;
     std::optional<UserModel> m_contactsUser;
+    std::shared_ptr<IClock> m_clock;
+    ProfileBirthdaySection *m_birthday = nullptr;
 };
 
 } // namespace zuvo

@@ -8,6 +8,7 @@
 #include "core/network/api_error_localization.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
+#include "core/widgets/platform_back_hook.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
@@ -59,6 +60,8 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     , m_phone(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("profileCompletionScreen"));
+    // The platform's back never leaves this screen; on the code step it returns to the form.
+    new PlatformBackHook(this, [this] { backRequested(); });
     if (!m_services.repository && sl().isRegistered<IProfileRepository>())
         m_services.repository = sl().get<IProfileRepository>();
     if (!m_services.auth && sl().isRegistered<IAuthManager>())
@@ -130,6 +133,8 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     phone->setContentsMargins(0, 0, 0, 0);
     phone->setSpacing(4);
     m_phoneRow = new RegionPhoneRow(m_phone, {}, ZuvoTextInputAction::done, m_phoneBlock);
+    // Never squeezed below its own height by the note under it, so the field keeps its border.
+    m_phoneRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     phone->addWidget(m_phoneRow);
     m_phoneNote = makePlainText(m_phoneBlock, LoginTextRole::secondary);
     m_phoneNote->setWordWrap(true);

@@ -1,11 +1,12 @@
 #include "support/fake_service/anime_detail_routes.h"
 #include "support/fake_service/auth_routes.h"
+#include "support/fake_service/birthday_accounts.h"
 #include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/download_routes.h"
 #include "support/fake_service/fake_routes.h"
 #include "support/fake_service/fake_service.h"
-#include "support/fake_service/favorite_routes.h"
 #include "support/fake_service/faq_routes.h"
+#include "support/fake_service/favorite_routes.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/payment_routes.h"
@@ -44,7 +45,8 @@ void registerAllRoutes(FakeService &service)
     registerPlayerRoutes(service);
     registerDownloadLinkLists(service);
     registerPaymentRoutes(service);
-    registerProfileRoutes(service, session, auth, usernames);
+    auto profile = registerProfileRoutes(service, session, auth, usernames);
+    addBirthdayDemoAccounts(*auth, *profile);
     auto favorites = registerFavoriteRoutes(service, session);
     favorites->seedAnimeIds = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
     registerAnimeDetailRoutes(service, favorites);

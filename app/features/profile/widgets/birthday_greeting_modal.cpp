@@ -130,7 +130,6 @@ QWidget *buildGreeting(ZuvoBottomSheet *sheet, std::shared_ptr<bool> goToProfile
     auto *layout = new QVBoxLayout(frame);
     // Floating: a margin all round, the card at the bottom.
     layout->setContentsMargins(16, 16, 16, 16);
-    layout->addStretch(1);
     QPointer<ZuvoBottomSheet> guard(sheet);
     layout->addWidget(new GreetingCard(
         [guard, goToProfile] {
@@ -170,6 +169,9 @@ QCoro::Task<void> openBirthdayGreetingSheet(
     QPointer<QWidget> guard(context);
     auto goToProfile = std::make_shared<bool>(false);
     ZuvoSheetBuilder builder = [goToProfile](ZuvoBottomSheet *sheet, QScrollArea *) {
+        sheet->setBarrier(0.55, 0, QColor(Qt::black));
+        // As tall as its floating card, so the veil is the same all round it.
+        sheet->fitContent(std::chrono::milliseconds(0));
         return buildGreeting(sheet, goToProfile);
     };
     co_await showZuvoModalBottomSheetValue(context, std::move(builder), 0.6, 0.6, 0.3);

@@ -438,7 +438,10 @@ void ContactEditSheetBody::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
-    painter.fillPath(shape, c.colors().surface());
+    // Slightly translucent, so the lightly blurred page shows through.
+    QColor sheetColor = c.colors().surface();
+    sheetColor.setAlphaF(0.9);
+    painter.fillPath(shape, sheetColor);
     if (auto *handle = findChild<QWidget *>(QStringLiteral("sheetHandle"))) {
         QPainterPath bar;
         bar.addRoundedRect(QRectF(handle->geometry()), 2, 2);
@@ -459,6 +462,9 @@ QCoro::Task<bool> showContactEditSheet(
     ZuvoSheetBuilder builder
         = [bloc, field, user](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
         QPointer<ZuvoBottomSheet> guard(sheet);
+        sheet->setBarrier(0.45, 0);
+        // Sized by its step and banner; a change slides to the new height.
+        sheet->fitContent(std::chrono::milliseconds(220));
         return new ContactEditSheetBody(bloc, field, user, [guard](bool verified) {
             if (guard)
                 guard->close(verified);
