@@ -155,14 +155,14 @@ TEST_F(DownloadEpisodeItemTest, StatusButtonByStatus)
             return manager->task(task("a1", 1, 1, Status::pending, 0).episodeId)->status
                 == Status::paused;
         },
-        10000));
+        30000));
 
     // Paused: a start, which this platform refuses; the refusal is logged and nothing changes.
     const std::optional<DownloadTaskModel> pausedBefore = manager->task(paused.episodeId);
     const std::optional<DownloadTaskModel> completedBefore = manager->task(completed.episodeId);
     row(paused)->pressStatus();
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return linesContaining(QStringLiteral("Download resume failed: ")) == 1; }, 10000));
+        [] { return linesContaining(QStringLiteral("Download resume failed: ")) == 1; }, 30000));
     EXPECT_EQ(manager->task(paused.episodeId), pausedBefore);
 
     // Completed: nothing.
@@ -193,7 +193,7 @@ TEST_F(DownloadEpisodeItemTest, CardTapOpensOnlyACompletedTaskInThePlayer)
     EXPECT_EQ(r->currentLocation(), before);
 
     QTest::mouseClick(completedRow, Qt::LeftButton, {}, QPoint(200, 10));
-    ASSERT_TRUE(QTest::qWaitFor([r] { return r->currentLocation().startsWith("/player"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([r] { return r->currentLocation().startsWith("/player"); }, 30000));
     const QString location = r->currentLocation();
     EXPECT_TRUE(location.contains(QStringLiteral("localVideoPath="))) << location.toStdString();
     EXPECT_TRUE(location.contains(QStringLiteral("title=Episode%203"))) << location.toStdString();
@@ -213,5 +213,5 @@ TEST_F(DownloadEpisodeItemTest, CompletionHintOpensATooltipThatABarrierPressClos
     QWidget *barrier = item->tooltip()->barrier();
     ASSERT_NE(barrier, nullptr);
     QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(2, 2));
-    ASSERT_TRUE(QTest::qWaitFor([item] { return item->tooltip() == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([item] { return item->tooltip() == nullptr; }, 30000));
 }

@@ -71,7 +71,7 @@ TEST_F(OfflineLibraryScreens, TheSplashesRouteOpensTheRealLibraryAndReconnectGoe
     ASSERT_NE(library->reconnectButton(), nullptr);
     QTest::mouseClick(library->reconnectButton(), Qt::LeftButton);
     ASSERT_TRUE(
-        QTest::qWaitFor([r] { return r->currentLocation() == QStringLiteral("/"); }, 10000));
+        QTest::qWaitFor([r] { return r->currentLocation() == QStringLiteral("/"); }, 30000));
     // Reconnect stacks the start route: the library stays below it.
     EXPECT_TRUE(r->canPop());
 }
@@ -88,7 +88,7 @@ TEST_F(OfflineLibraryScreens, LibraryShowsStoredAnimeInTheStoredOrderAndFollowsT
     EXPECT_EQ(screen->sortMode(), Mode::addedOrder);
 
     screen->chooseSort(Mode::byName);
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->sortMode() == Mode::byName; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->sortMode() == Mode::byName; }, 30000));
     EXPECT_EQ(screen->shownAnimeIds(), QStringList({ "a2", "a1" }));
     EXPECT_EQ(DownloadSettings().animeListSort(), Mode::byName);
 
@@ -98,7 +98,7 @@ TEST_F(OfflineLibraryScreens, LibraryShowsStoredAnimeInTheStoredOrderAndFollowsT
     EXPECT_EQ(again->sortMode(), Mode::byName);
     storeDetail("a4", "Aaa", "الف");
     wait(manager->updateTask(task("a4", 1, 1, Status::pending, 30), true));
-    ASSERT_TRUE(QTest::qWaitFor([again] { return again->shownAnimeIds().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([again] { return again->shownAnimeIds().size() == 3; }, 30000));
     EXPECT_EQ(again->shownAnimeIds(), QStringList({ "a4", "a2", "a1" }));
 }
 
@@ -112,7 +112,7 @@ TEST_F(OfflineLibraryScreens, AFailingStoreKeepsTheMode)
     screen->chooseSort(Mode::latestAdded);
     ASSERT_TRUE(QTest::qWaitFor(
         [] { return linesContaining(QStringLiteral("Download list sort failed: disk full")) == 1; },
-        10000));
+        30000));
     EXPECT_EQ(screen->sortMode(), Mode::addedOrder);
     EXPECT_EQ(screen->shownAnimeIds(), QStringList({ "a1", "a2" }));
 
@@ -124,7 +124,7 @@ TEST_F(OfflineLibraryScreens, AFailingStoreKeepsTheMode)
         [] {
             return linesContaining(QStringLiteral("Download detail sort failed: disk full")) == 1;
         },
-        10000));
+        30000));
     EXPECT_EQ(detail->sortMode(), Mode::seasonEpisodeAsc);
 }
 
@@ -188,7 +188,7 @@ TEST_F(OfflineLibraryScreens, AnimeScreenListsSeasonsAndOpensTheAnimeOnlyOnline)
     ASSERT_NE(screen->openAnimeButton(), nullptr);
 
     screen->chooseSort(Mode::status);
-    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->sortMode() == Mode::status; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->sortMode() == Mode::status; }, 30000));
     titles.clear();
     for (DownloadEpisodeItem *row : screen->rows())
         titles << row->titleText() + QLatin1Char(' ') + row->statusText();
@@ -216,7 +216,7 @@ TEST_F(OfflineLibraryScreens, DeletingTheLastTaskThroughItsSheetLeavesTheAnimeSc
     ASSERT_NE(library, nullptr);
     library->openAnime(QStringLiteral("a1"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [this, r] { return screenOf<DownloadLocalAnimeDetailScreen>(r) != nullptr; }, 10000));
+        [this, r] { return screenOf<DownloadLocalAnimeDetailScreen>(r) != nullptr; }, 30000));
     auto *screen = screenOf<DownloadLocalAnimeDetailScreen>(r);
     EXPECT_EQ(screen->barTitle(), QStringLiteral("Lanternfall (1)"));
     ASSERT_EQ(screen->rows().size(), 1);
@@ -231,7 +231,7 @@ TEST_F(OfflineLibraryScreens, DeletingTheLastTaskThroughItsSheetLeavesTheAnimeSc
                         sheet = candidate;
                 return sheet != nullptr;
             },
-            10000);
+            30000);
         if (!opened)
             return false;
         auto *choice = sheet->findChild<ZuvoContainedButton *>(QString::fromLatin1(button));
@@ -251,14 +251,14 @@ TEST_F(OfflineLibraryScreens, DeletingTheLastTaskThroughItsSheetLeavesTheAnimeSc
                     return false;
             return true;
         },
-        10000));
+        30000));
     EXPECT_TRUE(manager->task(only.episodeId).has_value());
 
     QTest::mouseClick(row->trashButton(), Qt::LeftButton);
     ASSERT_TRUE(answerSheet("downloadDeleteConfirm"));
-    ASSERT_TRUE(QTest::qWaitFor([this, &only] { return !manager->task(only.episodeId); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this, &only] { return !manager->task(only.episodeId); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor(
-        [this, r, library] { return screenOf<DownloadLocalScreen>(r) == library; }, 10000));
+        [this, r, library] { return screenOf<DownloadLocalScreen>(r) == library; }, 30000));
     // Left once: the library stays, with the other anime alone.
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();

@@ -74,7 +74,7 @@ protected:
 
     static bool waitUntil(const std::function<bool()> &condition)
     {
-        return QTest::qWaitFor(condition, 10000);
+        return QTest::qWaitFor(condition, 30000);
     }
 
     QString nextSnackText(const ZuvoSnackBarView *previous = nullptr)

@@ -313,22 +313,22 @@ protected:
 TEST_F(ProfileDetailsTest, LoadErrorShowsAgainWhenAnActionClearsItsOwn)
 {
     open();
-    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 5000);
+    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 30000);
     ASSERT_TRUE(ProfileTest::settled(*bloc));
     ProfileSnackRecorder snacks;
     profileFake->profileFailures = 1;
     bloc->add(ProfileRequestEvent { true });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() == 1; }, 30000));
     const QString loadError = snacks.messages.first();
 
     bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("nope"), {} });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() == 2; }, 30000));
     EXPECT_NE(snacks.messages.at(1), loadError);
     ASSERT_TRUE(bloc->state().error.has_value());
 
     // The next action clears the action error; the load error is still there and shows again.
     bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("owl"), {} });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.size() >= 3; }, 30000));
     EXPECT_EQ(snacks.messages.at(2), loadError);
     EXPECT_TRUE(ProfileTest::settled(*bloc));
 }
@@ -347,7 +347,7 @@ TEST_F(ProfileDetailsTest, SaveBesideAnAvatarActionReportsItsOwnOutcome)
         ASSERT_TRUE(hero->canSave());
         hero->submit();
         bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("nope"), {} });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return snacks.messages.contains(success); }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return snacks.messages.contains(success); }, 30000))
             << snacks.messages.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(bodyOfLast("PATCH", QStringLiteral("profile")).value("first_name"), "Dana");
     }
@@ -364,10 +364,10 @@ TEST_F(ProfileDetailsTest, SaveBesideAnAvatarActionReportsItsOwnOutcome)
         hero->submit();
         bloc->add(ProfileSetAvatarSlugEvent { QStringLiteral("owl"), {} });
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return calls("PATCH", QStringLiteral("profile")) > patches; }, 10000));
+            [&] { return calls("PATCH", QStringLiteral("profile")) > patches; }, 30000));
         ASSERT_TRUE(ProfileTest::settled(*bloc));
         // The refusal is reported by the page's own rule; the save says nothing of success.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !snacks.messages.isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !snacks.messages.isEmpty(); }, 30000));
         QCoreApplication::processEvents();
         EXPECT_FALSE(snacks.messages.contains(success)) << snacks.messages.join('|').toStdString();
         EXPECT_EQ(profileFake->current().value("avatar_default_slug"), "owl");

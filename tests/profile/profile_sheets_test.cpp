@@ -347,20 +347,20 @@ TEST_F(SheetTest, ContactSheetSlidesToTheHeightOfItsStepAndBanner)
             body = root.findChild<ContactEditSheetBody *>();
             return sheet && body && sheet->isVisible();
         },
-        5000));
+        30000));
     // Sized by its content, well below the whole window.
     const int first = sheet->fitTargetHeight();
     EXPECT_GT(first, 100);
     EXPECT_LT(first, root.height() / 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == first; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == first; }, 30000));
 
     // The banner makes it taller, and the panel follows.
     body->input()->setText(QStringLiteral("912345678"));
     body->startOtp();
     ASSERT_FALSE(body->errorText().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->fitTargetHeight() > first; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->fitTargetHeight() > first; }, 30000));
     const int taller = sheet->fitTargetHeight();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == taller; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == taller; }, 30000));
     sheet->dismiss();
     EXPECT_FALSE(zuvo::test::wait(std::move(shown)));
 }

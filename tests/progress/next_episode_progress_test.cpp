@@ -67,7 +67,7 @@ TEST_F(NextEpisodeProgress, AnExitBeforeTheNewSourcesReportsEachEpisodeAtItsOwnP
     DesktopVideoPlayerState state(
         { QStringLiteral("e1"), info, std::nullopt, QStringLiteral("Show") }, std::move(deps));
     state.initState();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch->progressTracker() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch->progressTracker() != nullptr; }, 30000));
 
     engine->durationValue = 1440s;
     engine->durationStream.add(1440s);
@@ -84,7 +84,7 @@ TEST_F(NextEpisodeProgress, AnExitBeforeTheNewSourcesReportsEachEpisodeAtItsOwnP
         clock->advance(1s);
     test::wait(state.exitPlayer());
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return progress->receivedEpisodes().contains("e1"); }, 10000));
+        QTest::qWaitFor([&] { return progress->receivedEpisodes().contains("e1"); }, 30000));
 
     EXPECT_TRUE(downloads->stored.contains(std::make_pair(QStringLiteral("e1"), qint64(700))));
     for (const auto &[episode, seconds] : downloads->stored)

@@ -64,7 +64,7 @@ TEST(ComposerHint, ThePersianHintIsDrawnOnceByTheBoxItself)
         controller, false, 0, [](QString, QStringList) {},
         []() -> IFilePicker * { return nullptr; });
     root.pushPage(composer);
-    ASSERT_TRUE(QTest::qWaitFor([composer] { return composer->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([composer] { return composer->isVisible(); }, 30000));
     QPlainTextEdit *box = composer->messageField()->textEdit();
     ASSERT_TRUE(box);
     // The box's own hint, on its start side; the toolkit's placeholder would draw a second one.

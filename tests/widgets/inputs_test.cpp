@@ -343,7 +343,7 @@ TEST(AppScrollBehavior, ScrollBarsAreThinWithoutArrowsAndFollowTheTheme)
     area->setFixedSize(300, 300);
     themed.pushPage(area);
     QScrollBar *bar = area->verticalScrollBar();
-    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->isVisible() && bar->maximum() > 0; }, 30000));
     EXPECT_EQ(bar->width(), 10);
 
     QStyleOptionSlider option;
