@@ -1,5 +1,6 @@
 #pragma once
 #include "core/model/anime_model.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -8,19 +9,6 @@
 #include <functional>
 
 namespace zuvo::test {
-
-// Runs the event loop until the condition holds or the time is up; the condition's last value.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 inline void spin(int ms)
 {

@@ -19,11 +19,6 @@
 namespace zuvo::test {
 namespace {
 
-QCoro::Task<bool> signedIn()
-{
-    co_return true;
-}
-
 void chooseCategory(TicketCategoryPicker *picker, int index)
 {
     QMenu *menu = picker->openMenu();

@@ -35,11 +35,6 @@
 namespace zuvo::test {
 namespace {
 
-QCoro::Task<bool> signedIn()
-{
-    co_return true;
-}
-
 QStringList *launchedSink = nullptr;
 
 QCoro::Task<QVariant> recordLaunch(QString method, QVariant args)

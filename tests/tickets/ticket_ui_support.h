@@ -6,6 +6,7 @@
 #include "widgets/fixture.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QImage>
 #include <QTest>
 
@@ -38,6 +39,12 @@ struct NoticeRoot : ThemedRoot
     }
     ZuvoSnackBarHost *notices;
 };
+
+// A session that is always signed in, for route guards.
+inline QCoro::Task<bool> signedIn()
+{
+    co_return true;
+}
 
 // Runs the event loop until the condition holds (at most a few seconds); true when it did.
 template <typename Condition> bool waitUntil(Condition condition)

@@ -23,25 +23,14 @@ using namespace zuvo;
 using namespace std::chrono_literals;
 using std::chrono::milliseconds;
 
+using zuvo::test::waitUntil;
+
 namespace {
 
 QByteArray clipBytes()
 {
     QFile file(QStringLiteral(ZUVO_TEST_CLIP));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs the event loop until the condition holds or the deadline passes (real playback time).
-bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 bool nonUniform(const QImage &image)

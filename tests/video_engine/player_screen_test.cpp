@@ -27,6 +27,8 @@ extern "C" zuvo::IPlaybackModule *zuvo_playback_module();
 using namespace zuvo;
 using namespace std::chrono_literals;
 
+using zuvo::test::waitUntil;
+
 namespace {
 
 QCoro::Task<bool> signedIn()
@@ -54,17 +56,6 @@ QCoro::Task<QVariant> recordWindowCall(QString method, QVariant args)
             + QString::number(map.value(QString::fromLatin1("width")).toInt()) + QLatin1Char('x')
             + QString::number(map.value(QString::fromLatin1("height")).toInt());
     co_return QVariant(true);
-}
-
-bool waitUntil(const std::function<bool()> &condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
 }
 
 class PlayerScreenTest : public ::testing::Test

@@ -11,6 +11,7 @@
 #include "core/utils/detach.h"
 #include "core/utils/format_bytes.h"
 #include "share/download_manager/download_paths.h"
+#include "share/download_manager/transfer_helpers.h"
 
 #include <QDebug>
 #include <QDir>
@@ -29,25 +30,15 @@ Box &taskBox(BoxStore *store)
     return HiveBoxes::taskDownloadManger(store);
 }
 
-void log(const QString &line)
-{
-    qDebug().noquote() << line;
-}
-
-QString describe(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 QCoro::Task<void> guarded(IDownloadManager::TaskCompletedHandler handler, QString taskId)
 {
     try {
         co_await handler(taskId);
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("Download completed handler failed: ") + describe(error)
+        downloadLog(QString::fromLatin1("Download completed handler failed: ") + failureWhat(error)
             + QLatin1Char('\n'));
     } catch (...) {
-        log(QString::fromLatin1("Download completed handler failed: unknown error\n"));
+        downloadLog(QString::fromLatin1("Download completed handler failed: unknown error\n"));
     }
 }
 
@@ -125,8 +116,8 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
     try {
         Box &box = taskBox(m_store);
         const QVariantList records = box.values();
-        log(QString::fromLatin1("==========Loaded DB DL================="));
-        log(QString::fromLatin1("Loaded ") + QString::number(records.size())
+        downloadLog(QString::fromLatin1("==========Loaded DB DL================="));
+        downloadLog(QString::fromLatin1("Loaded ") + QString::number(records.size())
             + QString::fromLatin1(" tasks from DB"));
         m_order.clear();
         m_tasks.clear();
@@ -191,7 +182,7 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
         }
         emitTasks();
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("loadFromDB error : ") + describe(error));
+        downloadLog(QString::fromLatin1("loadFromDB error : ") + failureWhat(error));
     }
 }
 
@@ -233,11 +224,11 @@ QCoro::Task<void> DownloadManagerIMPL::saveTask(DownloadTaskModel task)
     try {
         taskBox(m_store).put(BoxKey(task.episodeId), QVariant::fromValue(task));
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("do'nt save to db : ") + describe(error));
+        downloadLog(QString::fromLatin1("do'nt save to db : ") + failureWhat(error));
         throw;
     }
     if (task.status == DownloadStatusEnum::downloading)
-        log(QString::fromLatin1("Save Task ") + task.textForm());
+        downloadLog(QString::fromLatin1("Save Task ") + task.textForm());
     co_return;
 }
 
@@ -316,13 +307,13 @@ void DownloadManagerIMPL::logDownloading(const QString &label) const
         return;
     const QString banner
         = QString::fromLatin1("==========") + label + QString::fromLatin1("=================");
-    log(banner);
+    downloadLog(banner);
     for (qsizetype i = 0; i < downloading.size(); ++i) {
-        log(QString::fromLatin1("======= Index ") + QString::number(i)
+        downloadLog(QString::fromLatin1("======= Index ") + QString::number(i)
             + QString::fromLatin1(" ================="));
-        log(downloading[i].textForm());
+        downloadLog(downloading[i].textForm());
     }
-    log(banner);
+    downloadLog(banner);
 }
 
 QCoro::Task<void> DownloadManagerIMPL::updateWatchPosition(QString episodeId, qint64 seconds)
@@ -338,7 +329,7 @@ QCoro::Task<void> DownloadManagerIMPL::updateWatchPosition(QString episodeId, qi
         moved.watchPositionSeconds = seconds;
         co_await updateTask(moved, true, false);
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("Update watch position failed: ") + describe(error)
+        downloadLog(QString::fromLatin1("Update watch position failed: ") + failureWhat(error)
             + QLatin1Char('\n'));
     }
 }
@@ -383,12 +374,12 @@ QCoro::Task<void> DownloadManagerIMPL::deleteTask(QString taskId)
             co_await _resetPartialFiles(*existing);
             if (!self)
                 co_return;
-            log(QString::fromLatin1("==========Delete Task================="));
-            log(QString::fromLatin1("Task Id : ") + taskId);
-            log(QString::fromLatin1("======================================"));
+            downloadLog(QString::fromLatin1("==========Delete Task================="));
+            downloadLog(QString::fromLatin1("Task Id : ") + taskId);
+            downloadLog(QString::fromLatin1("======================================"));
         }
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("don't delete task : ") + describe(error));
+        downloadLog(QString::fromLatin1("don't delete task : ") + failureWhat(error));
         failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
@@ -435,7 +426,8 @@ QCoro::Task<DownloadTaskModel> DownloadManagerIMPL::add(DownloadAddRequest reque
         co_await updateTask(task, true);
         co_return task;
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("Download add failed: ") + describe(error) + QLatin1Char('\n'));
+        downloadLog(
+            QString::fromLatin1("Download add failed: ") + failureWhat(error) + QLatin1Char('\n'));
         throw;
     }
 }
@@ -444,8 +436,8 @@ QCoro::Task<void> DownloadManagerIMPL::start(QString taskId)
 {
     if (!m_policy->allowsInAppDownloads()) {
         const DownloadUnsupportedError error;
-        log(QString::fromLatin1("Download start failed (") + taskId + QString::fromLatin1("): ")
-            + describe(error) + QLatin1Char('\n'));
+        downloadLog(QString::fromLatin1("Download start failed (") + taskId
+            + QString::fromLatin1("): ") + failureWhat(error) + QLatin1Char('\n'));
         throw error;
     }
     // A task already waiting, running or starting keeps its place.
@@ -494,8 +486,8 @@ QCoro::Task<void> DownloadManagerIMPL::_pauseWithReason(QString taskId, QString 
         guard.release();
         drainQueue();
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("Download pause failed (") + taskId + QString::fromLatin1("): ")
-            + describe(error) + QLatin1Char('\n'));
+        downloadLog(QString::fromLatin1("Download pause failed (") + taskId
+            + QString::fromLatin1("): ") + failureWhat(error) + QLatin1Char('\n'));
     }
     if (self)
         co_await _syncForeground();
@@ -543,14 +535,14 @@ QCoro::Task<qint64> DownloadManagerIMPL::getFileSize(QString url)
         const RemoteFileMetadata metadata
             = co_await probeRemoteFile(m_downloadClient, url, m_limits.probeTimeout);
         if (self) {
-            log(QString::fromLatin1("==========Get Size File================="));
-            log(QString::fromLatin1("url: ") + url);
-            log(QString::fromLatin1("size: ") + formatBytes(metadata.size));
-            log(QString::fromLatin1("======================================="));
+            downloadLog(QString::fromLatin1("==========Get Size File================="));
+            downloadLog(QString::fromLatin1("url: ") + url);
+            downloadLog(QString::fromLatin1("size: ") + formatBytes(metadata.size));
+            downloadLog(QString::fromLatin1("======================================="));
         }
         co_return metadata.size;
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("error load size : ") + describe(error));
+        downloadLog(QString::fromLatin1("error load size : ") + failureWhat(error));
         throw;
     }
 }

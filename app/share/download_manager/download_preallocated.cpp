@@ -6,6 +6,7 @@
 
 #include "core/network/transport_error.h"
 #include "core/utils/detach.h"
+#include "share/download_manager/transfer_helpers.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
@@ -23,21 +24,6 @@ namespace {
 constexpr qint64 kPieceSize = 8388608;
 constexpr qint64 kBlockSize = 1048576;
 constexpr qint64 kQueueCap = 8388608;
-
-void preallocatedLog(const QString &line)
-{
-    qDebug().noquote() << line;
-}
-
-qint64 lengthOf(const DownloadChunkModel &chunk)
-{
-    return chunk.end - chunk.start + 1;
-}
-
-double fractionOf(qint64 received, qint64 length)
-{
-    return length <= 0 ? 1.0 : std::clamp(double(received) / double(length), 0.0, 1.0);
-}
 
 qint64 receivedOf(const QList<DownloadChunkModel> &chunks)
 {
@@ -518,7 +504,7 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         try {
             co_await v2Checkpoint(transfer, state);
         } catch (const std::exception &error) {
-            preallocatedLog(QString::fromLatin1("V2 checkpoint after failure did not complete: ")
+            downloadLog(QString::fromLatin1("V2 checkpoint after failure did not complete: ")
                 + QString::fromUtf8(error.what()));
         }
         if (!self)
@@ -818,8 +804,7 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
     } catch (const DownloadFailure &) {
         throw;
     } catch (const std::exception &error) {
-        preallocatedLog(
-            QString::fromLatin1("Checkpoint failed: ") + QString::fromUtf8(error.what()));
+        downloadLog(QString::fromLatin1("Checkpoint failed: ") + QString::fromUtf8(error.what()));
     }
     throw failure("checkpoint_failed", "Progress could not be saved safely.");
 }
@@ -877,7 +862,7 @@ QCoro::Task<bool> DownloadManagerIMPL::_recoverV2Completed(DownloadTaskModel tas
         co_await updateTask(done, true, true);
         co_return true;
     } catch (const std::exception &error) {
-        preallocatedLog(QString::fromLatin1("Recovery of a finished download failed: ")
+        downloadLog(QString::fromLatin1("Recovery of a finished download failed: ")
             + QString::fromUtf8(error.what()));
     }
     co_return false;

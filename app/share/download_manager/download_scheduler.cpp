@@ -4,6 +4,7 @@
 
 #include "core/network/transport_error.h"
 #include "core/utils/detach.h"
+#include "share/download_manager/transfer_helpers.h"
 
 #include <QDebug>
 #include <QDir>
@@ -16,12 +17,7 @@ namespace {
 
 constexpr qint64 kSpaceMargin = 52428800;
 
-void schedulerLog(const QString &line)
-{
-    qDebug().noquote() << line;
-}
-
-QString describe(const std::exception_ptr &failure)
+QString failureWhat(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -131,7 +127,7 @@ QCoro::Task<void> DownloadManagerIMPL::runLaunched(QString taskId)
         co_await _runTracked(taskId, std::move(transfer));
     } catch (const std::exception &error) {
         if (self)
-            schedulerLog(QString::fromLatin1("Download launch failed (") + taskId
+            downloadLog(QString::fromLatin1("Download launch failed (") + taskId
                 + QString::fromLatin1("): ") + QString::fromUtf8(error.what()) + QLatin1Char('\n'));
     }
     if (!self)
@@ -164,14 +160,14 @@ QCoro::Task<void> DownloadManagerIMPL::_startNow(QString taskId)
     if (!self)
         co_return;
     if (passOn) {
-        schedulerLog(QString::fromLatin1("===========Start Dl Error==============="));
-        schedulerLog(describe(passOn));
+        downloadLog(QString::fromLatin1("===========Start Dl Error==============="));
+        downloadLog(failureWhat(passOn));
         try {
             const std::optional<DownloadTaskModel> current = task(taskId);
             if (!current || isDeleting(taskId)) {
                 passOn = nullptr;
             } else if (_isStopRequested(taskId)) {
-                schedulerLog(QString::fromLatin1("DOWNLOAD PAUSED"));
+                downloadLog(QString::fromLatin1("DOWNLOAD PAUSED"));
                 passOn = nullptr;
             } else if (isCancellation(passOn)) {
                 passOn = nullptr;
@@ -343,7 +339,7 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
     co_await storeTask(withMode);
     if (!self)
         co_return;
-    schedulerLog(QString::fromLatin1("DL mode => storage=") + mode + QString::fromLatin1(" multi=")
+    downloadLog(QString::fromLatin1("DL mode => storage=") + mode + QString::fromLatin1(" multi=")
         + QString::fromLatin1(severalParts ? "true" : "false")
         + QString::fromLatin1(" supportsRange=") + QString::fromLatin1(ranges ? "true" : "false")
         + QString::fromLatin1(" parts=") + QString::number(partCount));
@@ -384,7 +380,7 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
         }
         disk.release();
         if (unavailable) {
-            schedulerLog(QString::fromLatin1("Preallocation unavailable, using legacy parts: ")
+            downloadLog(QString::fromLatin1("Preallocation unavailable, using legacy parts: ")
                 + *unavailable);
             if (QFileInfo::exists(workPath))
                 QFile::remove(workPath);
@@ -506,7 +502,7 @@ QCoro::Task<void> DownloadManagerIMPL::endStep(QString taskId)
             .pausedOrFailed = false };
         co_await m_lease->showCompleted(shown);
     } catch (const std::exception &error) {
-        schedulerLog(QString::fromLatin1("Download completion notice failed: ")
+        downloadLog(QString::fromLatin1("Download completion notice failed: ")
             + QString::fromUtf8(error.what()));
     }
 }
@@ -698,7 +694,7 @@ QCoro::Task<void> DownloadManagerIMPL::startForeground(QString taskId)
     } catch (const DownloadFailure &) {
         throw;
     } catch (const std::exception &error) {
-        schedulerLog(QString::fromLatin1("Could not start download foreground service: ")
+        downloadLog(QString::fromLatin1("Could not start download foreground service: ")
             + QString::fromUtf8(error.what()) + QLatin1Char('\n'));
         throw DownloadFailure(QString::fromLatin1("background_unavailable"), message);
     }
@@ -752,7 +748,7 @@ QCoro::Task<void> DownloadManagerIMPL::_syncForeground()
             co_return;
         co_await heartbeat();
     } catch (const std::exception &error) {
-        schedulerLog(QString::fromLatin1("Download foreground sync failed: ")
+        downloadLog(QString::fromLatin1("Download foreground sync failed: ")
             + QString::fromUtf8(error.what()) + QLatin1Char('\n'));
     }
 }
@@ -765,7 +761,7 @@ QCoro::Task<void> DownloadManagerIMPL::heartbeat()
             co_await m_lease->sync(last->anyDownloading, last->anyStopped, last->tasks, last->text,
                 QString::fromLatin1("Zuvo"));
     } catch (const std::exception &error) {
-        schedulerLog(QString::fromLatin1("Download heartbeat failed: ")
+        downloadLog(QString::fromLatin1("Download heartbeat failed: ")
             + QString::fromUtf8(error.what()) + QLatin1Char('\n'));
     }
 }
@@ -797,7 +793,7 @@ void DownloadManagerIMPL::handleBackgroundAction(const QString &action)
             detach(start(argument), "download resume action");
         }
     } catch (const std::exception &error) {
-        schedulerLog(QString::fromLatin1("Download background action failed: ")
+        downloadLog(QString::fromLatin1("Download background action failed: ")
             + QString::fromUtf8(error.what()) + QLatin1Char('\n'));
     }
 }
@@ -813,7 +809,7 @@ void DownloadManagerIMPL::handleInterruption(BackgroundLeaseFailure failure)
         for (const QString &id : active)
             detach(_pauseWithReason(id, reason), "download interruption");
     } catch (const std::exception &error) {
-        schedulerLog(QString::fromLatin1("Download background interruption handling failed: ")
+        downloadLog(QString::fromLatin1("Download background interruption handling failed: ")
             + QString::fromUtf8(error.what()) + QLatin1Char('\n'));
     }
 }

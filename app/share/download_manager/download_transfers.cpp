@@ -9,6 +9,7 @@
 #include "core/model/hardsub_player_model.h"
 #include "core/network/transport_error.h"
 #include "core/utils/json_read.h"
+#include "share/download_manager/transfer_helpers.h"
 
 #include <QDebug>
 #include <QDir>
@@ -24,30 +25,10 @@ namespace zuvo {
 
 namespace {
 
-void log(const QString &line)
-{
-    qDebug().noquote() << line;
-}
-
-QString describe(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 DownloadFailure invalidRange()
 {
     return DownloadFailure(QString::fromLatin1("range_mismatch"),
         QString::fromLatin1("The server returned an invalid byte range."));
-}
-
-qint64 lengthOf(const DownloadChunkModel &chunk)
-{
-    return chunk.end - chunk.start + 1;
-}
-
-double fractionOf(qint64 received, qint64 length)
-{
-    return length <= 0 ? 1.0 : std::clamp(double(received) / double(length), 0.0, 1.0);
 }
 
 // Appends and hands the bytes to the system before the next piece is read.
@@ -85,7 +66,7 @@ QCoro::Task<bool> DownloadManagerIMPL::_supportsByteRanges(QString url)
         co_return answer.statusCode == 206
             && contentRange &&oneByte.match(QString::fromLatin1(*contentRange)).hasMatch();
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("Range probe failed: ") + describe(error));
+        downloadLog(QString::fromLatin1("Range probe failed: ") + failureWhat(error));
     }
     co_return false;
 }
@@ -149,7 +130,7 @@ QCoro::Task<bool> DownloadManagerIMPL::_refreshTaskUrl(QString taskId)
         co_await updateTask(refreshed, true);
         co_return true;
     } catch (const std::exception &error) {
-        log(QString::fromLatin1("Could not refresh download URL: ") + describe(error));
+        downloadLog(QString::fromLatin1("Could not refresh download URL: ") + failureWhat(error));
     }
     co_return false;
 }

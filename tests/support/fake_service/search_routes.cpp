@@ -24,6 +24,16 @@ const SampleGenre sampleGenres[genreCount] = { { "Action", "اکشن" }, { "Adve
     { "Sci-Fi", "علمی تخیلی" }, { "Slice of Life", "برشی از زندگی" }, { "Sports", "ورزشی" },
     { "Mystery", "معمایی" }, { "Horror", "ترسناک" }, { "Supernatural", "ماوراء طبیعی" } };
 
+// The detail records name some genres by their English label ("action"); the search knows
+// genres by number.
+QString sampleGenreId(const QString &given)
+{
+    for (int i = 0; i < genreCount; ++i)
+        if (given.compare(QLatin1String(sampleGenres[i].en), Qt::CaseInsensitive) == 0)
+            return QString::number(i + 1);
+    return given;
+}
+
 QString contentLanguageOf(const CatalogueTitle &t)
 {
     static const QStringList languages { "japanese", "chinese", "english", "persian" };
@@ -97,7 +107,7 @@ QList<CatalogueTitle> searchMatches(const FakeRequest &request)
             const QStringList own = sampleTitleGenres(t.n);
             const QStringList wanted = genres.split(QLatin1Char(','));
             if (std::none_of(wanted.begin(), wanted.end(),
-                    [&own](const QString &g) { return own.contains(g); }))
+                    [&own](const QString &g) { return own.contains(sampleGenreId(g)); }))
                 continue;
         }
         if (!inList(value("status"), t.status) || !inList(value("type"), t.type)

@@ -14,7 +14,7 @@ namespace zuvo {
 namespace {
 constexpr int kLabelHeight = 22;
 constexpr int kFieldHeight = 48;
-constexpr qreal kRadius = 12;
+constexpr qreal kPickerRadius = 12;
 constexpr int kPadding = 14;
 constexpr int kArrow = 18;
 } // namespace
@@ -86,7 +86,7 @@ void TicketCategoryPicker::paintEvent(QPaintEvent *)
 
     const QRectF field(0.5, kLabelHeight + 0.5, width() - 1, kFieldHeight - 1);
     QPainterPath shape;
-    shape.addRoundedRect(field, kRadius, kRadius);
+    shape.addRoundedRect(field, kPickerRadius, kPickerRadius);
     painter.fillPath(shape, colors.surface());
     painter.setPen(QPen(hasFocus() ? colors.primary() : colors.border(), 1));
     painter.drawPath(shape);
