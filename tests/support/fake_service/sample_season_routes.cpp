@@ -99,10 +99,18 @@ QJsonObject sampleSeasonEpisode(const MediaFakeState &media, const QString &base
         e.insert("video_720p", seal(mirror + "/media/" + stem + "-720.mp4"));
         e.insert("video_480p", seal(mirror + "/media/" + stem + "-480.mp4"));
     }
+    // Rows 7 to 9 keep their link lists on the third and fourth mirror and on a host that is no
+    // mirror, so the download page meets each grouping.
+    QString listHost = mirror;
+    if (number == 7 || number == 8)
+        listHost = QStringLiteral("https://%1.%2")
+                       .arg(media.mirrorLabels.value(number == 7 ? 2 : 3), baseHost);
+    else if (number == 9)
+        listHost = QStringLiteral("https://lists.%1").arg(baseHost);
     if (number != 5 && number != 6)
         e.insert("json_player",
             seal(QStringLiteral("https://player.%1/embed?list=%2/lists/%3.json")
-                     .arg(baseHost, mirror, id)));
+                     .arg(baseHost, listHost, id)));
     if (const auto watched = sampleSeasonProgress(progress, token, id, number))
         e.insert("watch_progress", *watched);
     return e;
