@@ -40,9 +40,9 @@ struct PulseVolume::Request
 
 PulseVolume::PulseVolume() = default;
 
-PulseVolume::~PulseVolume()
+// Every waiting connection attempt and unanswered request hears that the sound server is gone.
+void PulseVolume::failPending()
 {
-    m_onLevel = nullptr;
     auto waiting = std::move(m_waiting);
     for (auto &next : waiting)
         next(false);
@@ -52,6 +52,12 @@ PulseVolume::~PulseVolume()
             request->done(std::nullopt, 0);
         }
     }
+}
+
+PulseVolume::~PulseVolume()
+{
+    m_onLevel = nullptr;
+    failPending();
     dropContext();
     if (m_loop)
         pa_glib_mainloop_free(m_loop);
@@ -127,15 +133,7 @@ void PulseVolume::onContextState()
         return;
     m_link = Link::failed;
     m_subscribed = false;
-    auto waiting = std::move(m_waiting);
-    for (auto &next : waiting)
-        next(false);
-    for (auto &request : m_requests) {
-        if (!request->answered) {
-            request->answered = true;
-            request->done(std::nullopt, 0);
-        }
-    }
+    failPending();
 }
 
 PulseVolume::Request *PulseVolume::track(std::function<void(std::optional<double>, int)> done)

@@ -37,6 +37,7 @@ private:
     void whenReady(std::function<void(bool)> next);
     void connectServer();
     void dropContext();
+    void failPending();
     void onContextState();
     void queryDefaultSink(std::function<void(std::optional<double>, int channels)> done);
     void onServerEvent();
