@@ -277,6 +277,10 @@ TEST(DownloadBlocTest, TheLaterFinisherDecides)
     EXPECT_FALSE(bloc.state().error);
     EXPECT_TRUE(bloc.state().hardsubPlayerModel);
     EXPECT_EQ(bloc.linksHolder()->linksState().kind, DownloadLinksState::Kind::loading);
+    // Let the held request end, so no suspended request outlives the test.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains("c"); }, 30000));
+    repository->release(QStringLiteral("c"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().loading; }, 30000));
 }
 
 TEST(DownloadGroups, ByTheHostOfTheListAddress)
