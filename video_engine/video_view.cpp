@@ -46,6 +46,10 @@ GlVideoView::GlVideoView(MpvEngine *engine, bool failRenderContext, QWidget *par
 
 GlVideoView::~GlVideoView()
 {
+    // The base class destroys the context after this object is gone: its notice must not call
+    // back into it.
+    if (QOpenGLContext *current = context())
+        disconnect(current, nullptr, this, nullptr);
     releaseRenderContext();
 }
 

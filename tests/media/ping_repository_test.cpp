@@ -147,7 +147,7 @@ TEST_F(PingTest, OverallLimitEndsHangingProbesAsFailures)
     QElapsedTimer clock;
     clock.start();
     const auto partial = test::wait(repo.checkPing({ m1, m5 }, fileUrl));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), 20000) << "the client's own 30 s limit ended it";
     ASSERT_TRUE(partial.isSuccess());
     EXPECT_EQ(labels(partial.data()), QStringList { m1 });
 

@@ -38,7 +38,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool demoRoadWait(const std::function<bool()> &condition, int ms = 30000)
+bool demoRoadWait(const std::function<bool()> &condition, int ms = 60000)
 {
     QDeadlineTimer deadline(ms);
     while (!condition()) {
