@@ -261,7 +261,7 @@ QWidget *EpisodesScreen::body() const
 
 bool EpisodesScreen::isPersian() const
 {
-    return StyledCVontext(this).languageCode() == QLatin1String("fa");
+    return zuvo::isPersian(this);
 }
 
 QString EpisodesScreen::kindLabel() const
@@ -359,7 +359,7 @@ QCoro::Task<void> EpisodesScreen::changeSeason()
 QCoro::Task<std::optional<AnimeSeasonModel>> EpisodesScreen::showSeasonPicker(
     QWidget *context, QList<AnimeSeasonModel> seasons, std::optional<AnimeSeasonModel> selected)
 {
-    const bool persian = StyledCVontext(context).languageCode() == QLatin1String("fa");
+    const bool persian = zuvo::isPersian(context);
     ZuvoSheetBuilder builder
         = [seasons, selected, persian](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
         auto *panel = new PickerPanel;

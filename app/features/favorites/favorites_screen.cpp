@@ -256,10 +256,7 @@ void FavoritesScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     // 4 columns on desktop widths, 3 on tablet, 2 on mobile, with the shared grid measures.
     const AnimeGridMetrics metrics = SearchAnimeGridShimmer::gridDelegate(this, columns());
-    if (!(metrics.columns == m_grid->metrics().columns
-            && metrics.margins == m_grid->metrics().margins
-            && metrics.columnSpacing == m_grid->metrics().columnSpacing))
-        m_grid->setMetrics(metrics);
+    m_grid->setMetrics(metrics);
 }
 
 void FavoritesScreen::render(const FavoriteState &previous)

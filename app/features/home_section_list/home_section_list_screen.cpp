@@ -60,10 +60,7 @@ void HomeSectionListScreen::resizeEvent(QResizeEvent *event)
     // 4 columns on desktop widths, 3 on tablet, 2 on mobile, with the shared grid measures.
     const int columns = AnimeGridMetrics::forFormFactor(StyledCVontext(this).fromFactory()).columns;
     const AnimeGridMetrics metrics = SearchAnimeGridShimmer::gridDelegate(this, columns);
-    if (!(metrics.columns == m_grid->metrics().columns
-            && metrics.margins == m_grid->metrics().margins
-            && metrics.columnSpacing == m_grid->metrics().columnSpacing))
-        m_grid->setMetrics(metrics);
+    m_grid->setMetrics(metrics);
 }
 
 void HomeSectionListScreen::render()

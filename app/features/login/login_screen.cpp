@@ -337,7 +337,7 @@ QCoro::Task<void> LoginScreen::syncProfileCompletionGateInBackground()
 
 bool LoginScreen::persian() const
 {
-    return StyledCVontext(this).languageCode() != QLatin1String("en");
+    return isPersian(this);
 }
 
 bool LoginScreen::busy() const

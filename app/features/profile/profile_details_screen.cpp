@@ -55,7 +55,7 @@ ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<Profi
 
 void ProfileDetailsScreen::build()
 {
-    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    const bool fa = isPersian(this);
     QPointer<ProfileDetailsScreen> self(this);
 
     m_language = StyledCVontext(this).languageCode();
@@ -168,7 +168,7 @@ void ProfileDetailsScreen::onState()
     // An action's failure waits until no account action runs; the load failure shows at once.
     if (state.actionError && (state.actionLoading || state.contactActionLoading))
         return;
-    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    const bool fa = isPersian(this);
     const QString message
         = ApiErrorLocalization::localizedMessage(*error, fa, StyledCVontext(this).languageCode());
     QPointer<ProfileDetailsScreen> self(this);
@@ -182,7 +182,7 @@ void ProfileDetailsScreen::rebuildContacts()
 {
     const UserModel user = shownUser();
     m_contactsUser = user;
-    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    const bool fa = isPersian(this);
     QWidget *host = m_contactsHost->parentWidget();
     auto *box = new QWidget(host);
     auto *column = new QVBoxLayout(box);

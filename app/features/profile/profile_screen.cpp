@@ -228,7 +228,7 @@ void ProfileScreen::openCommunityLink(const QString &url)
 
 QWidget *ProfileScreen::buildHeader(QWidget *parent)
 {
-    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    const bool fa = isPersian(this);
     ZuvoAppBarConfig config;
     config.title = pickText(fa, "Profile", "پروفایل");
     config.subtitle = pickText(fa, "Manage your account", "مدیریت اکانت");
@@ -251,7 +251,7 @@ QWidget *ProfileScreen::buildHeader(QWidget *parent)
 
 QWidget *ProfileScreen::buildCommunityLinks(QWidget *parent)
 {
-    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    const bool fa = isPersian(this);
     auto *row = new QWidget(parent);
     row->setObjectName(QStringLiteral("profileCommunityLinks"));
     auto *layout = new QHBoxLayout(row);
@@ -384,7 +384,7 @@ void ProfileScreen::renderCardArea()
     if (kind == m_cardKind && kind != CardArea::card)
         return;
     QWidget *host = m_cardHost->parentWidget();
-    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    const bool fa = isPersian(this);
     QPointer<ProfileScreen> self(this);
     QWidget *built = nullptr;
     switch (kind) {

@@ -189,7 +189,7 @@ ProfileCompletionScreen::~ProfileCompletionScreen()
 
 bool ProfileCompletionScreen::persian() const
 {
-    return StyledCVontext(this).languageCode() != QLatin1String("en");
+    return isPersian(this);
 }
 
 QCoro::Task<std::optional<UserModel>> ProfileCompletionScreen::syncGate()

@@ -99,10 +99,7 @@ void GenreSearchScreen::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int columns = AnimeGridMetrics::forFormFactor(StyledCVontext(this).fromFactory()).columns;
     const AnimeGridMetrics metrics = SearchAnimeGridShimmer::gridDelegate(this, columns);
-    const AnimeGridMetrics &current = m_grid->metrics();
-    if (metrics.columns != current.columns || metrics.margins != current.margins
-        || metrics.columnSpacing != current.columnSpacing)
-        m_grid->setMetrics(metrics);
+    m_grid->setMetrics(metrics);
 }
 
 void GenreSearchScreen::render()

@@ -616,12 +616,8 @@ void SearchScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const AnimeGridMetrics metrics = SearchAnimeGridShimmer::gridDelegate(this, columns());
-    const AnimeGridMetrics &current = m_grid->metrics();
-    if (metrics.columns != current.columns || metrics.margins != current.margins
-        || metrics.columnSpacing != current.columnSpacing) {
-        m_grid->setMetrics(metrics);
+    if (m_grid->setMetrics(metrics))
         render(true);
-    }
 }
 
 // ---- input ----

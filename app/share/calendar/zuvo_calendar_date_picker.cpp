@@ -89,7 +89,7 @@ int ZuvoCalendarDatePicker::visibleYear() const
 
 bool ZuvoCalendarDatePicker::persianTitles() const
 {
-    return StyledCVontext(this).languageCode() == QLatin1String("fa");
+    return isPersian(this);
 }
 
 void ZuvoCalendarDatePicker::changeEvent(QEvent *event)

@@ -126,15 +126,8 @@ QCoro::Task<void> DownloadManagerIMPL::_startPreallocated(
     for (qsizetype i = 0; i < chunks.size(); ++i)
         workers.push_back(
             runPreallocatedWorker(transfer, int(i), supportsRange, ifRange, workPath));
-    std::exception_ptr firstFailure;
-    for (QCoro::Task<void> &worker : workers) {
-        try {
-            co_await std::move(worker);
-        } catch (...) {
-            if (!firstFailure)
-                firstFailure = std::current_exception();
-        }
-    }
+    const JoinedWorkers joined = co_await joinWorkers(std::move(workers));
+    const std::exception_ptr firstFailure = joined.firstFailure;
     if (!self)
         co_return;
     if (firstFailure)

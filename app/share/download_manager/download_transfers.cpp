@@ -410,15 +410,8 @@ QCoro::Task<void> DownloadManagerIMPL::_startMultiChunk(
     for (qsizetype i = 0; i < chunks.size(); ++i)
         if (chunks[i].receivedBytes < lengthOf(chunks[i]))
             workers.push_back(runPartWorker(transfer, int(i)));
-    std::exception_ptr firstFailure;
-    for (QCoro::Task<void> &worker : workers) {
-        try {
-            co_await std::move(worker);
-        } catch (...) {
-            if (!firstFailure)
-                firstFailure = std::current_exception();
-        }
-    }
+    const JoinedWorkers joined = co_await joinWorkers(std::move(workers));
+    const std::exception_ptr firstFailure = joined.firstFailure;
     if (!self)
         co_return;
     if (firstFailure)

@@ -58,10 +58,13 @@ void AnimeGridSliver::setItems(QList<AnimeModel> items)
     emit extentChanged();
 }
 
-void AnimeGridSliver::setMetrics(AnimeGridMetrics metrics)
+bool AnimeGridSliver::setMetrics(AnimeGridMetrics metrics)
 {
+    if (metrics == m_metrics)
+        return false;
     m_metrics = metrics;
     emit extentChanged();
+    return true;
 }
 
 QSizeF AnimeGridSliver::cellSize(qreal width) const

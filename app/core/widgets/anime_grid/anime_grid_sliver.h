@@ -22,6 +22,8 @@ struct AnimeGridMetrics
 
     // 4 columns on desktop, 3 on tablet, 2 on mobile; 32 between columns but on mobile.
     static AnimeGridMetrics forFormFactor(FormFactoryType formFactor);
+
+    bool operator==(const AnimeGridMetrics &) const = default;
 };
 
 class AnimeGridSliver : public ZuvoSliver
@@ -37,7 +39,8 @@ public:
 
     void setItems(QList<AnimeModel> items);
     const QList<AnimeModel> &items() const { return m_items; }
-    void setMetrics(AnimeGridMetrics metrics);
+    // Lays the grid out again only when the measures change; whether they did.
+    bool setMetrics(AnimeGridMetrics metrics);
     const AnimeGridMetrics &metrics() const { return m_metrics; }
 
     QSizeF cellSize(qreal width) const;

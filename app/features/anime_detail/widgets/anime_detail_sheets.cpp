@@ -185,9 +185,7 @@ QCoro::Task<void> shareAfterClose(std::shared_ptr<IShare> share, QString link)
 
 QString detailText(const QWidget *context, const char *english, const char *persian)
 {
-    return StyledCVontext(context).languageCode() == QLatin1String("fa")
-        ? QString::fromUtf8(persian)
-        : QString::fromUtf8(english);
+    return isPersian(context) ? QString::fromUtf8(persian) : QString::fromUtf8(english);
 }
 
 DragToRatePicker::DragToRatePicker(double value, std::function<void(double)> onChanged,

@@ -28,11 +28,6 @@ namespace {
 constexpr int kAnimeScreenGap = 16;
 constexpr int kAnimeScreenSeasonGap = 12;
 
-bool animeScreenPersian(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() == QLatin1String("fa");
-}
-
 QCoro::Task<void> storeEpisodeSort(DownloadSettings settings, DownloadListSortMode mode)
 {
     co_await settings.setEpisodeListSort(mode);
@@ -81,7 +76,7 @@ QList<DownloadTaskModel> DownloadLocalAnimeDetailScreen::animeTasks() const
 
 void DownloadLocalAnimeDetailScreen::render(bool force)
 {
-    const bool fa = animeScreenPersian(this);
+    const bool fa = isPersian(this);
     const QList<DownloadTaskModel> tasks = animeTasks();
     const DownloadSeasonGroups seasons = groupAndSortBySeason(m_mode, tasks);
     QString key = fa ? QStringLiteral("fa") : QStringLiteral("en");

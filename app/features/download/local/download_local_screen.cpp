@@ -35,16 +35,6 @@ constexpr int kLibraryCoverWidth = 128;
 constexpr int kLibraryCardRadius = 16;
 constexpr int kLibraryGap = 16;
 
-bool libraryPersian(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() == QLatin1String("fa");
-}
-
-QString libraryPick(bool persian, const char *english, const char *farsi)
-{
-    return QString::fromUtf8(persian ? farsi : english);
-}
-
 // The task count in the cover's corner on the side of the text.
 class LibraryCountBadge : public QWidget
 {
@@ -203,7 +193,7 @@ DownloadLocalScreen::DownloadLocalScreen(
 
 void DownloadLocalScreen::rebuildBar()
 {
-    const bool fa = libraryPersian(this);
+    const bool fa = isPersian(this);
     auto *trailing = new QWidget;
     auto *row = new QHBoxLayout(trailing);
     row->setContentsMargins(0, 0, 0, 0);
@@ -217,7 +207,7 @@ void DownloadLocalScreen::rebuildBar()
     m_reconnect = nullptr;
     if (m_offline) {
         ZuvoContainedButtonConfig reconnect;
-        reconnect.text = libraryPick(fa, "Reconnect", "اتصال دوباره");
+        reconnect.text = pickText(fa, "Reconnect", "اتصال دوباره");
         reconnect.size = ZuvoContainedSize::small;
         reconnect.fitContent = true;
         reconnect.onPressed = [this] {
@@ -229,8 +219,8 @@ void DownloadLocalScreen::rebuildBar()
         row->addWidget(m_reconnect);
     }
     ZuvoAppBarConfig bar;
-    bar.title = libraryPick(fa, "Download", "دانلود");
-    bar.subtitle = libraryPick(fa, "Download with one click", "دانلود با یک کلیک");
+    bar.title = pickText(fa, "Download", "دانلود");
+    bar.subtitle = pickText(fa, "Download with one click", "دانلود با یک کلیک");
     bar.titleGradient = AppGradientColors::green();
     bar.trailing = trailing;
     auto *fresh = new ZuvoAppBar(std::move(bar), this);
@@ -245,7 +235,7 @@ void DownloadLocalScreen::rebuildBar()
 
 void DownloadLocalScreen::render(bool force)
 {
-    const bool fa = libraryPersian(this);
+    const bool fa = isPersian(this);
     QHash<QString, QString> names;
     QHash<QString, AnimeDetailDlModel> details;
     QHash<QString, int> counts;
@@ -272,8 +262,8 @@ void DownloadLocalScreen::render(bool force)
     m_shownIds.clear();
     m_showsEmpty = m_groups.isEmpty();
     if (m_showsEmpty) {
-        body = new ZuvoEmptyState(libraryPick(fa, "No downloads yet", "هیچ دانلودی وجود ندارد"),
-            libraryPick(fa,
+        body = new ZuvoEmptyState(pickText(fa, "No downloads yet", "هیچ دانلودی وجود ندارد"),
+            pickText(fa,
                 "You haven’t downloaded any anime yet. Once you download an anime, it will appear "
                 "here.",
                 "فعلاً هیچ انیمهای دانلود نکردهاید. وقتی انیمهای را دانلود کنید، اینجا ظاهر خواهد "

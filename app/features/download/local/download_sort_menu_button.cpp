@@ -37,7 +37,7 @@ QSize DownloadSortMenuButton::sizeHint() const
 
 void DownloadSortMenuButton::refreshTooltip()
 {
-    const bool persian = StyledCVontext(this).languageCode() == QLatin1String("fa");
+    const bool persian = isPersian(this);
     setToolTip(persian ? QStringLiteral("مرتبسازی دانلودها") : QStringLiteral("Sort downloads"));
 }
 

@@ -33,11 +33,6 @@ constexpr int kEpisodeRowGap = 8;
 constexpr int kEpisodeRowBarHeight = 6;
 constexpr int kEpisodeRowHint = 28;
 
-QString episodeRowPick(bool persian, const char *english, const char *farsi)
-{
-    return QString::fromUtf8(persian ? farsi : english);
-}
-
 QString episodeRowStatusIcon(DownloadStatusEnum status)
 {
     switch (status) {
@@ -284,7 +279,7 @@ DownloadEpisodeItem::DownloadEpisodeItem(DownloadTaskModel task,
 
 bool DownloadEpisodeItem::persian() const
 {
-    return StyledCVontext(this).languageCode() == QLatin1String("fa");
+    return isPersian(this);
 }
 
 QColor DownloadEpisodeItem::statusColor(DownloadStatusEnum status, bool dark)
@@ -362,7 +357,7 @@ void DownloadEpisodeItem::refresh()
     m_hint->setVisible(completed);
     m_speed->setVisible(!completed);
     const qint64 speed = task.progressModel ? qint64(task.progressModel->speed) : 0;
-    m_speed->setText(episodeRowPick(fa, "Download", "دانلود") + QStringLiteral(": ")
+    m_speed->setText(pickText(fa, "Download", "دانلود") + QStringLiteral(": ")
         + asLtrIsolate(formatBytes(speed) + QStringLiteral("/s")));
     update();
 }
@@ -476,7 +471,7 @@ void DownloadEpisodeItem::showCompletionHint()
     if (m_tooltip)
         return;
     m_tooltip = ZuvoTooltipBubble::showBelow(m_hint,
-        episodeRowPick(persian(),
+        pickText(persian(),
             "Download completed. You can now watch this episode offline. Click anywhere on this "
             "item to open and play the anime.",
             "دانلود کامل شده است. اکنون میتوانید این قسمت را بهصورت آفلاین تماشا کنید. برای باز "
@@ -508,7 +503,7 @@ public:
         column->addWidget(m_handle, 0, Qt::AlignHCenter);
         column->addSpacing(12);
         auto *title = new ZuvoText(
-            episodeRowPick(persian, "Delete Download", "حذف دانلود"),
+            pickText(persian, "Delete Download", "حذف دانلود"),
             [](const StyledCVontext &) {
                 return ZuvoTextStyle { 18, 700, {} };
             },
@@ -518,8 +513,7 @@ public:
         column->addSpacing(8);
         QString range = QString::number(task.episode);
         if (task.episodeNumberEnd)
-            range += episodeRowPick(persian, " to ", " تا ")
-                + QString::number(*task.episodeNumberEnd);
+            range += pickText(persian, " to ", " تا ") + QString::number(*task.episodeNumberEnd);
         const QString question = persian
             ? QStringLiteral("آیا از حذف قسمت ") + range + QStringLiteral(" مطمئن هستید؟")
             : QStringLiteral("Are you sure you want to delete ") + range + QLatin1Char('?');
@@ -533,7 +527,7 @@ public:
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(6);
         ZuvoContainedButtonConfig cancel;
-        cancel.text = episodeRowPick(persian, "Cancel", "لغو");
+        cancel.text = pickText(persian, "Cancel", "لغو");
         cancel.type = ZuvoContainedType::primaryLE;
         cancel.width = std::numeric_limits<qreal>::infinity();
         cancel.onPressed = [guard] {
@@ -544,7 +538,7 @@ public:
         no->setObjectName(QStringLiteral("downloadDeleteCancel"));
         buttons->addWidget(no, 1);
         ZuvoContainedButtonConfig remove;
-        remove.text = episodeRowPick(persian, "Delete Download", "حذف دانلود");
+        remove.text = pickText(persian, "Delete Download", "حذف دانلود");
         remove.status = ZuvoContainedStatus::pressed;
         remove.width = std::numeric_limits<qreal>::infinity();
         remove.onPressed = [guard] {

@@ -6,11 +6,6 @@ namespace zuvo {
 
 namespace {
 
-bool downloadTextsPersian(const QWidget *context)
-{
-    return StyledCVontext(context).languageCode() == QLatin1String("fa");
-}
-
 struct DownloadErrorText
 {
     const char *code;
@@ -58,7 +53,7 @@ const DownloadErrorText kDownloadErrorTexts[] = {
 
 QString DownloadStatusEnumX::textI10N(DownloadStatusEnum status, const QWidget *context)
 {
-    return textI10N(status, downloadTextsPersian(context));
+    return textI10N(status, isPersian(context));
 }
 
 QString DownloadStatusEnumX::textI10N(DownloadStatusEnum status, bool persian)
@@ -91,7 +86,7 @@ bool DownloadTaskErrorX::shouldShowErrorReason(const DownloadTaskModel &task)
 std::optional<QString> DownloadTaskErrorX::errorTextI18N(
     const DownloadTaskModel &task, const QWidget *context)
 {
-    return errorTextI18N(task, downloadTextsPersian(context));
+    return errorTextI18N(task, isPersian(context));
 }
 
 std::optional<QString> DownloadTaskErrorX::errorTextI18N(

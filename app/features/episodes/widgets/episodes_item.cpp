@@ -38,11 +38,6 @@ namespace {
 
 const QColor episodeRowBrand = QColor::fromRgba(0xFFFF6B6B);
 
-bool persianAt(const QWidget *context)
-{
-    return StyledCVontext(context).languageCode() == QLatin1String("fa");
-}
-
 // Passes presses of the watched widgets to the play action.
 class TapFilter : public QObject
 {
@@ -139,7 +134,7 @@ QCoro::Task<void> showGateSheet(
     QWidget *context, QString title, QString message, QString action, QString location)
 {
     QPointer<QWidget> guard(context);
-    const bool persian = persianAt(context);
+    const bool persian = isPersian(context);
     ZuvoSheetBuilder builder = [=](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
@@ -198,7 +193,7 @@ QCoro::Task<void> showGateSheet(
 
 QCoro::Task<void> showLoginRequiredModal(QWidget *context)
 {
-    const bool persian = persianAt(context);
+    const bool persian = isPersian(context);
     return showGateSheet(context, pickText(persian, "Login Required", "ورود لازم است"),
         pickText(persian, "You need to log in to continue.",
             "برای ادامه باید وارد حساب کاربری خود شوید."),
@@ -207,7 +202,7 @@ QCoro::Task<void> showLoginRequiredModal(QWidget *context)
 
 QCoro::Task<void> showPremiumRequiredModal(QWidget *context)
 {
-    const bool persian = persianAt(context);
+    const bool persian = isPersian(context);
     return showGateSheet(context, pickText(persian, "Premium Required", "نیاز به اشتراک"),
         pickText(persian, "You need a subscription to access this feature.",
             "برای استفاده از این بخش باید اشتراک تهیه کنید."),
@@ -217,7 +212,7 @@ QCoro::Task<void> showPremiumRequiredModal(QWidget *context)
 
 QCoro::Task<std::optional<QString>> showPlaybackModeSheet(QWidget *context, bool *dontAskAgain)
 {
-    const bool persian = persianAt(context);
+    const bool persian = isPersian(context);
     auto ticked = std::make_shared<bool>(false);
     ZuvoSheetBuilder builder
         = [persian, ticked](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
@@ -309,7 +304,7 @@ void EpisodesItem::cancelDownloadWatch()
 
 bool EpisodesItem::isPersian() const
 {
-    return persianAt(this);
+    return zuvo::isPersian(this);
 }
 
 QString EpisodesItem::formatPositionLabel(qint64 seconds)

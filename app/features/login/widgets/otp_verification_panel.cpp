@@ -95,7 +95,7 @@ OtpVerificationPanel::~OtpVerificationPanel()
 
 bool OtpVerificationPanel::persian() const
 {
-    return StyledCVontext(this).languageCode() != QLatin1String("en");
+    return isPersian(this);
 }
 
 std::optional<qint64> OtpVerificationPanel::resolveCooldownDeadline(

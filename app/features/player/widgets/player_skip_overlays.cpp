@@ -17,7 +17,7 @@ namespace {
 
 bool skipOverlayPersian(const QWidget *context)
 {
-    return context && StyledCVontext(context).languageCode() == QLatin1String("fa");
+    return context && isPersian(context);
 }
 
 QString skipText(bool persian, const char *english, const char *farsi)

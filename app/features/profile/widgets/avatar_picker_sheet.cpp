@@ -116,7 +116,7 @@ AvatarPickerSheetBody::AvatarPickerSheetBody(std::shared_ptr<ProfileBloc> bloc, 
 
 bool AvatarPickerSheetBody::persian() const
 {
-    return StyledCVontext(this).languageCode() != QLatin1String("en");
+    return isPersian(this);
 }
 
 QList<DefaultAvatarTile *> AvatarPickerSheetBody::tiles() const

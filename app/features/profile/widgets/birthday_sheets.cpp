@@ -31,16 +31,6 @@ namespace {
 
 constexpr auto birthdaySheetResize = std::chrono::milliseconds(220);
 
-QString birthdayPick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
-
-bool birthdayPersian(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() != QLatin1String("en");
-}
-
 std::shared_ptr<IClock> birthdayClockOr(std::shared_ptr<IClock> clock)
 {
     return clock ? std::move(clock) : SystemClock::instance();
@@ -273,12 +263,12 @@ void SetBirthdaySheetBody::submit()
 
 void SetBirthdaySheetBody::render()
 {
-    const bool fa = birthdayPersian(this);
-    m_title->setText(birthdayPick(fa, "Set Birthday", "ثبت تاریخ تولد"));
-    m_warning->setText(birthdayPick(fa,
+    const bool fa = isPersian(this);
+    m_title->setText(pickText(fa, "Set Birthday", "ثبت تاریخ تولد"));
+    m_warning->setText(pickText(fa,
         "Your date of birth cannot be changed later. Make sure you enter the correct date.",
         "تاریخ تولد بعداً قابل تغییر نیست. لطفاً تاریخ صحیح را وارد کنید."));
-    setBirthdayButton(m_cancel, birthdayPick(fa, "Cancel", "لغو"), ZuvoContainedStatus::Default);
+    setBirthdayButton(m_cancel, pickText(fa, "Cancel", "لغو"), ZuvoContainedStatus::Default);
     if (m_seconds > 0)
         setBirthdayButton(m_confirm,
             fa ? QStringLiteral("تأیید (%1 ثانیه)").arg(m_seconds)
@@ -286,11 +276,10 @@ void SetBirthdaySheetBody::render()
             ZuvoContainedStatus::disable);
     else
         setBirthdayButton(
-            m_confirm, birthdayPick(fa, "Continue", "ادامه"), ZuvoContainedStatus::Default);
-    m_selectedLine->setText(
-        birthdayPick(fa, "Selected: ", "انتخاب‌شده: ") + selectedText());
+            m_confirm, pickText(fa, "Continue", "ادامه"), ZuvoContainedStatus::Default);
+    m_selectedLine->setText(pickText(fa, "Selected: ", "انتخاب‌شده: ") + selectedText());
     m_shownLoading = m_bloc->state().actionLoading;
-    setBirthdayButton(m_save, birthdayPick(fa, "Save date of birth", "ذخیره تاریخ تولد"),
+    setBirthdayButton(m_save, pickText(fa, "Save date of birth", "ذخیره تاریخ تولد"),
         m_shownLoading ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default);
     m_warningStep->setVisible(m_step == 0);
     m_pickerStep->setVisible(m_step == 1);
@@ -418,10 +407,10 @@ QString ClaimBirthdayGiftSheet::descFor(const QString &option, bool persian)
 {
     const QString kind = option.toLower();
     if (kind == QLatin1String("xp"))
-        return birthdayPick(
+        return pickText(
             persian, "Get bonus XP for your birthday", "امتیاز XP هدیه تولد دریافت کنید");
     if (kind == QLatin1String("subscription"))
-        return birthdayPick(persian, "Get a subscription reward for your birthday",
+        return pickText(persian, "Get a subscription reward for your birthday",
             "پاداش اشتراک هدیه تولد دریافت کنید");
     return option;
 }
@@ -512,15 +501,15 @@ void ClaimBirthdayGiftSheet::choose(int index)
 
 void ClaimBirthdayGiftSheet::render()
 {
-    const bool fa = birthdayPersian(this);
-    m_title->setText(birthdayPick(fa, "Happy Birthday!", "تولدت مبارک!"));
+    const bool fa = isPersian(this);
+    m_title->setText(pickText(fa, "Happy Birthday!", "تولدت مبارک!"));
     m_subtitle->setText(
-        birthdayPick(fa, "Choose one birthday reward", "یکی از جوایز تولد را انتخاب کنید"));
+        pickText(fa, "Choose one birthday reward", "یکی از جوایز تولد را انتخاب کنید"));
     for (QWidget *row : std::as_const(m_rows))
         static_cast<BirthdayRewardRow *>(row)->refreshTexts(fa);
-    setBirthdayButton(m_claim, birthdayPick(fa, "Claim Birthday Gift", "دریافت هدیه تولد"),
+    setBirthdayButton(m_claim, pickText(fa, "Claim Birthday Gift", "دریافت هدیه تولد"),
         m_chosen ? ZuvoContainedStatus::Default : ZuvoContainedStatus::disable);
-    setBirthdayButton(m_cancel, birthdayPick(fa, "Cancel", "لغو"), ZuvoContainedStatus::Default);
+    setBirthdayButton(m_cancel, pickText(fa, "Cancel", "لغو"), ZuvoContainedStatus::Default);
 }
 
 void ClaimBirthdayGiftSheet::showEvent(QShowEvent *event)
@@ -703,18 +692,17 @@ BirthdayCongratsDialog::BirthdayCongratsDialog(QString rewardLabel, std::functio
 
 QString BirthdayCongratsDialog::messageText() const
 {
-    return birthdayPick(birthdayPersian(this),
+    return pickText(isPersian(this),
                "Your birthday gift has been claimed: ", "هدیه تولد شما دریافت شد: ")
         + m_label;
 }
 
 void BirthdayCongratsDialog::render()
 {
-    const bool fa = birthdayPersian(this);
-    m_title->setText(birthdayPick(fa, "Happy Birthday!", "تولدت مبارک!"));
+    const bool fa = isPersian(this);
+    m_title->setText(pickText(fa, "Happy Birthday!", "تولدت مبارک!"));
     m_message->setText(messageText());
-    setBirthdayButton(
-        m_confirm, birthdayPick(fa, "Confirm", "تأیید"), ZuvoContainedStatus::Default);
+    setBirthdayButton(m_confirm, pickText(fa, "Confirm", "تأیید"), ZuvoContainedStatus::Default);
 }
 
 void BirthdayCongratsDialog::showEvent(QShowEvent *event)

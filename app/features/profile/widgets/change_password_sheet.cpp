@@ -98,7 +98,7 @@ ChangePasswordSheetBody::ChangePasswordSheetBody(std::shared_ptr<IProfileReposit
 
 bool ChangePasswordSheetBody::persian() const
 {
-    return StyledCVontext(this).languageCode() != QLatin1String("en");
+    return isPersian(this);
 }
 
 void ChangePasswordSheetBody::submit()

@@ -205,7 +205,7 @@ ContactEditSheetBody::ContactEditSheetBody(std::shared_ptr<ProfileBloc> bloc,
 
 bool ContactEditSheetBody::persian() const
 {
-    return StyledCVontext(this).languageCode() != QLatin1String("en");
+    return isPersian(this);
 }
 
 TextEditingController *ContactEditSheetBody::input() const

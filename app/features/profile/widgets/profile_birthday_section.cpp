@@ -20,16 +20,6 @@ namespace zuvo {
 
 namespace {
 
-QString sectionPick(bool persian, const char *en, const char *fa)
-{
-    return QString::fromUtf8(persian ? fa : en);
-}
-
-bool sectionPersian(const QWidget *widget)
-{
-    return StyledCVontext(widget).languageCode() != QLatin1String("en");
-}
-
 } // namespace
 
 ProfileBirthdaySection::ProfileBirthdaySection(UserModel user, bool busy,
@@ -76,7 +66,7 @@ QString ProfileBirthdaySection::rewardLabel(const QString &option, bool persian)
     if (kind == QLatin1String("xp"))
         return QStringLiteral("XP");
     if (kind == QLatin1String("subscription"))
-        return sectionPick(persian, "Subscription", "اشتراک");
+        return pickText(persian, "Subscription", "اشتراک");
     return option;
 }
 
@@ -104,7 +94,7 @@ void ProfileBirthdaySection::showEvent(QShowEvent *event)
 void ProfileBirthdaySection::rebuild()
 {
     m_language = StyledCVontext(this).languageCode();
-    const bool fa = sectionPersian(this);
+    const bool fa = isPersian(this);
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +105,7 @@ void ProfileBirthdaySection::rebuild()
     QPointer<ProfileBirthdaySection> self(this);
     auto button = [&](const char *en, const char *persian, std::function<void()> press) {
         ZuvoContainedButtonConfig config;
-        config.text = sectionPick(fa, en, persian);
+        config.text = pickText(fa, en, persian);
         config.size = ZuvoContainedSize::medium;
         config.width = std::numeric_limits<qreal>::infinity();
         config.status = m_busy ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
@@ -130,7 +120,7 @@ void ProfileBirthdaySection::rebuild()
         m_setButton->setObjectName(QStringLiteral("setBirthdayButton"));
         column->addWidget(m_setButton);
     } else {
-        m_dobRow = new ProfileInfoRow(sectionPick(fa, "Date of birth", "تاریخ تولد"),
+        m_dobRow = new ProfileInfoRow(pickText(fa, "Date of birth", "تاریخ تولد"),
             formatDob(*m_user.dateOfBirth, this), nullptr, nullptr, false, {}, box);
         m_dobRow->setObjectName(QStringLiteral("profileDobRow"));
         column->addWidget(m_dobRow);
@@ -143,7 +133,7 @@ void ProfileBirthdaySection::rebuild()
             column->addWidget(m_claimButton);
         }
     }
-    auto *card = new ProfileDetailSectionCard(sectionPick(fa, "Birthday", "تولد"), box, this);
+    auto *card = new ProfileDetailSectionCard(pickText(fa, "Birthday", "تولد"), box, this);
     if (m_card) {
         m_card->hide();
         m_card->deleteLater();
@@ -185,7 +175,7 @@ QCoro::Task<void> runBirthdayClaim(QPointer<ProfileBirthdaySection> self, QStrin
     const std::optional<ZuvoException> error = **done;
     if (!error) {
         co_await showBirthdayCongrats(
-            self, ProfileBirthdaySection::rewardLabel(*choice, sectionPersian(self)), clock);
+            self, ProfileBirthdaySection::rewardLabel(*choice, isPersian(self)), clock);
         co_return;
     }
     ZuvoSnackBar(self, error->getLocalizations(StyledCVontext(self).languageCode()));

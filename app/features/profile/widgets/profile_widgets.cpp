@@ -76,7 +76,7 @@ ProfileVerifiedChip::ProfileVerifiedChip(bool verified, QWidget *parent)
 
 QString ProfileVerifiedChip::text() const
 {
-    const bool fa = StyledCVontext(this).languageCode() != QLatin1String("en");
+    const bool fa = isPersian(this);
     if (m_verified)
         return fa ? QString::fromUtf8("تأیید شده") : QString::fromLatin1("Verified");
     return fa ? QString::fromUtf8("تأیید نشده") : QString::fromLatin1("Unverified");

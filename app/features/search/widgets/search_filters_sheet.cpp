@@ -279,38 +279,38 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
     auto text = [](std::optional<QString> SearchFilters::Fields::*field) {
         return [field](const SearchFilters &f) { return f.fields().*field; };
     };
+    // Writers of one field: a text (none clears it) or a set.
+    auto assignText = [](std::optional<QString> SearchFilters::Changes::*field,
+                          bool SearchFilters::Changes::*clear) {
+        return [field, clear](const SearchFilters &f, std::optional<QString> v) {
+            SearchFilters::Changes c;
+            c.*clear = !v;
+            c.*field = std::move(v);
+            return f.copyWith(c);
+        };
+    };
+    auto assignSet = [](std::optional<OrderedTextSet> SearchFilters::Changes::*field) {
+        return [field](const SearchFilters &f, OrderedTextSet v) {
+            SearchFilters::Changes c;
+            c.*field = std::move(v);
+            return f.copyWith(c);
+        };
+    };
 
     single(t.filterStatus(), SearchFilterChoices::statusOptions(t),
-        text(&SearchFilters::Fields::status), [](const SearchFilters &f, std::optional<QString> v) {
-            SearchFilters::Changes c;
-            c.status = v;
-            c.clearStatus = !v;
-            return f.copyWith(c);
-        });
+        text(&SearchFilters::Fields::status),
+        assignText(&SearchFilters::Changes::status, &SearchFilters::Changes::clearStatus));
     multiple(
         t.filterType(), SearchFilterChoices::typeOptions(t),
         [](const SearchFilters &f) { return f.types(); },
-        [](const SearchFilters &f, OrderedTextSet v) {
-            SearchFilters::Changes c;
-            c.types = std::move(v);
-            return f.copyWith(c);
-        });
+        assignSet(&SearchFilters::Changes::types));
     single(t.filterContentLanguage(), SearchFilterChoices::contentLanguageOptions(t),
         text(&SearchFilters::Fields::contentLanguage),
-        [](const SearchFilters &f, std::optional<QString> v) {
-            SearchFilters::Changes c;
-            c.contentLanguage = v;
-            c.clearContentLanguage = !v;
-            return f.copyWith(c);
-        });
+        assignText(&SearchFilters::Changes::contentLanguage,
+            &SearchFilters::Changes::clearContentLanguage));
     single(t.filterAgeRating(), SearchFilterChoices::ageRatingOptions(t),
         text(&SearchFilters::Fields::ageRating),
-        [](const SearchFilters &f, std::optional<QString> v) {
-            SearchFilters::Changes c;
-            c.ageRating = v;
-            c.clearAgeRating = !v;
-            return f.copyWith(c);
-        });
+        assignText(&SearchFilters::Changes::ageRating, &SearchFilters::Changes::clearAgeRating));
 
     m_titles << sectionTitle(t.filterAverageScore(), m_sectionsHost);
     m_sections->addWidget(m_titles.last());
@@ -344,38 +344,21 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
 
     single(t.filterAiringDay(), SearchFilterChoices::airingDayOptions(t),
         text(&SearchFilters::Fields::airingDay),
-        [](const SearchFilters &f, std::optional<QString> v) {
-            SearchFilters::Changes c;
-            c.airingDay = v;
-            c.clearAiringDay = !v;
-            return f.copyWith(c);
-        });
+        assignText(&SearchFilters::Changes::airingDay, &SearchFilters::Changes::clearAiringDay));
     single(t.filterSortBy(), SearchFilterChoices::sortOptions(t),
-        text(&SearchFilters::Fields::sort), [](const SearchFilters &f, std::optional<QString> v) {
-            SearchFilters::Changes c;
-            c.sort = v;
-            c.clearSort = !v;
-            return f.copyWith(c);
-        });
+        text(&SearchFilters::Fields::sort),
+        assignText(&SearchFilters::Changes::sort, &SearchFilters::Changes::clearSort));
     multiple(
         t.filterMediaFormat(), SearchFilterChoices::mediaFormatOptions(t),
         [](const SearchFilters &f) { return f.mediaFormats(); },
-        [](const SearchFilters &f, OrderedTextSet v) {
-            SearchFilters::Changes c;
-            c.mediaFormats = std::move(v);
-            return f.copyWith(c);
-        });
+        assignSet(&SearchFilters::Changes::mediaFormats));
     if (!m_genres.isEmpty()) {
         Options genreOptions;
         for (const GenreModel &genre : std::as_const(m_genres))
             genreOptions.append({ genre.id, genre.label });
         multiple(
             t.genres(), genreOptions, [](const SearchFilters &f) { return f.genreIds(); },
-            [](const SearchFilters &f, OrderedTextSet v) {
-                SearchFilters::Changes c;
-                c.genreIds = std::move(v);
-                return f.copyWith(c);
-            });
+            assignSet(&SearchFilters::Changes::genreIds));
     }
 
     auto *buttons = new QHBoxLayout;
