@@ -64,7 +64,7 @@ QCoro::Task<void> configureDesktopWindow()
     co_await messenger.invokeMethod(channel, QString::fromLatin1("setMinimumSize"), size);
 }
 
-StartupSteps defaultStartupSteps(const QString &assetsPath)
+StartupSteps defaultStartupSteps(const QString &assetsPath, AfterFirstFrame afterFirstFrame)
 {
     StartupSteps steps;
     steps.assetsPath = assetsPath;
@@ -80,7 +80,7 @@ StartupSteps defaultStartupSteps(const QString &assetsPath)
         co_return;
     };
     steps.initServiceLocator = [] { return initServiceLocator(); };
-    steps.startServerListLoad = [] {
+    steps.startServerListLoad = [afterFirstFrame] {
         std::shared_ptr<IPlayerServersRepository> servers;
         try {
             servers = sl().get<IPlayerServersRepository>();
@@ -88,7 +88,13 @@ StartupSteps defaultStartupSteps(const QString &assetsPath)
             // The registry was not completed: no background load.
             return;
         }
-        detach(loadServerList(servers), "server list load");
+        // The first request readies the TLS library (several MiB and milliseconds): nothing on the
+        // first screen waits for the list, so the request may follow the first frame.
+        auto load = [servers] { detach(loadServerList(servers), "server list load"); };
+        if (afterFirstFrame)
+            afterFirstFrame(std::move(load));
+        else
+            load();
     };
     return steps;
 }
@@ -210,8 +216,12 @@ QCoro::Task<void> startUp(EngineContext *context)
     const QPointer<QObject> engine(context->lifetime());
     QString failure;
     try {
-        std::unique_ptr<MyApp> root(
-            co_await runStartup(defaultStartupSteps(context->assetsPath())));
+        AfterFirstFrame afterFirstFrame = [engine, context](std::function<void()> work) {
+            if (engine)
+                context->runAfterFirstFrame(std::move(work));
+        };
+        std::unique_ptr<MyApp> root(co_await runStartup(
+            defaultStartupSteps(context->assetsPath(), std::move(afterFirstFrame))));
         if (engine) {
             context->setRootView(root.release());
             context->runAfterFirstFrame([engine, context] {

@@ -25,7 +25,9 @@ struct StartupSteps
     std::chrono::milliseconds openBoxesRetryDelay { 400 };
 };
 
-StartupSteps defaultStartupSteps(const QString &assetsPath);
+// Runs work once the first frame is drawn; the default steps run it at once without one.
+using AfterFirstFrame = std::function<void(std::function<void()>)>;
+StartupSteps defaultStartupSteps(const QString &assetsPath, AfterFirstFrame afterFirstFrame = {});
 
 // Runs every step in order and returns the root view; throws the failure of a fatal step.
 QCoro::Task<MyApp *> runStartup(StartupSteps steps);

@@ -1,15 +1,26 @@
 // An empty Qt Widgets window that exits after its first paint: the floor of cold start.
+#include "host/first_frame_report.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 class FirstPaintWindow : public QWidget
 {
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+        if (std::exchange(m_reported, true))
+            return;
+        QTimer::singleShot(0, qApp, [] {
+            zuvo::reportFirstFrame();
+            QApplication::exit(0);
+        });
     }
+
+private:
+    bool m_reported = false;
 };
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 // Pushing the player route to its first painted video frame, against the mpv command showing one
 // frame of the same file in the same run (run it under Xvfb: both draw with OpenGL). Prints both
 // times, their ratio and both peak resident sizes.
+#include "bench_report.h"
 #include "core/di/service_locator.h"
 #include "engine/channels.h"
 #include "features/player/bloc/playback_module_loader.h"
@@ -139,8 +140,7 @@ int main(int argc, char **argv)
     const double mpv = median(floor);
     if (zuvo <= 0 || mpv <= 0)
         return 1;
-    std::printf("player route push to first frame: %.1f ms, mpv --frames=1 %.1f ms, ratio %.2f; "
-                "peak resident: zuvo %.0f MiB, mpv %.0f MiB\n",
-        zuvo, mpv, zuvo / mpv, ownPeakMiB(), g_mpvPeakMiB);
+    zuvo::bench::report("player_first_frame", zuvo, mpv, "ms");
+    zuvo::bench::report("player_peak_memory", ownPeakMiB(), g_mpvPeakMiB, "MiB");
     return 0;
 }

@@ -1,6 +1,7 @@
-// Loopback throughput of the part-file and the checkpointed transfers of a 256 MiB file, each as
-// a ratio to one plain streamed GET of the same file into a file, measured in this run (higher
-// is better; 1.0 matches the plain GET).
+// Loopback transfers of a 256 MiB file by part files and by the checkpointed method, each timed
+// against one plain streamed GET of the same file into a file in this run (lower is better; the
+// throughput ratio is the inverse).
+#include "bench_report.h"
 #include "core/db/hive_boxes.h"
 #include "core/db/init_hive.h"
 #include "core/db/open_boxes.h"
@@ -79,7 +80,7 @@ QCoro::Task<int> run(QString origin, QString folder, qint64 size)
     services.downloadRoot = folder;
     DownloadManagerIMPL manager(nullptr, nullptr, services);
     qint64 results[2] = { 0, 0 };
-    const char *names[2] = { "part files", "checkpointed" };
+    const char *names[2] = { "transfer_part_files", "transfer_checkpointed" };
     for (int i = 0; i < 2; ++i) {
         const QString id = QStringLiteral("b%1").arg(i);
         DownloadTaskModel task { .url = url,
@@ -97,11 +98,9 @@ QCoro::Task<int> run(QString origin, QString folder, qint64 size)
             || QFileInfo(task.savePath).size() != size)
             co_return 1;
     }
-    std::printf("plain GET into a file (floor): %lld ms for %lld MiB\n", (long long)floorMs,
-        (long long)(size >> 20));
+    // Times against the plain GET's: the throughput ratio is the inverse.
     for (int i = 0; i < 2; ++i)
-        std::printf("%s: %lld ms, throughput ratio to the floor %.2f\n", names[i],
-            (long long)results[i], double(floorMs) / double(std::max<qint64>(1, results[i])));
+        zuvo::bench::report(names[i], double(results[i]), double(floorMs), "ms");
     co_return 0;
 }
 

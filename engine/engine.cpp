@@ -2,8 +2,10 @@
 
 #include <QDebug>
 #include <QFontDatabase>
+#include <QPicture>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QWindow>
 
 namespace zuvo {
 
@@ -100,10 +102,31 @@ void Engine::setRootView(QWidget *view)
 
 void Engine::runAfterFirstFrame(std::function<void()> work)
 {
-    if (m_framesDrawn > 0)
+    if (m_frameOnScreen)
         QTimer::singleShot(0, this, std::move(work));
     else
         m_afterFirstFrame.push_back(std::move(work));
+}
+
+void Engine::releaseAfterFirstFrame()
+{
+    if (std::exchange(m_frameOnScreen, true))
+        return;
+    if (m_exposureWatch)
+        m_exposureWatch->removeEventFilter(this);
+    // On a later turn of the loop, so the window shows the frame before this work starts.
+    for (auto &work : std::exchange(m_afterFirstFrame, {}))
+        QTimer::singleShot(0, this, std::move(work));
+}
+
+bool Engine::eventFilter(QObject *watched, QEvent *event)
+{
+    // A revealed window paints while it handles its first exposure, after this filter: the
+    // waiting work is released on a later turn of the loop.
+    if (watched == m_exposureWatch && event->type() == QEvent::Expose
+        && m_exposureWatch->isExposed())
+        QTimer::singleShot(0, this, &Engine::releaseAfterFirstFrame);
+    return QObject::eventFilter(watched, event);
 }
 
 void Engine::reportFatalStartupFailure(const QString &error)
@@ -112,15 +135,18 @@ void Engine::reportFatalStartupFailure(const QString &error)
 }
 
 // A frame is the root view laid out and rendered; the window may still be hidden, so it is
-// rendered into an off-screen image once, and the window's own painting takes over after that.
+// rendered once into a recording (every widget paints, no pixel buffer the size of the window is
+// filled and thrown away), and the window's own painting takes over after that.
 void Engine::drawFrame()
 {
     m_frameScheduled = false;
     if (!m_view || !m_view->rootView())
         return;
-    if (!m_view->isVisible()) {
+    const bool wasHidden = !m_view->isVisible();
+    if (wasHidden) {
         m_view->ensurePolished();
-        (void)m_view->grab();
+        QPicture recording;
+        m_view->render(&recording);
     } else {
         m_view->repaint();
     }
@@ -129,9 +155,19 @@ void Engine::drawFrame()
         emit firstFrameDrawn();
     if (auto callback = std::exchange(m_nextFrame, nullptr))
         callback();
-    // On a later turn of the loop, so the window shows the frame before this work starts.
-    for (auto &work : std::exchange(m_afterFirstFrame, {}))
-        QTimer::singleShot(0, this, std::move(work));
+    if (m_frameOnScreen || m_exposureWatch)
+        return;
+    // The callback may have shown the window: its pixels reach the screen only when the platform
+    // exposes it, and work such as loading the playback engine would hold that back.
+    QWindow *shown = wasHidden && m_view->isVisible() ? m_view->window()->windowHandle() : nullptr;
+    if (!shown) {
+        releaseAfterFirstFrame();
+        return;
+    }
+    m_exposureWatch = shown;
+    shown->installEventFilter(this);
+    // A window the platform never exposes (minimised at start) must not hold the work forever.
+    QTimer::singleShot(kExposureWaitMs, this, &Engine::releaseAfterFirstFrame);
 }
 
 } // namespace zuvo

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QStackedLayout;
+class QWindow;
 
 namespace zuvo {
 
@@ -65,6 +66,10 @@ private:
     QObject *lifetime() override { return this; }
     void runAfterFirstFrame(std::function<void()> work) override;
     void drawFrame();
+    void releaseAfterFirstFrame();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    static constexpr int kExposureWaitMs = 1000;
 
     EngineProject m_project;
     QPointer<EngineView> m_view;
@@ -76,6 +81,9 @@ private:
     std::vector<std::function<void()>> m_afterFirstFrame;
     int m_framesDrawn = 0;
     bool m_frameScheduled = false;
+    // The first frame is on screen (or no window waits to show it): later work runs at once.
+    bool m_frameOnScreen = false;
+    QPointer<QWindow> m_exposureWatch;
 };
 
 } // namespace zuvo

@@ -1,5 +1,6 @@
 #include "host/arguments.h"
 #include "host/engine_window.h"
+#include "host/first_frame_report.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,16 +14,28 @@ using namespace zuvo;
 
 namespace {
 
-// Benchmarks measure cold start to the first drawn frame: end the process right after it.
+// Benchmarks measure cold start to the first drawn frame: report it and end the process.
 class ExitAfterFirstPaint : public QObject
 {
 public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+        // The first paint on the shown window: the engine's hidden first rendering does not count.
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && !m_reported && widget
+            && widget->window()->isVisible()) {
+            m_reported = true;
+            // Posted, so the line follows the frame's painting.
+            QTimer::singleShot(0, qApp, [] {
+                reportFirstFrame();
+                QApplication::exit(0);
+            });
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool m_reported = false;
 };
 
 } // namespace
@@ -37,8 +50,8 @@ int main(int argc, char *argv[])
     // libmpv refuses to initialise under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 
-    EngineProject project = EngineProject::fromDataFolder(QCoreApplication::applicationDirPath()
-                                                          + QStringLiteral("/data"));
+    EngineProject project = EngineProject::fromDataFolder(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
     project.entrypointArguments = toQStringList(commandLineUtf8Arguments());
 
     EngineWindow window(std::move(project));
@@ -48,7 +61,7 @@ int main(int argc, char *argv[])
 
     ExitAfterFirstPaint exitAfterFirstPaint;
     if (qEnvironmentVariable("ZUVO_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1"))
-        window.content()->installEventFilter(&exitAfterFirstPaint);
+        application.installEventFilter(&exitAfterFirstPaint);
 
     const int exitCode = application.exec();
 #ifdef _WIN32

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 #include <memory>
@@ -284,7 +285,34 @@ protected:
     {
         QStringList order;
         bool mappedAtFirstFrame = true;
+        bool mappedOnScreen = true;
         QString fatal;
+    };
+
+    // Notes the first paint on the shown window, as the host reveals it after the first frame.
+    class ScreenPaintWatch : public QObject
+    {
+    public:
+        ScreenPaintWatch(QWidget *window, std::function<void()> onPaint)
+            : m_window(window)
+            , m_onPaint(std::move(onPaint))
+        {
+            qApp->installEventFilter(this);
+        }
+        ~ScreenPaintWatch() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::Paint && widget && widget->window() == m_window
+                && m_window->isVisible() && std::exchange(m_onPaint, nullptr))
+                QTimer::singleShot(0, this, [this, done = m_done] { done(); });
+            return false;
+        }
+        std::function<void()> m_done;
+
+    private:
+        QWidget *m_window;
+        std::function<void()> m_onPaint;
     };
 
     Outcome startWithAssets(const QString &assets)
@@ -293,9 +321,18 @@ protected:
         PlaybackModuleLoader::instance().install(nullptr);
         EngineProject project;
         project.assetsPath = assets;
-        auto view = std::make_unique<EngineView>();
-        Engine engine(project, view.get());
+        QWidget window;
+        window.resize(640, 480);
+        auto *view = new EngineView(&window);
+        view->resize(window.size());
+        Engine engine(project, view);
+        engine.setNextFrameCallback([&window] { window.show(); });
         Outcome outcome;
+        ScreenPaintWatch watch(&window, [] {});
+        watch.m_done = [&] {
+            outcome.order << QStringLiteral("on screen");
+            outcome.mappedOnScreen = libmpvMapped();
+        };
         QObject::connect(&engine, &Engine::firstFrameDrawn, [&] {
             outcome.order << QStringLiteral("first frame");
             outcome.mappedAtFirstFrame = libmpvMapped();
@@ -319,8 +356,10 @@ TEST_F(EngineStartupTest, TheEngineLibraryLoadsAfterTheFirstFrame)
         GTEST_SKIP() << "libmpv was already loaded in this process";
     const Outcome outcome = startWithAssets(QStringLiteral(ZUVO_TEST_DATA_FOLDER "/assets"));
     EXPECT_FALSE(outcome.mappedAtFirstFrame);
+    // Not only drawn: the revealed window shows the frame before the library starts loading.
+    EXPECT_FALSE(outcome.mappedOnScreen);
     EXPECT_TRUE(PlaybackModuleLoader::instance().isLoaded());
-    EXPECT_EQ(outcome.order, QStringList { "first frame" });
+    EXPECT_EQ(outcome.order, (QStringList { "first frame", "on screen" }));
     EXPECT_TRUE(libmpvMapped());
     EXPECT_EQ(countContaining(QStringLiteral("video playback engine loaded")), 1);
 }
@@ -330,7 +369,7 @@ TEST_F(EngineStartupTest, AMissingEngineLibraryIsReportedAfterTheFirstFrame)
     // The source tree's assets: no engine library beside them.
     const Outcome outcome = startWithAssets(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR));
     EXPECT_FALSE(PlaybackModuleLoader::instance().isLoaded());
-    EXPECT_EQ(outcome.order, (QStringList { "first frame", "failure" }));
+    EXPECT_EQ(outcome.order, (QStringList { "first frame", "on screen", "failure" }));
     EXPECT_TRUE(
         outcome.fatal.startsWith(QStringLiteral("the video playback engine could not be loaded: ")))
         << outcome.fatal.toStdString();

@@ -1,7 +1,6 @@
 #include "features/splash/splash_screen.h"
 
 #include "core/auth/profile_completion_gate.h"
-#include "features/profile/data/repository/sync_profile_completion.h"
 #include "core/db/settings_readers.h"
 #include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
@@ -13,6 +12,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/profile/data/repository/profile_repository.h"
+#include "features/profile/data/repository/sync_profile_completion.h"
 #include "features/splash/app_update_args.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
@@ -277,12 +277,6 @@ SplashScreen::SplashScreen(
 
     connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
     rebuildStateArea();
-    // After the first frame: the check starts once the screen is on its way to the window.
-    QPointer<SplashScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->sendCheck();
-    });
 }
 
 SplashScreen::~SplashScreen()
@@ -488,6 +482,15 @@ void SplashScreen::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(
         rect(), StyledCVontext(this).isDarkMode() ? QColor(0x0A, 0x0A, 0x0F) : QColor(Qt::white));
+    // After the first frame: the check's request readies the network and TLS libraries, which
+    // would hold the first picture back.
+    if (std::exchange(m_checkScheduled, true))
+        return;
+    QPointer<SplashScreen> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->sendCheck();
+    });
 }
 
 void SplashScreen::changeEvent(QEvent *event)
