@@ -482,9 +482,9 @@ void SplashScreen::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(
         rect(), StyledCVontext(this).isDarkMode() ? QColor(0x0A, 0x0A, 0x0F) : QColor(Qt::white));
-    // After the first frame: the check's request readies the network and TLS libraries, which
-    // would hold the first picture back.
-    if (std::exchange(m_checkScheduled, true))
+    // After the first frame on screen (a hidden rendering does not count): the check's request
+    // readies the network and TLS libraries, which would hold the first picture back.
+    if (!isVisible() || std::exchange(m_checkScheduled, true))
         return;
     QPointer<SplashScreen> self(this);
     QTimer::singleShot(0, this, [self] {
