@@ -115,6 +115,7 @@ protected:
         services.lease = lease;
         services.volumeSpace = volumeSpace;
         services.stepHook = stepHook;
+        services.writeQueueHook = writeQueueHook;
         services.timings = timings;
         services.limits = limits;
         manager = std::make_unique<DownloadManagerIMPL>(std::move(client), nullptr, services);
@@ -142,6 +143,7 @@ protected:
     std::shared_ptr<RecordingLease> lease = std::make_shared<RecordingLease>();
     std::shared_ptr<FixedVolumeSpace> volumeSpace = std::make_shared<FixedVolumeSpace>();
     std::function<void(const QString &)> stepHook;
+    std::function<void(qint64, bool)> writeQueueHook;
     DownloadTimings timings;
     DownloadClientLimits limits;
     std::unique_ptr<DownloadManagerIMPL> manager;

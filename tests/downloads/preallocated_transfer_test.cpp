@@ -1,5 +1,6 @@
 #include "loopback_transfers.h"
 #include "support/qfile_download_store.h"
+#include "support/wait.h"
 
 #include <QTest>
 
@@ -238,6 +239,44 @@ TEST_F(PreallocatedTransfers, APauseMidPieceKeepsExactlyWhatTheWriterTook)
     EXPECT_EQ(done.status, DownloadStatusEnum::completed);
     EXPECT_EQ(files->servedOfCurrentFile("/p.mp4"), size - kept);
     EXPECT_EQ(contents(done.savePath), fake::rangeFileBytes(0, size, 7));
+}
+
+TEST_F(PreallocatedTransfers, AStalledDiskHoldsAtMostEightMiBOfWrites)
+{
+    const qint64 cap = 8 * 1048576;
+    // Two full pieces and a short last one: its lone half block queues early, so full blocks
+    // would carry the queue past the cap if room were judged before adding them.
+    const qint64 size = 2 * cap + 1048576 / 2;
+    timings.rangeIdleLimit = 30000;
+    limits.receiveTimeout = std::chrono::milliseconds(30000);
+    qint64 peak = 0;
+    qint64 queuedWhenHeld = -1;
+    writeQueueHook = [&](qint64 queued, bool held) {
+        peak = std::max(peak, queued);
+        if (held && queuedWhenHeld < 0)
+            queuedWhenHeld = queued;
+    };
+    const auto disk = std::make_shared<AsyncEvent>();
+    store->writeGate = disk;
+    make();
+    files->setFile("/q.mp4", sized(size, 131072, 2));
+    DownloadTaskModel task = pending("e1", "/q.mp4", 2);
+    task.connections = 16;
+    wait(manager->updateTask(task, true));
+    wait(manager->start("e1"));
+    ASSERT_TRUE(test::waitUntil([&] { return queuedWhenHeld >= 0; }));
+    EXPECT_EQ(manager->cancelTokenCount("e1"), 3);
+    EXPECT_EQ(store->writtenBytes(), 0) << "the disk took nothing while held";
+    EXPECT_GT(queuedWhenHeld, cap - 1048576) << "the queue was full when a block had to wait";
+    EXPECT_LE(peak, cap);
+
+    disk->set();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !manager->isActive("e1") && !manager->queue().contains("e1"); }));
+    const DownloadTaskModel done = *manager->task("e1");
+    EXPECT_EQ(done.status, DownloadStatusEnum::completed);
+    EXPECT_EQ(contents(done.savePath), fake::rangeFileBytes(0, size, 7));
+    EXPECT_LE(peak, cap);
 }
 
 TEST_F(PreallocatedTransfers, ALostWorkingFileIsFetchedAgainInFull)

@@ -89,6 +89,8 @@ QCoro::Task<QString> QFileDownloadStore::openWriter(QString path, QString taskId
 
 QCoro::Task<void> QFileDownloadStore::write(QByteArray bytes, QString handle, qint64 offset)
 {
+    if (const std::shared_ptr<AsyncEvent> gate = writeGate; gate && !gate->isSet())
+        co_await gate->wait();
     const std::shared_ptr<QFile> file = m_writers.value(handle);
     if (!file)
         throw DownloadFileError(("No open writer " + handle).toStdString());

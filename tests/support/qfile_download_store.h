@@ -1,7 +1,9 @@
 #pragma once
 // The native file store of the download manager over QFile, as the in-app transfers need it here:
 // writes at offsets, preallocation by resizing, fsync, a writer per handle and a rename as the
-// atomic commit. Hooks fail a write or end the process once enough bytes were written.
+// atomic commit. Hooks fail a write, hold writes back or end the process once enough bytes were
+// written.
+#include "core/utils/async_primitives.h"
 #include "share/download_manager/platform/download_platform_service.h"
 
 #include <QFile>
@@ -33,6 +35,8 @@ public:
     int failFromWrite = 0;
     // The process ends (SIGKILL) once this many bytes were written; 0 never.
     qint64 killAfterBytes = 0;
+    // A stalled disk: while given and not yet set, every write call waits for it.
+    std::shared_ptr<AsyncEvent> writeGate;
 
 private:
     QFile &openFile(const QString &path);

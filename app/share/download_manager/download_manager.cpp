@@ -96,6 +96,7 @@ DownloadManagerIMPL::DownloadManagerIMPL(
     m_volumeSpace
         = services.volumeSpace ? services.volumeSpace : std::make_shared<SystemVolumeSpace>();
     m_stepHook = services.stepHook;
+    m_writeQueueHook = services.writeQueueHook;
     connect(m_platform.get(), &DownloadPlatformService::actionReceived, this,
         &DownloadManagerIMPL::handleBackgroundAction);
     connect(m_platform.get(), &DownloadPlatformService::interrupted, this,

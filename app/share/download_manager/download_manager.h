@@ -110,6 +110,9 @@ public:
         // Called at named steps of a transfer ("manifest:" + state, "committed",
         // "store-completed"); a test seam that may throw or end the process.
         std::function<void(const QString &step)> stepHook;
+        // Called with the bytes waiting for the writer of a checkpointed transfer each time a
+        // block joins its write queue, and with `held` when a block has to wait for room.
+        std::function<void(qint64 queuedBytes, bool held)> writeQueueHook;
     };
 
     // The task box must be open. `client` is the shared API client, used only to refresh a
@@ -288,6 +291,7 @@ private:
     QHash<QString, qint64> m_spaceReservations;
     std::shared_ptr<DownloadVolumeSpace> m_volumeSpace;
     std::function<void(const QString &)> m_stepHook;
+    std::function<void(qint64, bool)> m_writeQueueHook;
     QList<QString> m_queue;
     QHash<QString, std::shared_ptr<AsyncEvent>> m_queuedCompletions;
     QSet<QString> m_active;

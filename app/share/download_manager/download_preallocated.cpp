@@ -658,12 +658,18 @@ QCoro::Task<void> DownloadManagerIMPL::v2Enqueue(
         co_return;
     if (transfer->writeFailure)
         std::rethrow_exception(transfer->writeFailure);
-    while (transfer->queuedBytes >= kQueueCap) {
+    // Room is judged with the block added, else a short block lets the next full one pass the
+    // cap; a block on an empty queue always goes.
+    while (transfer->queuedBytes > 0 && transfer->queuedBytes + block.size() > kQueueCap) {
+        if (m_writeQueueHook)
+            m_writeQueueHook(transfer->queuedBytes, true);
         co_await v2Drain(transfer);
         if (!self)
             co_return;
     }
     transfer->queuedBytes += block.size();
+    if (m_writeQueueHook)
+        m_writeQueueHook(transfer->queuedBytes, false);
     std::shared_ptr<AsyncMutex> &chain = transfer->chains[piece];
     if (!chain)
         chain = std::make_shared<AsyncMutex>();
