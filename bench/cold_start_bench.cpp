@@ -18,13 +18,12 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("ZUVO_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
 
     // Warm the file cache once for both, so the figure compares start-up work, not disk reads.
-    using zuvo::bench::medianFirstFrame;
-    medianFirstFrame(QStringLiteral(EMPTY_WINDOW_EXE), env, 1);
-    medianFirstFrame(QStringLiteral(ZUVO_OUT_DIR "/zuvo"), env, 1);
-    const auto floor = medianFirstFrame(QStringLiteral(EMPTY_WINDOW_EXE), env, runs);
-    const auto zuvo = medianFirstFrame(QStringLiteral(ZUVO_OUT_DIR "/zuvo"), env, runs);
-    if (!floor || !zuvo)
+    const QString zuvoProgram = QStringLiteral(ZUVO_OUT_DIR "/zuvo");
+    const QString floorProgram = QStringLiteral(EMPTY_WINDOW_EXE);
+    zuvo::bench::medianFirstFrames(zuvoProgram, floorProgram, env, 1);
+    const auto figures = zuvo::bench::medianFirstFrames(zuvoProgram, floorProgram, env, runs);
+    if (!figures)
         return 1;
-    zuvo::bench::report("cold_start", zuvo->ms, floor->ms, "ms");
+    zuvo::bench::report("cold_start", figures->program.ms, figures->floor.ms, "ms");
     return 0;
 }

@@ -48,22 +48,35 @@ inline std::optional<FirstFrame> runToFirstFrame(
     return frame;
 }
 
-// Medians of both figures over several runs; nothing when any run failed.
-inline std::optional<FirstFrame> medianFirstFrame(
-    const QString &program, const QProcessEnvironment &env, int runs)
+struct FirstFramePair
 {
-    std::vector<double> times;
-    std::vector<double> peaks;
+    FirstFrame program;
+    FirstFrame floor;
+};
+
+// Medians of both figures of a program and of its floor over several runs, taken in turn so a
+// change in the machine's load touches both alike; nothing when any run failed.
+inline std::optional<FirstFramePair> medianFirstFrames(
+    const QString &program, const QString &floorProgram, const QProcessEnvironment &env, int runs)
+{
+    std::vector<double> times[2];
+    std::vector<double> peaks[2];
     for (int i = 0; i < runs; ++i) {
-        const std::optional<FirstFrame> frame = runToFirstFrame(program, env);
-        if (!frame)
-            return std::nullopt;
-        times.push_back(frame->ms);
-        peaks.push_back(frame->peakMiB);
+        for (int which = 0; which < 2; ++which) {
+            const std::optional<FirstFrame> frame
+                = runToFirstFrame(which == 0 ? program : floorProgram, env);
+            if (!frame)
+                return std::nullopt;
+            times[which].push_back(frame->ms);
+            peaks[which].push_back(frame->peakMiB);
+        }
     }
-    std::sort(times.begin(), times.end());
-    std::sort(peaks.begin(), peaks.end());
-    return FirstFrame { times[times.size() / 2], peaks[peaks.size() / 2] };
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    return FirstFramePair { { median(times[0]), median(peaks[0]) },
+        { median(times[1]), median(peaks[1]) } };
 }
 
 } // namespace zuvo::bench

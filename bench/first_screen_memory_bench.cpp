@@ -18,12 +18,12 @@ int main(int argc, char **argv)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ZUVO_APP_SUPPORT_DIR"), support.path());
     env.insert(QStringLiteral("ZUVO_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-    using zuvo::bench::medianFirstFrame;
-    const auto floor = medianFirstFrame(QStringLiteral(EMPTY_WINDOW_EXE), env, runs);
-    const auto zuvo = medianFirstFrame(QStringLiteral(ZUVO_OUT_DIR "/zuvo"), env, runs);
-    if (!floor || !zuvo || floor->peakMiB <= 0)
+    const auto figures = zuvo::bench::medianFirstFrames(
+        QStringLiteral(ZUVO_OUT_DIR "/zuvo"), QStringLiteral(EMPTY_WINDOW_EXE), env, runs);
+    if (!figures || figures->floor.peakMiB <= 0)
         return 1;
-    zuvo::bench::report("first_screen_memory", zuvo->peakMiB, floor->peakMiB, "MiB");
+    zuvo::bench::report(
+        "first_screen_memory", figures->program.peakMiB, figures->floor.peakMiB, "MiB");
 #else
     std::printf("first_screen_memory: measured on Linux only\n");
 #endif

@@ -1,8 +1,8 @@
 #include "engine/engine.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFontDatabase>
-#include <QPicture>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QWindow>
@@ -134,9 +134,9 @@ void Engine::reportFatalStartupFailure(const QString &error)
     emit fatalStartupFailure(error);
 }
 
-// A frame is the root view laid out and rendered; the window may still be hidden, so it is
-// rendered once into a recording (every widget paints, no pixel buffer the size of the window is
-// filled and thrown away), and the window's own painting takes over after that.
+// A frame is the root view laid out and rendered. While the window is still hidden the frame is
+// only laid out: the window paints it when revealed (a rendering beforehand would paint the whole
+// first screen twice before anything shows).
 void Engine::drawFrame()
 {
     m_frameScheduled = false;
@@ -144,9 +144,9 @@ void Engine::drawFrame()
         return;
     const bool wasHidden = !m_view->isVisible();
     if (wasHidden) {
+        // Laid out and polished, ready for the window's own first paint when it is revealed.
         m_view->ensurePolished();
-        QPicture recording;
-        m_view->render(&recording);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     } else {
         m_view->repaint();
     }

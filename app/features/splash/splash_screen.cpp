@@ -23,6 +23,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace zuvo {
 
@@ -47,25 +50,43 @@ QCoro::Task<std::optional<UserModel>> syncOf(std::shared_ptr<ProfileCompletionGa
     co_return user;
 }
 
-// A shadow of the frame's rounded shape, blurred, cached per colour and blur.
+// A shadow of the frame's rounded shape: layered translucent outlines stand in for a Gaussian
+// falloff. Layer i is the frame grown by i with its corner radius grown by i, which is exactly the
+// points within distance i of the frame, so a pixel's cover follows from its distance to the frame
+// alone: computed per pixel instead of painting dozens of antialiased layers.
 QImage blurredShadow(const QColor &color, int blur)
 {
     const int pad = blur * 2;
-    QImage image(kFrameSize + 2 * pad, kFrameSize + 2 * pad, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    // Layered translucent outlines stand in for a Gaussian falloff.
+    const int side = kFrameSize + 2 * pad;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     const int steps = blur;
-    for (int i = steps; i >= 0; --i) {
-        QColor c = color;
-        c.setAlphaF(color.alphaF() / qreal(steps + 1));
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        const qreal grow = i;
-        p.drawRoundedRect(
-            QRectF(pad - grow, pad - grow, kFrameSize + 2 * grow, kFrameSize + 2 * grow), 16 + grow,
-            16 + grow);
+    // One layer's alpha in eight bits, as a painter would apply it.
+    const qreal layer = qRound(color.alphaF() / qreal(steps + 1) * 255) / 255.0;
+    std::vector<qreal> throughLayers(steps + 2);
+    for (int n = 0; n <= steps + 1; ++n)
+        throughLayers[n] = std::pow(1 - layer, n);
+    const qreal straight = kFrameSize / 2.0 - 16;
+    const qreal centre = side / 2.0;
+    const int half = side / 2;
+    for (int y = 0; y < half; ++y) {
+        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(side - 1 - y));
+        const qreal qy = centre - (y + 0.5) - straight;
+        for (int x = 0; x < half; ++x) {
+            const qreal qx = centre - (x + 0.5) - straight;
+            const qreal ox = std::max(qx, 0.0);
+            const qreal oy = std::max(qy, 0.0);
+            const qreal distance
+                = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - 16;
+            // Layers i >= distance + 0.5 cover the pixel whole, the next one inwards partly.
+            const int whole = std::clamp(steps + 1 - int(std::ceil(distance + 0.5)), 0, steps + 1);
+            const qreal part
+                = whole <= steps ? std::clamp(steps - whole - distance + 0.5, 0.0, 1.0) : 0.0;
+            const qreal alpha = 1 - throughLayers[whole] * (1 - layer * part);
+            const QRgb pixel = qPremultiply(
+                qRgba(color.red(), color.green(), color.blue(), qRound(alpha * 255)));
+            top[x] = top[side - 1 - x] = bottom[x] = bottom[side - 1 - x] = pixel;
+        }
     }
     return image;
 }
@@ -187,12 +208,16 @@ void SplashPictureFrame::paintEvent(QPaintEvent *)
 
     const bool dark = StyledCVontext(this).isDarkMode();
     // A dark shadow below right and a light one above left lift the frame off the background.
-    static const QImage darkShadowDark = blurredShadow(QColor(0, 0, 0, 150), 16);
-    static const QImage darkShadowLight = blurredShadow(QColor(0, 0, 0, 40), 16);
-    static const QImage lightShadowDark = blurredShadow(QColor(255, 255, 255, 14), 32);
-    static const QImage lightShadowLight = blurredShadow(QColor(255, 255, 255, 200), 32);
-    p.drawImage(QPointF(6 - 32, 6 - 32), dark ? darkShadowDark : darkShadowLight);
-    p.drawImage(QPointF(-6 - 64, -6 - 64), dark ? lightShadowDark : lightShadowLight);
+    // Made on first use per theme: each takes dozens of antialiased fills.
+    static QImage shadows[2][2];
+    QImage &darkShadow = shadows[dark][0];
+    QImage &lightShadow = shadows[dark][1];
+    if (darkShadow.isNull()) {
+        darkShadow = blurredShadow(QColor(0, 0, 0, dark ? 150 : 40), 16);
+        lightShadow = blurredShadow(QColor(255, 255, 255, dark ? 14 : 200), 32);
+    }
+    p.drawImage(QPointF(6 - 32, 6 - 32), darkShadow);
+    p.drawImage(QPointF(-6 - 64, -6 - 64), lightShadow);
 
     QPainterPath frame;
     frame.addRoundedRect(QRectF(0, 0, kFrameSize, kFrameSize), 16, 16);
