@@ -3,11 +3,7 @@
 
 #include <QPromise>
 
-#include <pulse/context.h>
-#include <pulse/glib-mainloop.h>
-#include <pulse/introspect.h>
-#include <pulse/subscribe.h>
-#include <pulse/volume.h>
+#include "plugins/system_volume/pulse_library.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +14,12 @@ namespace {
 
 // The sound server resolves this name to whatever output is the default at the time.
 const char kPulseDefaultSink[] = "@DEFAULT_SINK@";
+
+// Only called once a loop or context exists, that is once the library has loaded.
+const PulseLibrary &pulse()
+{
+    return *pulseLibrary();
+}
 
 void completePulsePromise(QPromise<std::optional<double>> &promise, std::optional<double> value)
 {
@@ -60,16 +62,16 @@ PulseVolume::~PulseVolume()
     failPending();
     dropContext();
     if (m_loop)
-        pa_glib_mainloop_free(m_loop);
+        pulse().pa_glib_mainloop_free(m_loop);
 }
 
 void PulseVolume::dropContext()
 {
     if (m_context) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
+        pulse().pa_context_set_state_callback(m_context, nullptr, nullptr);
+        pulse().pa_context_set_subscribe_callback(m_context, nullptr, nullptr);
+        pulse().pa_context_disconnect(m_context);
+        pulse().pa_context_unref(m_context);
         m_context = nullptr;
     }
     // Nothing answers once the context is gone.
@@ -98,17 +100,18 @@ void PulseVolume::connectServer()
 {
     // A failed link is retried at the next call: the sound server may have come back.
     dropContext();
-    if (!m_loop)
-        m_loop = pa_glib_mainloop_new(nullptr);
+    if (!m_loop && pulseLibrary())
+        m_loop = pulse().pa_glib_mainloop_new(nullptr);
     m_link = Link::connecting;
-    m_context = m_loop ? pa_context_new(pa_glib_mainloop_get_api(m_loop), "zuvo") : nullptr;
+    m_context = m_loop ? pulse().pa_context_new(pulse().pa_glib_mainloop_get_api(m_loop), "zuvo")
+                       : nullptr;
     if (m_context) {
-        pa_context_set_state_callback(
+        pulse().pa_context_set_state_callback(
             m_context,
             [](pa_context *, void *self) { static_cast<PulseVolume *>(self)->onContextState(); },
             this);
         // Never start a sound server of our own: without one the engine's volume is used.
-        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0)
+        if (pulse().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0)
             return;
     }
     m_link = Link::failed;
@@ -119,7 +122,7 @@ void PulseVolume::connectServer()
 
 void PulseVolume::onContextState()
 {
-    const pa_context_state_t state = pa_context_get_state(m_context);
+    const pa_context_state_t state = pulse().pa_context_get_state(m_context);
     if (state == PA_CONTEXT_READY) {
         m_link = Link::ready;
         if (m_onLevel && !m_subscribed)
@@ -162,7 +165,7 @@ void PulseVolume::finish(Request *request, std::optional<double> level, int chan
 void PulseVolume::queryDefaultSink(std::function<void(std::optional<double>, int)> done)
 {
     Request *request = track(std::move(done));
-    pa_operation *operation = pa_context_get_sink_info_by_name(
+    pa_operation *operation = pulse().pa_context_get_sink_info_by_name(
         m_context, kPulseDefaultSink,
         [](pa_context *, const pa_sink_info *info, int eol, void *data) {
             auto *request = static_cast<Request *>(data);
@@ -172,7 +175,8 @@ void PulseVolume::queryDefaultSink(std::function<void(std::optional<double>, int
             }
             if (info) {
                 request->level = std::clamp(
-                    double(pa_cvolume_avg(&info->volume)) / double(PA_VOLUME_NORM), 0.0, 1.0);
+                    double(pulse().pa_cvolume_avg(&info->volume)) / double(PA_VOLUME_NORM), 0.0,
+                    1.0);
                 request->channels = info->volume.channels;
             }
             if (eol > 0)
@@ -182,7 +186,7 @@ void PulseVolume::queryDefaultSink(std::function<void(std::optional<double>, int
     if (!operation)
         finish(request, std::nullopt, 0);
     else
-        pa_operation_unref(operation);
+        pulse().pa_operation_unref(operation);
 }
 
 QFuture<std::optional<double>> PulseVolume::read()
@@ -219,13 +223,13 @@ QFuture<std::optional<double>> PulseVolume::set(double level)
                 return;
             }
             pa_cvolume volume;
-            pa_cvolume_set(&volume, unsigned(channels),
+            pulse().pa_cvolume_set(&volume, unsigned(channels),
                 pa_volume_t(std::lround(level * double(PA_VOLUME_NORM))));
             Request *request = track([promise](std::optional<double> done, int) {
                 completePulsePromise(*promise, done);
             });
             request->level = level;
-            pa_operation *operation = pa_context_set_sink_volume_by_name(
+            pa_operation *operation = pulse().pa_context_set_sink_volume_by_name(
                 m_context, kPulseDefaultSink, &volume,
                 [](pa_context *, int success, void *data) {
                     auto *request = static_cast<Request *>(data);
@@ -235,7 +239,7 @@ QFuture<std::optional<double>> PulseVolume::set(double level)
             if (!operation)
                 finish(request, std::nullopt, 0);
             else
-                pa_operation_unref(operation);
+                pulse().pa_operation_unref(operation);
         });
     });
     return future;
@@ -248,7 +252,7 @@ void PulseVolume::watch(std::function<void(double)> onLevel)
         if (!ok || m_subscribed || !m_context)
             return;
         m_subscribed = true;
-        pa_context_set_subscribe_callback(
+        pulse().pa_context_set_subscribe_callback(
             m_context,
             [](pa_context *, pa_subscription_event_type_t type, uint32_t, void *self) {
                 const auto facility = type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
@@ -257,11 +261,11 @@ void PulseVolume::watch(std::function<void(double)> onLevel)
                     static_cast<PulseVolume *>(self)->onServerEvent();
             },
             this);
-        pa_operation *operation = pa_context_subscribe(m_context,
+        pa_operation *operation = pulse().pa_context_subscribe(m_context,
             pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
             nullptr, nullptr);
         if (operation)
-            pa_operation_unref(operation);
+            pulse().pa_operation_unref(operation);
         // The stream starts with the level as it is now.
         m_lastPublished.reset();
         onServerEvent();
