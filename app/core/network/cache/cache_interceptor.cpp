@@ -19,7 +19,9 @@ bool isGet(const RequestOptions &request)
 
 CacheInterceptor::CacheInterceptor(CacheOptions defaults, Clock clock)
     : m_defaults(std::move(defaults))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    // In UTC: the answers' dates are stored and compared as instants, and local time would look
+    // up the time zone on every conversion (most of a cache hit's cost).
+    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
 {
 }
 
