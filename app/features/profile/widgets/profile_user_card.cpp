@@ -8,6 +8,7 @@
 #include "core/widgets/zuvo_user_avatar.h"
 #include "style/app_insets.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -64,6 +65,11 @@ protected:
         QFont big = font();
         big.setPixelSize(height() * 0.3);
         big.setBold(true);
+        // A long rank shrinks to the ring's inner width instead of being cut by its edge.
+        const qreal room = width() * 0.78;
+        const qreal wide = QFontMetricsF(big).horizontalAdvance(m_rank);
+        if (wide > room)
+            big.setPixelSize(std::max(6, int(big.pixelSize() * room / wide)));
         QFont small = font();
         small.setPixelSize(height() * 0.17);
         small.setBold(true);
