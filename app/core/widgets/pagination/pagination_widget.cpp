@@ -103,7 +103,7 @@ ZuvoContainedButton *retryButton(std::function<void()> onRetry, bool filled)
 
 // A scroll step moves only the thumb: repainting the old and new thumb places instead of the
 // whole bar keeps a scrolled frame small. Reaching or leaving an end repaints it all, as a style
-// may draw the ends differently there.
+// may draw the ends differently there; so does a bar that shows itself while scrolling.
 class PaginationScrollBar : public QScrollBar
 {
 public:
@@ -113,7 +113,8 @@ protected:
     void sliderChange(SliderChange change) override
     {
         const bool atEnd = value() == minimum() || value() == maximum();
-        if (change != SliderValueChange || m_painted.isNull() || atEnd || m_paintedAtEnd) {
+        if (change != SliderValueChange || m_painted.isNull() || atEnd || m_paintedAtEnd
+            || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
             QScrollBar::sliderChange(change);
             return;
         }
