@@ -123,6 +123,9 @@ double frames(QWidget *window, const std::function<void(int)> &step, int *paints
             direction = -direction;
         step(offset);
         QApplication::processEvents();
+        // The application's event loop deletes released cells as it goes; processEvents()
+        // outside a running loop leaves them to pile up under the viewport.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6 / kFrames;
     window->removeEventFilter(&counter);

@@ -11,6 +11,7 @@
 #include <QCoroTimer>
 
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -250,6 +251,36 @@ TEST_F(PagedListTest, OnlyTheVisibleRowsExist)
     h.scrollTo(h.view()->maxScrollExtent() / 2);
     EXPECT_LE(h.grid->liveCells(), 4 * 4);
     EXPECT_EQ(h.grid->cellFor("id0"), nullptr);
+}
+
+// A scroll moves the pixels already on screen and paints only the strip that comes into view:
+// after each step, either way, the window shows what drawing the list afresh shows.
+TEST_F(PagedListTest, AScrolledListShowsWhatDrawingItAfreshShows)
+{
+    PagedHarness h;
+    // No covers: a picture arriving between two looks would change them.
+    QList<AnimeModel> items = animeList(60);
+    for (AnimeModel &anime : items)
+        anime.urlCover.clear();
+    h.input.items = items;
+    h.grid->setItems(items);
+    h.widget->setInput(h.input);
+    QApplication::processEvents();
+    QWidget *window = h.root.root.get();
+    const auto onScreen = [&] {
+        return window->screen()
+            ->grabWindow(window->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto afresh
+        = [&] { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    ASSERT_EQ(onScreen(), afresh());
+    for (int step : { 37, 37, 1, 250, 700, -37, -1, -400, 5000, -90, 100000, -100000 }) {
+        h.scrollTo(h.view()->scrollOffset() + step);
+        ASSERT_EQ(onScreen(), afresh())
+            << "after a step of " << step << " to " << h.view()->scrollOffset();
+    }
 }
 
 TEST_F(PagedListTest, LoadMoreFiresOncePerCrossingAndNotAfterAFailedPage)

@@ -320,10 +320,13 @@ void ItemAnime::relayout()
     m_cover->setConfig(c);
     m_cover->setGeometry(0, 0, int(W), coverH);
     // Rounded top corners only.
-    QPainterPath top;
-    top.addRoundedRect(QRectF(0, 0, W, coverH + kRadius), kRadius, kRadius);
-    m_cover->setMask(
-        QRegion(top.toFillPolygon().toPolygon()).intersected(QRect(0, 0, int(W), coverH)));
+    if (m_coverMaskSize != QSize(int(W), coverH)) {
+        m_coverMaskSize = QSize(int(W), coverH);
+        QPainterPath top;
+        top.addRoundedRect(QRectF(0, 0, W, coverH + kRadius), kRadius, kRadius);
+        m_cover->setMask(
+            QRegion(top.toFillPolygon().toPolygon()).intersected(QRect(0, 0, int(W), coverH)));
+    }
 
     if (m_strip) {
         const bool show = itemAnimeShowsCountdown(m_anime, m_layout.coverHeight);
@@ -347,13 +350,22 @@ void ItemAnime::relayout()
     m_chip->raise();
     m_badge->raise();
 
-    // Text block.
-    const qreal textWidth = W - 2 * m_layout.horizontalPadding;
+    // Text block: a card is laid out again on every show; the lines stay while what they are
+    // cut from does.
     QFont title = font();
     title.setPixelSize(m_layout.titleSize);
     title.setWeight(QFont::Bold);
     QFont body = font();
     body.setPixelSize(m_layout.bodySize);
+    m_panel = QPixmap();
+    ItemAnimeTextKey key { m_anime.title, m_anime.synopsis, m_anime.genres, m_layout, title, body,
+        QSizeF(W, H) };
+    if (key == m_textKey) {
+        update();
+        return;
+    }
+    m_textKey = std::move(key);
+    const qreal textWidth = W - 2 * m_layout.horizontalPadding;
     m_titleLines = wrapElidedLines(m_anime.title, title, textWidth, m_layout.titleMaxLines);
     // A card shorter than its layout expects shows fewer synopsis lines, the last one elided.
     const qreal titleBlock = m_layout.coverHeight + 4
@@ -366,7 +378,6 @@ void ItemAnime::relayout()
     m_synopsisLines = wrapElidedLines(
         m_anime.synopsis, body, textWidth, std::clamp(fitting, 0, m_layout.synopsisMaxLines));
     m_genresLine.clear();
-    m_panel = QPixmap();
     if (m_layout.showGenres) {
         const QString genres = itemAnimeGenresLabel(m_anime.genres, m_layout.maxGenres);
         if (!genres.isEmpty())
@@ -416,15 +427,17 @@ void ItemAnime::paintPanel(QPainter &p) const
     const StyledCVontext ctx(this);
     const AppColors &colors = ctx.colors();
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.1, 0.1, -0.1, -0.1), kRadius, kRadius);
-    p.setClipPath(card);
-
     const qreal W = width();
     const qreal H = height();
     const qreal top = m_layout.coverHeight + 4;
     const qreal bottom = H - 4;
     const qreal pad = m_layout.horizontalPadding;
+    // The lines keep clear of the rounded corners on every card but the smallest, which alone
+    // need the clip (costly on each new card).
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.1, 0.1, -0.1, -0.1), kRadius, kRadius);
+    if (!card.contains(QRectF(pad, top, W - 2 * pad, bottom + 0.5 - top)))
+        p.setClipPath(card);
     // The panel's start side; each line keeps its own direction.
     const Qt::Alignment align
         = (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter;

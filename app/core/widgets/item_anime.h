@@ -5,6 +5,7 @@
 #include "core/model/anime_model.h"
 #include "style/theme_controller.h"
 
+#include <QFont>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -31,6 +32,22 @@ struct ItemAnimeLayout
     // Text sizes: title and synopsis / genres.
     int titleSize = 12;
     int bodySize = 11;
+
+    bool operator==(const ItemAnimeLayout &) const = default;
+};
+
+// What a card's text lines are cut from.
+struct ItemAnimeTextKey
+{
+    QString title;
+    QString synopsis;
+    QStringList genres;
+    ItemAnimeLayout layout;
+    QFont titleFont;
+    QFont bodyFont;
+    QSizeF size;
+
+    bool operator==(const ItemAnimeTextKey &) const = default;
 };
 
 // The card's layout for its form factor and height H.
@@ -94,6 +111,8 @@ private:
     // The text panel and outline as last painted: shaping and clipping them is most of a card's
     // paint, and a scrolled card repaints unchanged. Dropped whenever what they show may change.
     QPixmap m_panel;
+    ItemAnimeTextKey m_textKey;
+    QSize m_coverMaskSize;
     bool m_pressed = false;
     bool m_shownOnce = false;
 };

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -100,6 +101,47 @@ ZuvoContainedButton *retryButton(std::function<void()> onRetry, bool filled)
     return new ZuvoContainedButton(c);
 }
 
+// A scroll step moves only the thumb: repainting the old and new thumb places instead of the
+// whole bar keeps a scrolled frame small. Reaching or leaving an end repaints it all, as a style
+// may draw the ends differently there; so does a bar that shows itself while scrolling.
+class PaginationScrollBar : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        const bool atEnd = value() == minimum() || value() == maximum();
+        if (change != SliderValueChange || m_painted.isNull() || atEnd || m_paintedAtEnd
+            || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this)) {
+            QScrollBar::sliderChange(change);
+            return;
+        }
+        // Some styles draw a little past the thumb's rectangle.
+        const QRect now = thumbRect();
+        update((m_painted | now).adjusted(-2, -2, 2, 2));
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QScrollBar::paintEvent(event);
+        m_painted = thumbRect();
+        m_paintedAtEnd = value() == minimum() || value() == maximum();
+    }
+
+private:
+    QRect thumbRect() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(
+            QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    QRect m_painted;
+    bool m_paintedAtEnd = true;
+};
+
 } // namespace
 
 class PullToRefreshIndicator : public QWidget
@@ -156,9 +198,13 @@ PaginationScrollView::PaginationScrollView(QWidget *parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new PaginationScrollBar(Qt::Vertical));
     // Dragging is ours; the application's kinetic drag would fight it.
     setProperty("zuvoNoDragScroll", true);
+    // The content paints the page background itself: an opaque viewport lets a scroll move the
+    // pixels already drawn and repaint only the strip that comes into view.
     viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     watch(viewport());
     verticalScrollBar()->setSingleStep(40);
 }
@@ -224,10 +270,17 @@ void PaginationScrollView::resizeEvent(QResizeEvent *event)
     relayout();
 }
 
-void PaginationScrollView::scrollContentsBy(int, int)
+void PaginationScrollView::scrollContentsBy(int dx, int dy)
 {
+    // Moves the children with the pixels; the layout then only adds and drops cells at the edges.
+    viewport()->scroll(dx, dy);
     relayout();
     emit scrollNotification();
+}
+
+void PaginationScrollView::paintEvent(QPaintEvent *event)
+{
+    QPainter(viewport()).fillRect(event->rect(), StyledCVontext(this).colors().background());
 }
 
 bool PaginationScrollView::viewportEvent(QEvent *event)

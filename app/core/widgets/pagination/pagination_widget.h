@@ -133,7 +133,8 @@ private:
 };
 
 // The scroll view of the content: places the slivers' visible parts, scrolls with the wheel and
-// by dragging with the mouse anywhere on its content.
+// by dragging with the mouse anywhere on its content. It paints the page background under its
+// content, so it belongs on the page background.
 class PaginationScrollView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -159,6 +160,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
