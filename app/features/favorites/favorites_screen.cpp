@@ -210,7 +210,7 @@ void FavoritesScreen::buildAppBar()
     }
     auto *appBar = new ZuvoAppBar(std::move(bar), this);
     if (m_appBar) {
-        m_column->replaceWidget(m_appBar, appBar);
+        delete m_column->replaceWidget(m_appBar, appBar);
         m_appBar->deleteLater();
     } else {
         m_column->insertWidget(0, appBar);

@@ -590,7 +590,7 @@ void SearchScreen::rebuildTexts()
     appBar->setFixedHeight(dynamic_cast<const LargeInsets *>(&context.insets()) ? 64 : 56);
     auto *column = static_cast<QVBoxLayout *>(layout());
     if (m_appBar) {
-        column->replaceWidget(m_appBar, appBar);
+        delete column->replaceWidget(m_appBar, appBar);
         m_appBar->deleteLater();
     } else {
         column->insertWidget(0, appBar);
