@@ -1,6 +1,8 @@
 #include "core/utils/async_primitives.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -51,7 +53,7 @@ TEST(AsyncMutex, SerialisesCriticalSectionsInArrivalOrder)
     tasks.push_back(critical(&mutex, &log, "c", 5));
     EXPECT_EQ(mutex.waiting(), 2);
     QCoro::waitFor(all(std::move(tasks)));
-    EXPECT_EQ(log, (QStringList{ "a in", "a out", "b in", "b out", "c in", "c out" }));
+    EXPECT_EQ(log, (QStringList { "a in", "a out", "b in", "b out", "c in", "c out" }));
     EXPECT_FALSE(mutex.isLocked());
 }
 
@@ -111,8 +113,8 @@ TEST(SharedTask, EveryWaiterGetsTheWholeValueOfAMovableType)
 
 namespace {
 
-QCoro::Task<void> take(PermitPool *pool, std::vector<PermitPool::Permit> *held, QStringList *order,
-    QString name)
+QCoro::Task<void> take(
+    PermitPool *pool, std::vector<PermitPool::Permit> *held, QStringList *order, QString name)
 {
     PermitPool::Permit permit = co_await pool->acquire();
     *order << name;
@@ -176,3 +178,58 @@ TEST(AsyncEvent, WaitersResumeOnceSetAndLateWaitersPassAtOnce)
     QCoro::waitFor(std::move(late));
     EXPECT_TRUE(event.isSet());
 }
+
+namespace {
+
+class SignalWaitSender : public QObject
+{
+    Q_OBJECT
+signals:
+    void value(int number);
+};
+
+} // namespace
+
+// A second emission, or the time-out in the same turn of the loop as the signal, reaches a wait
+// that has already ended: it must not resume it again (ASan sees the stale resume).
+TEST(NextSignal, TheFirstOfSignalTimeOutAndSenderEndSettlesTheWaitOnce)
+{
+    using namespace std::chrono_literals;
+    {
+        SignalWaitSender sender;
+        auto wait = nextSignal(&sender, &SignalWaitSender::value);
+        emit sender.value(1);
+        emit sender.value(2);
+        const auto got = QCoro::waitFor(std::move(wait));
+        ASSERT_TRUE(got);
+        EXPECT_EQ(std::get<0>(*got), 1);
+        emit sender.value(3);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    {
+        SignalWaitSender sender;
+        auto wait = nextSignal(&sender, &SignalWaitSender::value, 1ms);
+        QElapsedTimer due;
+        due.start();
+        while (!due.hasExpired(20)) { } // the timer is due before the loop runs again
+        emit sender.value(4);
+        const auto got = QCoro::waitFor(std::move(wait));
+        if (got)
+            EXPECT_EQ(std::get<0>(*got), 4);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    {
+        SignalWaitSender sender;
+        EXPECT_FALSE(QCoro::waitFor(nextSignal(&sender, &SignalWaitSender::value, 10ms)));
+    }
+    {
+        auto *sender = new SignalWaitSender;
+        auto wait = nextSignal(sender, &SignalWaitSender::value);
+        delete sender;
+        EXPECT_FALSE(QCoro::waitFor(std::move(wait)));
+    }
+}
+
+#include "async_primitives_test.moc"

@@ -1,3 +1,4 @@
+#include "core/utils/async_primitives.h"
 #include "profile/profile_fixture.h"
 
 #include "core/desktop/file_picker.h"
@@ -50,7 +51,7 @@ protected:
     QWidget root;
 };
 
-// A file dialog the test answers when it likes (one path, carried by an object-name change).
+// A file dialog the test answers when it likes (one path).
 class HeldPicker : public IFilePicker
 {
 public:
@@ -58,12 +59,17 @@ public:
     {
         asked = request;
         ++opened;
-        const auto changed = co_await qCoro(&signal, &QObject::objectNameChanged);
-        const QString file = std::get<0>(changed);
+        co_await qCoro(&signal, &detail::AsyncSignal::fired);
+        const QString file = answered;
         co_return QStringList { file };
     }
-    void answer(const QString &file) { signal.setObjectName(file); }
-    QObject signal;
+    void answer(const QString &file)
+    {
+        answered = file;
+        emit signal.fired();
+    }
+    detail::AsyncSignal signal;
+    QString answered;
     FilePickRequest asked;
     int opened = 0;
 };

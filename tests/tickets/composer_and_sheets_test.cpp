@@ -137,6 +137,7 @@ protected:
         repository = std::make_shared<ScriptedTicketRepository>();
         bloc = std::make_shared<TicketBloc>(repository);
     }
+    void TearDown() override { repository->endUnanswered(); }
 
     template <typename Sheet> Sheet *open(QCoro::Task<void> task, NoticeRoot &on)
     {

@@ -143,6 +143,7 @@ protected:
         screen = new CreateTicketScreen(bloc, [this] { return &picker; });
         root.pushPage(screen);
     }
+    void TearDown() override { repository->endUnanswered(); }
 
     void type(const QString &subject, const QString &message, const QStringList &attachments)
     {

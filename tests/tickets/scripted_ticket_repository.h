@@ -4,7 +4,9 @@
 
 #include <QCoroSignal>
 #include <QObject>
+#include <QTest>
 #include <QVariant>
+#include <algorithm>
 #include <any>
 
 namespace zuvo::test {
@@ -17,6 +19,8 @@ public:
     QStringList arguments;
     std::any result;
     bool answered = false;
+    bool awaited = false;
+    bool ended = false;
 
     template <typename T> void answer(DataState<T> value)
     {
@@ -45,6 +49,22 @@ public:
             if ((*it)->kind == kind)
                 return *it;
         return nullptr;
+    }
+    // Fails every call still waiting and lets its waiter run on, so that no handler is left
+    // suspended past the test (the holder is still alive when the fixture calls this).
+    void endUnanswered()
+    {
+        for (const auto &call : std::as_const(calls)) {
+            if (!call->answered) {
+                call->ended = true;
+                call->answered = true;
+                emit call->released();
+            }
+        }
+        QTest::qWaitFor([this] {
+            return std::none_of(
+                calls.cbegin(), calls.cend(), [](const auto &call) { return call->awaited; });
+        });
     }
     int count(const QString &kind) const
     {
@@ -99,8 +119,14 @@ private:
     template <typename T>
     static QCoro::Task<DataState<T>> wait(std::shared_ptr<PendingTicketCall> call)
     {
-        if (!call->answered)
+        if (!call->answered) {
+            call->awaited = true;
             co_await qCoro(call.get(), &PendingTicketCall::released);
+            call->awaited = false;
+        }
+        if (call->ended)
+            co_return DataState<T>::failure(ZuvoException::custom(
+                QString::fromLatin1("test ended"), QString::fromLatin1("test ended")));
         co_return std::any_cast<DataState<T>>(call->result);
     }
 };

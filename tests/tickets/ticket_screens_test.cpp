@@ -40,6 +40,7 @@ class TicketScreensTest : public ::testing::Test
 {
 protected:
     void settle() { QApplication::processEvents(); }
+    void TearDown() override { repository->endUnanswered(); }
     std::shared_ptr<ScriptedTicketRepository> repository
         = std::make_shared<ScriptedTicketRepository>();
     std::shared_ptr<TicketBloc> bloc = std::make_shared<TicketBloc>(repository);

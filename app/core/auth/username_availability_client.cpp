@@ -2,9 +2,9 @@
 
 #include "constants/app_constant.h"
 #include "core/network/service_origin.h"
+#include "core/utils/async_primitives.h"
 #include "core/utils/failure_text.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QNetworkRequest>
 #include <QWebSocket>
@@ -61,11 +61,11 @@ QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
         co_return;
     if (m_opening) {
         // The opener always settles, at the latest at its own time-out.
-        const auto ok
-            = co_await qCoro(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout * 2);
+        const auto ok = co_await nextSignal(
+            this, &UsernameAvailabilityClient::openingFinished, m_openTimeout * 2);
         if (!self)
             co_return;
-        if (!ok || !*ok)
+        if (!ok || !std::get<0>(*ok))
             throw std::runtime_error("username availability socket could not be opened");
         co_return;
     }
@@ -88,11 +88,11 @@ QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
     // The socket writes its own Host line, so only the address goes through the service seam.
     socket->open(QNetworkRequest(rewriteForServiceOrigin(socketUrl())));
     const auto ok
-        = co_await qCoro(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout);
+        = co_await nextSignal(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout);
     if (!self)
         co_return;
     m_opening = false;
-    if (!ok || !*ok || m_disposed) {
+    if (!ok || !std::get<0>(*ok) || m_disposed) {
         QObject::disconnect(socket, nullptr, this, nullptr);
         if (!ok)
             emit openingFinished(false); // the time-out settles the waiters too

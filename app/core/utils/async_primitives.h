@@ -6,10 +6,15 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace zuvo {
 
@@ -32,8 +37,12 @@ public:
     {
     public:
         Permit() = default;
-        explicit Permit(PermitPool *pool) : m_pool(pool) { }
-        Permit(Permit &&other) noexcept : m_pool(std::exchange(other.m_pool, nullptr)) { }
+        explicit Permit(PermitPool *pool)
+            : m_pool(pool)
+        { }
+        Permit(Permit &&other) noexcept
+            : m_pool(std::exchange(other.m_pool, nullptr))
+        { }
         Permit &operator=(Permit &&other) noexcept
         {
             if (this != &other) {
@@ -56,7 +65,9 @@ public:
         PermitPool *m_pool = nullptr;
     };
 
-    explicit PermitPool(int permits) : m_available(permits) { }
+    explicit PermitPool(int permits)
+        : m_available(permits)
+    { }
     PermitPool(const PermitPool &) = delete;
     PermitPool &operator=(const PermitPool &) = delete;
 
@@ -89,7 +100,9 @@ private:
 class AsyncEvent
 {
 public:
-    AsyncEvent() : m_signal(std::make_shared<detail::AsyncSignal>()) { }
+    AsyncEvent()
+        : m_signal(std::make_shared<detail::AsyncSignal>())
+    { }
 
     void set();
     bool isSet() const { return *m_set; }
@@ -101,8 +114,7 @@ private:
 };
 
 // Runs one task once; every get() awaits the same result or rethrows the same failure.
-template<typename T>
-class SharedTask
+template <typename T> class SharedTask
 {
     struct State
     {
@@ -114,7 +126,8 @@ class SharedTask
 
 public:
     SharedTask() = default;
-    explicit SharedTask(QCoro::Task<T> task) : m_state(std::make_shared<State>())
+    explicit SharedTask(QCoro::Task<T> task)
+        : m_state(std::make_shared<State>())
     {
         (void)run(m_state, std::move(task));
     }
@@ -149,5 +162,54 @@ private:
 
     std::shared_ptr<State> m_state;
 };
+
+namespace detail {
+template <typename... Values> struct SignalWait
+{
+    AsyncSignal relay;
+    QTimer timer;
+    std::optional<std::tuple<Values...>> result;
+    bool settled = false;
+
+    // Lambdas stay out of the coroutine body below.
+    template <typename Sender, typename Signal>
+    void arm(Sender *sender, Signal signal, std::chrono::milliseconds timeout)
+    {
+        QObject::connect(sender, signal, &relay, [this](const Values &...values) {
+            if (std::exchange(settled, true))
+                return;
+            result.emplace(values...);
+            emit relay.fired();
+        });
+        const auto giveUp = [this] {
+            if (!std::exchange(settled, true))
+                emit relay.fired();
+        };
+        QObject::connect(&timer, &QTimer::timeout, &relay, giveUp);
+        QObject::connect(sender, &QObject::destroyed, &relay, giveUp);
+        timer.setSingleShot(true);
+        if (timeout.count() >= 0)
+            timer.start(timeout);
+    }
+};
+} // namespace detail
+
+// The next emission of the sender's signal, or nothing when the time (if any) runs out or the
+// sender goes away first. QCoro's own signal wait still hears emissions queued before it ended
+// (a second emission, or the signal beside its time-out in one turn of the loop) and resumes
+// through the finished wait; here the first of them settles it, and the relay that hears the
+// rest goes with the wait.
+template <typename Sender, typename Owner, typename... Args>
+QCoro::Task<std::optional<std::tuple<std::remove_cvref_t<Args>...>>> nextSignal(Sender *sender,
+    void (Owner::*signal)(Args...),
+    std::chrono::milliseconds timeout = std::chrono::milliseconds(-1))
+{
+    static_assert(std::is_base_of_v<Owner, Sender>);
+    auto wait = std::make_unique<detail::SignalWait<std::remove_cvref_t<Args>...>>();
+    wait->arm(sender, signal, timeout);
+    co_await qCoro(&wait->relay, &detail::AsyncSignal::fired);
+    auto result = std::move(wait->result);
+    co_return result;
+}
 
 } // namespace zuvo

@@ -5,6 +5,7 @@
 #include "core/desktop/platform_services.h"
 #include "core/network/service_origin.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QDebug>
@@ -32,6 +33,27 @@ std::unique_ptr<ImageFileCache> &sharedSlot()
 {
     static std::unique_ptr<ImageFileCache> cache;
     return cache;
+}
+
+// Calls still running inside any cache, also past the cache's end.
+int imageCacheCallsInside = 0;
+
+struct ImageCacheCall
+{
+    ImageCacheCall() { ++imageCacheCallsInside; }
+    ~ImageCacheCall() { --imageCacheCallsInside; }
+    ImageCacheCall(const ImageCacheCall &) = delete;
+    ImageCacheCall &operator=(const ImageCacheCall &) = delete;
+};
+
+// The process-wide cache ends with the application, not after it: its network manager needs the
+// application, and the calls it ends resume on later turns of the loop, which must still run for
+// their frames to be freed.
+void closeSharedImageCache()
+{
+    sharedSlot().reset();
+    for (int round = 0; round < 100 && imageCacheCallsInside > 0; ++round)
+        QCoreApplication::sendPostedEvents();
 }
 
 QByteArray readWholeFile(const QString &path)
@@ -104,6 +126,11 @@ ImageFileCache &ImageFileCache::shared()
     auto &slot = sharedSlot();
     if (!slot)
         slot = std::make_unique<ImageFileCache>(ImageCacheConfig::defaults());
+    static const bool closesWithApplication = [] {
+        qAddPostRoutine(closeSharedImageCache);
+        return true;
+    }();
+    (void)closesWithApplication;
     return *slot;
 }
 
@@ -111,8 +138,10 @@ void ImageFileCache::resetShared(std::optional<ImageCacheConfig> config)
 {
     auto &slot = sharedSlot();
     slot.reset();
-    if (config)
+    if (config) {
         slot = std::make_unique<ImageFileCache>(std::move(*config));
+        (void)shared();
+    }
 }
 
 qint64 ImageFileCache::nowMs() const
@@ -156,6 +185,7 @@ QCoro::Task<void> ImageFileCache::ensureLoaded()
 
 QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)
 {
+    const ImageCacheCall call;
     QPointer self(this);
     co_await ensureLoaded();
     if (!self)
@@ -181,6 +211,7 @@ QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)
 
 QCoro::Task<std::optional<QString>> ImageFileCache::fileForKey(QString key)
 {
+    const ImageCacheCall call;
     QPointer self(this);
     co_await ensureLoaded();
     if (!self || !m_entries.contains(key))
@@ -190,6 +221,7 @@ QCoro::Task<std::optional<QString>> ImageFileCache::fileForKey(QString key)
 
 QCoro::Task<void> ImageFileCache::removeEntry(QString key)
 {
+    const ImageCacheCall call;
     QPointer self(this);
     co_await ensureLoaded();
     if (!self)
@@ -205,6 +237,7 @@ QCoro::Task<void> ImageFileCache::removeEntry(QString key)
 
 QCoro::Task<void> ImageFileCache::flush()
 {
+    const ImageCacheCall call;
     QPointer self(this);
     co_await ensureLoaded();
     if (!self)
@@ -244,6 +277,7 @@ void ImageFileCache::releaseSlot()
 
 QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
 {
+    const ImageCacheCall call;
     QPointer self(this);
     co_await acquireSlot();
     ++m_downloadsStarted;

@@ -1,6 +1,7 @@
 #include "core/widgets/zuvo_bottom_sheet.h"
 
 #include "core/extension/extensions.h"
+#include "core/utils/async_primitives.h"
 #include "core/widgets/navigation_hook.h"
 #include "style/control_styles.h"
 
@@ -306,9 +307,11 @@ QCoro::Task<std::optional<QVariant>> showZuvoModalBottomSheetValue(
     if (!guard || sheet->isFinished())
         co_return std::nullopt;
     sheet->setFocus(Qt::PopupFocusReason);
-    const auto [result, hasResult] = co_await qCoro(sheet, &ZuvoBottomSheet::finished);
-    if (!hasResult)
+    // A sheet that goes with its window without finishing ends the wait too.
+    const auto ended = co_await nextSignal(sheet, &ZuvoBottomSheet::finished);
+    if (!ended || !std::get<1>(*ended))
         co_return std::nullopt;
+    QVariant result = std::get<0>(*ended);
     co_return result;
 }
 

@@ -279,7 +279,7 @@ void EpisodesScreen::applyTexts()
     bar.showBack = true;
     bar.isGlass = true;
     auto *fresh = new ZuvoAppBar(std::move(bar), this);
-    layout()->replaceWidget(m_appBar, fresh);
+    delete layout()->replaceWidget(m_appBar, fresh);
     delete m_appBar;
     m_appBar = fresh;
     m_kind->setText(kindLabel());

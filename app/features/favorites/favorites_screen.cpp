@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/session/auth_manager.h"
+#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
 #include "core/widgets/anime_grid/anime_grid_animation_tracker.h"
 #include "core/widgets/anime_grid/anime_grid_item.h"
@@ -209,7 +210,7 @@ void FavoritesScreen::buildAppBar()
     }
     auto *appBar = new ZuvoAppBar(std::move(bar), this);
     if (m_appBar) {
-        m_column->replaceWidget(m_appBar, appBar);
+        delete m_column->replaceWidget(m_appBar, appBar);
         m_appBar->deleteLater();
     } else {
         m_column->insertWidget(0, appBar);
@@ -330,7 +331,7 @@ QCoro::Task<void> FavoritesScreen::refresh()
     bloc->add(FavoriteRefreshEvent { StyledCVontext(this).languageCode() });
     // The indicator stops with the first later state that is not refreshing.
     do {
-        co_await qCoro(bloc.get(), &BlocBase::changed);
+        co_await nextSignal(bloc.get(), &BlocBase::changed);
         if (!self)
             co_return;
     } while (bloc->state().refreshing);

@@ -4,6 +4,7 @@
 #include "core/extension/extensions.h"
 #include "core/model/user_response_model.h"
 #include "core/session/auth_manager.h"
+#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/pagination/zuvo_sliver.h"
@@ -406,7 +407,7 @@ QCoro::Task<void> HomeScreen::refresh()
     bloc->add(HomeGetAnimeEvent { StyledCVontext(this).languageCode(), true });
     // The indicator spins until a load ends.
     while (bloc->state().refreshing) {
-        co_await qCoro(bloc.get(), &BlocBase::changed);
+        co_await nextSignal(bloc.get(), &BlocBase::changed);
         if (!self)
             co_return;
     }

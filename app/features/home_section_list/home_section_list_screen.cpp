@@ -1,6 +1,7 @@
 #include "features/home_section_list/home_section_list_screen.h"
 
 #include "core/extension/extensions.h"
+#include "core/utils/async_primitives.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
@@ -96,7 +97,7 @@ QCoro::Task<void> HomeSectionListScreen::refresh()
     bloc->add(HomeSectionListRefreshEvent {});
     // The indicator stops with the first later state that is not refreshing.
     do {
-        co_await qCoro(bloc.get(), &BlocBase::changed);
+        co_await nextSignal(bloc.get(), &BlocBase::changed);
         if (!self)
             co_return;
     } while (bloc->state().refreshing);

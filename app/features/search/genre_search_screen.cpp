@@ -1,6 +1,7 @@
 #include "features/search/genre_search_screen.h"
 
 #include "core/extension/extensions.h"
+#include "core/utils/async_primitives.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
@@ -138,7 +139,7 @@ QCoro::Task<void> GenreSearchScreen::refresh()
     bloc->add(SearchRefreshEvent { QString(), languageCode() });
     // Ends with the first state that is not refreshing; at once when the holder turned it down.
     while (bloc->state().refreshing && !bloc->isClosed()) {
-        co_await qCoro(bloc.get(), &BlocBase::changed);
+        co_await nextSignal(bloc.get(), &BlocBase::changed);
         if (!self)
             co_return;
     }

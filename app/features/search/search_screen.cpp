@@ -1,6 +1,7 @@
 #include "features/search/search_screen.h"
 
 #include "core/extension/extensions.h"
+#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
 #include "core/widgets/anime_grid/anime_grid_animation_tracker.h"
 #include "core/widgets/anime_grid/anime_grid_item.h"
@@ -589,7 +590,7 @@ void SearchScreen::rebuildTexts()
     appBar->setFixedHeight(dynamic_cast<const LargeInsets *>(&context.insets()) ? 64 : 56);
     auto *column = static_cast<QVBoxLayout *>(layout());
     if (m_appBar) {
-        column->replaceWidget(m_appBar, appBar);
+        delete column->replaceWidget(m_appBar, appBar);
         m_appBar->deleteLater();
     } else {
         column->insertWidget(0, appBar);
@@ -755,7 +756,7 @@ QCoro::Task<void> SearchScreen::refresh()
     // The indicator stops with the first state that is not refreshing (at once when the holder
     // turned the refresh down).
     while (bloc->state().refreshing && !bloc->isClosed()) {
-        co_await qCoro(bloc.get(), &BlocBase::changed);
+        co_await nextSignal(bloc.get(), &BlocBase::changed);
         if (!self)
             co_return;
     }

@@ -169,7 +169,7 @@ void DownloadLocalAnimeDetailScreen::render(bool force)
         }
     }
     if (m_content) {
-        m_layout->replaceWidget(m_content, content);
+        delete m_layout->replaceWidget(m_content, content);
         m_content->deleteLater();
     } else {
         m_layout->addWidget(content);

@@ -225,7 +225,7 @@ void DownloadLocalScreen::rebuildBar()
     bar.trailing = trailing;
     auto *fresh = new ZuvoAppBar(std::move(bar), this);
     if (m_bar) {
-        m_layout->replaceWidget(m_bar, fresh);
+        delete m_layout->replaceWidget(m_bar, fresh);
         delete m_bar;
     } else {
         m_layout->insertWidget(0, fresh);
@@ -296,7 +296,7 @@ void DownloadLocalScreen::render(bool force)
         body = scroll;
     }
     if (m_body) {
-        m_layout->replaceWidget(m_body, body);
+        delete m_layout->replaceWidget(m_body, body);
         m_body->deleteLater();
     } else {
         m_layout->addWidget(body, 1);

@@ -37,9 +37,10 @@ IPlaybackModule &PlaybackModuleLoader::module()
         return *m_module;
     if (m_failure)
         throw std::runtime_error(m_failure->toStdString());
-    // Kept loaded for the life of the process: engines and views made by it may live until exit.
+    // Kept loaded for the life of the process, past Qt's unloading at exit too: engines and views
+    // made by it may live until exit.
     QLibrary library(libraryPath());
-    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint | QLibrary::PreventUnloadHint);
     IPlaybackModule *module = nullptr;
     if (!library.load()) {
         m_failure = QStringLiteral("the video playback engine could not be loaded: ")

@@ -2,9 +2,9 @@
 
 #include "constants/app_constant.h"
 #include "core/network/http_types.h"
+#include "core/utils/async_primitives.h"
 #include "share/ping/data/datasource/ping_datasource.h"
 
-#include <QCoroSignal>
 #include <QObject>
 #include <QUrl>
 #include <stdexcept>
@@ -94,7 +94,7 @@ QCoro::Task<DataState<PingTable>> PingRepositoryIMPL::checkPing(QStringList mirr
             probe(datasource, state, label, mirrorAddress(label, url)); // runs on by itself
         if (state->finished < state->total) {
             const auto limit = m_limitPerMirror * std::max<qsizetype>(mirrors.size(), 1);
-            co_await qCoro(&state->notifier, &ProbeNotifier::allFinished, limit);
+            co_await nextSignal(&state->notifier, &ProbeNotifier::allFinished, limit);
         }
         // A probe still running at the limit has failed like any other: it is stopped and dropped.
         state->closed = true;
