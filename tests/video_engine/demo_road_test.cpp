@@ -153,7 +153,10 @@ TEST_F(DemoRoadTest, FromTheDetailPageThroughAnEpisodeToItsEndAndBack)
         << " body " << (detail ? int(detail->body()) : -1);
     auto *watchNow = detail->findChild<QWidget *>(QStringLiteral("watchNow"));
     ASSERT_TRUE(watchNow);
-    QTest::mouseClick(watchNow, Qt::LeftButton);
+    // By keyboard: the page's drag-to-scroll gesture re-delivers a delayed press to whatever
+    // window is at its screen position, which on the X server the parallel tests share can be
+    // another test's window.
+    QTest::keyClick(watchNow, Qt::Key_Return);
 
     EpisodesScreen *list = nullptr;
     ASSERT_TRUE(demoRoadWait([&] {
