@@ -1,13 +1,11 @@
 #include "style/app_fonts.h"
 
-#include <QApplication>
+#include "core/widgets/after_first_paint.h"
+
 #include <QDebug>
 #include <QDir>
-#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
-#include <QTimer>
-#include <QWidget>
 
 namespace zuvo {
 
@@ -46,42 +44,6 @@ bool firstScreenFace(const QString &fileName)
         || fileName == QLatin1String("Montserrat-Bold.ttf");
 }
 
-// Waits for the first paint of the root or anything in it while on screen (an off-screen grab
-// does not count). Watches the whole application: a root covered by opaque children gets none.
-class AfterFirstPaint : public QObject
-{
-public:
-    AfterFirstPaint(QWidget *root, QString assetsDir)
-        : QObject(root)
-        , m_root(root)
-        , m_assetsDir(std::move(assetsDir))
-    {
-        qApp->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && !m_done) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget->isVisible() && (widget == m_root || m_root->isAncestorOf(widget))) {
-                m_done = true;
-                qApp->removeEventFilter(this);
-                // After the frame is out: registering fonts invalidates the font caches it used.
-                QTimer::singleShot(0, this, [this] {
-                    loadAppFonts(m_assetsDir);
-                    deleteLater();
-                });
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget *m_root;
-    QString m_assetsDir;
-    bool m_done = false;
-};
-
 } // namespace
 
 int loadAppFonts(const QString &assetsDir)
@@ -96,7 +58,8 @@ int loadFirstScreenFonts(const QString &assetsDir)
 
 void loadAppFontsAfterFirstPaint(QWidget *root, const QString &assetsDir)
 {
-    new AfterFirstPaint(root, assetsDir);
+    // After the frame is out: registering fonts invalidates the font caches it used.
+    runAfterFirstPaint(root, [assetsDir] { loadAppFonts(assetsDir); });
 }
 
 } // namespace zuvo

@@ -1,5 +1,6 @@
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/widgets/after_first_paint.h"
 #include "engine/channels.h"
 #include "engine/engine.h"
 #include "features/player/bloc/playback_module_loader.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 #include <memory>
@@ -289,32 +289,6 @@ protected:
         QString fatal;
     };
 
-    // Notes the first paint on the shown window, as the host reveals it after the first frame.
-    class ScreenPaintWatch : public QObject
-    {
-    public:
-        ScreenPaintWatch(QWidget *window, std::function<void()> onPaint)
-            : m_window(window)
-            , m_onPaint(std::move(onPaint))
-        {
-            qApp->installEventFilter(this);
-        }
-        ~ScreenPaintWatch() override { qApp->removeEventFilter(this); }
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            if (event->type() == QEvent::Paint && widget && widget->window() == m_window
-                && m_window->isVisible() && std::exchange(m_onPaint, nullptr))
-                QTimer::singleShot(0, this, [this, done = m_done] { done(); });
-            return false;
-        }
-        std::function<void()> m_done;
-
-    private:
-        QWidget *m_window;
-        std::function<void()> m_onPaint;
-    };
-
     Outcome startWithAssets(const QString &assets)
     {
         // Whatever an earlier test of this process loaded or failed to load.
@@ -328,11 +302,11 @@ protected:
         Engine engine(project, view);
         engine.setNextFrameCallback([&window] { window.show(); });
         Outcome outcome;
-        ScreenPaintWatch watch(&window, [] {});
-        watch.m_done = [&] {
+        // The first paint on the shown window, as the host reveals it after the first frame.
+        runAfterFirstPaint(&window, [&] {
             outcome.order << QStringLiteral("on screen");
             outcome.mappedOnScreen = libmpvMapped();
-        };
+        });
         QObject::connect(&engine, &Engine::firstFrameDrawn, [&] {
             outcome.order << QStringLiteral("first frame");
             outcome.mappedAtFirstFrame = libmpvMapped();

@@ -6,6 +6,7 @@
 #include "core/extension/extensions.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
+#include "core/widgets/after_first_paint.h"
 #include "core/widgets/hyper_text.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_assets.h"
@@ -302,6 +303,9 @@ SplashScreen::SplashScreen(
 
     connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
     rebuildStateArea();
+    // After the first frame on screen: the check's request readies the network and TLS
+    // libraries, which would hold the first picture back.
+    runAfterFirstPaint(this, [this] { sendCheck(); });
 }
 
 SplashScreen::~SplashScreen()
@@ -507,15 +511,6 @@ void SplashScreen::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(
         rect(), StyledCVontext(this).isDarkMode() ? QColor(0x0A, 0x0A, 0x0F) : QColor(Qt::white));
-    // After the first frame on screen (a hidden rendering does not count): the check's request
-    // readies the network and TLS libraries, which would hold the first picture back.
-    if (!isVisible() || std::exchange(m_checkScheduled, true))
-        return;
-    QPointer<SplashScreen> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->sendCheck();
-    });
 }
 
 void SplashScreen::changeEvent(QEvent *event)

@@ -107,7 +107,6 @@ private:
     QString m_image;
     int m_counter = kCountdownStart;
     bool m_navigated = false;
-    bool m_checkScheduled = false;
     SplashPictureFrame *m_frame = nullptr;
     HyperText *m_title = nullptr;
     QWidget *m_stateArea = nullptr;
