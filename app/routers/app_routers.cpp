@@ -177,11 +177,6 @@ namespace {
 
 using Arguments = RoutePlaceholderPage::Arguments;
 
-QString flag(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
 QString describeUser(const std::optional<UserModel> &user)
 {
     return user ? user->username + QStringLiteral(" #") + QString::number(user->id)

@@ -215,8 +215,9 @@ TEST(NextSignal, TheFirstOfSignalTimeOutAndSenderEndSettlesTheWaitOnce)
         while (!due.hasExpired(20)) { } // the timer is due before the loop runs again
         emit sender.value(4);
         const auto got = QCoro::waitFor(std::move(wait));
-        if (got)
+        if (got) {
             EXPECT_EQ(std::get<0>(*got), 4);
+        }
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }

@@ -348,8 +348,9 @@ TEST_F(PreallocatedTransfers, ACommittedFileIsKeptWhenStoringTheCompletionFails)
         const DownloadTaskModel done = runToEnd(id);
         EXPECT_EQ(done.status, DownloadStatusEnum::completed) << engine;
         EXPECT_EQ(contents(done.savePath), whole);
-        if (engine == 2)
+        if (engine == 2) {
             EXPECT_EQ(files->requests(path), before) << "recovered without a request";
+        }
         manager.reset();
     }
 }

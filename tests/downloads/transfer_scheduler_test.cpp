@@ -248,8 +248,9 @@ TEST_F(TransferScheduling, FreeSpaceMustExceedTheNeedAndTheMargin)
         pending("e1", "/s.mp4");
         const DownloadTaskModel ended = runToEnd("e1");
         EXPECT_EQ(ended.status, c.status) << c.megabytes;
-        if (c.status == DownloadStatusEnum::failed)
+        if (c.status == DownloadStatusEnum::failed) {
             EXPECT_EQ(ended.lastError, "no_space");
+        }
         wait(manager->deleteTask("e1"));
     }
 }

@@ -76,11 +76,6 @@ QWidget *shell(int tab)
     return new MainWrapperScreen(tab, std::nullopt, services);
 }
 
-QWidget *plain()
-{
-    return new QWidget;
-}
-
 } // namespace
 
 std::vector<Entry> shellEntries()
