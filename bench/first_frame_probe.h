@@ -1,11 +1,12 @@
 #pragma once
 // Runs a program that reports its first frame (host/first_frame_report.h) and measures the time
 // from its start to that line, with the peak resident size the program read at that moment.
+#include "bench_report.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -71,10 +72,6 @@ inline std::optional<FirstFramePair> medianFirstFrames(
             peaks[which].push_back(frame->peakMiB);
         }
     }
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
     return FirstFramePair { { median(times[0]), median(peaks[0]) },
         { median(times[1]), median(peaks[1]) } };
 }

@@ -41,12 +41,6 @@ QCoro::Task<QVariant> accept(QString, QVariant)
     co_return QVariant(true);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? -1 : values[values.size() / 2];
-}
-
 // One push of the player route to its first rendered frame, in milliseconds.
 double pushToFirstFrame(AppRouter *router, const QString &clip)
 {
@@ -136,8 +130,8 @@ int main(int argc, char **argv)
         ours.push_back(pushToFirstFrame(router, clip));
         floor.push_back(mpvFirstFrame(clip));
     }
-    const double zuvo = median(ours);
-    const double mpv = median(floor);
+    const double zuvo = bench::median(ours);
+    const double mpv = bench::median(floor);
     if (zuvo <= 0 || mpv <= 0)
         return 1;
     zuvo::bench::report("player_first_frame", zuvo, mpv, "ms");
