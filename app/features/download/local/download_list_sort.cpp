@@ -1,5 +1,7 @@
 #include "features/download/local/download_list_sort.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace zuvo {
@@ -169,6 +171,18 @@ QList<DownloadListSortMode> downloadEpisodeSortModes()
     return { DownloadListSortMode::addedOrder, DownloadListSortMode::seasonEpisodeAsc,
         DownloadListSortMode::seasonEpisodeDesc, DownloadListSortMode::latestAdded,
         DownloadListSortMode::status };
+}
+
+QCoro::Task<bool> storeSortChoice(
+    DownloadSortStore store, DownloadListSortMode mode, QString failureLine)
+{
+    try {
+        co_await store(mode);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << failureLine + QString::fromUtf8(error.what());
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace zuvo

@@ -15,6 +15,11 @@ namespace zuvo {
 // Stores a chosen order; a failure keeps the screen's current one.
 using DownloadSortStore = std::function<QCoro::Task<void>(DownloadListSortMode mode)>;
 
+// Stores the chosen order; true once stored, false (with `failureLine` and the reason logged)
+// when the store failed.
+QCoro::Task<bool> storeSortChoice(
+    DownloadSortStore store, DownloadListSortMode mode, QString failureLine);
+
 // One anime's tasks by season, in display order.
 using DownloadSeasonGroups = QList<std::pair<qint64, QList<DownloadTaskModel>>>;
 

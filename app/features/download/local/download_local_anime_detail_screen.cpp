@@ -220,14 +220,11 @@ void DownloadLocalAnimeDetailScreen::chooseSort(DownloadListSortMode mode)
 QCoro::Task<void> DownloadLocalAnimeDetailScreen::storeAndSwitch(DownloadListSortMode mode)
 {
     QPointer<DownloadLocalAnimeDetailScreen> self(this);
+    // Copies first: GCC 12 mishandles temporaries inside a co_await operand.
     DownloadSortStore store = m_store;
-    try {
-        co_await store(mode);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Download detail sort failed: " + QString::fromUtf8(error.what());
-        co_return;
-    }
-    if (!self)
+    QString failureLine = QString::fromUtf8("Download detail sort failed: ");
+    const bool stored = co_await storeSortChoice(std::move(store), mode, std::move(failureLine));
+    if (!stored || !self)
         co_return;
     m_mode = mode;
     render(true);

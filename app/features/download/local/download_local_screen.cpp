@@ -17,7 +17,6 @@
 #include "routers/app_router.h"
 #include "style/app_gradient_colors.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -337,14 +336,11 @@ void DownloadLocalScreen::chooseSort(DownloadListSortMode mode)
 QCoro::Task<void> DownloadLocalScreen::storeAndSwitch(DownloadListSortMode mode)
 {
     QPointer<DownloadLocalScreen> self(this);
+    // Copies first: GCC 12 mishandles temporaries inside a co_await operand.
     DownloadSortStore store = m_store;
-    try {
-        co_await store(mode);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Download list sort failed: " + QString::fromUtf8(error.what());
-        co_return;
-    }
-    if (!self)
+    QString failureLine = QString::fromUtf8("Download list sort failed: ");
+    const bool stored = co_await storeSortChoice(std::move(store), mode, std::move(failureLine));
+    if (!stored || !self)
         co_return;
     m_mode = mode;
     m_sort->setCurrent(mode);
