@@ -1,6 +1,7 @@
 #include "features/download/local/download_sort_menu_button.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/themed_menu.h"
 #include "features/download/local/download_list_sort.h"
 
 #include <QEvent>
@@ -53,13 +54,12 @@ QMenu *DownloadSortMenuButton::openMenu()
     if (m_menu)
         m_menu->deleteLater();
     const StyledCVontext ctx(this);
-    const bool persian = ctx.languageCode() == QLatin1String("fa");
-    m_menu = new QMenu(this);
+    const bool persian = isPersian(this);
+    m_menu = newThemedMenu(this,
+        QStringLiteral("QMenu::item { min-height: %1px; padding: 0 16px; }")
+            .arg(kSortMenuItemHeight));
     m_menu->setObjectName(QStringLiteral("downloadSortMenuList"));
-    m_menu->setAttribute(Qt::WA_DeleteOnClose);
     m_menu->setLayoutDirection(ctx.getLocaleDirection());
-    m_menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; padding: 0 16px; }")
-                              .arg(kSortMenuItemHeight));
     for (const DownloadListSortMode mode : offeredModes()) {
         QAction *action = m_menu->addAction(downloadListSortLabel(mode, persian));
         action->setData(int(mode));

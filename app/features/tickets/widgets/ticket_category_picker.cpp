@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/widgets/rtl.h"
+#include "core/widgets/themed_menu.h"
 #include "core/widgets/zuvo_svg.h"
 
 #include <QKeyEvent>
@@ -51,8 +52,7 @@ QMenu *TicketCategoryPicker::openMenu()
 {
     if (!isEnabled())
         return nullptr;
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = newThemedMenu(this);
     menu->setLayoutDirection(layoutDirection());
     const StyledCVontext context(this);
     for (TicketCategory category : ticket_category::values()) {
