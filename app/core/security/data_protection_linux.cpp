@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <openssl/rand.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -104,7 +102,9 @@ QByteArray UserKeyDataProtection::key(bool createIfMissing)
     if (!createIfMissing)
         fail("No usable data-protection key");
     key.resize(keyLength);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), keyLength) != 1)
+    const CryptoLibrary *crypto = cryptoLibrary();
+    if (!crypto
+        || crypto->RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), keyLength) != 1)
         fail("Cannot generate a data-protection key");
     writeKeyFile(m_keyPath, key);
     return key;
@@ -114,10 +114,12 @@ QByteArray UserKeyDataProtection::protect(const QByteArray &plain)
 {
     const QByteArray secret = key(true);
     QByteArray nonce(nonceLength, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), nonceLength) != 1)
+    const CryptoLibrary *crypto = cryptoLibrary();
+    if (!crypto
+        || crypto->RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), nonceLength) != 1)
         fail("Cannot generate a nonce");
 
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    CipherCtx ctx = newCipherCtx();
     QByteArray cipher(plain.size(), '\0');
     QByteArray tag(tagLength, '\0');
     int written = 0;
@@ -125,19 +127,22 @@ QByteArray UserKeyDataProtection::protect(const QByteArray &plain)
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(secret.constData());
     const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
     const bool ok = ctx
-        && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
-        && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
-        && EVP_EncryptUpdate(ctx.get(), nullptr, &written,
+        && crypto->EVP_EncryptInit_ex(
+               ctx.get(), crypto->EVP_aes_256_gcm(), nullptr, nullptr, nullptr)
+            == 1
+        && crypto->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+        && crypto->EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
+        && crypto->EVP_EncryptUpdate(ctx.get(), nullptr, &written,
                reinterpret_cast<const unsigned char *>(kMagic.constData()), int(kMagic.size()))
             == 1
-        && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()), &written,
-               reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()))
+        && crypto->EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()),
+               &written, reinterpret_cast<const unsigned char *>(plain.constData()),
+               int(plain.size()))
             == 1
-        && EVP_EncryptFinal_ex(
+        && crypto->EVP_EncryptFinal_ex(
                ctx.get(), reinterpret_cast<unsigned char *>(cipher.data()) + written, &extra)
             == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, tag.data()) == 1;
+        && crypto->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, tag.data()) == 1;
     if (!ok)
         fail("Encryption failed");
     return kMagic + nonce + cipher + tag;
@@ -148,12 +153,13 @@ QByteArray UserKeyDataProtection::unprotect(const QByteArray &sealed)
     if (sealed.size() < kMagic.size() + nonceLength + tagLength || !sealed.startsWith(kMagic))
         fail("Not data sealed by this protection");
     const QByteArray secret = key(false);
+    const CryptoLibrary *crypto = cryptoLibrary();
     const QByteArray nonce = sealed.mid(kMagic.size(), nonceLength);
     const QByteArray tag = sealed.right(tagLength);
     const QByteArray cipher = sealed.mid(
         kMagic.size() + nonceLength, sealed.size() - kMagic.size() - nonceLength - tagLength);
 
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    CipherCtx ctx = newCipherCtx();
     QByteArray plain(cipher.size(), '\0');
     int written = 0;
     int extra = 0;
@@ -161,17 +167,21 @@ QByteArray UserKeyDataProtection::unprotect(const QByteArray &sealed)
     const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
     QByteArray tagCopy = tag;
     const bool ok = ctx
-        && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
-        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
-        && EVP_DecryptUpdate(ctx.get(), nullptr, &written,
+        && crypto->EVP_DecryptInit_ex(
+               ctx.get(), crypto->EVP_aes_256_gcm(), nullptr, nullptr, nullptr)
+            == 1
+        && crypto->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceLength, nullptr) == 1
+        && crypto->EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
+        && crypto->EVP_DecryptUpdate(ctx.get(), nullptr, &written,
                reinterpret_cast<const unsigned char *>(kMagic.constData()), int(kMagic.size()))
             == 1
-        && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &written,
-               reinterpret_cast<const unsigned char *>(cipher.constData()), int(cipher.size()))
+        && crypto->EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()),
+               &written, reinterpret_cast<const unsigned char *>(cipher.constData()),
+               int(cipher.size()))
             == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tagCopy.data()) == 1
-        && EVP_DecryptFinal_ex(
+        && crypto->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tagCopy.data())
+            == 1
+        && crypto->EVP_DecryptFinal_ex(
                ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &extra)
             == 1;
     if (!ok)

@@ -35,14 +35,16 @@ QByteArray aesGcmOpen(const QByteArray &key, const QByteArray &sealed)
     const int bodyLength = int(sealed.size()) - MediaLinkDecryptor::minimumLength;
     QByteArray tag = sealed.right(MediaLinkDecryptor::tagLength);
 
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    CipherCtx ctx = newCipherCtx();
     if (!ctx)
         throw MediaLinkError("media link cipher unavailable");
-    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(
+    const CryptoLibrary *crypto = cryptoLibrary();
+    if (crypto->EVP_DecryptInit_ex(ctx.get(), crypto->EVP_aes_256_gcm(), nullptr, nullptr, nullptr)
+            != 1
+        || crypto->EVP_CIPHER_CTX_ctrl(
                ctx.get(), EVP_CTRL_GCM_SET_IVLEN, MediaLinkDecryptor::nonceLength, nullptr)
             != 1
-        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr,
+        || crypto->EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr,
                reinterpret_cast<const unsigned char *>(key.constData()), nonce)
             != 1) {
         throw MediaLinkError("media link cipher set-up failed");
@@ -50,17 +52,17 @@ QByteArray aesGcmOpen(const QByteArray &key, const QByteArray &sealed)
     QByteArray plain(bodyLength + MediaLinkDecryptor::tagLength, Qt::Uninitialized);
     int written = 0;
     if (bodyLength > 0
-        && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()), &written,
-               body, bodyLength)
+        && crypto->EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()),
+               &written, body, bodyLength)
             != 1) {
         throw MediaLinkError("media link decryption failed");
     }
-    if (EVP_CIPHER_CTX_ctrl(
+    if (crypto->EVP_CIPHER_CTX_ctrl(
             ctx.get(), EVP_CTRL_GCM_SET_TAG, MediaLinkDecryptor::tagLength, tag.data())
         != 1)
         throw MediaLinkError("media link decryption failed");
     int finalLength = 0;
-    if (EVP_DecryptFinal_ex(
+    if (crypto->EVP_DecryptFinal_ex(
             ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &finalLength)
         != 1) {
         throw MediaLinkError("media link authentication failed");
