@@ -19,6 +19,7 @@
 #include "routers/app_routers.h"
 
 #include <QEvent>
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -69,24 +70,33 @@ QImage blurredShadow(const QColor &color, int blur)
     const qreal straight = kFrameSize / 2.0 - 16;
     const qreal centre = side / 2.0;
     const int half = side / 2;
+    const auto pixelAt = [&](qreal qx, qreal qy) {
+        const qreal ox = std::max(qx, 0.0);
+        const qreal oy = std::max(qy, 0.0);
+        const qreal distance = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - 16;
+        // Layers i >= distance + 0.5 cover the pixel whole, the next one inwards partly.
+        const int whole = std::clamp(steps + 1 - int(std::ceil(distance + 0.5)), 0, steps + 1);
+        const qreal part
+            = whole <= steps ? std::clamp(steps - whole - distance + 0.5, 0.0, 1.0) : 0.0;
+        const qreal alpha = 1 - throughLayers[whole] * (1 - layer * part);
+        return qPremultiply(qRgba(color.red(), color.green(), color.blue(), qRound(alpha * 255)));
+    };
+    // Only the corners need the distance per pixel: beside a straight edge (qx < 0) it is the
+    // row's alone, or deep enough inside that every layer covers the pixel.
+    const int corner = std::min(half, int(std::ceil(centre - straight - 0.5)));
     for (int y = 0; y < half; ++y) {
         auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
         auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(side - 1 - y));
         const qreal qy = centre - (y + 0.5) - straight;
-        for (int x = 0; x < half; ++x) {
-            const qreal qx = centre - (x + 0.5) - straight;
-            const qreal ox = std::max(qx, 0.0);
-            const qreal oy = std::max(qy, 0.0);
-            const qreal distance
-                = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - 16;
-            // Layers i >= distance + 0.5 cover the pixel whole, the next one inwards partly.
-            const int whole = std::clamp(steps + 1 - int(std::ceil(distance + 0.5)), 0, steps + 1);
-            const qreal part
-                = whole <= steps ? std::clamp(steps - whole - distance + 0.5, 0.0, 1.0) : 0.0;
-            const qreal alpha = 1 - throughLayers[whole] * (1 - layer * part);
-            const QRgb pixel = qPremultiply(
-                qRgba(color.red(), color.green(), color.blue(), qRound(alpha * 255)));
+        const auto put = [&](int x, QRgb pixel) {
             top[x] = top[side - 1 - x] = bottom[x] = bottom[side - 1 - x] = pixel;
+        };
+        for (int x = 0; x < corner; ++x)
+            put(x, pixelAt(centre - (x + 0.5) - straight, qy));
+        if (corner < half) {
+            const QRgb edge = pixelAt(centre - (corner + 0.5) - straight, qy);
+            for (int x = corner; x < half; ++x)
+                put(x, edge);
         }
     }
     return image;
@@ -130,6 +140,20 @@ private:
     qreal m_angle = 0;
 };
 
+// The picture decoded at the size the frame shows it: the decoder scales while it reads, which
+// costs a fraction of a full decode, and no frame of the animations scales it again.
+QPixmap frameSizedPicture(const QString &path, const QSizeF &shown)
+{
+    QImageReader reader(path);
+    const QSize full = reader.size();
+    if (full.isValid() && !shown.isEmpty()) {
+        const QSize wanted = QSizeF(full).scaled(shown, Qt::KeepAspectRatioByExpanding).toSize();
+        if (wanted.width() < full.width())
+            reader.setScaledSize(wanted);
+    }
+    return QPixmap::fromImage(reader.read());
+}
+
 } // namespace
 
 QString splashPicture(int index)
@@ -170,7 +194,10 @@ void SplashPictureFrame::setPicture(const QString &assetPath)
         return;
     m_path = assetPath;
     m_previous = m_current;
-    m_current = QPixmap(resolveAssetPath(assetPath));
+    const qreal ratio = devicePixelRatioF();
+    m_current = frameSizedPicture(
+        resolveAssetPath(assetPath), QSizeF(kFrameSize - 8, kFrameSize - 8) * ratio);
+    m_current.setDevicePixelRatio(ratio);
     if (m_crossFade)
         m_crossFade->stop();
     m_fade = m_previous.isNull() ? 1 : 0;
@@ -237,6 +264,8 @@ void SplashPictureFrame::paintEvent(QPaintEvent *)
             inner.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
         p.save();
         p.setOpacity(p.opacity() * opacity);
+        // The entrance animation scales the frame: filtered, the picture keeps its detail.
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
         p.restore();
     };
