@@ -4,6 +4,7 @@
 #include "support/fake_service/fake_routes.h"
 
 #include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QDir>
 #include <QFile>
@@ -132,6 +133,22 @@ TEST_F(HttpClientTest, CancelAbortsAStalledRequest)
     const Outcome again = run(client.get("diag/echo", options));
     ASSERT_TRUE(again.error);
     EXPECT_EQ(again.error->kind, TransportErrorKind::cancel);
+    EXPECT_EQ(service.requests().size(), before);
+}
+
+TEST_F(HttpClientTest, ClosingAtApplicationEndEndsTheManagersAndRefusesLaterRequests)
+{
+    HttpClient client(clientOptions());
+    ASSERT_FALSE(run(client.get("diag/echo")).error);
+    ASSERT_FALSE(client.findChildren<QNetworkAccessManager *>().isEmpty());
+
+    HttpClient::closeAll();
+    // No manager is left to run its thread while the process ends.
+    EXPECT_TRUE(client.findChildren<QNetworkAccessManager *>().isEmpty());
+    const int before = service.requests().size();
+    const Outcome after = run(client.get("diag/echo"));
+    ASSERT_TRUE(after.error);
+    EXPECT_EQ(after.error->kind, TransportErrorKind::cancel);
     EXPECT_EQ(service.requests().size(), before);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/network/service_origin.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QFile>
@@ -246,6 +247,13 @@ QByteArray quoted(const QString &text)
     return '"' + bytes + '"';
 }
 
+// Never freed: a client held by a static may go after any other static.
+QList<HttpClient *> &liveHttpClients()
+{
+    static auto *clients = new QList<HttpClient *>;
+    return *clients;
+}
+
 } // namespace
 
 HttpClient::HttpClient(HttpClientOptions options, QObject *parent)
@@ -253,9 +261,26 @@ HttpClient::HttpClient(HttpClientOptions options, QObject *parent)
     , m_options(std::move(options))
 {
     m_networks.append(new QNetworkAccessManager(this));
+    static const bool closesWithApplication = [] {
+        qAddPostRoutine(&HttpClient::closeAll);
+        return true;
+    }();
+    (void)closesWithApplication;
+    liveHttpClients().append(this);
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient()
+{
+    liveHttpClients().removeOne(this);
+}
+
+void HttpClient::closeAll()
+{
+    for (HttpClient *client : std::as_const(liveHttpClients())) {
+        client->m_closed = true;
+        qDeleteAll(std::exchange(client->m_networks, {}));
+    }
+}
 
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor)
 {
@@ -438,6 +463,9 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     if (request.cancelToken && request.cancelToken->isCancelled())
         throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
                              QStringLiteral("The request was cancelled"));
+    if (m_closed)
+        throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
+                             QString::fromLatin1("The application is closing"));
 
     QNetworkRequest networkRequest(request.url);
     // HTTP/1.1 only: the token-refresh rule reads the reason phrase, which HTTP/2 lacks.

@@ -44,6 +44,11 @@ public:
     explicit HttpClient(HttpClientOptions options, QObject *parent = nullptr);
     ~HttpClient() override;
 
+    // Ends every client's network managers, in flight requests with them; later requests fail
+    // as cancelled. Runs as the application object goes: a manager left alive keeps its thread
+    // running while the process tears down the statics that thread uses.
+    static void closeAll();
+
     const HttpClientOptions &options() const { return m_options; }
     void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
     const QList<std::shared_ptr<HttpInterceptor>> &interceptors() const { return m_interceptors; }
@@ -73,6 +78,7 @@ private:
     int pickManager(const QUrl &url, QString *poolKey);
 
     HttpClientOptions m_options;
+    bool m_closed = false;
     // The first is the only one unless the options allow more than Qt's six connections per host.
     QList<QNetworkAccessManager *> m_networks;
     // Requests in flight per host key and manager.
