@@ -6,6 +6,7 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -139,12 +140,17 @@ TEST_F(HttpClientTest, CancelAbortsAStalledRequest)
 TEST_F(HttpClientTest, ClosingAtApplicationEndEndsTheManagersAndRefusesLaterRequests)
 {
     HttpClient client(clientOptions());
-    ASSERT_FALSE(run(client.get("diag/echo")).error);
-    ASSERT_FALSE(client.findChildren<QNetworkAccessManager *>().isEmpty());
+    RequestOptions streamed;
+    streamed.responseType = ResponseType::stream;
+    const Outcome held = run(client.get("diag/file", streamed));
+    ASSERT_TRUE(held.response && held.response->stream);
+    const QPointer<QNetworkReply> reply = held.response->stream.get();
 
     HttpClient::closeAll();
-    // No manager is left to run its thread while the process ends.
+    // No manager is left to run its thread while the process ends; the reader keeps its reply
+    // and frees it when done.
     EXPECT_TRUE(client.findChildren<QNetworkAccessManager *>().isEmpty());
+    EXPECT_TRUE(reply);
     const int before = service.requests().size();
     const Outcome after = run(client.get("diag/echo"));
     ASSERT_TRUE(after.error);

@@ -1,6 +1,7 @@
 #include "core/network/http_client.h"
 
 #include "core/network/service_origin.h"
+#include "core/utils/async_primitives.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -278,7 +278,15 @@ void HttpClient::closeAll()
 {
     for (HttpClient *client : std::as_const(liveHttpClients())) {
         client->m_closed = true;
-        qDeleteAll(std::exchange(client->m_networks, {}));
+        for (QNetworkAccessManager *network : std::exchange(client->m_networks, {})) {
+            // A reply stays with whoever holds it (a streamed answer's reader frees it later);
+            // only the manager and its thread go.
+            const auto replies
+                = network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+            for (QNetworkReply *reply : replies)
+                reply->setParent(nullptr);
+            delete network;
+        }
     }
 }
 
@@ -614,10 +622,13 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     }
     if (streamed && !watch->isFinished()) {
         // A failed streamed answer: read it whole so its error body can be decoded.
-        co_await qCoro(reply).waitForFinished();
-        if (!self)
+        co_await nextSignal(reply, &QNetworkReply::finished);
+        if (!self || !guard) {
+            if (!guard)
+                (void)owner.release();
             throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
                                  QStringLiteral("The client was destroyed"));
+        }
     }
 
     response.rawBody = reply->readAll();
