@@ -2,9 +2,11 @@
 #include "core/desktop/dbus_wake_lock.h"
 
 #include <QCoreApplication>
-#include <QCoroDBusPendingCall>
+#include "core/utils/async_primitives.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -21,6 +23,16 @@ constexpr char kReason[] = "Playing video";
 // The portal's flag for "the session must not go idle".
 constexpr quint32 kPortalInhibitIdle = 8;
 constexpr int kCallTimeoutMs = 5000;
+
+// The call's answer, an error message when it failed or timed out. Waited for here rather than
+// through QCoro's bus module, which the app library would otherwise load at every start.
+QCoro::Task<QDBusMessage> dbusAnswerOf(QDBusPendingCall call)
+{
+    // Already answered, it still signals on the next turn of the loop.
+    QDBusPendingCallWatcher watcher(call);
+    co_await nextSignal(&watcher, &QDBusPendingCallWatcher::finished);
+    co_return call.reply();
+}
 
 QDBusMessage screenSaverCall(const char *method)
 {
@@ -112,7 +124,7 @@ QCoro::Task<bool> DBusWakeLock::acquire()
         co_return false;
     QDBusMessage inhibit = screenSaverCall("Inhibit");
     inhibit << QString::fromLatin1(kApplicationName) << QString::fromLatin1(kReason);
-    const QDBusMessage reply = co_await bus().asyncCall(inhibit, kCallTimeoutMs);
+    const QDBusMessage reply = co_await dbusAnswerOf(bus().asyncCall(inhibit, kCallTimeoutMs));
     if (!self)
         co_return false;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
@@ -120,7 +132,8 @@ QCoro::Task<bool> DBusWakeLock::acquire()
         m_holder = Holder::screenSaver;
         co_return true;
     }
-    const QDBusMessage portalReply = co_await bus().asyncCall(portalInhibitCall(), kCallTimeoutMs);
+    const QDBusMessage portalReply
+        = co_await dbusAnswerOf(bus().asyncCall(portalInhibitCall(), kCallTimeoutMs));
     if (!self)
         co_return false;
     if (portalReply.type() == QDBusMessage::ReplyMessage && !portalReply.arguments().isEmpty()) {
@@ -145,7 +158,7 @@ QCoro::Task<void> DBusWakeLock::release()
     m_holder = Holder::none;
     m_cookie = 0;
     m_portalRequest = QDBusObjectPath();
-    co_await bus().asyncCall(call, kCallTimeoutMs);
+    co_await dbusAnswerOf(bus().asyncCall(call, kCallTimeoutMs));
     if (!self)
         co_return;
 }
