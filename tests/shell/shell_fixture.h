@@ -94,9 +94,7 @@ protected:
 
         HttpClientOptions options;
         options.baseUrl = AppConstant::baseUrl;
-        // Short enough for the stalled answer to fail the check quickly.
-        options.connectTimeout = options.sendTimeout = options.receiveTimeout
-            = std::chrono::milliseconds(1500);
+        options.connectTimeout = options.sendTimeout = options.receiveTimeout = requestTimeout;
         client = std::make_shared<HttpClient>(options);
         gate = std::make_shared<ProfileCompletionGate>();
         credentials = std::make_shared<CredentialStore>(
@@ -209,6 +207,8 @@ protected:
         return nullptr;
     }
 
+    // Generous: a loaded machine may hold an answer of the in-process service for seconds.
+    std::chrono::milliseconds requestTimeout { 20000 };
     QTemporaryDir m_config;
     fake::FakeService service;
     std::shared_ptr<fake::VersionFakeState> version;

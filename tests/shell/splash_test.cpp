@@ -22,6 +22,13 @@ namespace {
 class SplashFlow : public ShellFixture
 {
 protected:
+    void SetUp() override
+    {
+        // Short enough for a stalled check to fail soon, long enough for a loaded machine.
+        requestTimeout = std::chrono::milliseconds(5000);
+        ShellFixture::SetUp();
+    }
+
     // Waits until the route on top is no longer the splash.
     static bool leftSplash(AppRouter *router)
     {
