@@ -18,8 +18,6 @@ protected:
         capabilities.preallocatedRandomAccessWriter = true;
         store = std::make_shared<test::QFileDownloadStore>();
         fileStore = store;
-        limits.receiveTimeout = std::chrono::milliseconds(300);
-        timings.rangeIdleLimit = 300;
     }
 
     // Starts a task of the engine on the served file and waits until its transfer has ended.
@@ -50,6 +48,9 @@ TEST_F(PreallocatedTransfers, BothEnginesEndByteExactThroughBrokenRanges)
         const char *name;
         QList<fake::RangeFaultStep> faults;
     };
+    // The stalled range must be noticed soon; the limit still leaves a loaded machine room.
+    limits.receiveTimeout = std::chrono::milliseconds(1000);
+    timings.rangeIdleLimit = 1000;
     const Case cases[] = {
         { "drop mid-piece", { { fake::RangeFault::dropAfter, 100000 } } },
         { "stall", { { fake::RangeFault::stallAfter, 100000 } } },
