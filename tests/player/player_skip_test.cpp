@@ -125,6 +125,13 @@ protected:
         return out;
     }
 
+    void TearDown() override
+    {
+        // The state's release on destruction must not wait on calls no test completes.
+        if (m_engine)
+            m_engine->autoComplete = true;
+    }
+
     QTemporaryDir m_dir;
     BoxStore m_store { m_dir.path() };
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
