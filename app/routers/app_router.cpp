@@ -77,7 +77,9 @@ QCoro::Task<std::any> AppRouter::pushNamedForResult(
         co_return std::any();
     auto result = std::make_shared<std::any>();
     AsyncEvent left;
-    page->whenLeft(this, [result, left](std::any value) mutable {
+    // Told even when the router goes with the page; the wait itself resumes on a later turn, so
+    // the waiter never runs inside the navigator's stack change.
+    page->whenLeft([result, left](std::any value) mutable {
         *result = std::move(value);
         left.set();
     });

@@ -1,8 +1,8 @@
 #include "routers/route_page.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace zuvo {
 
@@ -36,9 +36,9 @@ PopGuard *PopGuard::of(QWidget *page)
     return routePage ? dynamic_cast<PopGuard *>(routePage->screen()) : nullptr;
 }
 
-void RoutePage::whenLeft(QObject *context, std::function<void(std::any)> callback)
+void RoutePage::whenLeft(std::function<void(std::any)> callback)
 {
-    m_whenLeft.append({ QPointer<QObject>(context), std::move(callback) });
+    m_whenLeft.append(std::move(callback));
 }
 
 void RoutePage::markLeft()
@@ -46,12 +46,8 @@ void RoutePage::markLeft()
     if (m_left)
         return;
     m_left = true;
-    // Later, so that whoever waits never runs inside the navigator's own stack change.
-    for (auto &[context, callback] : m_whenLeft)
-        if (context)
-            QTimer::singleShot(0, context.data(),
-                [callback = std::move(callback), result = m_result] { callback(result); });
-    m_whenLeft.clear();
+    for (const auto &callback : std::exchange(m_whenLeft, {}))
+        callback(m_result);
 }
 
 bool isRouteMounted(QWidget *widget)

@@ -124,9 +124,10 @@ public:
     // What whoever pushed the route learns when it leaves, whichever way it is left.
     void setResult(std::any result) { m_result = std::move(result); }
     const std::any &result() const { return m_result; }
-    // Runs once, on the next turn of the event loop after the page left the stack (or was
-    // destroyed), with the result it held then.
-    void whenLeft(QObject *context, std::function<void(std::any)> callback);
+    // Runs once, as the page leaves the stack or is destroyed (with the navigator and router
+    // around it too), with the result it held then. It runs inside the navigator's stack change:
+    // it hands work on to a later turn of the loop rather than navigating.
+    void whenLeft(std::function<void(std::any)> callback);
     // The navigator took the page out of its stack.
     void markLeft();
     bool hasLeft() const { return m_left; }
@@ -137,7 +138,7 @@ private:
     QWidget *m_screen = nullptr;
     std::any m_result;
     bool m_left = false;
-    QList<std::pair<QPointer<QObject>, std::function<void(std::any)>>> m_whenLeft;
+    QList<std::function<void(std::any)>> m_whenLeft;
 };
 
 // False once the route around `widget` left the stack; true outside a route.

@@ -395,6 +395,8 @@ TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsAtZero)
     ASSERT_EQ(m_engine->names(), (QStringList { "pause", "stop" }));
     m_engine->complete(1);
     QCoro::waitFor(std::move(move));
+    // The state's release on destruction must not wait on calls nobody completes.
+    m_engine->autoComplete = true;
     EXPECT_EQ(state.episodeId, "e2");
     EXPECT_FALSE(state.switchingEpisode);
     EXPECT_EQ(state.hardSubInfo->segments, second.segments);

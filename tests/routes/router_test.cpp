@@ -12,9 +12,9 @@
 #include "features/download/bloc/download_bloc.h"
 #include "features/download/data/repository/download_repository.h"
 #include "features/download/download_screen.h"
-#include "features/episodes/data/repository/episode_repository.h"
 #include "features/download/local/download_local_anime_detail_screen.h"
 #include "features/download/local/download_local_screen.h"
+#include "features/episodes/data/repository/episode_repository.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/home/data/repository/home_repository.h"
 #include "features/home/data/repository/home_section_list_repository.h"
@@ -107,6 +107,14 @@ struct Session
     }
 };
 
+// Fired when a test is over: the answers that never came fail then, so no request stays
+// suspended past the test.
+zuvo::detail::AsyncSignal &silentAnswersEnd()
+{
+    static auto *end = new zuvo::detail::AsyncSignal;
+    return *end;
+}
+
 class RouterFixture : public ::testing::Test
 {
 protected:
@@ -119,6 +127,7 @@ protected:
     void TearDown() override
     {
         delete m_host;
+        emit silentAnswersEnd().fired();
         sl().reset();
     }
 
@@ -157,10 +166,11 @@ protected:
     QWidget *m_host = nullptr;
 };
 
-// An answer that never comes: the screens stay as they are built and nothing reaches a service.
+// An answer that never comes while the test runs: the screens stay as they are built and
+// nothing reaches a service.
 template <typename T> QCoro::Task<DataState<T>> never()
 {
-    co_await QCoro::sleepFor(std::chrono::hours(1));
+    co_await qCoro(&silentAnswersEnd(), &zuvo::detail::AsyncSignal::fired);
     co_return DataState<T>::failure(ZuvoException::custom(QString(), QString()));
 }
 
@@ -528,8 +538,8 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
         EXPECT_EQ(library->offline(), offline) << location;
     }
     wait(router->push(QStringLiteral("/downloadLocalAnimeDetail?animeId=a1&offline=true")));
-    EXPECT_NE(qobject_cast<DownloadLocalAnimeDetailScreen *>(router->currentPage()->screen()),
-        nullptr);
+    EXPECT_NE(
+        qobject_cast<DownloadLocalAnimeDetailScreen *>(router->currentPage()->screen()), nullptr);
 
     // The player is a real screen: its arguments reach it as given.
     wait(router->push(
@@ -806,6 +816,37 @@ TEST_F(RouterFixture, ARouterDestroyedWhileNavigationsWaitLetsThemEnd)
     QTimer::singleShot(0, &answered, [&answered] { emit answered.fired(); });
     wait(inTurn(std::move(first), std::move(second)));
     EXPECT_EQ(m_host->findChildren<RoutePage *>().size(), 0);
+}
+
+static QCoro::Task<void> awaitFormResult(
+    AppRouter *router, std::shared_ptr<std::optional<std::any>> out)
+{
+    *out = co_await router->pushNamedForResult(QString::fromLatin1("form"));
+}
+
+// Whoever waits for a route's result learns it however the route goes: popped with its result,
+// or taken away with the router and its page before anyone popped it.
+TEST_F(RouterFixture, AWaitedResultArrivesWhenTheRouteIsPoppedOrTheRouterGoes)
+{
+    QHash<QString, AppRouter::Builder> builders;
+    for (const char *name : { "home", "form" })
+        builders.insert(QString::fromLatin1(name),
+            [](const RouteState &, RouteScope &) -> QWidget * { return new QWidget; });
+    for (const bool popped : { true, false }) {
+        SCOPED_TRACE(popped ? "popped" : "router destroyed");
+        AppRouter *router = makeRouter({ { "/", "home", {} }, { "/form", "form", {} } }, builders);
+        wait(router->go(QStringLiteral("/")));
+        auto result = std::make_shared<std::optional<std::any>>();
+        QCoro::Task<void> waiting = awaitFormResult(router, result);
+        ASSERT_TRUE(test::waitUntil([&] { return router->currentLocation() == "/form"; }));
+        setRouteResult(router->currentPage()->screen(), QStringLiteral("saved"));
+        if (popped)
+            router->pop();
+        delete m_host;
+        m_host = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] { return result->has_value(); }));
+        EXPECT_EQ(std::any_cast<QString>(**result), QStringLiteral("saved"));
+    }
 }
 
 TEST_F(RouterFixture, GateFollowsTheSignalWithoutBeingAskedTo)

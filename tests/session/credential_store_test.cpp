@@ -3,6 +3,7 @@
 #include "core/security/data_protection.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,7 +179,9 @@ TEST_F(CredentialStoreTest, KilledWriterLeavesOldOrNewRecord)
         child.start(QCoreApplication::applicationFilePath(),
             { "--gtest_filter=CredentialStoreWriter.WritesUntilKilled" });
         ASSERT_TRUE(child.waitForStarted());
-        for (int i = 0; i < 500 && !QFile::exists(target); ++i)
+        // A loaded machine (or a sanitizer build) may take long to start the child.
+        const QDeadlineTimer started(60000);
+        while (!QFile::exists(target) && !started.hasExpired())
             QThread::msleep(10);
         ASSERT_TRUE(QFile::exists(target));
         QThread::msleep(QRandomGenerator::global()->bounded(5, 120));

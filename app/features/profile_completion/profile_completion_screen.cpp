@@ -167,9 +167,13 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     m_codeLayout->setSpacing(12);
     m_codeTitle = makePlainText(m_codePage, LoginTextRole::greeting);
     m_codeLayout->addWidget(m_codeTitle);
+    // The code panel goes in under the title when a challenge arrives.
     m_codeErrorHost = new QVBoxLayout;
+    m_codeLayout->addLayout(m_codeErrorHost);
     m_codeSkip = makeLinkButton(m_codePage);
     connect(m_codeSkip, &QPushButton::clicked, this, [this] { skipPhoneVerification(); });
+    m_codeLayout->addWidget(m_codeSkip, 0, Qt::AlignHCenter);
+    m_codeLayout->addStretch(1);
     m_pages->addWidget(m_codePage);
 
     connect(m_phone, &TextEditingController::textChanged, this, [this] { render(); });
@@ -595,11 +599,6 @@ void ProfileCompletionScreen::render()
         m_otp = new OtpVerificationPanel(inputs, {}, m_codePage);
         m_otp->setProperty("sessionToken", *m_challenge->sessionToken);
         m_codeLayout->insertWidget(1, m_otp);
-        if (m_codeLayout->indexOf(m_codeSkip) < 0) {
-            m_codeLayout->addLayout(m_codeErrorHost);
-            m_codeLayout->addWidget(m_codeSkip, 0, Qt::AlignHCenter);
-            m_codeLayout->addStretch(1);
-        }
     } else {
         m_otp->setInputs(inputs);
     }

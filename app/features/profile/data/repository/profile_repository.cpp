@@ -99,12 +99,14 @@ void IProfileRepositoryIMPL::storeUser(
     Box *premiumStatus, Box *userInformation, const UserModel &user)
 {
     try {
-        premiumStatus->put(0, user.isPremium);
+        if (premiumStatus)
+            premiumStatus->put(0, user.isPremium);
     } catch (const std::exception &error) {
         qDebug() << "Profile: the premium flag could not be stored:" << error.what();
     }
     try {
-        userInformation->put(0, QVariant::fromValue(user));
+        if (userInformation)
+            userInformation->put(0, QVariant::fromValue(user));
     } catch (const std::exception &error) {
         qDebug() << "Profile: the user could not be stored:" << error.what();
     }
@@ -115,9 +117,12 @@ QCoro::Task<DataState<UserModel>> IProfileRepositoryIMPL::storedUser(
     QCoro::Task<UserModel> request)
 {
     const SessionEndWatch watch(session.get());
+    // A box closed while the answer was on its way is not written.
+    const QPointer<Box> premiumBox(premiumStatus);
+    const QPointer<Box> userBox(userInformation);
     DataState<UserModel> result = co_await caught<UserModel>(std::move(request));
     if (result.isSuccess() && !watch.ended())
-        storeUser(premiumStatus, userInformation, result.data());
+        storeUser(premiumBox.data(), userBox.data(), result.data());
     co_return result;
 }
 
