@@ -82,8 +82,9 @@ protected:
         return screen;
     }
 
-    // The real route table with the pages the list leads to (player, sign-in, download) as bare
-    // labels: their own screens need services this fixture does not register.
+    // The real route table with the pages the list leads to (player, sign-in, plans, download) as
+    // bare labels: their own screens need services this fixture does not register, and a screen
+    // failing to find one would throw out of Qt's show handling.
     AppRouter *openStubbedApp(const QString &language)
     {
         host = new QWidget;
@@ -95,7 +96,7 @@ protected:
         ThemeController::install(host)->set(false, language);
         navigator->addObserver(&AppRouters::routeObserver());
         QHash<QString, AppRouter::Builder> builders = AppRouters::builders();
-        for (const char *name : { "player", "login", "download" })
+        for (const char *name : { "player", "login", "payment", "download" })
             builders.insert(QString::fromLatin1(name),
                 [this](const RouteState &state, RouteScope &) -> QWidget * {
                     if (state.name == u"player")
