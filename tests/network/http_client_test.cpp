@@ -124,10 +124,17 @@ TEST_F(HttpClientTest, CancelAbortsAStalledRequest)
     HttpClient client(clientOptions());
     RequestOptions options;
     options.cancelToken = std::make_shared<CancelToken>();
-    QTimer::singleShot(50ms, options.cancelToken.get(), &CancelToken::cancel);
+    bool runningWhileStalled = false;
+    QTimer::singleShot(50ms, options.cancelToken.get(), [&] {
+        runningWhileStalled = HttpClient::anyRequestRunning();
+        options.cancelToken->cancel();
+    });
     const Outcome outcome = run(client.get("diag/stall", options));
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind, TransportErrorKind::cancel);
+    // What the tests' drain waits on between tests.
+    EXPECT_TRUE(runningWhileStalled);
+    EXPECT_FALSE(HttpClient::anyRequestRunning());
 
     // A token cancelled before the request never reaches the network.
     const int before = service.requests().size();

@@ -1,7 +1,10 @@
 // Shared main of every test executable: offscreen by default (gtest_discover_tests runs the
 // binaries at build time, where no display exists), the C numeric locale libmpv requires, the
 // platform services installed.
+#include "core/network/http_client.h"
 #include "platform_registrant.h"
+
+#include <QElapsedTimer>
 
 #include <QApplication>
 #include <clocale>
@@ -17,12 +20,17 @@
 
 namespace {
 
-// Runs what a test left queued once its fixture is gone: wakes of waits its objects ended on
-// destruction and their deferred deletes, so no coroutine stays suspended past the test.
+// Runs what a test left queued once its fixture is gone: requests still in flight (their fake
+// service has gone, so they fail at once), wakes of waits its objects ended on destruction and
+// their deferred deletes, so no coroutine stays suspended past the test.
 class DrainAfterEachTest : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo &) override
     {
+        QElapsedTimer waited;
+        waited.start();
+        while (zuvo::HttpClient::anyRequestRunning() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         for (int round = 0; round < 10; ++round) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();

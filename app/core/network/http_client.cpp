@@ -290,6 +290,17 @@ void HttpClient::closeAll()
     }
 }
 
+bool HttpClient::anyRequestRunning()
+{
+    for (const HttpClient *client : std::as_const(liveHttpClients()))
+        for (const QNetworkAccessManager *network : client->m_networks)
+            for (const QNetworkReply *reply :
+                network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
+                if (reply->isRunning())
+                    return true;
+    return false;
+}
+
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor)
 {
     m_interceptors.append(std::move(interceptor));

@@ -48,6 +48,8 @@ public:
     // as cancelled. Runs as the application object goes: a manager left alive keeps its thread
     // running while the process tears down the statics that thread uses.
     static void closeAll();
+    // Whether any client still waits on an answer (or a reader on a streamed one).
+    static bool anyRequestRunning();
 
     const HttpClientOptions &options() const { return m_options; }
     void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
