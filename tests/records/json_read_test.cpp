@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using namespace zuvo;
 
@@ -13,6 +14,12 @@ struct TextFormCase
     const char *json;
     const char *text;
 };
+
+// Names each case by its input in the test list, not by its bytes.
+void PrintTo(const TextFormCase &c, std::ostream *out)
+{
+    *out << c.json;
+}
 
 class TextFormTest : public ::testing::TestWithParam<TextFormCase>
 {
