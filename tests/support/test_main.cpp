@@ -4,9 +4,8 @@
 #include "core/network/http_client.h"
 #include "platform_registrant.h"
 
-#include <QElapsedTimer>
-
 #include <QApplication>
+#include <QElapsedTimer>
 #include <clocale>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

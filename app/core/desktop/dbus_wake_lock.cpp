@@ -1,9 +1,9 @@
 #ifndef _WIN32
 #include "core/desktop/dbus_wake_lock.h"
 
-#include <QCoreApplication>
 #include "core/utils/async_primitives.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
