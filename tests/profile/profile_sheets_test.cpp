@@ -18,6 +18,7 @@
 #include <QCoroSignal>
 #include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace zuvo;
@@ -360,13 +361,46 @@ TEST_F(SheetTest, ContactSheetSlidesToTheHeightOfItsStepAndBanner)
     EXPECT_LT(first, root.height() / 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == first; }, 30000));
 
-    // The banner makes it taller, and the panel follows.
-    body->input()->setText(QStringLiteral("912345678"));
-    body->startOtp();
+    // The banner makes it taller in one slide, and the panel follows until the whole banner
+    // is in view without scrolling.
+    std::vector<int> targets { first };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (targets.back() != sheet->fitTargetHeight())
+            targets.push_back(sheet->fitTargetHeight());
+    });
+    watch.start(0);
+    // A number one digit short, typed and sent as a user would.
+    QLineEdit *field = nullptr;
+    for (QLineEdit *line : body->findChildren<QLineEdit *>())
+        if (line->isVisible())
+            field = line;
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("912345678"));
+    ASSERT_EQ(body->input()->text(), QStringLiteral("912345678"));
+    ZuvoContainedButton *send = body->sendButton();
+    QTest::mouseClick(send, Qt::LeftButton, {}, send->rect().center());
     ASSERT_FALSE(body->errorText().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->fitTargetHeight() > first; }, 30000));
-    const int taller = sheet->fitTargetHeight();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == taller; }, 30000));
+    QWidget *banner = nullptr;
+    const auto bannerInView = [&] {
+        // Each step has its own banner host; the input step's is the one on screen.
+        banner = nullptr;
+        for (QWidget *w : body->findChildren<QWidget *>(QStringLiteral("profileErrorBanner")))
+            if (w->isVisible())
+                banner = w;
+        if (!banner || sheet->fitTargetHeight() <= first
+            || sheet->panel()->height() != sheet->fitTargetHeight())
+            return false;
+        const QRect shown = sheet->scrollArea()->viewport()->rect();
+        const QRect at(banner->mapTo(sheet->scrollArea()->viewport(), QPoint(0, 0)),
+            banner->size());
+        return shown.contains(at);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(bannerInView, 30000));
+    watch.stop();
+    EXPECT_EQ(targets, std::vector<int>({ first, sheet->fitTargetHeight() }));
     sheet->dismiss();
     EXPECT_FALSE(zuvo::test::wait(std::move(shown)));
 }

@@ -64,6 +64,10 @@ QWidget *replaceProfileBanner(QBoxLayout *host, QWidget *parent, const QString &
     auto *banner = new ZuvoInlineErrorBanner(message, parent);
     banner->setObjectName(QStringLiteral("profileErrorBanner"));
     host->addWidget(banner);
+    // Shown now rather than by the layout's queued show, so the sheet around it takes its new
+    // height in one step.
+    if (parent->isVisible())
+        banner->show();
     return banner;
 }
 
