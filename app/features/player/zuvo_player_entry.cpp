@@ -347,7 +347,11 @@ void DesktopVideoPlayer::classicChrome()
         if (s)
             s->onPlayerChromeExit();
     };
-    delete m_chrome.data();
+    if (m_chrome) {
+        // The old bars go without a pointer exit; the new ones count their own entries.
+        delete m_chrome.data();
+        state->chromeHoverDepth = 0;
+    }
     m_chrome = new DesktopPlayerChrome(std::move(fields), m_page);
     m_chrome->show();
     layoutStack();
@@ -411,10 +415,11 @@ void DesktopVideoPlayer::layoutStack()
     // Bottom layer first.
     if (m_videoView)
         m_videoView->lower();
-    for (QWidget *layer :
-        { (QWidget *)m_enhanceBand.data(), m_speedBadge, m_seekHint, m_buffering,
-            (QWidget *)m_errorOverlay, (QWidget *)m_chrome.data(), m_skipSegmentOverlay.data(),
-            m_episodeEndedOverlay.data(), m_sourceError.data(), (QWidget *)m_speedDialog.data() }) {
+    // The open panels and their veils lie above every overlay, whichever was built last.
+    for (QWidget *layer : { (QWidget *)m_enhanceBand.data(), m_speedBadge, m_seekHint,
+             m_buffering, (QWidget *)m_errorOverlay, (QWidget *)m_chrome.data(),
+             m_skipSegmentOverlay.data(), m_episodeEndedOverlay.data(), m_sourceError.data(),
+             (QWidget *)m_speedDialog.data(), (QWidget *)m_settingsDialog.data() }) {
         if (layer)
             layer->raise();
     }
@@ -479,17 +484,33 @@ void DesktopVideoPlayer::episodeEndedOverlay()
 void DesktopVideoPlayer::openSpeedMenu()
 {
     m_state->restartHideTimer();
-    if (m_speedDialog)
+    // One panel at a time; a closed one may still wait for its deletion.
+    if (openPanel())
         return;
     m_speedDialog = new SpeedDialog(m_state.get(), m_page);
-    connect(m_speedDialog, &SpeedDialog::closed, this, [this] {
+    presentPanel(m_speedDialog);
+}
+
+void DesktopVideoPlayer::presentPanel(PlayerModal *panel)
+{
+    connect(panel, &PlayerModal::closed, this, [this] {
         if (m_state->isLive()) {
             setFocus();
             m_state->restartHideTimer();
         }
     });
-    m_speedDialog->show();
     layoutStack();
+    panel->present();
+}
+
+PlayerModal *DesktopVideoPlayer::openPanel() const
+{
+    for (PlayerModal *panel :
+        { (PlayerModal *)m_settingsDialog.data(), (PlayerModal *)m_speedDialog.data() }) {
+        if (panel && !panel->isClosed())
+            return panel;
+    }
+    return nullptr;
 }
 
 void DesktopVideoPlayer::openSettings()
@@ -497,7 +518,7 @@ void DesktopVideoPlayer::openSettings()
     DesktopVideoPlayerState *state = m_state.get();
     ServerQualitySelection *selection = state->selection();
     const QualityEntryPtr selected = selection->selectedQuality();
-    if (!selected || m_settingsDialog)
+    if (!selected || openPanel())
         return;
     state->restartHideTimer();
     m_settingsDialog = new PlayerModal(
@@ -541,14 +562,7 @@ void DesktopVideoPlayer::openSettings()
         };
     }
     m_settingsDialog->setPanel(new PlayerSettingsSheet(std::move(fields), m_page));
-    connect(m_settingsDialog, &PlayerModal::closed, this, [this] {
-        if (m_state->isLive()) {
-            setFocus();
-            m_state->restartHideTimer();
-        }
-    });
-    m_settingsDialog->show();
-    layoutStack();
+    presentPanel(m_settingsDialog);
 }
 
 bool DesktopVideoPlayer::onKeyEventWithBoostRelease(QKeyEvent *event)
@@ -561,6 +575,15 @@ bool DesktopVideoPlayer::onKeyEventWithBoostRelease(QKeyEvent *event)
     const bool repeat = !release && event->isAutoRepeat();
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const int key = logicalKey(event);
+    // An open panel owns the keys even when the focus is not in it: Escape closes it, the rest
+    // never reach the video.
+    if (!release) {
+        if (PlayerModal *panel = openPanel()) {
+            if (key == Qt::Key_Escape && !repeat)
+                panel->dismiss();
+            return true;
+        }
+    }
     if (release) {
         if (key == Qt::Key_Right && state->holdBoostActive && !shift) {
             state->endHoldBoost();
@@ -646,8 +669,12 @@ bool DesktopVideoPlayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget != this && isAncestorOf(widget)
-            && !(m_speedDialog && m_speedDialog->isAncestorOf(widget))) {
+        // Over an open panel or its veil the wheel is the panel's.
+        const auto inPanel = [widget](QWidget *panel) {
+            return panel && (panel == widget || panel->isAncestorOf(widget));
+        };
+        if (widget && widget != this && isAncestorOf(widget) && !inPanel(m_speedDialog)
+            && !inPanel(m_settingsDialog)) {
             wheelEvent(static_cast<QWheelEvent *>(event));
             return true;
         }
