@@ -102,11 +102,11 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
         "min-height:24px;}"
         "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_content = new QWidget(m_scroll);
-    m_content->setAutoFillBackground(false);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_scroll->setWidget(m_content);
+    // The panel paints its own surface behind the scrolled content.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
     frame->addWidget(m_scroll);
     QWidget *body = m_content;
     auto *column = new QVBoxLayout(body);
@@ -216,7 +216,8 @@ void PlayerSettingsSheet::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(22, 22, 28, 240));
+    // Opaque, so no overlay under the panel shows through it.
+    p.setBrush(QColor(22, 22, 28));
     p.drawRoundedRect(rect(), 16, 16);
 }
 
