@@ -30,6 +30,7 @@ protected:
         QList<EpisodeSegmentModel> segments;
         QList<AnimeEpisodeModel> episodes;
         std::shared_ptr<ZuvoPlayerBloc> loader;
+        std::shared_ptr<ISystemVolume> systemVolume;
         QSize size { 900, 600 };
     };
 
@@ -43,8 +44,10 @@ protected:
         };
         deps.clock = m_clock;
         deps.boxStore = &m_store;
+        deps.systemVolume = std::move(setup.systemVolume);
         auto calls = m_fullscreenCalls;
-        deps.setFullscreen = [calls](bool on) { return recordFullscreen(calls, on); };
+        auto works = m_fullscreenWorks;
+        deps.setFullscreen = [calls, works](bool on) { return recordFullscreen(calls, on, *works); };
         // Direct links need no link list, so the loader needs no repository.
         std::shared_ptr<ZuvoPlayerBloc> loader = setup.loader;
         if (!loader && setup.qualities.hasAny())
@@ -137,14 +140,17 @@ protected:
     BoxStore m_store { m_dir.path() };
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     std::shared_ptr<QList<bool>> m_fullscreenCalls = std::make_shared<QList<bool>>();
+    // What the window answers to a fullscreen request.
+    std::shared_ptr<bool> m_fullscreenWorks = std::make_shared<bool>(true);
     FakeEngine *m_engine = nullptr;
     std::unique_ptr<DesktopVideoPlayer> m_player;
 
 private:
-    static QCoro::Task<bool> recordFullscreen(std::shared_ptr<QList<bool>> calls, bool on)
+    static QCoro::Task<bool> recordFullscreen(
+        std::shared_ptr<QList<bool>> calls, bool on, bool works)
     {
         calls->append(on);
-        co_return true;
+        co_return works;
     }
 };
 

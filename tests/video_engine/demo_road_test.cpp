@@ -26,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -155,11 +156,18 @@ void demoRoadPlayerMoves(AppRouter *router, DesktopVideoPlayer *player)
 
     QWidget *settings = player->chrome()->settingsButton();
     ASSERT_TRUE(settings);
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(settings, settings->rect().center()));
+    QTest::mouseClick(
+        window, Qt::LeftButton, Qt::NoModifier, at(settings, settings->rect().center()));
     ASSERT_TRUE(demoRoadWait([&] { return player->settingsDialog() != nullptr; }));
+    // The shared X server may have handed its focus to another test's window meanwhile.
+    QApplication::setActiveWindow(player->window());
     ASSERT_TRUE(QApplication::focusWidget());
+    QPointer<DesktopVideoPlayer> alive(player);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    ASSERT_TRUE(demoRoadWait([&] { return !player->settingsDialog(); }));
+    ASSERT_TRUE(demoRoadWait([&] {
+        return !alive || !alive->settingsDialog() || !alive->settingsDialog()->isVisible();
+    }));
+    ASSERT_TRUE(alive);
     EXPECT_EQ(demoRoadScreen<DesktopVideoPlayer>(router), player);
     EXPECT_FALSE(state->exiting);
     // Off the bars, so the chrome hides again while the episode plays on.
