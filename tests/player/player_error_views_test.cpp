@@ -31,9 +31,9 @@ public:
         std::shared_ptr<detail::AsyncSignal> release)
     {
         co_await qCoro(release.get(), &detail::AsyncSignal::fired);
-        co_return DataState<HardsubPlayerModel>::failure(ZuvoException(
-            QStringLiteral("The link list could not be loaded"),
-            QString::fromUtf8("فهرست لینک‌ها دریافت نشد")));
+        co_return DataState<HardsubPlayerModel>::failure(
+            ZuvoException(QStringLiteral("The link list could not be loaded"),
+                QString::fromUtf8("فهرست لینک‌ها دریافت نشد")));
     }
 };
 
@@ -54,7 +54,8 @@ TEST_F(PlayerErrorViewsTest, AFailedLinkListShowsOnlyItsOwnViewAlsoWhileTryAgain
     emit repository->pending[0]->fired();
     ASSERT_TRUE(test::waitUntil([&] { return m_player->sourceErrorView() != nullptr; }));
     auto *view = qobject_cast<SourceErrorView *>(m_player->sourceErrorView());
-    EXPECT_EQ(view->message()->text(), QString::fromUtf8("فهرست لینک‌ها دریافت نشد"));
+    EXPECT_EQ(view->message()->text(),
+        QString::fromUtf8("فهرست لینک‌ها دریافت نشد"));
     EXPECT_FALSE(state().playbackError());
 
     auto *tryAgain = view->findChild<ZuvoContainedButton *>();

@@ -52,8 +52,8 @@ protected:
     }
     bool panelOpen(bool settings) const
     {
-        QWidget *panel = settings ? (QWidget *)m_player->settingsDialog()
-                                  : (QWidget *)m_player->speedDialog();
+        QWidget *panel
+            = settings ? (QWidget *)m_player->settingsDialog() : (QWidget *)m_player->speedDialog();
         return panel && panel->isVisible();
     }
     QStringList videoCalls() const
@@ -77,9 +77,8 @@ TEST_F(PlayerPanelsTest, AnOpenPanelTakesTheKeysAndEscapeClosesOnlyIt)
         ASSERT_TRUE(panel);
         ASSERT_TRUE(panel->isVisible());
         const double volume = state().volume();
-        for (int k : { Qt::Key_Space, Qt::Key_K, Qt::Key_Left, Qt::Key_Right, Qt::Key_J,
-                 Qt::Key_L, Qt::Key_Up, Qt::Key_Down, Qt::Key_F, Qt::Key_M, Qt::Key_Tab,
-                 Qt::Key_Space })
+        for (int k : { Qt::Key_Space, Qt::Key_K, Qt::Key_Left, Qt::Key_Right, Qt::Key_J, Qt::Key_L,
+                 Qt::Key_Up, Qt::Key_Down, Qt::Key_F, Qt::Key_M, Qt::Key_Tab, Qt::Key_Space })
             key(k);
         EXPECT_TRUE(videoCalls().isEmpty()) << videoCalls().join(u' ').toStdString();
         EXPECT_TRUE(m_fullscreenCalls->isEmpty());

@@ -47,15 +47,15 @@ protected:
         deps.systemVolume = std::move(setup.systemVolume);
         auto calls = m_fullscreenCalls;
         auto works = m_fullscreenWorks;
-        deps.setFullscreen = [calls, works](bool on) { return recordFullscreen(calls, on, *works); };
+        deps.setFullscreen
+            = [calls, works](bool on) { return recordFullscreen(calls, on, *works); };
         // Direct links need no link list, so the loader needs no repository.
         std::shared_ptr<ZuvoPlayerBloc> loader = setup.loader;
         if (!loader && setup.qualities.hasAny())
             loader = std::make_shared<ZuvoPlayerBloc>(nullptr);
         m_player = std::make_unique<DesktopVideoPlayer>(QStringLiteral("e1"),
             std::make_shared<HardSubPlayerInfo>(setup.qualities, setup.linkList, std::nullopt,
-                setup.segments, std::nullopt, std::nullopt, QStringLiteral("Show"),
-                setup.episodes),
+                setup.segments, std::nullopt, std::nullopt, QStringLiteral("Show"), setup.episodes),
             std::nullopt, QStringLiteral("Show — Episode 1"), loader, std::move(deps));
         m_player->resize(setup.size);
         m_player->show();

@@ -29,8 +29,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 extern "C" zuvo::IPlaybackModule *zuvo_playback_module();
@@ -138,9 +138,8 @@ void demoRoadPlayerMoves(AppRouter *router, DesktopVideoPlayer *player)
 {
     DesktopVideoPlayerState *state = player->state();
     QWindow *window = player->window()->windowHandle();
-    auto at = [player](QWidget *widget, QPoint local) {
-        return widget->mapTo(player->window(), local);
-    };
+    auto at = [player](
+                  QWidget *widget, QPoint local) { return widget->mapTo(player->window(), local); };
     // The pointer over the deck brings the chrome back.
     QWidget *deck = player->chrome()->deck();
     QTest::mouseMove(window, at(deck, QPoint(deck->width() / 2, deck->height() - 4)));
