@@ -4,7 +4,7 @@
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/player_fullscreen.h"
 #include "features/player/zuvo_player_entry.h"
-#include "support/fake_engine.h"
+#include "player/shown_player.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,42 +41,14 @@ public:
     }
 };
 
-QCoro::Task<bool> answer(std::shared_ptr<QList<bool>> log, bool on, bool result)
-{
-    log->append(on);
-    co_return result;
-}
-
-class PlayerInputTest : public ::testing::Test
+class PlayerInputTest : public test::ShownPlayerTest
 {
 protected:
     DesktopVideoPlayer &make(std::shared_ptr<ISystemVolume> system = nullptr)
     {
-        auto engine = std::make_unique<FakeEngine>();
-        m_engine = engine.get();
-        DesktopVideoPlayerState::Dependencies deps;
-        deps.createEngine = [raw = engine.release()]() mutable {
-            return std::unique_ptr<IPlaybackEngine>(std::exchange(raw, nullptr));
-        };
-        deps.clock = m_clock;
-        deps.systemVolume = std::move(system);
-        auto log = m_fullscreenCalls;
-        auto works = m_fullscreenWorks;
-        deps.setFullscreen = [log, works](bool on) { return answer(log, on, *works); };
-        m_player = std::make_unique<DesktopVideoPlayer>(QStringLiteral("e1"),
-            std::make_shared<HardSubPlayerInfo>(EpisodeVideoQualities {}, std::nullopt,
-                std::nullopt, QList<EpisodeSegmentModel> {}),
-            std::nullopt, QStringLiteral("Episode 1"), nullptr, std::move(deps));
-        m_player->resize(900, 600);
-        m_player->show();
-        settle();
-        return *m_player;
-    }
-    DesktopVideoPlayerState &state() { return *m_player->state(); }
-    void advance(milliseconds by)
-    {
-        m_clock->advance(by);
-        settle();
+        Setup setup;
+        setup.systemVolume = std::move(system);
+        return show(std::move(setup));
     }
     void play(bool playing)
     {
@@ -105,12 +77,6 @@ protected:
         QApplication::sendEvent(bar, &event);
         settle();
     }
-
-    std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
-    std::shared_ptr<QList<bool>> m_fullscreenCalls = std::make_shared<QList<bool>>();
-    std::shared_ptr<bool> m_fullscreenWorks = std::make_shared<bool>(true);
-    FakeEngine *m_engine = nullptr;
-    std::unique_ptr<DesktopVideoPlayer> m_player;
 };
 
 TEST_F(PlayerInputTest, OnlyTheBarsTakeThePointerAndTheyHideOnlyWhilePlaying)

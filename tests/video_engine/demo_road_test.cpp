@@ -26,9 +26,11 @@
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 extern "C" zuvo::IPlaybackModule *zuvo_playback_module();
@@ -130,6 +132,47 @@ protected:
     std::unique_ptr<MyApp> m_root;
 };
 
+// The player under the pointer and the keyboard: a click on the seek bar moves the engine there,
+// and Escape with the settings panel open closes the panel and leaves the player on screen.
+void demoRoadPlayerMoves(AppRouter *router, DesktopVideoPlayer *player)
+{
+    DesktopVideoPlayerState *state = player->state();
+    QWindow *window = player->window()->windowHandle();
+    auto at = [player](
+                  QWidget *widget, QPoint local) { return widget->mapTo(player->window(), local); };
+    // The pointer over the deck brings the chrome back.
+    QWidget *deck = player->chrome()->deck();
+    QTest::mouseMove(window, at(deck, QPoint(deck->width() / 2, deck->height() - 4)));
+    ASSERT_TRUE(demoRoadWait([&] { return player->chrome()->barsClickable(); }));
+    ChromeSlider *bar = player->chrome()->seekBar();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+        at(bar, QPoint(qRound(bar->width() * 0.8), bar->height() / 2)));
+    // At 80 % of the 150-second clip, behind where it played.
+    ASSERT_TRUE(demoRoadWait([&] {
+        const auto position = state->player()->position();
+        return position > 115s && position < 125s;
+    })) << state->player()->position().count();
+
+    QWidget *settings = player->chrome()->settingsButton();
+    ASSERT_TRUE(settings);
+    QTest::mouseClick(
+        window, Qt::LeftButton, Qt::NoModifier, at(settings, settings->rect().center()));
+    ASSERT_TRUE(demoRoadWait([&] { return player->settingsDialog() != nullptr; }));
+    // The shared X server may have handed its focus to another test's window meanwhile.
+    QApplication::setActiveWindow(player->window());
+    ASSERT_TRUE(QApplication::focusWidget());
+    QPointer<DesktopVideoPlayer> alive(player);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(demoRoadWait([&] {
+        return !alive || !alive->settingsDialog() || !alive->settingsDialog()->isVisible();
+    }));
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(demoRoadScreen<DesktopVideoPlayer>(router), player);
+    EXPECT_FALSE(state->exiting);
+    // Off the bars, so the chrome hides again while the episode plays on.
+    QTest::mouseMove(window, at(player, player->rect().center()));
+}
+
 } // namespace
 
 TEST_F(DemoRoadTest, FromTheDetailPageThroughAnEpisodeToItsEndAndBack)
@@ -176,6 +219,8 @@ TEST_F(DemoRoadTest, FromTheDetailPageThroughAnEpisodeToItsEndAndBack)
     })) << router->currentLocation().toStdString();
     DesktopVideoPlayerState *state = player->state();
     EXPECT_GE(state->position(), 128s);
+    demoRoadPlayerMoves(router, player);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(demoRoadWait([&] { return state->episodeEnded(); }, 90000));
     EXPECT_FALSE(state->playbackError());
     EXPECT_FALSE(state->playing());

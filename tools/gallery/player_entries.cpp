@@ -154,6 +154,21 @@ void appendPlayerEntries(std::vector<Entry> &entries)
     entries.push_back(playerEntry(
         QStringLiteral("player_speed_dialog"), [](DesktopVideoPlayerState &) {},
         [](DesktopVideoPlayer *player) { player->openSpeedMenu(); }));
+    // Opened over a skip offer: the panel and its veil lie above it.
+    entries.push_back(playerEntry(
+        QStringLiteral("player_settings_open"),
+        [](DesktopVideoPlayerState &s) {
+            EpisodeVideoQualities links;
+            links.video1080p = QStringLiteral("https://m1.zuvo.example/media/e12-1080.mp4");
+            links.video720p = QStringLiteral("https://m1.zuvo.example/media/e12-720.mp4");
+            links.video480p = QStringLiteral("https://m1.zuvo.example/media/e12-480.mp4");
+            s.selection()->onPlaybackSourcesLoaded(links);
+            PlayerSkipCta opening;
+            opening.window.type = EpisodeSegmentType::opening;
+            opening.window.end = 90;
+            s.setSkipOffer(opening);
+        },
+        [](DesktopVideoPlayer *player) { player->openSettings(); }));
 }
 
 } // namespace zuvo::gallery

@@ -14,7 +14,6 @@
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/player/widgets/desktop_player_chrome.h"
 #include "features/player/widgets/player_overlays.h"
-#include "features/player/widgets/player_settings_sheet.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "share/download_manager/download_manager.h"
@@ -347,7 +346,11 @@ void DesktopVideoPlayer::classicChrome()
         if (s)
             s->onPlayerChromeExit();
     };
-    delete m_chrome.data();
+    if (m_chrome) {
+        // The old bars go without a pointer exit; the new ones count their own entries.
+        delete m_chrome.data();
+        state->chromeHoverDepth = 0;
+    }
     m_chrome = new DesktopPlayerChrome(std::move(fields), m_page);
     m_chrome->show();
     layoutStack();
@@ -411,10 +414,11 @@ void DesktopVideoPlayer::layoutStack()
     // Bottom layer first.
     if (m_videoView)
         m_videoView->lower();
-    for (QWidget *layer :
-        { (QWidget *)m_enhanceBand.data(), m_speedBadge, m_seekHint, m_buffering,
-            (QWidget *)m_errorOverlay, (QWidget *)m_chrome.data(), m_skipSegmentOverlay.data(),
-            m_episodeEndedOverlay.data(), m_sourceError.data(), (QWidget *)m_speedDialog.data() }) {
+    // The open panels and their veils lie above every overlay, whichever was built last.
+    for (QWidget *layer : { (QWidget *)m_enhanceBand.data(), m_speedBadge, m_seekHint, m_buffering,
+             (QWidget *)m_errorOverlay, (QWidget *)m_chrome.data(), m_skipSegmentOverlay.data(),
+             m_episodeEndedOverlay.data(), m_sourceError.data(), (QWidget *)m_speedDialog.data(),
+             (QWidget *)m_settingsDialog.data() }) {
         if (layer)
             layer->raise();
     }
@@ -476,81 +480,6 @@ void DesktopVideoPlayer::episodeEndedOverlay()
     layoutStack();
 }
 
-void DesktopVideoPlayer::openSpeedMenu()
-{
-    m_state->restartHideTimer();
-    if (m_speedDialog)
-        return;
-    m_speedDialog = new SpeedDialog(m_state.get(), m_page);
-    connect(m_speedDialog, &SpeedDialog::closed, this, [this] {
-        if (m_state->isLive()) {
-            setFocus();
-            m_state->restartHideTimer();
-        }
-    });
-    m_speedDialog->show();
-    layoutStack();
-}
-
-void DesktopVideoPlayer::openSettings()
-{
-    DesktopVideoPlayerState *state = m_state.get();
-    ServerQualitySelection *selection = state->selection();
-    const QualityEntryPtr selected = selection->selectedQuality();
-    if (!selected || m_settingsDialog)
-        return;
-    state->restartHideTimer();
-    m_settingsDialog = new PlayerModal(
-        138,
-        [](QSize area, QSize panel) {
-            const int width = std::min(panel.width(), 380);
-            return QRect(area.width() - 16 - width, 56, width,
-                std::min(panel.height(), std::max(0, area.height() - 72)));
-        },
-        m_page);
-    QPointer<PlayerModal> dialog = m_settingsDialog;
-    auto close = [dialog] {
-        if (dialog)
-            dialog->dismiss();
-    };
-    PlayerSettingsSheet::Fields fields;
-    for (const QualityEntryPtr &option : selection->qualityOptions)
-        fields.qualityLabels << option->label;
-    fields.selectedQualityLabel = selected->label;
-    fields.speed = state->playbackSpeed();
-    fields.isVip = selection->isVipUser();
-    QPointer<DesktopVideoPlayerState> s(state);
-    fields.onQualitySelected = [s, close](QString label) {
-        close();
-        // The choice keeps the position: the selection captures it before reopening.
-        if (s)
-            s->selection()->chooseQualityLabel(label);
-    };
-    fields.onSpeedSelected = [s, close](double speed) {
-        close();
-        if (s)
-            s->setSpeed(speed);
-    };
-    if (selection->canSwitchServer()) {
-        fields.servers = selection->settingsServerOptions();
-        fields.selectedServerId = selection->currentServerId;
-        fields.onServerSelected = [s, close](QString id) {
-            close();
-            if (s)
-                s->selection()->chooseServer(id);
-        };
-    }
-    m_settingsDialog->setPanel(new PlayerSettingsSheet(std::move(fields), m_page));
-    connect(m_settingsDialog, &PlayerModal::closed, this, [this] {
-        if (m_state->isLive()) {
-            setFocus();
-            m_state->restartHideTimer();
-        }
-    });
-    m_settingsDialog->show();
-    layoutStack();
-}
-
 bool DesktopVideoPlayer::onKeyEventWithBoostRelease(QKeyEvent *event)
 {
     DesktopVideoPlayerState *state = m_state.get();
@@ -561,6 +490,15 @@ bool DesktopVideoPlayer::onKeyEventWithBoostRelease(QKeyEvent *event)
     const bool repeat = !release && event->isAutoRepeat();
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const int key = logicalKey(event);
+    // An open panel owns the keys even when the focus is not in it: Escape closes it, the rest
+    // never reach the video.
+    if (!release) {
+        if (PlayerModal *panel = openPanel()) {
+            if (key == Qt::Key_Escape && !repeat)
+                panel->dismiss();
+            return true;
+        }
+    }
     if (release) {
         if (key == Qt::Key_Right && state->holdBoostActive && !shift) {
             state->endHoldBoost();
@@ -646,8 +584,12 @@ bool DesktopVideoPlayer::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Wheel) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget != this && isAncestorOf(widget)
-            && !(m_speedDialog && m_speedDialog->isAncestorOf(widget))) {
+        // Over an open panel or its veil the wheel is the panel's.
+        const auto inPanel = [widget](QWidget *panel) {
+            return panel && (panel == widget || panel->isAncestorOf(widget));
+        };
+        if (widget && widget != this && isAncestorOf(widget) && !inPanel(m_speedDialog)
+            && !inPanel(m_settingsDialog)) {
             wheelEvent(static_cast<QWheelEvent *>(event));
             return true;
         }

@@ -81,6 +81,9 @@ private:
     // Rebuilt on every change of the offer and of the episode's end.
     void skipSegmentOverlay();
     void episodeEndedOverlay();
+    // Shows a panel over the player with the keyboard; the focus comes back when it closes.
+    void presentPanel(PlayerModal *panel);
+    PlayerModal *openPanel() const;
 
     QWidget *m_page = nullptr;
     PlayerPlaybackFrame *m_frame = nullptr;

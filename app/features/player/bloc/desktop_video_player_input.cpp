@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zuvo {
 
@@ -111,15 +112,17 @@ void DesktopVideoPlayerState::onScrub(double positionMs)
 {
     scrubbing = true;
     dropPendingSeek();
-    const ms target { static_cast<qint64>(positionMs) };
-    setPosition(target);
+    setPosition(ms { static_cast<qint64>(positionMs) });
     restartHideTimer();
-    detach(seekPlayer(target), "scrub seek");
 }
 
 void DesktopVideoPlayerState::onScrubEnd()
 {
-    scrubbing = false;
+    // One seek per drag, to where the thumb was let go: a seek per pointer move would keep the
+    // engine reloading the stream.
+    const bool scrubbed = std::exchange(scrubbing, false);
+    if (scrubbed)
+        detach(seekPlayer(m_position), "scrub seek");
     restartHideTimer();
 }
 

@@ -146,12 +146,12 @@ void DesktopVideoPlayerState::requestSources()
         if (!isLive())
             return;
         const ZuvoPlayerState &state = loader->state();
+        // A failed load is the source-error view's alone: copied into the playback error it
+        // would come back, stale, as the view steps aside for a retry.
         if (state.hasPlaybackQualities())
             m_selection->onPlaybackSourcesLoaded(*state.playbackQualities);
         else if (state.hasLocalVideoData())
             initLocalController(*state.localVideoPath);
-        else if (state.error)
-            surfacePlaybackError(state.error->error);
     });
     if (auto *local = dynamic_cast<LocalPlayerInfo *>(m_route.info.get()))
         loader->add(ZuvoPlayerLocalEvent { local->localVideoPath });
@@ -536,12 +536,15 @@ QCoro::Task<void> DesktopVideoPlayerState::seekPlayer(ms position)
 
 QCoro::Task<void> DesktopVideoPlayerState::playPlayer()
 {
+    QPointer<DesktopVideoPlayerState> self(this);
     if (!m_player)
         co_return;
     try {
         co_await m_player->play();
     } catch (const std::exception &error) {
         stateLogFailure("Play failed: ", textOf(error));
+        if (self)
+            self->surfacePlaybackError(textOf(error));
     }
 }
 

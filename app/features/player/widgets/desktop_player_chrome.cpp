@@ -11,7 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
-#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <cmath>
@@ -29,19 +30,64 @@ QFont tabularFont(int pixelSize)
     return font;
 }
 
-QSlider *chromeSlider(QWidget *parent)
+} // namespace
+
+ChromeSlider::ChromeSlider(QWidget *parent)
+    : QSlider(Qt::Horizontal, parent)
 {
-    auto *slider = new QSlider(Qt::Horizontal, parent);
-    slider->setFocusPolicy(Qt::NoFocus);
-    slider->setStyleSheet(QStringLiteral(
+    setFocusPolicy(Qt::NoFocus);
+    setStyleSheet(QStringLiteral(
         "QSlider::groove:horizontal{height:4px;background:rgba(255,255,255,70);border-radius:2px;}"
         "QSlider::sub-page:horizontal{background:#FF3D9A;border-radius:2px;}"
         "QSlider::handle:horizontal{background:white;width:12px;margin:-4px "
         "0;border-radius:6px;}"));
-    return slider;
 }
 
-} // namespace
+int ChromeSlider::valueAt(QPoint point) const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const QRect groove
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect handle
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    // The handle's centre travels from half a handle inside one end of the groove to the other.
+    const int span = groove.width() - handle.width();
+    const int offset = point.x() - groove.x() - handle.width() / 2;
+    return QStyle::sliderValueFromPosition(
+        minimum(), maximum(), std::clamp(offset, 0, std::max(0, span)), span, option.upsideDown);
+}
+
+void ChromeSlider::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || m_dragging) {
+        event->accept();
+        return;
+    }
+    m_dragging = true;
+    setSliderDown(true);
+    setSliderPosition(valueAt(event->position().toPoint()));
+    event->accept();
+}
+
+void ChromeSlider::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragging)
+        setSliderPosition(valueAt(event->position().toPoint()));
+    event->accept();
+}
+
+void ChromeSlider::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_dragging) {
+        event->accept();
+        return;
+    }
+    setSliderPosition(valueAt(event->position().toPoint()));
+    m_dragging = false;
+    setSliderDown(false);
+    event->accept();
+}
 
 ChromeButton::ChromeButton(QWidget *parent)
     : QAbstractButton(parent)
@@ -259,7 +305,7 @@ void DesktopPlayerChrome::buildDeck()
     auto *upper = new QHBoxLayout;
     m_positionText = new QLabel(m_deck);
     m_positionText->setFont(tabularFont(13));
-    m_seekBar = chromeSlider(m_deck);
+    m_seekBar = new ChromeSlider(m_deck);
     m_seekBar->setObjectName(QStringLiteral("seekBar"));
     m_durationText = new QLabel(m_deck);
     m_durationText->setFont(tabularFont(13));
@@ -268,21 +314,14 @@ void DesktopPlayerChrome::buildDeck()
     upper->addWidget(m_seekBar, 1);
     upper->addWidget(m_durationText);
     column->addLayout(upper);
+    // The press and every move scrub; the release seeks.
     connect(m_seekBar, &QSlider::sliderMoved, this, [this](int value) {
         if (m_fields.onScrub)
             m_fields.onScrub(value);
     });
-    connect(m_seekBar, &QSlider::valueChanged, this, [this](int value) {
-        // Clicks on the groove move the value without a drag.
-        if (!m_settingSlider && !m_seekBar->isSliderDown() && m_fields.onScrub) {
-            m_fields.onScrub(value);
-            if (m_fields.onScrubEnd)
-                m_fields.onScrubEnd(value);
-        }
-    });
     connect(m_seekBar, &QSlider::sliderReleased, this, [this] {
         if (m_fields.onScrubEnd)
-            m_fields.onScrubEnd(m_seekBar->value());
+            m_fields.onScrubEnd(m_seekBar->sliderPosition());
     });
 
     auto *lower = new QHBoxLayout;
@@ -305,7 +344,7 @@ void DesktopPlayerChrome::buildDeck()
     }
     m_speaker = new ChromeButton(m_deck);
     m_speaker->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_volumeSlider = chromeSlider(m_deck);
+    m_volumeSlider = new ChromeSlider(m_deck);
     m_volumeSlider->setObjectName(QStringLiteral("volumeSlider"));
     m_volumeSlider->setRange(0, 1000);
     m_volumeSlider->setFixedWidth(96);

@@ -7,15 +7,35 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QSlider>
 #include <QWidget>
 #include <chrono>
 #include <functional>
 
 class QLabel;
-class QSlider;
 class QVariantAnimation;
 
 namespace zuvo {
+
+// A slider that goes where it is pressed: the press jumps to the point, a drag follows the pointer
+// and the release ends it (a plain QSlider only steps a page towards a click). Right to left it
+// runs from the right.
+class ChromeSlider : public QSlider
+{
+    Q_OBJECT
+public:
+    explicit ChromeSlider(QWidget *parent = nullptr);
+    // The value whose handle is centred under `point`, in the slider's coordinates.
+    int valueAt(QPoint point) const;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_dragging = false;
+};
 
 // A flat white button of the chrome: an SVG asset, a painted glyph or a text.
 class ChromeButton : public QAbstractButton
@@ -72,8 +92,8 @@ public:
     ChromeButton *speedButton() const { return m_speed; }
     ChromeButton *fitButton() const { return m_fit; }
     ChromeButton *fullscreenButton() const { return m_fullscreen; }
-    QSlider *seekBar() const { return m_seekBar; }
-    QSlider *volumeSlider() const { return m_volumeSlider; }
+    ChromeSlider *seekBar() const { return m_seekBar; }
+    ChromeSlider *volumeSlider() const { return m_volumeSlider; }
     QLabel *positionText() const { return m_positionText; }
     QLabel *durationText() const { return m_durationText; }
     QLabel *volumeText() const { return m_volumeText; }
@@ -109,8 +129,8 @@ private:
     ChromeButton *m_speed = nullptr;
     ChromeButton *m_fit = nullptr;
     ChromeButton *m_fullscreen = nullptr;
-    QSlider *m_seekBar = nullptr;
-    QSlider *m_volumeSlider = nullptr;
+    ChromeSlider *m_seekBar = nullptr;
+    ChromeSlider *m_volumeSlider = nullptr;
     QLabel *m_positionText = nullptr;
     QLabel *m_durationText = nullptr;
     QLabel *m_volumeText = nullptr;

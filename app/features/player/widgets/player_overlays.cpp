@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWheelEvent>
 
 namespace zuvo {
 
@@ -307,35 +309,39 @@ QAbstractButton *playerChip(const QString &label, bool selected, bool enabled, Q
 }
 
 SpeedDialog::SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent)
-    : QWidget(parent)
+    : PlayerModal(
+        115,
+        [](QSize area, QSize panel) {
+            const int width = std::min(panel.width(), std::max(0, area.width() - 16));
+            return QRect((area.width() - width) / 2, area.height() - 72 - panel.height(), width,
+                panel.height());
+        },
+        parent)
     , m_state(state)
 {
     setObjectName(QStringLiteral("speedDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    m_panel = new PlayerCard(this);
-    auto *column = new QVBoxLayout(m_panel);
+    auto *panel = new PlayerCard(this);
+    auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(18, 14, 18, 16);
     column->setSpacing(10);
-    auto *title = whiteLabel(m_panel, 15, true);
+    auto *title = whiteLabel(panel, 15, true);
     title->setText(pickText(parent, "Playback Speed", "سرعت پخش"));
     column->addWidget(title);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     for (double rate : state->speedChoices) {
-        QAbstractButton *chip = playerChip(speedLabel(rate), false, true, m_panel);
+        QAbstractButton *chip = playerChip(speedLabel(rate), false, true, panel);
         connect(chip, &QAbstractButton::clicked, this, [this, rate] {
             m_state->setSpeed(rate);
-            close();
-            emit closed();
-            deleteLater();
+            dismiss();
         });
         m_chips << chip;
         row->addWidget(chip);
     }
     column->addLayout(row);
+    setPanel(panel);
     connect(state, &DesktopVideoPlayerState::playbackSpeedChanged, this, &SpeedDialog::sync);
     sync();
-    setGeometry(parent->rect());
 }
 
 void SpeedDialog::sync()
@@ -345,30 +351,6 @@ void SpeedDialog::sync()
     }
 }
 
-void SpeedDialog::mousePressEvent(QMouseEvent *event)
-{
-    if (!m_panel->geometry().contains(event->position().toPoint())) {
-        close();
-        emit closed();
-        deleteLater();
-    }
-    event->accept();
-}
-
-void SpeedDialog::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 115));
-}
-
-void SpeedDialog::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const QSize size = m_panel->sizeHint().boundedTo(QSize(width() - 16, height()));
-    m_panel->setGeometry(
-        (width() - size.width()) / 2, height() - 72 - size.height(), size.width(), size.height());
-}
-
 PlayerModal::PlayerModal(
     int barrierAlpha, std::function<QRect(QSize, QSize)> place, QWidget *parent)
     : QWidget(parent)
@@ -376,6 +358,7 @@ PlayerModal::PlayerModal(
     , m_place(std::move(place))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::StrongFocus);
     setGeometry(parent->rect());
 }
 
@@ -385,6 +368,13 @@ void PlayerModal::setPanel(QWidget *panel)
     panel->setParent(this);
     panel->show();
     resizeEvent(nullptr);
+}
+
+void PlayerModal::present()
+{
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
 }
 
 void PlayerModal::dismiss()
@@ -402,6 +392,27 @@ void PlayerModal::mousePressEvent(QMouseEvent *event)
     if (!m_panel || !m_panel->geometry().contains(event->position().toPoint()))
         dismiss();
     event->accept();
+}
+
+void PlayerModal::keyPressEvent(QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier && !event->isAutoRepeat())
+        dismiss();
+    // Taken either way: the player's shortcuts and the app's Escape stay behind the panel.
+    event->accept();
+}
+
+void PlayerModal::wheelEvent(QWheelEvent *event)
+{
+    // What the panel did not scroll stops here rather than turning the volume.
+    event->accept();
+}
+
+bool PlayerModal::focusNextPrevChild(bool next)
+{
+    // Tab keeps the focus in the open panel; a closing one lets it go.
+    return m_closed ? QWidget::focusNextPrevChild(next) : true;
 }
 
 void PlayerModal::paintEvent(QPaintEvent *)

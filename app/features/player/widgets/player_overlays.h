@@ -101,33 +101,9 @@ private:
     QLabel *m_message;
 };
 
-// Over a 45 % black barrier: the speed chips in a panel above the deck. Closes on a choice or a
-// click on the barrier.
-class SpeedDialog : public QWidget
-{
-    Q_OBJECT
-public:
-    SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent);
-    QList<QAbstractButton *> chips() const { return m_chips; }
-    QWidget *panel() const { return m_panel; }
-
-signals:
-    void closed();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void sync();
-    DesktopVideoPlayerState *m_state;
-    QWidget *m_panel;
-    QList<QAbstractButton *> m_chips;
-};
-
 // An in-window modal: a black barrier of the given opacity with a panel placed by `place`; a click
-// on the barrier closes it.
+// on the barrier closes it. While open it holds the keyboard: Escape closes it and no other key
+// reaches the player behind it, nor does the wheel.
 class PlayerModal : public QWidget
 {
     Q_OBJECT
@@ -136,13 +112,19 @@ public:
         int barrierAlpha, std::function<QRect(QSize area, QSize panel)> place, QWidget *parent);
     void setPanel(QWidget *panel);
     QWidget *panel() const { return m_panel; }
+    // Shows it on top and takes the keyboard focus.
+    void present();
     void dismiss();
+    bool isClosed() const { return m_closed; }
 
 signals:
     void closed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -151,6 +133,21 @@ private:
     std::function<QRect(QSize, QSize)> m_place;
     QWidget *m_panel = nullptr;
     bool m_closed = false;
+};
+
+// Over a 45 % black barrier: the speed chips in a panel above the deck. Closes on a choice or a
+// click on the barrier.
+class SpeedDialog : public PlayerModal
+{
+    Q_OBJECT
+public:
+    SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent);
+    QList<QAbstractButton *> chips() const { return m_chips; }
+
+private:
+    void sync();
+    DesktopVideoPlayerState *m_state;
+    QList<QAbstractButton *> m_chips;
 };
 
 // Horizontal-only scrolling once the window is narrower than the player's floor.

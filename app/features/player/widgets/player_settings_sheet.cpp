@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zuvo {
@@ -85,10 +86,33 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     auto pick = [fa](const char *en, const char *farsi) {
         return fa ? QString::fromUtf8(farsi) : QString::fromUtf8(en);
     };
-    auto *column = new QVBoxLayout(this);
+    // The content scrolls when the player is too short for it.
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("settingsScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea{background:transparent;}"
+        "QScrollBar:vertical{width:6px;background:transparent;margin:12px 2px 12px 0;}"
+        "QScrollBar::handle:vertical{background:rgba(255,255,255,70);border-radius:2px;"
+        "min-height:24px;}"
+        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
+    m_content = new QWidget(m_scroll);
+    m_scroll->setWidget(m_content);
+    // The panel paints its own surface behind the scrolled content.
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content->setAutoFillBackground(false);
+    frame->addWidget(m_scroll);
+    QWidget *body = m_content;
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(18, 10, 18, 18);
     column->setSpacing(10);
-    auto *handle = new QWidget(this);
+    auto *handle = new QWidget(body);
     handle->setFixedSize(36, 4);
     handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,70);border-radius:2px;"));
     column->addWidget(handle, 0, Qt::AlignHCenter);
@@ -98,8 +122,8 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     gearLook.color = SettingsChip::selectedAccent;
     gearLook.size = 18;
     // The gear leads the title in its reading direction.
-    QWidget *gear = zuvoSVG(QStringLiteral("assets/icons/setting.svg"), this, gearLook);
-    QLabel *heading = sectionTitle(pick("Player Settings", "تنظیمات پلیر"), this, 16);
+    QWidget *gear = zuvoSVG(QStringLiteral("assets/icons/setting.svg"), body, gearLook);
+    QLabel *heading = sectionTitle(pick("Player Settings", "تنظیمات پلیر"), body, 16);
     if (fa) {
         header->addStretch(1);
         header->addWidget(heading);
@@ -111,11 +135,11 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     }
     column->addLayout(header);
 
-    column->addWidget(sectionTitle(pick("Quality", "کیفیت"), this));
+    column->addWidget(sectionTitle(pick("Quality", "کیفیت"), body));
     auto *qualities = chipRows();
     for (const QString &label : m_fields.qualityLabels) {
         QAbstractButton *chip
-            = new SettingsChip(label, label == m_fields.selectedQualityLabel, true, this);
+            = new SettingsChip(label, label == m_fields.selectedQualityLabel, true, body);
         connect(chip, &QAbstractButton::clicked, this, [this, label] {
             if (m_fields.onQualitySelected)
                 m_fields.onQualitySelected(label);
@@ -126,7 +150,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     column->addLayout(qualities);
 
     if (showServers()) {
-        column->addWidget(sectionTitle(pick("Server", "سرور"), this));
+        column->addWidget(sectionTitle(pick("Server", "سرور"), body));
         auto *servers = chipRows();
         const AppLocalizations &texts = context.texts();
         for (const PlayerServerModel &server : visibleServers()) {
@@ -134,7 +158,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
             const QString label = PlayerServerModel::displayName(
                 server, [&texts](qint64 order) { return texts.server(int(order)); });
             auto *chip
-                = new SettingsChip(label, server.id == m_fields.selectedServerId, enabled, this);
+                = new SettingsChip(label, server.id == m_fields.selectedServerId, enabled, body);
             if (server.isHalfPrice)
                 chip->setMark(pick("\u00bd price", "نیم‌بها"));
             if (!enabled && server.vipOnly && !m_fields.isVip)
@@ -150,11 +174,11 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
         column->addLayout(servers);
     }
 
-    column->addWidget(sectionTitle(pick("Playback Speed", "سرعت پخش"), this));
+    column->addWidget(sectionTitle(pick("Playback Speed", "سرعت پخش"), body));
     auto *rates = chipRows();
     for (double speed : speeds()) {
         QAbstractButton *chip
-            = new SettingsChip(speedChipLabel(speed), speed == m_fields.speed, true, this);
+            = new SettingsChip(speedChipLabel(speed), speed == m_fields.speed, true, body);
         connect(chip, &QAbstractButton::clicked, this, [this, speed] {
             if (m_fields.onSpeedSelected)
                 m_fields.onSpeedSelected(speed);
@@ -164,6 +188,12 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     }
     column->addLayout(rates);
     setMaximumWidth(380);
+}
+
+QSize PlayerSettingsSheet::sizeHint() const
+{
+    // All of the content; the modal bounds the height and the rest scrolls.
+    return m_content->sizeHint();
 }
 
 QList<PlayerServerModel> PlayerSettingsSheet::visibleServers() const
@@ -186,7 +216,8 @@ void PlayerSettingsSheet::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(22, 22, 28, 240));
+    // Opaque, so no overlay under the panel shows through it.
+    p.setBrush(QColor(22, 22, 28));
     p.drawRoundedRect(rect(), 16, 16);
 }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QScrollArea;
+
 namespace zuvo {
 
 class PlayerSettingsSheet : public QWidget
@@ -34,6 +36,8 @@ public:
     QList<QAbstractButton *> qualityChips() const { return m_qualityChips; }
     QList<QAbstractButton *> serverChips() const { return m_serverChips; }
     QList<QAbstractButton *> speedChips() const { return m_speedChips; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QSize sizeHint() const override;
 
     static const QList<double> &speeds();
     // The panel's speed label: 1.0x for normal speed too.
@@ -44,6 +48,8 @@ protected:
 
 private:
     Fields m_fields;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_content = nullptr;
     QList<QAbstractButton *> m_qualityChips;
     QList<QAbstractButton *> m_serverChips;
     QList<QAbstractButton *> m_speedChips;

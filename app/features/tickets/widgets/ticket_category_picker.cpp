@@ -16,8 +16,8 @@ namespace {
 constexpr int kLabelHeight = 22;
 constexpr int kFieldHeight = 48;
 constexpr qreal kPickerRadius = 12;
-constexpr int kPadding = 14;
-constexpr int kArrow = 18;
+constexpr int kCategoryPickerPadding = 14;
+constexpr int kCategoryPickerArrow = 18;
 } // namespace
 
 TicketCategoryPicker::TicketCategoryPicker(std::optional<TicketCategory> value,
@@ -92,13 +92,15 @@ void TicketCategoryPicker::paintEvent(QPaintEvent *)
     painter.drawPath(shape);
 
     const QRect arrow = mirrored(this,
-        QRect(width() - kPadding - kArrow, kLabelHeight + (kFieldHeight - kArrow) / 2, kArrow,
-            kArrow));
+        QRect(width() - kCategoryPickerPadding - kCategoryPickerArrow,
+            kLabelHeight + (kFieldHeight - kCategoryPickerArrow) / 2, kCategoryPickerArrow,
+            kCategoryPickerArrow));
     paintZuvoSvg(
         painter, arrow, QStringLiteral("assets/icons/arrow_down.svg"), colors.textSecondary());
 
-    const QRect text = mirrored(
-        this, QRect(kPadding, kLabelHeight, width() - 3 * kPadding - kArrow, kFieldHeight));
+    const QRect text = mirrored(this,
+        QRect(kCategoryPickerPadding, kLabelHeight,
+            width() - 3 * kCategoryPickerPadding - kCategoryPickerArrow, kFieldHeight));
     painter.setFont(context.textStyle().body().font(font()));
     painter.setPen(m_value && isEnabled() ? colors.textPrimary() : colors.textSecondary());
     const QString shown
