@@ -1,8 +1,8 @@
 // Fuzz target: any bytes as a box file must open (or fail with BoxError) without crashing,
 // eagerly and lazily, and whatever opened must read back and accept a write.
-#include "box_frames.h"
 #include "core/db/box_binary.h"
 #include "core/db/box_store.h"
+#include "fuzz_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,8 +35,6 @@ public:
     }
 };
 
-void silence(QtMsgType, const QMessageLogContext &, const QString &) { }
-
 QTemporaryDir *folder()
 {
     static QTemporaryDir dir;
@@ -63,7 +61,7 @@ void exercise(zuvo::BoxStore &store, bool lazy)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(silence);
+    zuvo::fuzz::silenceMessages();
     return 0;
 }
 

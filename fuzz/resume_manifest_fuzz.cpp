@@ -11,17 +11,15 @@
 #include "core/db/init_hive.h"
 #include "core/db/open_boxes.h"
 #include "core/utils/json_read.h"
+#include "fuzz_support.h"
 #include "share/download_manager/download_manager.h"
 #include "share/download_manager/resume/download_resume_manifest.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstdio>
 
 using namespace zuvo;
 
@@ -40,20 +38,20 @@ struct Fixture
 
 Fixture &fixture()
 {
-    // Never destroyed: the boxes and the manager would outlive the application object otherwise.
-    static Fixture *f = [] {
-        auto *made = new Fixture;
-        made->store.init(made->dir.filePath(QStringLiteral("boxes")));
-        _registerAdaptersOnce(made->store);
-        QCoro::waitFor(openBoxes(&made->store));
-        QDir().mkpath(made->root() + QStringLiteral("/e"));
-        QDir().mkpath(made->root() + QStringLiteral("/again"));
+    // Made at the first input, after the application object, so it goes before that at exit.
+    static Fixture f;
+    if (!f.manager) {
+        f.store.init(f.dir.filePath(QStringLiteral("boxes")));
+        _registerAdaptersOnce(f.store);
+        if (!fuzz::waitOrFail(openBoxes(&f.store)))
+            fuzz::fault("the boxes did not open");
+        QDir().mkpath(f.root() + QStringLiteral("/e"));
+        QDir().mkpath(f.root() + QStringLiteral("/again"));
         DownloadManagerIMPL::Services services;
-        services.downloadRoot = made->root();
-        made->manager = std::make_unique<DownloadManagerIMPL>(nullptr, &made->store, services);
-        return made;
-    }();
-    return *f;
+        services.downloadRoot = f.root();
+        f.manager = std::make_unique<DownloadManagerIMPL>(nullptr, &f.store, services);
+    }
+    return f;
 }
 
 // The text as a manifest file with the checksum its payload needs; unparsable text stays as is.
@@ -77,20 +75,11 @@ void writeFile(const QString &path, const QByteArray &bytes)
         file.write(bytes);
 }
 
-[[noreturn]] void fault(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-void silence(QtMsgType, const QMessageLogContext &, const QString &) { }
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(silence);
+    fuzz::startQuietApplication(argc, argv);
     return 0;
 }
 
@@ -112,20 +101,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             backup = withChecksum(*backup);
     }
 
-    QCoro::waitFor(manifests.remove(f.savePath()));
+    if (!fuzz::waitOrFail(manifests.remove(f.savePath())))
+        return 0;
     writeFile(DownloadResumeManifestStore::pathFor(f.savePath()), current);
     if (backup)
         writeFile(DownloadResumeManifestStore::backupPathFor(f.savePath()), *backup);
 
     const std::optional<DownloadResumeManifest> loaded
         = QCoro::waitFor(manifests.load(f.savePath()));
-    if (loaded) {
-        QCoro::waitFor(manifests.remove(f.roundTripPath()));
-        QCoro::waitFor(manifests.save(f.roundTripPath(), *loaded));
+    if (loaded && fuzz::waitOrFail(manifests.remove(f.roundTripPath()))
+        && fuzz::waitOrFail(manifests.save(f.roundTripPath(), *loaded))) {
         const std::optional<DownloadResumeManifest> again
             = QCoro::waitFor(manifests.load(f.roundTripPath()));
         if (!again || !(*again == *loaded))
-            fault("a saved manifest did not load back unchanged");
+            fuzz::fault("a saved manifest did not load back unchanged");
     }
 
     // The task of an unfinished transfer that the manifest belongs to, as a killed run left it.
@@ -150,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QCoro::waitFor(f.manager->loadFromDB());
     for (const DownloadTaskModel &read : f.manager->tasks()) {
         if (read.status == DownloadStatusEnum::completed)
-            fault("a task whose file is missing was taken as finished");
+            fuzz::fault("a task whose file is missing was taken as finished");
     }
     return 0;
 }

@@ -5,18 +5,15 @@
 // Input: with the first byte even the rest is the box file (with bit 1 set its frames get their
 // right checksums first); with it odd the rest is record texts separated by NUL bytes, stored
 // under the keys "e0", "e1", ... of a well-formed box, so the record reader sees them.
-#include "box_frames.h"
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
 #include "features/player/data/watch_progress/watch_progress_outbox.h"
+#include "fuzz_support.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace zuvo;
 
@@ -32,13 +29,11 @@ struct Fixture
 
 Fixture &fixture()
 {
-    // Never destroyed: the store would outlive the application object otherwise.
-    static Fixture *f = [] {
-        auto *made = new Fixture;
-        made->store.init(made->dir.path());
-        return made;
-    }();
-    return *f;
+    // Made at the first input, after the application object, so it goes before that at exit.
+    static Fixture f;
+    if (f.store.folder().isEmpty())
+        f.store.init(f.dir.path());
+    return f;
 }
 
 Box &openOutbox(BoxStore &store)
@@ -46,42 +41,30 @@ Box &openOutbox(BoxStore &store)
     return store.openBox(kBox, QMetaType::fromType<QString>());
 }
 
-[[noreturn]] void fault(const char *what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-void silence(QtMsgType, const QMessageLogContext &, const QString &) { }
-
 // What the player does with a record at the next report of its episode that cannot be sent.
 void mergeReport(WatchProgressOutbox &outbox, const PendingWatchProgress &record)
 {
     const std::optional<PendingWatchProgress> before = outbox.get(record.episodeId);
-    std::optional<PendingWatchProgress> merged;
-    try {
-        merged = QCoro::waitFor(outbox.merge(record.episodeId, record.positionSeconds,
-            record.userId, 60));
-    } catch (const std::exception &) {
+    // A failed merge (an episode that cannot be a key) is passed on, and then nothing is kept.
+    const std::optional<std::optional<PendingWatchProgress>> result = fuzz::waitOrNone(
+        outbox.merge(record.episodeId, record.positionSeconds, record.userId, 60));
+    if (!result || !*result)
         return;
-    }
-    if (!merged)
-        return;
+    const std::optional<PendingWatchProgress> &merged = *result;
     const bool keepsSeconds = before && before->watchDeltaSeconds >= 0
         && PendingWatchProgress::sameUser(before->userId, record.userId);
     if (merged->positionSeconds < 0
         || (keepsSeconds && merged->watchDeltaSeconds < before->watchDeltaSeconds))
-        fault("merging a report lost seconds or kept a negative position");
+        fuzz::fault("merging a report lost seconds or kept a negative position");
     if (outbox.get(record.episodeId) != merged)
-        fault("a merged record did not read back as stored");
+        fuzz::fault("a merged record did not read back as stored");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    static QCoreApplication app(*argc, *argv);
-    qInstallMessageHandler(silence);
+    fuzz::startQuietApplication(argc, argv);
     return 0;
 }
 
@@ -115,9 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WatchProgressOutbox outbox(&f.store);
     for (const PendingWatchProgress &record : outbox.values())
         mergeReport(outbox, record);
-    QCoro::waitFor(outbox.clear());
+    fuzz::waitOrFail(outbox.clear());
     if (!outbox.values().isEmpty())
-        fault("a cleared outbox still held records");
+        fuzz::fault("a cleared outbox still held records");
     f.store.closeAll();
     return 0;
 }
