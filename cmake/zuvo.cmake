@@ -47,8 +47,9 @@ function(zuvo_unity target)
   endif()
 endfunction()
 
-# Builds one static library per layer, zuvo_<layer>, linked PRIVATE to the layers below, and
-# zuvo_app_layers, an interface target giving all of them and all their headers (tests, tools).
+# Builds one static library per layer, zuvo_<layer>, linked PRIVATE to the layers below;
+# zuvo_<layer>_stack, an interface target giving that layer and the ones below with their headers
+# (the fuzz targets); and zuvo_app_layers, all of them and all their headers (tests, tools).
 # `externals_<layer>` name the outside libraries each layer adds to the ones below.
 function(zuvo_add_app_layers root stage)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS RELATIVE ${root} ${root}/*.cpp ${root}/*.h)
@@ -79,6 +80,8 @@ function(zuvo_add_app_layers root stage)
     target_link_libraries(zuvo_${layer} PRIVATE zuvo_${layer}_headers ${below} PUBLIC ${externals})
     target_link_libraries(zuvo_app_layers INTERFACE zuvo_${layer} zuvo_${layer}_headers)
     list(APPEND below zuvo_${layer} zuvo_${layer}_headers)
+    add_library(zuvo_${layer}_stack INTERFACE)
+    target_link_libraries(zuvo_${layer}_stack INTERFACE ${below})
   endforeach()
 endfunction()
 

@@ -1,10 +1,8 @@
-// libFuzzer target: any bytes as a box file must open (or fail with BoxError) without crashing,
+// Fuzz target: any bytes as a box file must open (or fail with BoxError) without crashing,
 // eagerly and lazily, and whatever opened must read back and accept a write.
 #include "core/db/box_binary.h"
 #include "core/db/box_store.h"
-#include "core/db/crc32.h"
-
-#include <QtEndian>
+#include "fuzz_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,24 +35,6 @@ public:
     }
 };
 
-// Random bytes almost never carry a valid checksum. When the first input byte is odd, the rest
-// is walked as frames and each frame's checksum is recomputed, so the decoders get exercised.
-QByteArray withChecksums(QByteArray bytes)
-{
-    qsizetype pos = 0;
-    while (bytes.size() - pos >= 8) {
-        const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + pos);
-        if (length < 8 || length > bytes.size() - pos)
-            break;
-        const quint32 crc = zuvo::crc32(QByteArrayView(bytes.constData() + pos, length - 4));
-        qToLittleEndian(crc, bytes.data() + pos + length - 4);
-        pos += length;
-    }
-    return bytes;
-}
-
-void silence(QtMsgType, const QMessageLogContext &, const QString &) { }
-
 QTemporaryDir *folder()
 {
     static QTemporaryDir dir;
@@ -81,7 +61,7 @@ void exercise(zuvo::BoxStore &store, bool lazy)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    qInstallMessageHandler(silence);
+    zuvo::fuzz::silenceMessages();
     return 0;
 }
 
@@ -91,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     store.registerAdapter(std::make_shared<FieldsAdapter>());
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     if (!bytes.isEmpty() && (bytes[0] & 1))
-        bytes = withChecksums(bytes.mid(1));
+        bytes = zuvo::fuzz::withFrameChecksums(bytes.mid(1));
     for (const bool lazy : { false, true }) {
         store.deleteBoxFromDisk(QStringLiteral("fuzz"));
         QFile file(store.dataFilePath(QStringLiteral("fuzz")));

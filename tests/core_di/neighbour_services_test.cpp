@@ -215,6 +215,43 @@ TEST_F(NeighbourServices, WatchProgressOutboxMergesAndReadsTolerantly)
     EXPECT_TRUE(outbox.values().isEmpty());
 }
 
+// A damaged outbox may hold any number: huge counts read as the nearest end of the range, never
+// as a wrapped negative, and merging more seconds into the largest count keeps it there.
+TEST_F(NeighbourServices, WatchProgressOutboxHoldsHugeCountsAtTheEndsOfTheRange)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+    const struct
+    {
+        const char *stored;
+        qint64 delta;
+        qint64 position;
+    } cases[] = {
+        { R"({"watchDeltaSeconds":1e300,"positionSeconds":-1e300})", largest, smallest },
+        { R"({"watchDeltaSeconds":9223372036854775808,"positionSeconds":18446744073709551615})",
+            largest, largest },
+        { R"({"watchDeltaSeconds":9223372036854775807,"positionSeconds":-9223372036854775808})",
+            largest, smallest },
+        { R"({"watchDeltaSeconds":-9.3e18,"positionSeconds":4.5})", smallest, 4 },
+    };
+    WatchProgressOutbox outbox;
+    Box &box = HiveBoxes::watchProgressOutbox();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        box.put(BoxKey(QStringLiteral("ep1")), QString::fromLatin1(c.stored));
+        const auto read = outbox.get(QStringLiteral("ep1"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->watchDeltaSeconds, c.delta);
+        EXPECT_EQ(read->positionSeconds, c.position);
+    }
+
+    box.put(BoxKey(QStringLiteral("ep1")), QStringLiteral(R"({"watchDeltaSeconds":1e300})"));
+    const auto merged = wait(outbox.merge(QStringLiteral("ep1"), 30, 0, 60));
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->watchDeltaSeconds, largest);
+    EXPECT_EQ(outbox.get(QStringLiteral("ep1")), merged);
+}
+
 TEST(PaymentResultDetails, FirstUsableMemberOfEachField)
 {
     const QMap<QString, QString> query {

@@ -61,6 +61,20 @@ TEST_F(Progress, FailedReportGoesToTheOutboxAndTheNextOneCarriesIt)
     EXPECT_FALSE(HiveBoxes::watchProgressOutbox().containsKey(BoxKey(QStringLiteral("ep1"))));
 }
 
+TEST_F(Progress, AHugeQueuedCountIsSentAtTheLargestCountNeverWrappedNegative)
+{
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    session->setSignedIn(true, QStringLiteral("tok"));
+    storeUser(42);
+    HiveBoxes::watchProgressOutbox().put(
+        BoxKey(QStringLiteral("ep1")), record(42, "ep1", largest - 10, 100));
+    WatchProgressSync sync(repository(), session);
+
+    EXPECT_TRUE(wait(sync.sendOrEnqueue(EpisodeProgressRequest { 45, 300 }, QStringLiteral("ep1"))));
+    ASSERT_EQ(progress->received.size(), 1);
+    EXPECT_EQ(progress->received.first().body, body(largest, 300));
+}
+
 TEST_F(Progress, SignedOutReportIsRefusedAndNothingIsKept)
 {
     WatchProgressSync sync(repository(), session);

@@ -53,13 +53,15 @@ std::optional<QString> normalizeIncomingUri(const QUrl &uri)
         // The link's members in their order (a repeated one keeps its first place and last
         // value), then the defaults the result screen needs.
         QList<std::pair<QString, QString>> members;
-        for (const auto &[key, value] : QUrlQuery(uri).queryItems(QUrl::FullyDecoded)) {
+        // A named pair, not a structured binding: clang 14 (the fuzz build) cannot capture one.
+        for (const std::pair<QString, QString> &item :
+            QUrlQuery(uri).queryItems(QUrl::FullyDecoded)) {
             auto it = std::find_if(members.begin(), members.end(),
-                [&key](const auto &member) { return member.first == key; });
+                [&item](const auto &member) { return member.first == item.first; });
             if (it != members.end())
-                it->second = value;
+                it->second = item.second;
             else
-                members.append({ key, value });
+                members.append(item);
         }
         auto has = [&members](const QString &key) {
             return std::any_of(members.begin(), members.end(),

@@ -5,20 +5,36 @@
 #include "core/utils/json_read.h"
 
 #include <QDebug>
+#include <QtNumeric>
+
+#include <limits>
 
 namespace zuvo {
 
 namespace {
 
+// A number beyond the 64-bit range (a damaged file) reads as the nearest end of it: converting
+// it unchecked would be undefined or turn a huge count negative.
 qint64 number(const Json &object, const char *key)
 {
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    constexpr qint64 smallest = std::numeric_limits<qint64>::min();
     auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return 0;
+    if (it->is_number_unsigned())
+        return it->get<quint64>() > quint64(largest) ? largest : it->get<qint64>();
     if (it->is_number_integer())
         return it->get<qint64>();
-    if (it->is_number_float())
-        return qint64(it->get<double>());
+    if (it->is_number_float()) {
+        const double value = it->get<double>();
+        // 2^63 is exact as a double; everything strictly between the two ends converts.
+        if (value >= 9223372036854775808.0)
+            return largest;
+        if (value <= -9223372036854775808.0)
+            return smallest;
+        return value == value ? qint64(value) : 0;
+    }
     throw JsonReadError(std::string(key) + " is not a number");
 }
 
@@ -67,11 +83,19 @@ PendingWatchProgress PendingWatchProgress::merge(const QString &episodeId,
     record.userId = userId;
     record.episodeId = episodeId;
     // Seconds another user watched are never reported under this one.
-    record.watchDeltaSeconds
-        = (existing && sameUser(existing->userId, userId) ? existing->watchDeltaSeconds : 0)
-        + std::max<qint64>(watchDeltaSeconds, 0);
+    record.watchDeltaSeconds = addSeconds(
+        existing && sameUser(existing->userId, userId) ? existing->watchDeltaSeconds : 0,
+        std::max<qint64>(watchDeltaSeconds, 0));
     record.positionSeconds = std::max<qint64>(positionSeconds, 0);
     return record;
+}
+
+qint64 PendingWatchProgress::addSeconds(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (!qAddOverflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
 std::optional<PendingWatchProgress> WatchProgressOutbox::get(const QString &episodeId) const

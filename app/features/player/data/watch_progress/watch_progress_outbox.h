@@ -27,6 +27,10 @@ struct PendingWatchProgress
         const std::optional<PendingWatchProgress> &existing, qint64 positionSeconds, qint64 userId,
         qint64 watchDeltaSeconds);
 
+    // The sum of two second counts, held at the ends of the range instead of overflowing: a
+    // damaged outbox may hold any count.
+    static qint64 addSeconds(qint64 a, qint64 b);
+
     // 0 is an unknown user, who matches anyone.
     static bool sameUser(qint64 a, qint64 b) { return a == 0 || b == 0 || a == b; }
 

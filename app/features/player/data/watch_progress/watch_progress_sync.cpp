@@ -87,8 +87,8 @@ QCoro::Task<bool> WatchProgressSync::runSendOrEnqueue(
         if (pending && !PendingWatchProgress::sameUser(pending->userId, user))
             pending.reset(); // another user's seconds; the merge below replaces them
         EpisodeProgressRequest combined;
-        combined.watchDeltaSeconds
-            = (pending ? pending->watchDeltaSeconds : 0) + request.watchDeltaSeconds;
+        combined.watchDeltaSeconds = PendingWatchProgress::addSeconds(
+            pending ? pending->watchDeltaSeconds : 0, request.watchDeltaSeconds);
         combined.positionSeconds = request.positionSeconds;
         const WatchProgressDelivery delivery
             = co_await repository->deliverWatchProgress(episodeId, combined);
