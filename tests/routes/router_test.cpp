@@ -677,7 +677,8 @@ TEST_F(RouterFixture, RememberedExtrasAreKeptPerRoute)
     ASSERT_TRUE(router->currentPage());
     EXPECT_TRUE(qobject_cast<ZuvoErrorState *>(router->currentPage()->screen()));
     const int depth = router->navigator()->depth();
-    wait(router->push(QStringLiteral("/mainWrapper/profileDetails")));
+    // An extra that is no user replaces whatever an earlier test left remembered.
+    wait(router->push(QStringLiteral("/mainWrapper/profileDetails"), std::any(3)));
     auto *nothing = qobject_cast<ZuvoErrorState *>(router->currentPage()->screen());
     ASSERT_TRUE(nothing);
     ASSERT_TRUE(nothing->backButton());
