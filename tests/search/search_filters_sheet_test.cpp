@@ -205,13 +205,18 @@ TEST_F(SearchFiltersSheetTest, OnASmallWindowOnlyTheSectionsScroll)
     // The wheel runs the list down to the genres; title and buttons stay where they were.
     QScrollBar *bar = sheet->sectionsScroll()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    QWidget *viewport = sheet->sectionsScroll()->viewport();
-    for (int turn = 0; turn < 100 && bar->value() < bar->maximum(); ++turn) {
-        const QPointF at = viewport->rect().center();
-        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+    auto wheelDown = [](QWidget *target) {
+        const QPointF at = target->rect().center();
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
             Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &wheel);
-    }
+        QApplication::sendEvent(target, &wheel);
+    };
+    // A score box the wheel passes over keeps its score (the wheel is the list's).
+    wheelDown(sheet->minScoreBox());
+    EXPECT_EQ(sheet->minScoreBox()->currentIndex(), 0);
+    QWidget *viewport = sheet->sectionsScroll()->viewport();
+    for (int turn = 0; turn < 100 && bar->value() < bar->maximum(); ++turn)
+        wheelDown(viewport);
     ASSERT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(shownAt(sheet->applyButton()), applyAt);
     EXPECT_EQ(shownAt(title), titleAt);

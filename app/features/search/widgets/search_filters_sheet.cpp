@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace zuvo {
 
@@ -100,6 +101,27 @@ private:
     QString m_label;
     std::function<bool()> m_selected;
     std::function<void()> m_onTap;
+};
+
+// A drop-down inside the scrolling list: the wheel scrolls the list unless the box has the focus,
+// so running the list past it never changes a score.
+class FilterScoreBox : public QComboBox
+{
+public:
+    explicit FilterScoreBox(QWidget *parent)
+        : QComboBox(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
 };
 
 ZuvoText *sectionTitle(const QString &text, QWidget *parent)
@@ -409,7 +431,7 @@ SearchFiltersSheet::~SearchFiltersSheet() = default;
 
 QComboBox *SearchFiltersSheet::scoreDropdown(std::optional<int> value, bool minimum)
 {
-    auto *box = new QComboBox(m_sectionsHost);
+    auto *box = new FilterScoreBox(m_sectionsHost);
     box->setObjectName(
         minimum ? QStringLiteral("searchMinScore") : QStringLiteral("searchMaxScore"));
     box->setMinimumHeight(40);
