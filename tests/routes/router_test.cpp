@@ -686,6 +686,10 @@ TEST_F(RouterFixture, RememberedExtrasAreKeptPerRoute)
     QTest::mouseClick(nothing->backButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor(
         [router, depth] { return router->navigator()->depth() == depth; }, 30000));
+    // A location no route knows shows the same.
+    wait(router->push(QStringLiteral("/mainWrapper/nowhere")));
+    EXPECT_TRUE(qobject_cast<ZuvoErrorState *>(router->currentPage()->screen()));
+    router->pop();
     wait(router->push(QStringLiteral("/animeEpisodes"), anime("first")));
     wait(router->push(QStringLiteral("/mainWrapper/profileDetails"), user(5, "neda")));
     wait(router->push(QStringLiteral("/mainWrapper/homeSectionList"), std::any(3)));

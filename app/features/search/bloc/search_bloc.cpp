@@ -1,7 +1,6 @@
 #include "features/search/bloc/search_bloc.h"
 
 #include "core/utils/async_primitives.h"
-
 #include "features/search/data/repository/search_repository.h"
 
 namespace zuvo {
