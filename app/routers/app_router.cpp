@@ -1,6 +1,7 @@
 #include "routers/app_router.h"
 
 #include "core/utils/detach.h"
+#include "core/widgets/zuvo_feedback_states.h"
 #include "routers/app_navigator.h"
 #include "routers/route_page.h"
 
@@ -138,8 +139,10 @@ QCoro::Task<void> AppRouter::navigate(Mode mode, QString location, std::any extr
         missing.location = location;
         missing.name = QString();
         auto *page = new RoutePage(missing);
-        page->setScreen(new RoutePlaceholderPage(
-            QStringLiteral("NotFound"), QString(), { { QStringLiteral("location"), location } }));
+        // Nothing to show there: only the way back.
+        ZuvoErrorStateConfig notFound;
+        notFound.showBack = true;
+        page->setScreen(new ZuvoErrorState(std::move(notFound)));
         if (mode == Mode::go)
             m_navigator->go(page);
         else if (mode == Mode::replace)

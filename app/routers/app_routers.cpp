@@ -175,14 +175,6 @@ QList<RouteDefinition> AppRouters::routes()
 
 namespace {
 
-using Arguments = RoutePlaceholderPage::Arguments;
-
-QString describeUser(const std::optional<UserModel> &user)
-{
-    return user ? user->username + QStringLiteral(" #") + QString::number(user->id)
-                : QStringLiteral("none");
-}
-
 // The file dialog the platform layer registered; none before it did.
 IFilePicker *registeredFilePicker()
 {
@@ -221,12 +213,7 @@ std::shared_ptr<DownloadManagerIMPL> registeredDownloadManager()
         : nullptr;
 }
 
-QWidget *placeholder(const char *screen, const RouteState &state, Arguments arguments = {})
-{
-    return new RoutePlaceholderPage(QString::fromLatin1(screen), state.name, std::move(arguments));
-}
-
-// A list rebuilt with nothing remembered to list: only the way back.
+// A route rebuilt with nothing remembered to show: only the way back.
 QWidget *nothingRememberedPage()
 {
     ZuvoErrorStateConfig config;
@@ -303,8 +290,7 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     b.insert(profileDetailsRouter().name, [](const RouteState &state, RouteScope &) {
         const auto user = extraAs<UserModel>(profileDetailsExtra().resolve(state.extra));
         if (!user || !sl().isRegistered<ProfileBloc>())
-            return placeholder(
-                "ProfileDetailsScreen", state, { { QStringLiteral("user"), describeUser(user) } });
+            return nothingRememberedPage();
         return static_cast<QWidget *>(new ProfileDetailsScreen(*user, sl().get<ProfileBloc>()));
     });
     b.insert(settingsRouter().name, [](const RouteState &, RouteScope &) {

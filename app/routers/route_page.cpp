@@ -1,6 +1,5 @@
 #include "routers/route_page.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -68,32 +67,6 @@ RoutePage *RoutePage::of(QWidget *widget)
         if (auto *page = qobject_cast<RoutePage *>(w))
             return page;
     return nullptr;
-}
-
-RoutePlaceholderPage::RoutePlaceholderPage(
-    QString screenName, QString routeName, Arguments arguments, QWidget *parent)
-    : QWidget(parent)
-    , m_screenName(std::move(screenName))
-    , m_routeName(std::move(routeName))
-    , m_arguments(std::move(arguments))
-{
-    setObjectName(m_screenName);
-    QStringList lines { m_screenName + QStringLiteral(" (") + m_routeName + QLatin1Char(')') };
-    for (const auto &[key, value] : std::as_const(m_arguments))
-        lines.append(key + QStringLiteral(": ") + value);
-    auto *label = new QLabel(lines.join(QLatin1Char('\n')), this);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-}
-
-QString RoutePlaceholderPage::argument(const QString &key) const
-{
-    for (const auto &[name, value] : m_arguments)
-        if (name == key)
-            return value;
-    return {};
 }
 
 } // namespace zuvo

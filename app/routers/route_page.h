@@ -146,24 +146,4 @@ bool isRouteMounted(QWidget *widget);
 // Sets the result of the route around `widget`; nothing outside a route.
 void setRouteResult(QWidget *widget, std::any result);
 
-// A screen that a later part of the program provides: names its route and arguments.
-class RoutePlaceholderPage : public QWidget
-{
-    Q_OBJECT
-public:
-    using Arguments = QList<std::pair<QString, QString>>;
-    RoutePlaceholderPage(
-        QString screenName, QString routeName, Arguments arguments, QWidget *parent = nullptr);
-
-    QString screenName() const { return m_screenName; }
-    QString routeName() const { return m_routeName; }
-    const Arguments &arguments() const { return m_arguments; }
-    QString argument(const QString &key) const;
-
-private:
-    QString m_screenName;
-    QString m_routeName;
-    Arguments m_arguments;
-};
-
 } // namespace zuvo

@@ -263,7 +263,7 @@ TEST(EpisodeVideoQualities, CopyWithDlMovesEveryLinkToTheMirror)
     q.video480p = "https://other.host/v/c.mp4";
     const auto moved = q.copyWithDl(m1);
     const QString host = m1 + "." + QUrl(QStringLiteral(ZUVO_BASE_DOMAIN)).host();
-    EXPECT_EQ(moved.video1080p, "https://" + host + "/v/a%20b.mp4?token=x&e=1");
+    EXPECT_EQ(moved.video1080p, "https://" + host + ":8080/v/a%20b.mp4?token=x&e=1");
     EXPECT_EQ(moved.video480p, "https://" + host + "/v/c.mp4");
     EXPECT_EQ(moved.video4kp, std::nullopt);
 }
@@ -286,6 +286,12 @@ TEST(HardsubPlayerModel, ReadsFirstKeyElseSecond)
     const auto dl = h.listQualityWithDl(m1);
     ASSERT_EQ(dl.size(), 2);
     EXPECT_TRUE(dl[0].value("2160p").startsWith("https://" + m1 + "."));
+    // Only the host changes: a port stays, whatever the spelling of the host it replaces.
+    HardsubPlayerModel ported;
+    ported.video720p = QStringLiteral("http://M3.Elsewhere.Example:8443/v/e1-720.mp4?t=1");
+    EXPECT_EQ(ported.copyWithDl(m1).video720p,
+        "https://" + m1 + "." + QUrl(QStringLiteral(ZUVO_BASE_DOMAIN)).host()
+            + ":8443/v/e1-720.mp4?t=1");
 }
 
 TEST(EpisodeWatchProgress, ProgressValueAndRequest)

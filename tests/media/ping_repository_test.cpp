@@ -151,11 +151,20 @@ TEST_F(PingTest, OverallLimitEndsHangingProbesAsFailures)
     ASSERT_TRUE(partial.isSuccess());
     EXPECT_EQ(labels(partial.data()), QStringList { m1 });
 
-    // Nothing finished in time: the same failure as any other, returned rather than thrown.
+    // Cut short after only a failed probe: what answered, which is nothing, is the result.
+    media->mirrorFailure[m1] = 503;
+    const auto failedOnly = test::wait(repo.checkPing({ m1, m5 }, fileUrl));
+    ASSERT_TRUE(failedOnly.isSuccess());
+    EXPECT_TRUE(failedOnly.data().isEmpty());
+
+    // Nothing finished in time: the time-out is thrown, not returned.
     media->mirrorFailure[m1] = fake::MediaFakeState::stallMirror;
-    const auto none = test::wait(repo.checkPing({ m1, m5 }, fileUrl));
-    ASSERT_TRUE(none.isFailed());
-    EXPECT_EQ(none.error().error, PingRepositoryIMPL::unreachableError().error);
+    try {
+        test::wait(repo.checkPing({ m1, m5 }, fileUrl));
+        ADD_FAILURE() << "no time-out was thrown";
+    } catch (const PingTimeoutError &error) {
+        EXPECT_STREQ(error.what(), "timeout");
+    }
 }
 
 TEST(PingFaster, ReducesPairwiseKeepingTheLaterOfEqualLatencies)

@@ -190,6 +190,25 @@ TEST_F(PaymentReviewTest, ContinueHandsTheAddressToTheLauncher)
         << launched[0].toStdString();
 }
 
+TEST_F(PaymentReviewTest, AnAppliedCodeCannotBeEditedAndIsTheOneSent)
+{
+    PaymentReviewModal *review = open(yearly());
+    QApplication::setActiveWindow(on->root.get());
+    review->couponField()->editor()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("SAVE20"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(review->appliedCoupon().has_value());
+    // Keys still reach the locked field that kept the focus; its text stays the applied code.
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClicks(focus, QStringLiteral("XY"));
+    QTest::keyClick(focus, Qt::Key_Backspace);
+    EXPECT_EQ(review->couponController()->text(), QStringLiteral("SAVE20"));
+    QTest::mouseClick(review->continueButton(), Qt::LeftButton);
+    QTRY_COMPARE(launched.size(), 1);
+    EXPECT_TRUE(launched[0].endsWith("&coupon=SAVE20")) << launched[0].toStdString();
+}
+
 TEST_F(PaymentReviewTest, ContinueDuringACheckGoesWithoutTheCoupon)
 {
     payments->delays.insert(QStringLiteral("SAVE20"), 300);

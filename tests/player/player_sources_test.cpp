@@ -73,6 +73,26 @@ TEST(MirrorChoice, ByLatencyAndSize)
         EXPECT_EQ(MirrorChoice::choose(c.sized, c.latencies), c.expected) << c.name;
 }
 
+TEST(MirrorChoice, AnAddressOnAnotherMirrorKeepsAllButItsHost)
+{
+    const QString base = QUrl(AppConstant::baseDomainUrl).host();
+    const QString on1 = AppConstant::mirrorHost(m1);
+    const struct
+    {
+        QString address;
+        QString expected;
+    } cases[] = {
+        { "https://player." + base + "/hardsub/a.json?lang=fa",
+            "https://" + on1 + "/hardsub/a.json?lang=fa" },
+        { "https://PLAYER." + base.toUpper() + ":8443/hardsub/a.json",
+            "https://" + on1 + ":8443/hardsub/a.json" },
+        { "http://Player." + base + "/hardsub/a.json", "http://" + on1 + "/hardsub/a.json" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MirrorChoice::addressOnMirror(c.address, m1), c.expected)
+            << c.address.toStdString();
+}
+
 class PlayerSources : public test::BoxesFixture
 {
 protected:
@@ -96,7 +116,8 @@ protected:
     }
 
     std::shared_ptr<ZuvoPlayerRepositoryIMPL> repository(
-        std::chrono::milliseconds probeTimeout = 5s)
+        std::chrono::milliseconds probeTimeout = 5s,
+        std::chrono::milliseconds pingLimitPerMirror = PingRepositoryIMPL::defaultLimitPerMirror)
     {
         DownloadClientLimits limits;
         limits.probeTimeout = probeTimeout;
@@ -104,7 +125,7 @@ protected:
         return std::make_shared<ZuvoPlayerRepositoryIMPL>(
             std::make_shared<ZuvoPlayerDatasourceIMPL>(client),
             std::make_shared<PingRepositoryIMPL>(
-                std::make_shared<PingDatasourceIMPL>(client, CacheOptions {})),
+                std::make_shared<PingDatasourceIMPL>(client, CacheOptions {}), pingLimitPerMirror),
             manager);
     }
 
@@ -164,6 +185,22 @@ TEST_F(PlayerSources, AFailingFirstMirrorAndA720OnlyFifth)
         }
     }
     EXPECT_EQ(requestedHosts("HEAD", QStringLiteral("/hardsub-media/")).size(), 8);
+}
+
+TEST_F(PlayerSources, NoLatencyInTimeLeavesTheLinksOnTheFirstMirror)
+{
+    for (const QString &label : { m1, m5, m2, m4 })
+        front->setLatency(AppConstant::mirrorHost(label), 600);
+    // The address as a link may spell it: its host in capitals, with a port.
+    const QString address = QStringLiteral("https://PLAYER.")
+        + QUrl(AppConstant::baseDomainUrl).host().toUpper()
+        + QStringLiteral(":8443/hardsub/s1-e1.json?lang=fa");
+    // The measurement's limit (4 x 20 ms) ends long before the first latency probe answers.
+    const auto result = wait(repository(5s, 20ms)->hardsub(address));
+    ASSERT_TRUE(result.isSuccess()) << result.error().error.toStdString();
+    EXPECT_EQ(requestedHosts("GET", QStringLiteral("/hardsub/")), QStringList { m1 });
+    for (const auto &entry : result.data().listQuality())
+        EXPECT_EQ(QUrl(entry.first()).host(), AppConstant::mirrorHost(m1)) << entry.first().toStdString();
 }
 
 TEST_F(PlayerSources, NoMirrorWithALinkFails)

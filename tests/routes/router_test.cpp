@@ -3,6 +3,7 @@
 #include "core/session/auth_manager.h"
 #include "core/utils/bloc.h"
 #include "core/widgets/navigation_hook.h"
+#include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
 #include "features/airing_schedule/bloc/airing_schedule_bloc.h"
@@ -62,6 +63,7 @@
 #include "features/payment/presentation/pages/payment_page.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/data/repository/profile_repository.h"
+#include "features/profile/profile_details_screen.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/payment_routes.h"
 #include <gmock/gmock.h>
@@ -154,12 +156,6 @@ protected:
     {
         registerSilentHolders();
         return makeRouter(AppRouters::routes(), AppRouters::builders());
-    }
-
-    static RoutePlaceholderPage *placeholderOf(AppRouter *router)
-    {
-        RoutePage *page = router->currentPage();
-        return page ? qobject_cast<RoutePlaceholderPage *>(page->screen()) : nullptr;
     }
 
     Session m_session;
@@ -343,6 +339,58 @@ public:
     }
 };
 
+class SilentProfileRepository : public IProfileRepository
+{
+public:
+    QCoro::Task<DataState<UserModel>> getProfile() override { return never<UserModel>(); }
+    QCoro::Task<DataState<UserModel>> updateProfile(
+        std::optional<QString>, std::optional<QString>, std::optional<QString>) override
+    {
+        return never<UserModel>();
+    }
+    QCoro::Task<DataState<OtpChallengeResponse>> phoneAddStart(QString, QString) override
+    {
+        return never<OtpChallengeResponse>();
+    }
+    QCoro::Task<DataState<OtpChallengeResponse>> emailAddStart(QString) override
+    {
+        return never<OtpChallengeResponse>();
+    }
+    QCoro::Task<DataState<OtpChallengeResponse>> contactOtpResend(QString) override
+    {
+        return never<OtpChallengeResponse>();
+    }
+    QCoro::Task<EmptyDataState> phoneAddVerify(QString, QString) override
+    {
+        return never<std::monostate>();
+    }
+    QCoro::Task<EmptyDataState> emailAddVerify(QString, QString) override
+    {
+        return never<std::monostate>();
+    }
+    QCoro::Task<EmptyDataState> changePassword(QString, QString, QString) override
+    {
+        return never<std::monostate>();
+    }
+    QCoro::Task<EmptyDataState> uploadAvatar(QString) override { return never<std::monostate>(); }
+    QCoro::Task<EmptyDataState> setAvatarBySlug(QString) override
+    {
+        return never<std::monostate>();
+    }
+    QCoro::Task<DataState<QList<DefaultAvatarModel>>> getDefaultAvatars() override
+    {
+        return never<QList<DefaultAvatarModel>>();
+    }
+    QCoro::Task<EmptyDataState> claimBirthdayGift(QString) override
+    {
+        return never<std::monostate>();
+    }
+    QCoro::Task<EmptyDataState> setDateOfBirth(QString) override
+    {
+        return never<std::monostate>();
+    }
+};
+
 // An episode list that never arrives: the screen only needs its holder.
 class SilentEpisodes : public IEpisodeRepository
 {
@@ -398,6 +446,8 @@ void RouterFixture::registerSilentHolders()
     registerUnlessGiven<EpisodeBloc>(
         [] { return std::make_shared<EpisodeBloc>(std::make_shared<SilentEpisodes>()); });
     registerUnlessGiven<ZuvoPlayerBloc>([] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
+    registerUnlessGiven<ProfileBloc>(
+        [] { return std::make_shared<ProfileBloc>(std::make_shared<SilentProfileRepository>()); });
 }
 
 UserModel user(qint64 id, const char *name)
@@ -506,28 +556,11 @@ TEST_F(RouterFixture, EveryNamedRouteResolvesToItsScreenAndArguments)
     EXPECT_TRUE(tickets->asked.contains("list"));
     EXPECT_TRUE(tickets->asked.contains("detail 42"));
 
-    // Screens still to come show what they were given.
-    using Args = RoutePlaceholderPage::Arguments;
-    struct PlaceholderCase
-    {
-        QString location;
-        std::any extra;
-        const char *screen;
-        const char *route;
-        Args arguments;
-    };
-    const QList<PlaceholderCase> placeholders = {
-        { "/mainWrapper/profileDetails", user(3, "ali"), "ProfileDetailsScreen", "profileDetails",
-            { { "user", "ali #3" } } },
-    };
-    for (const PlaceholderCase &c : placeholders) {
-        wait(router->push(c.location, c.extra));
-        RoutePlaceholderPage *screen = placeholderOf(router);
-        ASSERT_NE(screen, nullptr) << c.location.toStdString();
-        EXPECT_EQ(screen->screenName(), QString::fromLatin1(c.screen)) << c.location.toStdString();
-        EXPECT_EQ(screen->routeName(), QString::fromLatin1(c.route)) << c.location.toStdString();
-        EXPECT_EQ(screen->arguments(), c.arguments) << c.location.toStdString();
-    }
+    // The profile details show the user they were opened with.
+    wait(router->push(QStringLiteral("/mainWrapper/profileDetails"), user(3, "ali")));
+    auto *details = qobject_cast<ProfileDetailsScreen *>(router->currentPage()->screen());
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->shownUser().username, QStringLiteral("ali"));
 
     // The offline library's screens are real: the flag reaches the library as given.
     for (const auto &[location, offline] : { std::pair { "/downloadLocalAnime?offline=true", true },
@@ -636,10 +669,27 @@ TEST_F(RouterFixture, RememberedExtrasAreKeptPerRoute)
         [] { return std::make_shared<EpisodeBloc>(std::make_shared<SilentEpisodes>()); });
     m_session.notifier.setValue(true);
     AppRouter *router = appRouter();
-    // Without any anime remembered the list has nothing to show but the way back.
+    // Without anything remembered the list and the profile details have nothing to show but the
+    // way back, which leaves them.
+    m_host->resize(800, 600);
+    m_host->show();
     wait(router->push(QStringLiteral("/animeEpisodes")));
     ASSERT_TRUE(router->currentPage());
     EXPECT_TRUE(qobject_cast<ZuvoErrorState *>(router->currentPage()->screen()));
+    const int depth = router->navigator()->depth();
+    // An extra that is no user replaces whatever an earlier test left remembered.
+    wait(router->push(QStringLiteral("/mainWrapper/profileDetails"), std::any(3)));
+    auto *nothing = qobject_cast<ZuvoErrorState *>(router->currentPage()->screen());
+    ASSERT_TRUE(nothing);
+    ASSERT_TRUE(nothing->backButton());
+    ASSERT_TRUE(QTest::qWaitFor([nothing] { return nothing->backButton()->isVisible(); }, 30000));
+    QTest::mouseClick(nothing->backButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [router, depth] { return router->navigator()->depth() == depth; }, 30000));
+    // A location no route knows shows the same.
+    wait(router->push(QStringLiteral("/mainWrapper/nowhere")));
+    EXPECT_TRUE(qobject_cast<ZuvoErrorState *>(router->currentPage()->screen()));
+    router->pop();
     wait(router->push(QStringLiteral("/animeEpisodes"), anime("first")));
     wait(router->push(QStringLiteral("/mainWrapper/profileDetails"), user(5, "neda")));
     wait(router->push(QStringLiteral("/mainWrapper/homeSectionList"), std::any(3)));
@@ -648,7 +698,9 @@ TEST_F(RouterFixture, RememberedExtrasAreKeptPerRoute)
     ASSERT_TRUE(episodes);
     EXPECT_EQ(episodes->anime().id, QStringLiteral("first"));
     wait(router->push(QStringLiteral("/mainWrapper/profileDetails")));
-    EXPECT_EQ(placeholderOf(router)->argument("user"), QStringLiteral("neda #5"));
+    auto *details = qobject_cast<ProfileDetailsScreen *>(router->currentPage()->screen());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->shownUser().username, QStringLiteral("neda"));
 }
 
 TEST(PlayerRouteArguments, SourceChoiceAndTitle)

@@ -1,6 +1,9 @@
 #include "search/search_fixture.h"
 
 #include "core/network/http_types.h"
+#include "core/utils/async_primitives.h"
+
+#include <QCoroSignal>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,77 @@ TEST_F(SearchDataTest, AFailedFirstPageKeepsThePreviousSearch)
     EXPECT_FALSE(failed.error().isCancelled());
     EXPECT_EQ(repo->getData().items, loaded.data().items);
     EXPECT_FALSE(repo->isFetching());
+}
+
+// Search answers that wait until the test lets them go, whether or not their request was
+// cancelled meanwhile: answers already on their way when a newer search took over.
+class HeldSearchDatasource : public ISearchDatasource
+{
+public:
+    QCoro::Task<SearchResponseModel> search(QString query, QString, std::shared_ptr<CancelToken>,
+        SearchFilters, qint64 page) override
+    {
+        const QString key = query + QLatin1Char('#') + QString::number(page);
+        auto gate = std::make_shared<zuvo::detail::AsyncSignal>();
+        m_gates.insert(key, gate);
+        co_await qCoro(gate.get(), &zuvo::detail::AsyncSignal::fired);
+        SearchResponseModel answer;
+        answer.count = 2;
+        if (page == 1)
+            answer.next = QStringLiteral("search?page=2");
+        AnimeModel anime;
+        anime.id = key;
+        anime.title = key;
+        answer.results = { anime };
+        co_return answer;
+    }
+    QCoro::Task<QList<AnimeModel>> getPopular(QString) override { co_return {}; }
+    QCoro::Task<QList<GenreModel>> getGenres(QString) override { co_return {}; }
+
+    void release(const QString &key) { emit m_gates.value(key)->fired(); }
+
+private:
+    QHash<QString, std::shared_ptr<zuvo::detail::AsyncSignal>> m_gates;
+};
+
+QStringList searchIds(const PaginationModel<AnimeModel> &data)
+{
+    QStringList ids;
+    for (const AnimeModel &anime : data.items)
+        ids << anime.id;
+    return ids;
+}
+
+TEST_F(SearchDataTest, AnAnswerOfACancelledRequestChangesNothing)
+{
+    auto held = std::make_shared<HeldSearchDatasource>();
+    auto repo = std::make_shared<SearchRepositoryIMPL>(held);
+    const QString en = QStringLiteral("en");
+
+    // A first page superseded by a newer search answers last: the newer list stays.
+    QCoro::Task<Page> old = repo->searchInitial(QStringLiteral("old"), en, SearchFilters());
+    QCoro::Task<Page> current = repo->searchInitial(QStringLiteral("new"), en, SearchFilters());
+    held->release(QStringLiteral("new#1"));
+    ASSERT_TRUE(wait(std::move(current)).isSuccess());
+    held->release(QStringLiteral("old#1"));
+    const Page superseded = wait(std::move(old));
+    ASSERT_TRUE(superseded.isFailed());
+    EXPECT_TRUE(superseded.error().isCancelled());
+    EXPECT_EQ(searchIds(repo->getData()), QStringList { "new#1" });
+
+    // A next page of a search that was reset answers after the next search's first page: the
+    // new list is not extended with it.
+    QCoro::Task<Page> next = repo->searchNext(QStringLiteral("new"), en);
+    repo->resetSearchSession();
+    QCoro::Task<Page> other = repo->searchInitial(QStringLiteral("other"), en, SearchFilters());
+    held->release(QStringLiteral("other#1"));
+    ASSERT_TRUE(wait(std::move(other)).isSuccess());
+    held->release(QStringLiteral("new#2"));
+    const Page stale = wait(std::move(next));
+    ASSERT_TRUE(stale.isFailed());
+    EXPECT_TRUE(stale.error().isCancelled());
+    EXPECT_EQ(searchIds(repo->getData()), QStringList { "other#1" });
+    EXPECT_EQ(repo->page(), 2);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // The filter sheet: its working copy, the year field, the clear button and its answer.
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/search/widgets/search_filters_sheet.h"
 #include "l10n/app_localizations.h"
 #include "support/wait.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -158,6 +163,77 @@ TEST_F(SearchFiltersSheetTest, ApplyAnswersTheFiltersAndDismissingAnswersNothing
         }
         QTest::qWaitFor([&] { return !host->window()->findChild<SearchFiltersSheet *>(); }, 30000);
     }
+}
+
+// The widget a user's click at the widget's centre lands on, and that point in it.
+std::pair<QWidget *, QPoint> sheetHitAt(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const QPoint atWindow = widget->mapTo(window, widget->rect().center());
+    QWidget *hit = window->childAt(atWindow);
+    return { hit, hit ? hit->mapFrom(window, atWindow) : QPoint() };
+}
+
+TEST_F(SearchFiltersSheetTest, OnASmallWindowOnlyTheSectionsScroll)
+{
+    host->resize(1280, 720);
+    host->show();
+    QList<GenreModel> genres;
+    for (int i = 1; i <= 24; ++i)
+        genres.append({ QString::number(i), QStringLiteral("Genre number %1").arg(i) });
+    QCoro::Task<std::optional<SearchFilters>> pending
+        = showSearchFiltersModal(host.get(), genres, SearchFilters::empty());
+    SearchFiltersSheet *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (sheet = host->window()->findChild<SearchFiltersSheet *>()) != nullptr; },
+        30000));
+    ASSERT_EQ(sheet->sectionTitles().size(), 10);
+    auto *title = sheet->findChild<ZuvoText *>(QStringLiteral("searchFiltersTitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->text(), QStringLiteral("Filters"));
+    QWidget *window = host->window();
+    auto whollyShown = [](QWidget *widget) {
+        return widget->isVisible() && widget->visibleRegion().boundingRect() == widget->rect();
+    };
+    auto shownAt = [window](QWidget *widget) { return widget->mapTo(window, QPoint(0, 0)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return whollyShown(sheet->applyButton()); }, 30000));
+    EXPECT_TRUE(whollyShown(sheet->clearButton()));
+    EXPECT_TRUE(whollyShown(title));
+    const QPoint applyAt = shownAt(sheet->applyButton());
+    const QPoint titleAt = shownAt(title);
+
+    // The wheel runs the list down to the genres; title and buttons stay where they were.
+    QScrollBar *bar = sheet->sectionsScroll()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    auto wheelDown = [](QWidget *target) {
+        const QPointF at = target->rect().center();
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    };
+    // A score box the wheel passes over keeps its score (the wheel is the list's).
+    wheelDown(sheet->minScoreBox());
+    EXPECT_EQ(sheet->minScoreBox()->currentIndex(), 0);
+    QWidget *viewport = sheet->sectionsScroll()->viewport();
+    for (int turn = 0; turn < 100 && bar->value() < bar->maximum(); ++turn)
+        wheelDown(viewport);
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(shownAt(sheet->applyButton()), applyAt);
+    EXPECT_EQ(shownAt(title), titleAt);
+    EXPECT_TRUE(whollyShown(sheet->applyButton()));
+    EXPECT_TRUE(whollyShown(title));
+
+    QWidget *genre = sheet->chip(9, QStringLiteral("Genre number 24"));
+    ASSERT_NE(genre, nullptr);
+    const auto [chipHit, chipPoint] = sheetHitAt(genre);
+    ASSERT_EQ(chipHit, genre);
+    QTest::mouseClick(chipHit, Qt::LeftButton, {}, chipPoint);
+    const auto [applyHit, applyPoint] = sheetHitAt(sheet->applyButton());
+    ASSERT_EQ(applyHit, sheet->applyButton());
+    QTest::mouseClick(applyHit, Qt::LeftButton, {}, applyPoint);
+    const std::optional<SearchFilters> answer = wait(std::move(pending));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->genreIds().joined(), QStringLiteral("24"));
 }
 
 } // namespace

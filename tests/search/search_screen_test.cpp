@@ -267,5 +267,54 @@ TEST_F(SearchTab, GenreResultsTitleAndSearch)
     ASSERT_TRUE(waitFor([screen] { return screen->grid()->items().size() > 0; }));
 }
 
+void searchWheel(QWidget *viewport, int delta)
+{
+    const QPointF at = viewport->rect().center();
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QApplication::processEvents();
+}
+
+TEST_F(SearchTab, APullWhileTheNextPageLoadsEndsWithThatPage)
+{
+    router = openApp(QStringLiteral("en"));
+    wait(router->go(AppRouters::genreSearchRouter().path + QStringLiteral("?genreId=12")));
+    GenreSearchScreen *screen = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (screen = screenOf<GenreSearchScreen>(router)) != nullptr; }));
+    ASSERT_TRUE(waitFor([screen] {
+        const SearchState &s = screen->bloc()->state();
+        return !s.loading && !s.anime.isEmpty();
+    }));
+    ASSERT_TRUE(screen->bloc()->state().hasNextPage);
+    search->faults[QStringLiteral("search")].delayMs = 3000;
+
+    PaginationScrollView *view = screen->list()->scrollView();
+    QWidget *viewport = view->viewport();
+    for (int turn = 0; turn < 400 && !screen->bloc()->state().loadingMore; ++turn)
+        searchWheel(viewport, -120);
+    ASSERT_TRUE(screen->bloc()->state().loadingMore);
+    for (int turn = 0; turn < 400 && view->scrollOffset() > 0; ++turn)
+        searchWheel(viewport, 120);
+    ASSERT_TRUE(waitFor([view] { return view->scrollOffset() <= 0; }));
+    const int searches = searchCount();
+
+    // Pulled down at the top while page 2 loads: the holder turns the refresh down and the
+    // indicator stays until that page is in.
+    ASSERT_TRUE(screen->bloc()->state().loadingMore);
+    const QPoint from(viewport->width() / 2, 100);
+    const QPoint to = from + QPoint(0, int(screen->list()->refreshTriggerDistance() * 2.5));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 8; ++step)
+        QTest::mouseMove(viewport, from + (to - from) * step / 8);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    EXPECT_TRUE(screen->list()->isPullRefreshing());
+    ASSERT_TRUE(waitFor([screen] { return !screen->list()->isPullRefreshing(); }));
+    EXPECT_FALSE(screen->bloc()->state().loadingMore);
+    EXPECT_GT(screen->bloc()->state().anime.size(), search->pageSize);
+    EXPECT_EQ(searchCount(), searches);
+}
+
 } // namespace
 } // namespace zuvo::test

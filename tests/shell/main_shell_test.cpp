@@ -144,7 +144,6 @@ TEST_F(MainShell, TheUpdateSheetComesFirstThenTheGreetingWhoseActionSelectsProfi
         [router] { return router->currentPage()->state().name == "profileDetails"; }, 30000));
     EXPECT_EQ(shell->selectedIndex()->value(), profileTabIndex);
     // The real details page, opened with the greeted user.
-    EXPECT_EQ(screenOf<RoutePlaceholderPage>(router), nullptr);
     auto *details = screenOf<ProfileDetailsScreen>(router);
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->shownUser().username, "sara");

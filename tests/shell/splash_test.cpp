@@ -8,6 +8,7 @@
 #include "features/splash/force_update_screen.h"
 #include "features/download/local/download_local_screen.h"
 #include "features/splash/splash_screen.h"
+#include "my_app.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -249,6 +250,41 @@ TEST_F(SplashFlow, TryAgainBackFromTheLibraryAndANewFailure)
     EXPECT_EQ(countdownTicker(), nullptr);
     EXPECT_NE(splash->errorMessage(), nullptr);
     EXPECT_EQ(version->received.size(), 2);
+}
+
+TEST_F(SplashFlow, TheForcedUpdateReachedThroughReconnectCannotBeLeft)
+{
+    version->fixture = Fixture::serverError;
+    HiveBoxes::language().put(BoxKey(0u), QStringLiteral("en"));
+    // The real root view, with its app-wide Escape.
+    auto app = std::make_unique<MyApp>(HiveBoxes::language(), HiveBoxes::themeMode());
+    app->resize(1200, 800);
+    app->show();
+    QApplication::setActiveWindow(app.get());
+    AppRouter *router = app->router();
+    ASSERT_TRUE(failed(router));
+    for (int i = 0; i < 3; ++i)
+        countdownTicker()->fire();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [router] { return screenOf<DownloadLocalScreen>(router) != nullptr; }, 30000));
+
+    version->fixture = Fixture::forced;
+    ZuvoContainedButton *reconnect = screenOf<DownloadLocalScreen>(router)->reconnectButton();
+    ASSERT_NE(reconnect, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([reconnect] { return reconnect->isVisible(); }, 30000));
+    QTest::mouseClick(reconnect, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [router] { return screenOf<ForceUpdateScreen>(router) != nullptr; }, 30000));
+    ForceUpdateScreen *forced = screenOf<ForceUpdateScreen>(router);
+    // The library lies below it now, and still Escape finds no way back to it.
+    ASSERT_EQ(router->navigator()->depth(), 3);
+    for (int press = 0; press < 2; ++press) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : app.get(), Qt::Key_Escape);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(screenOf<ForceUpdateScreen>(router), forced);
+    EXPECT_EQ(router->navigator()->depth(), 3);
 }
 
 TEST_F(SplashFlow, TheSlideshowCyclesThroughSixPictures)

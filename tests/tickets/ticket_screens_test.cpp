@@ -8,6 +8,7 @@
 #include "features/tickets/widgets/ticket_conversation.h"
 #include "features/tickets/widgets/ticket_list_item.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
+#include "features/tickets/widgets/ticket_sheets.h"
 #include "tickets/scripted_ticket_repository.h"
 #include "tickets/ticket_ui_support.h"
 
@@ -228,6 +229,36 @@ TEST_F(TicketDetailTest, AClosedTicketOffersTheRatingOnceAndReportsTheChange)
     settle();
     settle();
     EXPECT_EQ(root.navigator->modalCount(), 0);
+}
+
+TEST_F(TicketDetailTest, AClosingAfterAFailedReplyOffersTheRatingWithoutTheOldError)
+{
+    NoticeRoot root;
+    TicketDetailScreen *screen = open(root, ticket("21", "open"));
+    ASSERT_NE(screen->composer(), nullptr);
+    QWidget *field = screen->composer()->messageField()->editor();
+    field->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("still broken"));
+    QTest::mouseClick(screen->composer()->sendButton(), Qt::LeftButton);
+    ASSERT_EQ(repository->count("reply"), 1);
+    repository->last("reply")->fail<TicketMessageModel>(QStringLiteral("reply refused"));
+    ASSERT_TRUE(waitUntil([&] { return root.shownNotice() == QStringLiteral("reply refused"); }));
+    // The notice goes away after its time, as on screen.
+    root.notices->hideCurrent();
+    ASSERT_EQ(root.shownNotice(), QString());
+
+    QTest::mouseClick(screen->appBar()->actionButton(), Qt::LeftButton);
+    CloseTicketSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] { return (sheet = root.root->findChild<CloseTicketSheet *>()) != nullptr; }));
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    ASSERT_EQ(repository->count("close"), 1);
+    EXPECT_EQ(root.shownNotice(), QString());
+    repository->last("close")->succeed(ticket("21", "closed"));
+    ASSERT_TRUE(waitUntil([&] { return root.root->findChild<RateTicketSheet *>() != nullptr; }));
+    EXPECT_TRUE(screen->ratingOffered());
+    EXPECT_TRUE(screen->changed());
+    EXPECT_EQ(root.shownNotice(), QString());
 }
 
 TEST_F(TicketDetailTest, AClosedTicketThatCameBackRatedOffersNothing)

@@ -172,6 +172,9 @@ std::vector<Entry> searchEntries()
             [] { return searchTab(Answer::cards, Answer::failure); }, { 1000, 700 }, applySort },
         { QStringLiteral("search_filter_sheet"), [] { return searchTab(Answer::cards); },
             { 900, 1000 }, openFilters },
+        // A window of the smallest usual height: every section, the buttons still in view.
+        { QStringLiteral("search_filter_sheet_1280x720"), [] { return searchTab(Answer::cards); },
+            { 1280, 720 }, openFilters },
         { QStringLiteral("genre_search"), [] { return genreResults(Answer::cards); }, { 1100, 800 },
             [](QWidget *) { settle(2500); } },
         { QStringLiteral("genre_search_error"), [] { return genreResults(Answer::failure); },

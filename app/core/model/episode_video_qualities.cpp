@@ -184,6 +184,7 @@ QString moveLinkToMirror(const QString &link, const QString &mirrorLabel)
     QUrl out;
     out.setScheme(QStringLiteral("https"));
     out.setHost(AppConstant::mirrorHost(mirrorLabel));
+    out.setPort(source.port());
     out.setPath(source.path(QUrl::FullyEncoded), QUrl::TolerantMode);
     if (source.hasQuery())
         out.setQuery(source.query(QUrl::FullyEncoded), QUrl::TolerantMode);

@@ -265,6 +265,12 @@ ZuvoException ZuvoException::logout()
                          QStringLiteral("نشست کاربری منقضی شده یا نامعتبر است. لطفا دوباره وارد شوید."));
 }
 
+ZuvoException ZuvoException::requestCancelled()
+{
+    return ZuvoException(QStringLiteral("Request was cancelled"), QStringLiteral("درخواست لغو شد"),
+                         QStringLiteral("request_cancelled"));
+}
+
 ZuvoException ZuvoException::fromTransportErrorType(const TransportError &failure)
 {
     switch (failure.kind) {
@@ -276,8 +282,7 @@ ZuvoException ZuvoException::fromTransportErrorType(const TransportError &failur
     case TransportErrorKind::badResponse:
         return fromTransportStatusCode(failure);
     case TransportErrorKind::cancel:
-        return ZuvoException(QStringLiteral("Request was cancelled"), QStringLiteral("درخواست لغو شد"),
-                             QStringLiteral("request_cancelled"));
+        return requestCancelled();
     case TransportErrorKind::connectionError:
         return ZuvoException(QStringLiteral("Connection failed"),
                              QStringLiteral("اتصال به سرور برقرار نشد"));

@@ -26,6 +26,8 @@ public:
                                 std::optional<QString> errorCode = std::nullopt);
     // The session-expired error raised when the session cannot be repaired.
     static ZuvoException logout();
+    // A request that was cancelled: `isCancelled` holds.
+    static ZuvoException requestCancelled();
 
     // Converts anything a data source may throw.
     static ZuvoException toZuvoException(std::exception_ptr thrown);

@@ -134,15 +134,7 @@ void GenreSearchScreen::render()
 
 QCoro::Task<void> GenreSearchScreen::refresh()
 {
-    QPointer<GenreSearchScreen> self(this);
-    const std::shared_ptr<SearchBloc> bloc = m_bloc;
-    bloc->add(SearchRefreshEvent { QString(), languageCode() });
-    // Ends with the first state that is not refreshing; at once when the holder turned it down.
-    while (bloc->state().refreshing && !bloc->isClosed()) {
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    }
+    return refreshSearch(m_bloc, SearchRefreshEvent { QString(), languageCode() });
 }
 
 void GenreSearchScreen::paintEvent(QPaintEvent *)

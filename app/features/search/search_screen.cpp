@@ -748,18 +748,9 @@ void SearchScreen::resetAnimations()
 
 QCoro::Task<void> SearchScreen::refresh()
 {
-    QPointer<SearchScreen> self(this);
     if (!m_resultsShown)
         co_return;
-    const std::shared_ptr<SearchBloc> bloc = m_bloc;
-    bloc->add(SearchRefreshEvent { text(), languageCode() });
-    // The indicator stops with the first state that is not refreshing (at once when the holder
-    // turned the refresh down).
-    while (bloc->state().refreshing && !bloc->isClosed()) {
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    }
+    co_await refreshSearch(m_bloc, SearchRefreshEvent { text(), languageCode() });
 }
 
 // ---- state ----

@@ -1,5 +1,6 @@
 #pragma once
 #include "features/splash/app_update_args.h"
+#include "routers/route_page.h"
 
 #include <QWidget>
 
@@ -7,14 +8,15 @@ namespace zuvo {
 
 class AppUpdateContent;
 
-// The update that must be installed: a whole screen that cannot be left. It replaced the
-// splash, so nothing lies below it for back navigation to reach.
-class ForceUpdateScreen : public QWidget
+// The update that must be installed: a whole screen that cannot be left. Whatever lies below it
+// (the offline library, when its "Reconnect" led here), back navigation and Escape are refused.
+class ForceUpdateScreen : public QWidget, public PopGuard
 {
     Q_OBJECT
 public:
     explicit ForceUpdateScreen(AppUpdateArgs args, QWidget *parent = nullptr);
     AppUpdateContent *content() const { return m_content; }
+    void onPopRefused() override { }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

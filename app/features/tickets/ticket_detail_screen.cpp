@@ -271,9 +271,17 @@ void TicketDetailScreen::onStateChanged()
         || state.rateError != m_seenRateError || state.replyLoading != m_seenReply
         || state.closeLoading != m_seenClose || state.rateLoading != m_seenRate;
     if (moved) {
-        TicketError error = state.replyError ? state.replyError
-            : state.closeError               ? state.closeError
-                                             : state.rateError;
+        // Only an error this state brought: one left from an earlier failed reply would hide
+        // every later outcome.
+        TicketError error;
+        for (const auto &[now, seen] : { std::pair { &state.replyError, &m_seenReplyError },
+                 std::pair { &state.closeError, &m_seenCloseError },
+                 std::pair { &state.rateError, &m_seenRateError } }) {
+            if (*now && *now != *seen) {
+                error = *now;
+                break;
+            }
+        }
         if (error) {
             ZuvoSnackBar(this, ticketErrorText(this, *error));
         } else if (m_seenReply && !state.replyLoading) {

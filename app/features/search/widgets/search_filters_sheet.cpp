@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace zuvo {
 
@@ -100,6 +101,27 @@ private:
     QString m_label;
     std::function<bool()> m_selected;
     std::function<void()> m_onTap;
+};
+
+// A drop-down inside the scrolling list: the wheel scrolls the list unless the box has the focus,
+// so running the list past it never changes a score.
+class FilterScoreBox : public QComboBox
+{
+public:
+    explicit FilterScoreBox(QWidget *parent)
+        : QComboBox(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
 };
 
 ZuvoText *sectionTitle(const QString &text, QWidget *parent)
@@ -217,13 +239,29 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
             return ZuvoTextStyle { filtersLargeText(c) ? 16 : 12, 700, {} };
         },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
+    title->setObjectName(QStringLiteral("searchFiltersTitle"));
     column->addWidget(title);
 
-    m_sectionsHost = new QWidget(this);
+    // Only the sections scroll: the title above and the two buttons below stay in view however
+    // many sections there are.
+    m_sectionsScroll = new QScrollArea(this);
+    m_sectionsScroll->setObjectName(QStringLiteral("searchFiltersSections"));
+    m_sectionsScroll->setFrameShape(QFrame::NoFrame);
+    m_sectionsScroll->setWidgetResizable(true);
+    m_sectionsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sectionsScroll->setAutoFillBackground(false);
+    m_sectionsScroll->viewport()->setAutoFillBackground(false);
+    // Drags on the list move the sheet, as drags on the sheet's own view do.
+    if (m_sheet)
+        m_sectionsScroll->viewport()->installEventFilter(m_sheet);
+    m_sectionsHost = new QWidget;
     m_sections = new QVBoxLayout(m_sectionsHost);
     m_sections->setContentsMargins(0, 0, 0, 0);
     m_sections->setSpacing(8);
-    column->addWidget(m_sectionsHost, 1);
+    m_sectionsScroll->setWidget(m_sectionsHost);
+    // The scroll area fills its widget by default; the panel behind shows through.
+    m_sectionsHost->setAutoFillBackground(false);
+    column->addWidget(m_sectionsScroll, 1);
 
     QPointer<SearchFiltersSheet> self(this);
     using Options = SearchFilterChoices::Options;
@@ -393,7 +431,7 @@ SearchFiltersSheet::~SearchFiltersSheet() = default;
 
 QComboBox *SearchFiltersSheet::scoreDropdown(std::optional<int> value, bool minimum)
 {
-    auto *box = new QComboBox(m_sectionsHost);
+    auto *box = new FilterScoreBox(m_sectionsHost);
     box->setObjectName(
         minimum ? QStringLiteral("searchMinScore") : QStringLiteral("searchMaxScore"));
     box->setMinimumHeight(40);

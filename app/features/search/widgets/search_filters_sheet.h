@@ -13,6 +13,7 @@
 #include <optional>
 
 class QComboBox;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zuvo {
@@ -63,6 +64,8 @@ public:
     QComboBox *maxScoreBox() const { return m_maxScore; }
     ZuvoContainedButton *clearButton() const { return m_clear; }
     ZuvoContainedButton *applyButton() const { return m_apply; }
+    // The scrolling list of sections between the title and the buttons.
+    QScrollArea *sectionsScroll() const { return m_sectionsScroll; }
 
     // The filters "Apply" returns: the working copy with the year field parsed.
     SearchFilters applied() const;
@@ -82,6 +85,7 @@ private:
     QPointer<ZuvoBottomSheet> m_sheet;
     TextEditingController *m_releaseYearController;
     QVBoxLayout *m_sections;
+    QScrollArea *m_sectionsScroll;
     QWidget *m_sectionsHost;
     QList<SearchFilterChipWrap *> m_chipSections;
     QList<QWidget *> m_titles;

@@ -27,8 +27,7 @@ struct FavoritePageFetcher
             = co_await datasource->favorites(std::move(language), page, cancel);
         // An answer that was already on its way when the fetch was stopped is not taken.
         if (cancel->isCancelled())
-            throw ZuvoException(QString::fromLatin1("Request was cancelled"),
-                QString::fromUtf8("درخواست لغو شد"), QString::fromLatin1("request_cancelled"));
+            throw ZuvoException::requestCancelled();
         co_return answer.toPaginatedResponse();
     }
 };

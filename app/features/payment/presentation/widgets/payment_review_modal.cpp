@@ -16,6 +16,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -308,7 +309,9 @@ void PaymentReviewModal::render()
     rebuildPrices();
     m_errorLine->setText(m_error.value_or(QString()));
     m_errorLine->setVisible(m_error.has_value());
-    // An applied coupon locks the field.
+    // An applied coupon locks the field: it keeps the applied code even while it has the focus.
+    if (QLineEdit *line = m_field->lineEdit())
+        line->setReadOnly(m_applied.has_value());
     m_field->setAttribute(Qt::WA_TransparentForMouseEvents, m_applied.has_value());
     m_field->editor()->setAttribute(Qt::WA_TransparentForMouseEvents, m_applied.has_value());
     m_field->editor()->setFocusPolicy(m_applied ? Qt::NoFocus : Qt::StrongFocus);
@@ -353,9 +356,13 @@ QCoro::Task<void> PaymentReviewModal::applyCoupon()
         const CouponValidationEntity &answer = result.data();
         if (answer.isApplied()) {
             self->m_applied = answer;
+            self->m_appliedCode = code;
+            // Another code typed while this one was checked gives way to the one applied.
+            self->m_controller->setText(code);
             self->m_error.reset();
         } else {
             self->m_applied.reset();
+            self->m_appliedCode.clear();
             const bool hasReason = answer.reason && !answer.reason->trimmed().isEmpty();
             self->m_error = hasReason
                 ? *answer.reason
@@ -372,6 +379,7 @@ void PaymentReviewModal::removeCoupon()
     if (m_busy)
         return;
     m_applied.reset();
+    m_appliedCode.clear();
     m_controller->clear();
     m_error.reset();
     render();
@@ -386,7 +394,7 @@ void PaymentReviewModal::continuePayment()
         return;
     }
     // The coupon goes along only when one is applied; a check still running is dropped.
-    const QString coupon = m_applied ? m_controller->text() : QString();
+    const QString coupon = m_applied ? m_appliedCode : QString();
     const QString address = checkoutAddress(checkoutParameters(m_plan.slug, *username, coupon));
     if (m_closed)
         return;

@@ -82,6 +82,8 @@ private:
     Services m_services;
     TextEditingController *m_controller;
     std::optional<CouponValidationEntity> m_applied;
+    // The code the applied coupon was checked with; checkout sends this one.
+    QString m_appliedCode;
     bool m_busy = false;
     std::optional<QString> m_error;
     bool m_closed = false;

@@ -101,7 +101,8 @@ QString addressOnMirror(const QString &address, const QString &mirrorLabel)
     url.setScheme(QStringLiteral("https"));
     const QString host = url.host();
     QString attempt = address;
-    const qsizetype at = host.isEmpty() ? -1 : attempt.indexOf(host);
+    // The parsed host is lower-cased; the address may spell it otherwise.
+    const qsizetype at = host.isEmpty() ? -1 : attempt.indexOf(host, 0, Qt::CaseInsensitive);
     if (at >= 0)
         attempt.replace(at, host.size(), AppConstant::mirrorHost(mirrorLabel));
     return attempt;
@@ -141,7 +142,7 @@ QCoro::Task<DataState<HardsubPlayerModel>> run(Stages stages, QString address)
             if (ping.isFailed())
                 co_return Result::failure(stages.latencyFailure.value_or(stages.failure));
             latencies = ping.data();
-        } catch (const std::exception &error) {
+        } catch (const PingTimeoutError &error) {
             // Timed out before any mirror answered: no choice to make.
             qDebug().noquote() << "Latency probe ended:" << error.what();
             const HardsubPlayerModel onFirst = found->copyWithDl(firstMirror());

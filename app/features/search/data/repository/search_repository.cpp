@@ -26,7 +26,11 @@ struct SearchPageFetcher
         std::shared_ptr<CancelToken> token, SearchFilters filters, qint64 page)
     {
         const SearchResponseModel answer = co_await datasource->search(
-            std::move(query), std::move(language), std::move(token), std::move(filters), page);
+            std::move(query), std::move(language), token, std::move(filters), page);
+        // An answer already on its way when a newer search or a reset cancelled this one would
+        // reset or extend the wrong list.
+        if (token->isCancelled())
+            throw ZuvoException::requestCancelled();
         co_return answer.toPaginatedResponse();
     }
 };

@@ -86,6 +86,7 @@ ZuvoException PingRepositoryIMPL::unreachableError()
 
 QCoro::Task<DataState<PingTable>> PingRepositoryIMPL::checkPing(QStringList mirrors, QString url)
 {
+    bool nothingInTime = false;
     try {
         const auto datasource = m_datasource;
         auto state = std::make_shared<Measurement>();
@@ -96,23 +97,30 @@ QCoro::Task<DataState<PingTable>> PingRepositoryIMPL::checkPing(QStringList mirr
             const auto limit = m_limitPerMirror * std::max<qsizetype>(mirrors.size(), 1);
             co_await nextSignal(&state->notifier, &ProbeNotifier::allFinished, limit);
         }
-        // A probe still running at the limit has failed like any other: it is stopped and dropped.
+        // A probe still running at the limit is stopped and left out.
         state->closed = true;
-        if (state->finished < state->total)
+        const bool allFinished = state->finished == state->total;
+        if (!allFinished)
             state->cancel->cancel();
+        nothingInTime = state->finished == 0 && !allFinished;
 
-        PingTable reachable;
-        for (const auto &entry : std::as_const(state->table)) {
-            if (entry.second != IPingDatasource::failedLatency)
-                reachable.append(entry);
+        if (!nothingInTime) {
+            PingTable reachable;
+            for (const auto &entry : std::as_const(state->table)) {
+                if (entry.second != IPingDatasource::failedLatency)
+                    reachable.append(entry);
+            }
+            // Cut short by the limit, what answered is the result, even when nothing did.
+            if (allFinished && reachable.isEmpty())
+                co_return DataState<PingTable>::failure(unreachableError());
+            co_return DataState<PingTable>::success(reachable);
         }
-        if (reachable.isEmpty())
-            co_return DataState<PingTable>::failure(unreachableError());
-        co_return DataState<PingTable>::success(reachable);
     } catch (...) {
         co_return DataState<PingTable>::failure(
             ZuvoException::toZuvoException(std::current_exception()));
     }
+    // Callers choose without latencies when none could be measured in time.
+    throw PingTimeoutError();
 }
 
 DataState<QString> PingRepositoryIMPL::faster(const QStringList &mirrors, const PingTable &table)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <stdexcept>
 #include <utility>
 
 namespace zuvo {
@@ -16,11 +17,21 @@ class IPingDatasource;
 // Mirror label -> latency in milliseconds, in the order the probes finished.
 using PingTable = QList<std::pair<QString, qint64>>;
 
+// The measurement's overall limit ended before any probe finished.
+class PingTimeoutError : public std::runtime_error
+{
+public:
+    PingTimeoutError()
+        : std::runtime_error("timeout")
+    { }
+};
+
 class IPingRepository
 {
 public:
     virtual ~IPingRepository() = default;
     // Probes the file's path on every mirror at once; failed probes are dropped from the table.
+    // Throws PingTimeoutError when the overall limit ends before any probe finished.
     virtual QCoro::Task<DataState<PingTable>> checkPing(QStringList mirrors, QString url) = 0;
     // The quickest mirror; of equal latencies the one that finished later.
     virtual DataState<QString> faster(const QStringList &mirrors, const PingTable &table) = 0;
