@@ -4,6 +4,7 @@
 #include "download_manager_fixture.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/range_files.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,8 @@ protected:
     DownloadTaskModel runToEnd(const QString &id, int timeoutMs = 20000)
     {
         wait(manager->start(id));
-        QTest::qWaitFor(
+        // Not QTest::qWaitFor: its 10 ms naps between turns would pace every loopback stream.
+        waitUntil(
             [&] { return !manager->isActive(id) && !manager->queue().contains(id); }, timeoutMs);
         return *manager->task(id);
     }

@@ -379,24 +379,13 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         std::vector<QCoro::Task<void>> workers;
         for (int w = 0; w < workerCount; ++w)
             workers.push_back(runV2Worker(transfer, w));
-        // Every worker ends before this attempt does: none may write into the next attempt.
-        for (QCoro::Task<void> &worker : workers) {
-            try {
-                co_await std::move(worker);
-            } catch (...) {
-                if (!firstFailure) {
-                    firstFailure = std::current_exception();
-                    transfer->aborted = true;
-                    for (const std::shared_ptr<CancelToken> &token : transfer->tokens)
-                        if (!token->isCancelled())
-                            token->cancel();
-                }
-            }
-        }
+        // Every worker ends before this attempt does: none may write into the next attempt. A
+        // failing worker stops the others itself, whichever it is.
+        const JoinedWorkers joined = co_await joinWorkers(std::move(workers));
         if (!self)
             co_return;
-        if (firstFailure)
-            std::rethrow_exception(firstFailure);
+        if (joined.firstFailure)
+            std::rethrow_exception(joined.firstFailure);
 
         transfer->timer->stop();
         co_await v2Drain(transfer);
@@ -517,10 +506,10 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
     for (;;) {
         if (_isStopRequested(taskId) || transfer->aborted)
             co_return;
-        if (transfer->writeFailure)
-            std::rethrow_exception(transfer->writeFailure);
-        if (transfer->checkpointFailure)
-            std::rethrow_exception(transfer->checkpointFailure);
+        if (const std::exception_ptr recorded = transfer->recordedFailure()) {
+            transfer->abort();
+            std::rethrow_exception(recorded);
+        }
         int index = -1;
         {
             AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
@@ -642,6 +631,14 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
         if (!self)
             co_return;
         permit.release();
+        if (failed) {
+            // The others stop now rather than take this piece over; its queued writes still
+            // move its count, so they land before the claim goes.
+            transfer->abort();
+            co_await v2SettlePiece(transfer, index);
+            if (!self)
+                co_return;
+        }
         transfer->claimed.remove(index);
         if (failed)
             std::rethrow_exception(failed);
@@ -732,6 +729,17 @@ QCoro::Task<void> DownloadManagerIMPL::v2Write(
     transfer->notifyDrained();
 }
 
+QCoro::Task<void> DownloadManagerIMPL::v2SettlePiece(std::shared_ptr<V2Transfer> transfer, int piece)
+{
+    QPointer self(this);
+    // The chain is first in, first out: its lock comes free once the writes queued before it ran.
+    if (const std::shared_ptr<AsyncMutex> chain = transfer->chains.value(piece)) {
+        AsyncMutex::Guard settled = co_await chain->lock();
+        if (!self)
+            co_return;
+    }
+}
+
 QCoro::Task<void> DownloadManagerIMPL::v2Drain(std::shared_ptr<V2Transfer> transfer)
 {
     QPointer self(this);
@@ -775,9 +783,8 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
         co_await v2Drain(transfer);
         if (!self)
             co_return QList<DownloadChunkModel> {};
-        co_await m_fileStore->flush(transfer->handle);
-        if (!self)
-            co_return QList<DownloadChunkModel> {};
+        // The counts are taken before the flush: writes that finish while it runs are not
+        // covered by it, so the next checkpoint claims them.
         QList<DownloadChunkModel> copy;
         {
             AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
@@ -785,6 +792,9 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
                 co_return QList<DownloadChunkModel> {};
             copy = transfer->pieces;
         }
+        co_await m_fileStore->flush(transfer->handle);
+        if (!self)
+            co_return QList<DownloadChunkModel> {};
         co_await v2SaveManifest(transfer, state, copy);
         if (!self)
             co_return QList<DownloadChunkModel> {};

@@ -17,6 +17,17 @@ namespace {
 
 constexpr qint64 kSpaceMargin = 52428800;
 
+// The server names another file than the task's bytes came from: by its entity tag when both
+// sides have one, else by its modification stamp.
+bool remoteFileChanged(const DownloadTaskModel &task, const RemoteFileMetadata &metadata)
+{
+    if (task.etag && metadata.etag)
+        return *task.etag != *metadata.etag;
+    if (task.lastModified && metadata.lastModified)
+        return *task.lastModified != *metadata.lastModified;
+    return false;
+}
+
 QString failureWhat(const std::exception_ptr &failure)
 {
     try {
@@ -297,7 +308,10 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
     if (!current)
         co_return;
     DownloadTaskModel probed = *current;
-    if (probed.totalBytes && *probed.totalBytes != metadata.size) {
+    // Compared before the server's validators replace the stored ones: bytes of another file
+    // must not be resumed.
+    if ((probed.totalBytes && *probed.totalBytes != metadata.size)
+        || remoteFileChanged(probed, metadata)) {
         co_await _resetPartialFiles(probed);
         if (!self)
             co_return;

@@ -70,6 +70,20 @@ struct V2Transfer
     // The first worker failure: the others stop at their next step.
     bool aborted = false;
 
+    // A worker failed: the others end at their next step and leave their ranges now.
+    void abort()
+    {
+        aborted = true;
+        for (const std::shared_ptr<CancelToken> &token : tokens)
+            if (!token->isCancelled())
+                token->cancel();
+    }
+
+    std::exception_ptr recordedFailure() const
+    {
+        return writeFailure ? writeFailure : checkpointFailure;
+    }
+
     void notifyDrained()
     {
         if (commitsInProgress != 0 || queuedBytes != 0)
