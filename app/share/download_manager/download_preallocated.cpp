@@ -59,6 +59,28 @@ bool isPossible(const DownloadChunkModel &piece, qint64 total)
         && piece.receivedBytes >= 0 && piece.receivedBytes <= lengthOf(piece);
 }
 
+constexpr qsizetype kSpareBlocks = 4;
+
+// An empty block with room for a whole one.
+QByteArray v2SpareBlock(V2Transfer &transfer)
+{
+    if (!transfer.spareBlocks.isEmpty())
+        return transfer.spareBlocks.takeLast();
+    QByteArray block;
+    block.reserve(kBlockSize);
+    return block;
+}
+
+// A written block nobody else holds goes back to the transfer, emptied, its buffer kept.
+void v2KeepSpareBlock(V2Transfer &transfer, QByteArray block)
+{
+    if (!block.isDetached() || block.capacity() < kBlockSize
+        || transfer.spareBlocks.size() >= kSpareBlocks)
+        return;
+    block.resize(0);
+    transfer.spareBlocks.append(std::move(block));
+}
+
 QString sha256Blocking(const QString &path)
 {
     QFile file(path);
@@ -563,19 +585,23 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                         "range_mismatch", "The server returned an unexpected range length.");
                 }
             }
-            QByteArray block;
+            // Data is read straight into the block, and blocks come back from the writer for
+            // reuse: a 1 MiB buffer is neither copied again nor faulted in anew.
+            QByteArray block = v2SpareBlock(*transfer);
             for (;;) {
                 if (_isStopRequested(taskId)) {
                     body->abort();
                     break;
                 }
-                const QByteArray data
-                    = co_await readBodyPiece(body, token, m_timings.rangeIdleLimit);
+                const qint64 got = co_await readBodyInto(
+                    body, token, m_timings.rangeIdleLimit, &block, kBlockSize);
                 if (!self)
                     co_return;
-                if (data.isEmpty())
+                if (got == 0)
                     break;
                 if (_isStopRequested(taskId)) {
+                    // What came after the stop is not kept.
+                    block.chop(got);
                     body->abort();
                     break;
                 }
@@ -583,7 +609,7 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                     std::rethrow_exception(transfer->writeFailure);
                 if (transfer->checkpointFailure)
                     std::rethrow_exception(transfer->checkpointFailure);
-                transfer->network += data.size();
+                transfer->network += got;
                 const qint64 now = m_clock->nowMs();
                 if (now - transfer->windowStart >= m_timings.speedWindow) {
                     transfer->speed = double(transfer->network - transfer->windowBase)
@@ -591,22 +617,14 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                     transfer->windowBase = transfer->network;
                     transfer->windowStart = now;
                 }
-                qsizetype used = 0;
-                while (used < data.size()) {
-                    const qsizetype take
-                        = std::min<qsizetype>(data.size() - used, kBlockSize - block.size());
-                    block.append(data.constData() + used, take);
-                    used += take;
-                    if (block.size() == kBlockSize) {
-                        const QByteArray full = std::exchange(block, QByteArray());
-                        co_await v2Enqueue(transfer, index, full);
-                        if (!self)
-                            co_return;
-                    }
+                if (block.size() == kBlockSize) {
+                    QByteArray full = std::exchange(block, v2SpareBlock(*transfer));
+                    co_await v2Enqueue(transfer, index, std::move(full));
+                    if (!self)
+                        co_return;
                 }
             }
-            const QByteArray rest = std::exchange(block, QByteArray());
-            co_await v2Enqueue(transfer, index, rest);
+            co_await v2Enqueue(transfer, index, std::exchange(block, QByteArray()));
             if (!self)
                 co_return;
             co_await v2Drain(transfer);
@@ -670,7 +688,7 @@ QCoro::Task<void> DownloadManagerIMPL::v2Enqueue(
     std::shared_ptr<AsyncMutex> &chain = transfer->chains[piece];
     if (!chain)
         chain = std::make_shared<AsyncMutex>();
-    detach(v2Write(transfer, piece, block), "download write");
+    detach(v2Write(transfer, piece, std::move(block)), "download write");
 }
 
 QCoro::Task<void> DownloadManagerIMPL::v2Write(
@@ -725,6 +743,7 @@ QCoro::Task<void> DownloadManagerIMPL::v2Write(
     if (counted)
         --transfer->commitsInProgress;
     transfer->queuedBytes -= block.size();
+    v2KeepSpareBlock(*transfer, std::move(block));
     order.release();
     transfer->notifyDrained();
 }

@@ -56,6 +56,8 @@ struct V2Transfer
     qint64 queuedBytes = 0;
     qint64 commitsInProgress = 0;
     QList<std::shared_ptr<AsyncEvent>> drainWaiters;
+    // Written blocks kept for reuse.
+    QList<QByteArray> spareBlocks;
     std::exception_ptr writeFailure;
     std::exception_ptr checkpointFailure;
     qint64 durable = 0;
