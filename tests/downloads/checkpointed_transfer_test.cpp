@@ -46,15 +46,12 @@ public:
     std::shared_ptr<AsyncEvent> landed;
 };
 
-class CheckpointedTransfers : public test::LoopbackTransfers
+class CheckpointedTransfers : public test::PreallocatingTransfers
 {
 protected:
     void SetUp() override
     {
-        LoopbackTransfers::SetUp();
-        capabilities.preallocatedRandomAccessWriter = true;
-        store = std::make_shared<test::QFileDownloadStore>();
-        fileStore = store;
+        PreallocatingTransfers::SetUp();
         // A stalled range must be noticed soon; the limit still leaves a loaded machine room.
         limits.receiveTimeout = std::chrono::milliseconds(1000);
         timings.rangeIdleLimit = 1000;
@@ -69,8 +66,6 @@ protected:
         wait(manager->updateTask(task, true));
         return task;
     }
-
-    std::shared_ptr<test::QFileDownloadStore> store;
 };
 
 TEST_F(CheckpointedTransfers, ThreeWorkersEndByteExactThroughBrokenRanges)

@@ -4,6 +4,7 @@
 #include "download_manager_fixture.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/range_files.h"
+#include "support/qfile_download_store.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -109,6 +110,21 @@ protected:
 
     zuvo::fake::FakeService service;
     std::unique_ptr<zuvo::fake::RangeFileServer> files;
+};
+
+// Loopback transfers written through the QFile store, with preallocation offered.
+class PreallocatingTransfers : public LoopbackTransfers
+{
+protected:
+    void SetUp() override
+    {
+        LoopbackTransfers::SetUp();
+        capabilities.preallocatedRandomAccessWriter = true;
+        store = std::make_shared<QFileDownloadStore>();
+        fileStore = store;
+    }
+
+    std::shared_ptr<QFileDownloadStore> store;
 };
 
 } // namespace zuvo::test
