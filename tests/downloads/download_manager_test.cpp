@@ -1,6 +1,7 @@
 #include "download_manager_fixture.h"
 #include "share/download_manager/download_paths.h"
 #include "share/download_manager/resume/download_resume_manifest.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,6 +244,10 @@ TEST_F(TaskStore, StoredPathsOutsideTheRootAreNeverDeletedFrom)
                 touch(file);
         if (!c.inside) {
             EXPECT_THROW(wait(m._resetPartialFiles(task)), DownloadPathError) << c.id;
+            // Nor is a transfer started there.
+            wait(m.start(c.id));
+            ASSERT_TRUE(test::waitUntil([&] { return !m.isActive(c.id); }));
+            EXPECT_EQ(m.task(c.id)->status, DownloadStatusEnum::failed) << c.id;
         }
         wait(m.deleteTask(c.id));
         EXPECT_FALSE(m.task(c.id)) << c.id;

@@ -4,6 +4,7 @@
 
 #include "core/network/transport_error.h"
 #include "core/utils/detach.h"
+#include "share/download_manager/download_paths.h"
 #include "share/download_manager/transfer_helpers.h"
 
 #include <QDebug>
@@ -227,6 +228,9 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
     if (!current || current->status == DownloadStatusEnum::downloading
         || current->status == DownloadStatusEnum::completed)
         co_return;
+    // The path comes from the task box: nothing is written outside the download folder.
+    if (!DownloadPaths::isRemovable(m_downloadRoot, current->savePath))
+        throw DownloadPathError("The download path lies outside the download folder.");
     m_committed.remove(taskId);
     m_freshWorkingFiles.remove(taskId);
     const QString workPath = current->savePath + QString::fromLatin1(".download");
