@@ -183,7 +183,7 @@ TEST_F(KilledTransfers, ThreeWorkersKilledAtAnyStepNeverEndWithWrongBytes)
     };
     const Case cases[] = {
         { "", false },
-        { "manifest:downloading#3", false }, // flushed, the manifest not yet saved
+        { "manifest:downloading#2", false }, // flushed, the manifest not yet saved
         { "manifest:verifying", false },
         { "manifest:installing", false },
         { "committed", true },
