@@ -144,31 +144,22 @@ TEST_F(KilledTransfers, ACommittedFileIsRecoveredWithoutARequest)
 {
     const qint64 size = 300000;
     const QByteArray whole = fake::rangeFileBytes(0, size, 7);
-    // Killed before the completion was stored: the manifest says "installing" after the
-    // commit, "validated" once its last save went through.
-    int n = 0;
-    for (const char *step : { "committed", "store-completed" }) {
-        make();
-        const QString id = QStringLiteral("c%1").arg(++n);
-        const QString path = QStringLiteral("/c%1.mp4").arg(n);
-        files->setFile(path, sized(size));
-        const DownloadTaskModel task = pending(id, path, 2);
-        runChild(id, true, {}, QString::fromLatin1(step));
-        EXPECT_EQ(contents(task.savePath), whole) << "committed before the kill";
+    make();
+    files->setFile("/c.mp4", sized(size));
+    const DownloadTaskModel task = pending("c1", "/c.mp4", 2);
+    runChild("c1", true, {}, QStringLiteral("committed"));
+    EXPECT_EQ(contents(task.savePath), whole) << "committed before the kill";
 
-        const int requests = files->requests(path);
-        DownloadManagerIMPL &m = reload(true);
-        // The hash matches: loading takes the file as it is.
-        const DownloadTaskModel loaded = *m.task(id);
-        EXPECT_EQ(loaded.status, DownloadStatusEnum::completed) << step;
-        EXPECT_EQ(loaded.validationState, "validated") << step;
-        EXPECT_FALSE(loaded.lastError) << step;
-        const DownloadTaskModel done = runToEnd(id);
-        EXPECT_EQ(done.status, DownloadStatusEnum::completed) << step;
-        EXPECT_EQ(files->requests(path), requests) << step;
-        EXPECT_EQ(contents(task.savePath), whole) << step;
-        manager.reset();
-    }
+    const int requests = files->requests("/c.mp4");
+    DownloadManagerIMPL &m = reload(true);
+    // The manifest says "installing" and the hash matches: loading takes the file as it is.
+    const DownloadTaskModel loaded = *m.task("c1");
+    EXPECT_EQ(loaded.status, DownloadStatusEnum::completed);
+    EXPECT_EQ(loaded.validationState, "validated");
+    const DownloadTaskModel done = runToEnd("c1");
+    EXPECT_EQ(done.status, DownloadStatusEnum::completed);
+    EXPECT_EQ(files->requests("/c.mp4"), requests);
+    EXPECT_EQ(contents(task.savePath), whole);
 }
 
 TEST_F(KilledTransfers, ThreeWorkersKilledAtAnyStepNeverEndWithWrongBytes)
@@ -210,6 +201,8 @@ TEST_F(KilledTransfers, ThreeWorkersKilledAtAnyStepNeverEndWithWrongBytes)
         EXPECT_EQ(after.status == DownloadStatusEnum::completed, c.recovered) << c.step;
         if (after.status == DownloadStatusEnum::completed) {
             EXPECT_TRUE(contents(task.savePath) == whole) << c.step;
+            EXPECT_EQ(after.validationState, "validated") << c.step;
+            EXPECT_FALSE(after.lastError) << c.step;
         }
         files->setFile(path, sized(size));
         const DownloadTaskModel done = runToEnd(id);
