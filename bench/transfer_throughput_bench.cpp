@@ -1,6 +1,7 @@
 // Loopback transfers of a 256 MiB file by part files and by the checkpointed method, each timed
-// against one plain streamed GET of the same file into a file in this run (lower is better; the
-// throughput ratio is the inverse).
+// against a floor measured in this run: one plain streamed GET of the same file into a file, plus
+// one SHA-256 of that file, the least a transfer that checks what it stored must do (lower is
+// better; the throughput ratio is the inverse).
 #include "bench_report.h"
 #include "core/db/hive_boxes.h"
 #include "core/db/init_hive.h"
@@ -14,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -58,6 +60,20 @@ QCoro::Task<qint64> plainGet(std::shared_ptr<HttpClient> client, QString url, QS
     co_return timer.elapsed();
 }
 
+qint64 plainHash(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return -1;
+    hash.result();
+    return timer.elapsed();
+}
+
 QCoro::Task<qint64> timed(QCoro::Task<void> transfer)
 {
     QElapsedTimer timer;
@@ -71,7 +87,12 @@ QCoro::Task<int> run(QString origin, QString folder, qint64 size)
     const QString url = origin + QStringLiteral("/bench.mp4");
     const std::shared_ptr<HttpClient> client = makeDownloadClient();
     const QString plainPath = folder + QStringLiteral("/plain.mp4");
-    const qint64 floorMs = co_await plainGet(client, url, plainPath);
+    const qint64 getMs = co_await plainGet(client, url, plainPath);
+    const qint64 hashMs = plainHash(plainPath);
+    if (getMs < 0 || hashMs < 0)
+        co_return 1;
+    const qint64 floorMs = getMs + hashMs;
+    QFile::remove(plainPath);
 
     DownloadManagerIMPL::Services services;
     services.policy = std::make_shared<Allowing>();
@@ -98,7 +119,8 @@ QCoro::Task<int> run(QString origin, QString folder, qint64 size)
             || QFileInfo(task.savePath).size() != size)
             co_return 1;
     }
-    // Times against the plain GET's: the throughput ratio is the inverse.
+    std::printf("floor: GET %lld ms + SHA-256 %lld ms\n", qlonglong(getMs), qlonglong(hashMs));
+    // Times against the floor's: the throughput ratio is the inverse.
     for (int i = 0; i < 2; ++i)
         zuvo::bench::report(names[i], double(results[i]), double(floorMs), "ms");
     co_return 0;

@@ -269,7 +269,7 @@ TEST(DownloadBlocTest, TheLaterFinisherDecides)
     // A failure keeps the earlier links; the dialog sees it as a failure all the same.
     EXPECT_EQ(bloc.state().hardsubPlayerModel->video480p, QStringLiteral("https://x/b-480.mp4"));
     EXPECT_FALSE(bloc.state().loading);
-    EXPECT_EQ(bloc.linksHolder()->linksState().kind, DownloadLinksState::Kind::loaded);
+    EXPECT_EQ(bloc.linksHolder()->linksState().kind, DownloadLinksState::Kind::failure);
 
     // A new request clears the error and keeps the links while it runs.
     bloc.linksHolder()->requestLinks(QStringLiteral("c"));
@@ -281,6 +281,21 @@ TEST(DownloadBlocTest, TheLaterFinisherDecides)
     ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains("c"); }, 30000));
     repository->release(QStringLiteral("c"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().loading; }, 30000));
+}
+
+TEST(DownloadBlocTest, ALinkListWithoutQualitiesIsLoadedAndEmpty)
+{
+    auto repository = std::make_shared<HeldRepository>();
+    repository->answers.insert(
+        QStringLiteral("a"), DataState<HardsubPlayerModel>::success(HardsubPlayerModel {}));
+    DownloadBloc bloc(repository);
+    bloc.add(DownloadRequestEvent { QStringLiteral("a") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return repository->gates.contains("a"); }, 30000));
+    repository->release(QStringLiteral("a"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bloc.state().loading; }, 30000));
+    const DownloadLinksState state = bloc.linksHolder()->linksState();
+    EXPECT_EQ(state.kind, DownloadLinksState::Kind::loaded);
+    EXPECT_TRUE(state.links.listQuality().isEmpty());
 }
 
 TEST(DownloadGroups, ByTheHostOfTheListAddress)

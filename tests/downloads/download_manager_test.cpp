@@ -1,10 +1,12 @@
 #include "download_manager_fixture.h"
 #include "share/download_manager/download_paths.h"
 #include "share/download_manager/resume/download_resume_manifest.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zuvo;
@@ -211,6 +213,66 @@ TEST_F(TaskStore, DeletingRemovesEveryFileOfTheTaskAndNothingElse)
 
     wait(m.deleteTask("missing"));
     EXPECT_FALSE(m.hasOperationLock("missing"));
+}
+
+TEST_F(TaskStore, StoredPathsOutsideTheRootAreNeverDeletedFrom)
+{
+    DownloadManagerIMPL &m = make();
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::link(outside.path(), root.filePath("link")));
+    struct Case
+    {
+        const char *id;
+        QString savePath;
+        bool inside;
+    };
+    const Case cases[] = {
+        { "in", root.filePath("in/in.mp4"), true },
+        { "out", outside.filePath("victim.mp4"), false },
+        { "up", root.path() + "/../" + QFileInfo(outside.path()).fileName() + "/up.mp4", false },
+        { "linked", root.filePath("link/linked.mp4"), false },
+        { "relative", "rel/rel.mp4", false },
+    };
+    for (const Case &c : cases) {
+        DownloadTaskModel task = taskFor(c.id);
+        task.savePath = c.savePath;
+        wait(m.updateTask(task, true));
+        const QStringList files { c.savePath, c.savePath + ".download", c.savePath + ".part0",
+            DownloadResumeManifestStore::pathFor(c.savePath) };
+        if (QDir::isAbsolutePath(c.savePath))
+            for (const QString &file : files)
+                touch(file);
+        if (!c.inside) {
+            EXPECT_THROW(wait(m._resetPartialFiles(task)), DownloadPathError) << c.id;
+            // Nor is a transfer started there.
+            wait(m.start(c.id));
+            ASSERT_TRUE(test::waitUntil([&] { return !m.isActive(c.id); }));
+            EXPECT_EQ(m.task(c.id)->status, DownloadStatusEnum::failed) << c.id;
+        }
+        wait(m.deleteTask(c.id));
+        EXPECT_FALSE(m.task(c.id)) << c.id;
+        for (const QString &file : files) {
+            if (QDir::isAbsolutePath(c.savePath)) {
+                EXPECT_NE(QFileInfo::exists(file), c.inside) << file.toStdString();
+            }
+        }
+        if (c.inside) {
+            EXPECT_FALSE(QFileInfo::exists(QFileInfo(c.savePath).absolutePath()))
+                << "the emptied folder goes with the task";
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(outside.path()));
+    EXPECT_TRUE(QFileInfo::exists(root.path()));
+
+    // A folder that still holds something of the user's stays, and so does that.
+    const DownloadTaskModel kept = taskFor("kept");
+    wait(m.updateTask(kept, true));
+    touch(kept.savePath);
+    const QString notes = QFileInfo(kept.savePath).absolutePath() + "/notes.txt";
+    touch(notes);
+    wait(m.deleteTask("kept"));
+    EXPECT_FALSE(QFileInfo::exists(kept.savePath));
+    EXPECT_TRUE(QFileInfo::exists(notes));
 }
 
 TEST_F(TaskStore, AnUpdateThatArrivesWhileTheTaskIsDeletedIsIgnored)

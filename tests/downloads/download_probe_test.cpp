@@ -147,6 +147,33 @@ TEST_F(DownloadProbe, FailuresOfTheRequestPassOnAsTheyAre)
     }
 }
 
+QCoro::Task<void> askForRanges(
+    DownloadManagerIMPL *manager, QString url, std::shared_ptr<std::optional<bool>> answer)
+{
+    *answer = co_await manager->_supportsByteRanges(std::move(url));
+}
+
+TEST_F(DownloadProbe, TheRangeProbeWaitsNoLongerThanTheSizeProbe)
+{
+    // A silent HEAD, and a HEAD without "accept-ranges" whose one-byte GET stays silent.
+    service.route("GET", "/mute.mp4",
+        [](const fake::FakeRequest &) { return fake::FakeResponse::stall(); });
+    service.route("GET", "/mute-range.mp4", [](const fake::FakeRequest &request) {
+        if (request.method == "HEAD")
+            return fake::FakeResponse::empty(200, "OK");
+        return fake::FakeResponse::stall();
+    });
+    for (const QString &path : { QStringLiteral("/mute.mp4"), QStringLiteral("/mute-range.mp4") }) {
+        const qsizetype before = linesContaining("Range probe failed: ");
+        const auto answer = std::make_shared<std::optional<bool>>();
+        QCoro::Task<void> probing = askForRanges(manager.get(), url(path), answer);
+        ASSERT_TRUE(test::waitUntil([&] { return answer->has_value(); }))
+            << path.toStdString() << " still waits";
+        EXPECT_FALSE(**answer) << path.toStdString();
+        EXPECT_EQ(linesContaining("Range probe failed: "), before + 1) << path.toStdString();
+    }
+}
+
 TEST_F(DownloadProbe, AWholeFileAnsweredToARangeIsNotRead)
 {
     constexpr qint64 size = qint64(64) << 20;

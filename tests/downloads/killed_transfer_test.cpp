@@ -18,14 +18,15 @@ namespace {
 
 constexpr char kChildVariable[] = "ZUVO_TRANSFER_CHILD";
 
-// The child's side: "boxes folder|download root|task id|preallocate (0/1)|step to die at".
+// The child's side: "boxes folder|download root|task id|preallocate (0/1)|step to die at|
+// checkpoint interval in ms (0: the default)". A step may name its occurrence: "step#3".
 TEST(TransferChild, Run)
 {
     const QString config = qEnvironmentVariable(kChildVariable);
     if (config.isEmpty())
         GTEST_SKIP() << "runs only as the child of the killed-transfer tests";
     const QStringList parts = config.split('|');
-    ASSERT_EQ(parts.size(), 5);
+    ASSERT_EQ(parts.size(), 6);
     qputenv("ZUVO_APP_SUPPORT_DIR", parts[0].toUtf8());
     BoxStore::instance().closeAll();
     wait(initHive());
@@ -38,15 +39,19 @@ TEST(TransferChild, Run)
     services.lease = std::make_shared<test::RecordingLease>();
     services.volumeSpace = std::make_shared<test::FixedVolumeSpace>();
     services.downloadRoot = parts[1];
-    const QString dieAt = parts[4];
-    services.stepHook = [dieAt](const QString &step) {
-        if (step == dieAt)
+    if (const int interval = parts[5].toInt(); interval > 0)
+        services.timings.checkpointInterval = interval;
+    const QString dieAt = parts[4].section('#', 0, 0);
+    const int occurrence = std::max(1, parts[4].section('#', 1, 1).toInt());
+    auto seen = std::make_shared<int>(0);
+    services.stepHook = [dieAt, occurrence, seen](const QString &step) {
+        if (step == dieAt && ++*seen == occurrence)
             ::raise(SIGKILL);
     };
     DownloadManagerIMPL manager(nullptr, nullptr, services);
     wait(manager.loadFromDB());
     wait(manager.start(parts[2]));
-    QTest::qWaitFor([&] { return !manager.isActive(parts[2]); }, 60000);
+    test::waitUntil([&] { return !manager.isActive(parts[2]); }, 60000);
 }
 
 class KilledTransfers : public test::LoopbackTransfers
@@ -55,7 +60,7 @@ protected:
     // Runs the task's transfer in a child and kills it once `killWhen` holds (never when empty:
     // the child ends itself at `dieAt`). Then reopens the boxes the child wrote.
     void runChild(const QString &id, bool preallocate, std::function<bool()> killWhen,
-        const QString &dieAt = {})
+        const QString &dieAt = {}, int checkpointMs = 0)
     {
         manager.reset();
         // A box is open in one process at a time.
@@ -64,7 +69,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(kChildVariable,
             QStringList { qEnvironmentVariable("ZUVO_APP_SUPPORT_DIR"), root.path(), id,
-                preallocate ? "1" : "0", dieAt }
+                preallocate ? "1" : "0", dieAt, QString::number(checkpointMs) }
                 .join('|'));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -155,6 +160,59 @@ TEST_F(KilledTransfers, ACommittedFileIsRecoveredWithoutARequest)
     EXPECT_EQ(done.status, DownloadStatusEnum::completed);
     EXPECT_EQ(files->requests("/c.mp4"), requests);
     EXPECT_EQ(contents(task.savePath), whole);
+}
+
+TEST_F(KilledTransfers, ThreeWorkersKilledAtAnyStepNeverEndWithWrongBytes)
+{
+    // Two full pieces and a short one, paced so periodic checkpoints fall inside the transfer.
+    const qint64 size = 16 * 1048576 + 1048576;
+    const QByteArray whole = fake::rangeFileBytes(0, size, 7);
+    struct Case
+    {
+        const char *step; // empty: killed once half the file was served
+        bool recovered; // found finished at the next load
+    };
+    const Case cases[] = {
+        { "", false },
+        { "manifest:downloading#2", false }, // flushed, the manifest not yet saved
+        { "manifest:verifying", false },
+        { "manifest:installing", false },
+        { "committed", true },
+        { "manifest:validated", true },
+        { "store-completed", true },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        make();
+        const QString id = QStringLiteral("t%1").arg(++n);
+        const QString path = QStringLiteral("/t%1.mp4").arg(n);
+        files->setFile(path, sized(size, 131072, 10));
+        DownloadTaskModel task = pending(id, path, 2);
+        task.connections = 3;
+        wait(manager->updateTask(task, true));
+        const QString step = QString::fromLatin1(c.step);
+        std::function<bool()> half;
+        if (step.isEmpty())
+            half = [&] { return files->servedBytes(path) >= size / 2; };
+        runChild(id, true, half, step, 100);
+
+        DownloadManagerIMPL &m = reload(true);
+        const DownloadTaskModel after = *m.task(id);
+        EXPECT_EQ(after.status == DownloadStatusEnum::completed, c.recovered) << c.step;
+        if (after.status == DownloadStatusEnum::completed) {
+            EXPECT_TRUE(contents(task.savePath) == whole) << c.step;
+            EXPECT_EQ(after.validationState, "validated") << c.step;
+            EXPECT_FALSE(after.lastError) << c.step;
+        }
+        files->setFile(path, sized(size));
+        const DownloadTaskModel done = runToEnd(id);
+        EXPECT_EQ(done.status, DownloadStatusEnum::completed) << c.step;
+        EXPECT_TRUE(contents(task.savePath) == whole) << c.step;
+        if (c.recovered) {
+            EXPECT_EQ(files->servedOfCurrentFile(path), 0) << c.step;
+        }
+        manager.reset();
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "download_manager_fixture.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/range_files.h"
+#include "support/qfile_download_store.h"
+#include "support/wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +36,8 @@ protected:
     DownloadTaskModel runToEnd(const QString &id, int timeoutMs = 20000)
     {
         wait(manager->start(id));
-        QTest::qWaitFor(
+        // Not QTest::qWaitFor: its 10 ms naps between turns would pace every loopback stream.
+        waitUntil(
             [&] { return !manager->isActive(id) && !manager->queue().contains(id); }, timeoutMs);
         return *manager->task(id);
     }
@@ -107,6 +110,21 @@ protected:
 
     zuvo::fake::FakeService service;
     std::unique_ptr<zuvo::fake::RangeFileServer> files;
+};
+
+// Loopback transfers written through the QFile store, with preallocation offered.
+class PreallocatingTransfers : public LoopbackTransfers
+{
+protected:
+    void SetUp() override
+    {
+        LoopbackTransfers::SetUp();
+        capabilities.preallocatedRandomAccessWriter = true;
+        store = std::make_shared<QFileDownloadStore>();
+        fileStore = store;
+    }
+
+    std::shared_ptr<QFileDownloadStore> store;
 };
 
 } // namespace zuvo::test

@@ -9,17 +9,9 @@ using zuvo::test::wait;
 
 namespace {
 
-class PreallocatedTransfers : public test::LoopbackTransfers
+class PreallocatedTransfers : public test::PreallocatingTransfers
 {
 protected:
-    void SetUp() override
-    {
-        LoopbackTransfers::SetUp();
-        capabilities.preallocatedRandomAccessWriter = true;
-        store = std::make_shared<test::QFileDownloadStore>();
-        fileStore = store;
-    }
-
     // Starts a task of the engine on the served file and waits until its transfer has ended.
     DownloadTaskModel transfer(const QString &id, const QString &path, qint64 engine)
     {
@@ -35,8 +27,6 @@ protected:
                 values << QString::fromLatin1(request.header("If-Range"));
         return values;
     }
-
-    std::shared_ptr<test::QFileDownloadStore> store;
 };
 
 TEST_F(PreallocatedTransfers, BothEnginesEndByteExactThroughBrokenRanges)

@@ -170,12 +170,14 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
             if (!self)
                 co_return;
         }
-        // A finished file whose commit was under way when the process ended is taken as it is.
+        // A finished file whose commit was under way, or done but not yet stored, when the
+        // process ended is taken as it is.
         for (const DownloadTaskModel &task : tasks()) {
             if (task.engineVersion != 2 || task.status == DownloadStatusEnum::completed)
                 continue;
             if (task.validationState == QLatin1String("verifying")
-                || task.validationState == QLatin1String("installing")) {
+                || task.validationState == QLatin1String("installing")
+                || task.validationState == QLatin1String("validated")) {
                 co_await _recoverV2Completed(task);
                 if (!self)
                     co_return;
@@ -372,9 +374,15 @@ QCoro::Task<void> DownloadManagerIMPL::deleteTask(QString taskId)
             if (m_watched.contains(taskId))
                 emit taskWatchers(taskId, std::nullopt);
             emitTasks();
-            co_await _resetPartialFiles(*existing);
-            if (!self)
-                co_return;
+            if (DownloadPaths::isRemovable(m_downloadRoot, existing->savePath)) {
+                co_await _resetPartialFiles(*existing);
+                if (!self)
+                    co_return;
+                removeEmptyTaskFolder(existing->savePath);
+            } else if (!existing->savePath.isEmpty()) {
+                downloadLog(QString::fromLatin1("Kept files outside the download folder: ")
+                    + existing->savePath);
+            }
             downloadLog(QString::fromLatin1("==========Delete Task================="));
             downloadLog(QString::fromLatin1("Task Id : ") + taskId);
             downloadLog(QString::fromLatin1("======================================"));
@@ -391,6 +399,15 @@ QCoro::Task<void> DownloadManagerIMPL::deleteTask(QString taskId)
     guard.release();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void DownloadManagerIMPL::removeEmptyTaskFolder(const QString &savePath) const
+{
+    const QDir root(QDir::cleanPath(QDir(m_downloadRoot).absolutePath()));
+    const QString folder = QFileInfo(savePath).absolutePath();
+    // The root itself stays; rmdir leaves a folder that still holds anything.
+    if (QDir::cleanPath(folder) != root.path() && DownloadPaths::isInside(root.path(), folder))
+        QDir().rmdir(folder);
 }
 
 QSet<QString> DownloadManagerIMPL::usedFolders(const QString &exceptTaskId) const
@@ -640,6 +657,9 @@ QCoro::Task<void> DownloadManagerIMPL::_resetPartialFiles(DownloadTaskModel task
     // Without a target there is no prefix to match, and an empty one would match a whole folder.
     if (savePath.isEmpty())
         co_return;
+    // The path comes from the task box: files outside the download folder are not ours.
+    if (!DownloadPaths::isRemovable(m_downloadRoot, savePath))
+        throw DownloadPathError("The download path lies outside the download folder.");
     for (const QString &suffix :
         { QString(), QString::fromLatin1(".download"), QString::fromLatin1(".merging") }) {
         const QString path = savePath + suffix;

@@ -232,6 +232,7 @@ private:
     void logDownloading(const QString &label) const;
     std::shared_ptr<AsyncMutex> operationLock(const QString &taskId);
     QSet<QString> usedFolders(const QString &exceptTaskId) const;
+    void removeEmptyTaskFolder(const QString &savePath) const;
     QCoro::Task<void> storeCompleted(
         QString taskId, qint64 totalBytes, QList<DownloadChunkModel> chunks);
     QCoro::Task<void> runPartWorker(std::shared_ptr<PartTransfer> transfer, int slot);
@@ -254,6 +255,7 @@ private:
     QCoro::Task<void> v2Enqueue(std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block);
     QCoro::Task<void> v2Write(std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block);
     QCoro::Task<void> v2Drain(std::shared_ptr<V2Transfer> transfer);
+    QCoro::Task<void> v2SettlePiece(std::shared_ptr<V2Transfer> transfer, int piece);
     QCoro::Task<QList<DownloadChunkModel>> v2Checkpoint(
         std::shared_ptr<V2Transfer> transfer, QString state);
     QCoro::Task<void> v2PeriodicCheckpoint(std::shared_ptr<V2Transfer> transfer);

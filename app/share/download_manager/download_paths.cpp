@@ -66,6 +66,19 @@ bool DownloadPaths::isInside(const QString &root, const QString &path)
     return clean.startsWith(base + QLatin1Char('/')) && clean.size() > base.size() + 1;
 }
 
+bool DownloadPaths::isRemovable(const QString &root, const QString &path)
+{
+    if (root.isEmpty() || path.isEmpty() || QDir::isRelativePath(path) || !isInside(root, path))
+        return false;
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.exists())
+        return true;
+    const QString realRoot = QFileInfo(root).canonicalFilePath();
+    const QString realFolder = folder.canonicalFilePath();
+    return !realRoot.isEmpty()
+        && (realFolder == realRoot || realFolder.startsWith(realRoot + QLatin1Char('/')));
+}
+
 QString DownloadPaths::savePathFor(const QString &root, const QString &episodeId,
     const QString &fileName, const QSet<QString> &usedFolders)
 {

@@ -29,6 +29,9 @@ QString folderName(const QString &episodeId);
 QString savePathFor(const QString &root, const QString &episodeId, const QString &fileName,
     const QSet<QString> &usedFolders = {});
 bool isInside(const QString &root, const QString &path);
+// A stored path the manager may remove files at: inside root by its text, and its folder, where
+// it exists, inside root once links are resolved. Nothing is inside an empty root.
+bool isRemovable(const QString &root, const QString &path);
 
 } // namespace DownloadPaths
 

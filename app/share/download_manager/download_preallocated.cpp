@@ -1,6 +1,5 @@
-// The preallocated transfers: every range written straight into one full-size working file,
-// with a chunk list as progress (engine 1), or with durable checkpoints, a hash and an atomic
-// commit (engine 2).
+// The checkpointed transfer (engine 2): ranges written into one full-size working file through
+// the platform's writer, durable checkpoints, a hash and an atomic commit.
 #include "share/download_manager/download_manager.h"
 #include "share/download_manager/transfer_state.h"
 
@@ -25,38 +24,32 @@ constexpr qint64 kPieceSize = 8388608;
 constexpr qint64 kBlockSize = 1048576;
 constexpr qint64 kQueueCap = 8388608;
 
-qint64 receivedOf(const QList<DownloadChunkModel> &chunks)
-{
-    qint64 sum = 0;
-    for (const DownloadChunkModel &chunk : chunks)
-        sum += chunk.receivedBytes;
-    return sum;
-}
-
-bool isStrongTag(const std::optional<QString> &etag)
-{
-    return etag && !etag->isEmpty() && !etag->startsWith(QLatin1String("W/"));
-}
-
-DownloadFailure failure(const char *code, const char *message)
-{
-    return DownloadFailure(QString::fromLatin1(code), QString::fromLatin1(message));
-}
-
-bool fitsTotal(const QList<DownloadChunkModel> &chunks, qint64 total)
-{
-    if (chunks.isEmpty() || chunks.first().start != 0 || chunks.last().end != total - 1)
-        return false;
-    for (const DownloadChunkModel &chunk : chunks)
-        if (chunk.receivedBytes < 0 || chunk.receivedBytes > lengthOf(chunk))
-            return false;
-    return true;
-}
-
 bool isPossible(const DownloadChunkModel &piece, qint64 total)
 {
     return piece.start >= 0 && piece.end < total && piece.end >= piece.start
         && piece.receivedBytes >= 0 && piece.receivedBytes <= lengthOf(piece);
+}
+
+constexpr qsizetype kSpareBlocks = 4;
+
+// An empty block with room for a whole one.
+QByteArray v2SpareBlock(V2Transfer &transfer)
+{
+    if (!transfer.spareBlocks.isEmpty())
+        return transfer.spareBlocks.takeLast();
+    QByteArray block;
+    block.reserve(kBlockSize);
+    return block;
+}
+
+// A written block nobody else holds goes back to the transfer, emptied, its buffer kept.
+void v2KeepSpareBlock(V2Transfer &transfer, QByteArray block)
+{
+    if (!block.isDetached() || block.capacity() < kBlockSize
+        || transfer.spareBlocks.size() >= kSpareBlocks)
+        return;
+    block.resize(0);
+    transfer.spareBlocks.append(std::move(block));
 }
 
 QString sha256Blocking(const QString &path)
@@ -75,205 +68,6 @@ QString sha256Blocking(const QString &path)
 }
 
 } // namespace
-
-// ---- Engine 1 ----------------------------------------------------------------------------
-
-QCoro::Task<void> DownloadManagerIMPL::_startPreallocated(
-    int partCount, bool supportsRange, QString taskId, qint64 totalBytes)
-{
-    QPointer self(this);
-    const std::optional<DownloadTaskModel> current = task(taskId);
-    if (!current)
-        throw std::runtime_error(("No download task " + taskId).toStdString());
-    const QString workPath = current->savePath + QString::fromLatin1(".download");
-    QList<DownloadChunkModel> chunks
-        = current->progressModel ? current->progressModel->chunks : QList<DownloadChunkModel> {};
-    // A working file that had to be made anew holds none of the bytes the list claims.
-    if (m_freshWorkingFiles.contains(taskId) || !fitsTotal(chunks, totalBytes))
-        chunks = createChunks(totalBytes, std::max(1, partCount));
-    if (m_freshWorkingFiles.remove(taskId))
-        for (DownloadChunkModel &chunk : chunks) {
-            chunk.receivedBytes = 0;
-            chunk.percent = 0.0;
-        }
-
-    auto transfer = std::make_shared<PartTransfer>();
-    transfer->taskId = taskId;
-    transfer->url = current->url;
-    transfer->savePath = current->savePath;
-    transfer->total = totalBytes;
-    transfer->chunks = chunks;
-    transfer->lock = std::make_shared<AsyncMutex>();
-    for (qsizetype i = 0; i < chunks.size(); ++i)
-        transfer->tokens.append(std::make_shared<CancelToken>());
-    m_progressLocks.insert(taskId, transfer->lock);
-    m_cancelTokens.insert(taskId, transfer->tokens);
-    transfer->received = receivedOf(chunks);
-    transfer->windowStart = m_clock->nowMs();
-    transfer->windowBase = transfer->received;
-    co_await _emitDownloadProgress(chunks, true, transfer->received, taskId, totalBytes, 0);
-    if (!self)
-        co_return;
-
-    std::optional<QString> ifRange;
-    if (supportsRange) {
-        if (isStrongTag(current->etag))
-            ifRange = current->etag;
-        else if (!current->etag && current->lastModified)
-            ifRange = current->lastModified;
-    }
-    std::vector<QCoro::Task<void>> workers;
-    for (qsizetype i = 0; i < chunks.size(); ++i)
-        workers.push_back(
-            runPreallocatedWorker(transfer, int(i), supportsRange, ifRange, workPath));
-    const JoinedWorkers joined = co_await joinWorkers(std::move(workers));
-    const std::exception_ptr firstFailure = joined.firstFailure;
-    if (!self)
-        co_return;
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
-    if (_isStopRequested(taskId)) {
-        co_await _emitDownloadProgress(
-            transfer->chunks, true, transfer->received, taskId, totalBytes, 0);
-        co_return;
-    }
-    for (const DownloadChunkModel &chunk : std::as_const(transfer->chunks))
-        if (chunk.receivedBytes != lengthOf(chunk))
-            throw failure("incomplete", "One or more download ranges are incomplete.");
-    co_await m_fileStore->syncFile(workPath);
-    if (!self)
-        co_return;
-    const QFileInfo working(workPath);
-    if (!working.exists() || working.size() != totalBytes)
-        throw failure("incomplete", "The downloaded file size is invalid.");
-    const QString savePath = current->savePath;
-    if (QFileInfo::exists(savePath) && !QFile::remove(savePath))
-        throw DownloadFileError(("Cannot replace " + savePath).toStdString());
-    if (!QFile::rename(workPath, savePath))
-        throw DownloadFileError(("Cannot move the finished file to " + savePath).toStdString());
-    m_committed.insert(taskId);
-    step(QString::fromLatin1("committed"));
-    if (!task(taskId))
-        co_return;
-    step(QString::fromLatin1("store-completed"));
-    const QList<DownloadChunkModel> finalChunks = transfer->chunks;
-    co_await storeCompleted(taskId, totalBytes, finalChunks);
-}
-
-QCoro::Task<void> DownloadManagerIMPL::runPreallocatedWorker(std::shared_ptr<PartTransfer> transfer,
-    int slot, bool supportsRange, std::optional<QString> ifRange, QString workPath)
-{
-    QPointer self(this);
-    const QString taskId = transfer->taskId;
-    const std::shared_ptr<CancelToken> token = transfer->tokens[slot];
-    int tries = 0;
-    for (;;) {
-        if (_isStopRequested(taskId))
-            co_return;
-        DownloadChunkModel chunk = transfer->chunks[slot];
-        if (chunk.receivedBytes >= lengthOf(chunk))
-            co_return;
-        if (!supportsRange && chunk.receivedBytes > 0) {
-            // Without ranges the whole file comes again from its first byte.
-            AsyncMutex::Guard guard = co_await transfer->lock->lock();
-            if (!self)
-                co_return;
-            transfer->received -= transfer->chunks[slot].receivedBytes;
-            transfer->chunks[slot].receivedBytes = 0;
-            transfer->chunks[slot].percent = 0.0;
-            chunk = transfer->chunks[slot];
-        }
-        try {
-            RequestOptions options;
-            options.headers.set("Accept-Encoding", "identity");
-            const qint64 from = chunk.start + chunk.receivedBytes;
-            if (supportsRange) {
-                options.headers.set("Range",
-                    QByteArray("bytes=") + QByteArray::number(from) + '-'
-                        + QByteArray::number(chunk.end));
-                if (ifRange)
-                    options.headers.set("If-Range", ifRange->toUtf8());
-            }
-            options.responseType = ResponseType::stream;
-            options.acceptedStatus
-                = supportsRange ? AcceptedStatus::only206 : AcceptedStatus::only200;
-            options.cancelToken = token;
-            const HttpResponse answer = co_await m_downloadClient->get(transfer->url, options);
-            if (!self)
-                co_return;
-            const std::shared_ptr<QNetworkReply> body = answer.stream;
-            if (supportsRange
-                && !_contentRangeMatches(answer.headers, from, chunk.end, transfer->total)) {
-                body->abort();
-                throw failure("range_mismatch", "The server returned an invalid byte range.");
-            }
-            for (;;) {
-                if (_isStopRequested(taskId)) {
-                    body->abort();
-                    co_return;
-                }
-                const QByteArray piece = co_await readBodyPiece(body, token);
-                if (!self)
-                    co_return;
-                if (piece.isEmpty())
-                    break;
-                if (_isStopRequested(taskId)) {
-                    body->abort();
-                    co_return;
-                }
-                AsyncMutex::Guard guard = co_await transfer->lock->lock();
-                if (!self)
-                    co_return;
-                DownloadChunkModel &mine = transfer->chunks[slot];
-                if (mine.receivedBytes + piece.size() > lengthOf(mine)) {
-                    body->abort();
-                    throw failure("range_mismatch", "The server sent more bytes than requested.");
-                }
-                co_await m_fileStore->writeAt(workPath, mine.start + mine.receivedBytes, piece);
-                if (!self)
-                    co_return;
-                DownloadChunkModel &written = transfer->chunks[slot];
-                written.receivedBytes += piece.size();
-                written.percent = fractionOf(written.receivedBytes, lengthOf(written));
-                transfer->received += piece.size();
-                const qint64 now = m_clock->nowMs();
-                if (now - transfer->windowStart >= m_timings.speedWindow) {
-                    transfer->speed = double(transfer->received - transfer->windowBase)
-                        / (double(now - transfer->windowStart) / 1000.0);
-                    transfer->windowBase = transfer->received;
-                    transfer->windowStart = now;
-                }
-                if (now - transfer->lastEmit >= m_timings.progressInterval) {
-                    transfer->lastEmit = now;
-                    const bool persist = now - transfer->lastPersist >= m_timings.persistInterval;
-                    if (persist)
-                        transfer->lastPersist = now;
-                    co_await _emitDownloadProgress(transfer->chunks, persist, transfer->received,
-                        taskId, transfer->total, transfer->speed);
-                    if (!self)
-                        co_return;
-                }
-            }
-            const DownloadChunkModel &ended = transfer->chunks[slot];
-            if (ended.receivedBytes >= lengthOf(ended))
-                co_return;
-            throw failure("incomplete", "The download stream ended before the range was complete.");
-        } catch (const TransportError &error) {
-            if (error.kind == TransportErrorKind::cancel || (self && _isStopRequested(taskId)))
-                co_return;
-            ++tries;
-            const bool refused = error.kind == TransportErrorKind::badResponse && error.response
-                && error.response->statusCode < 500;
-            if (tries >= 3 || refused)
-                throw;
-        }
-        if (!self)
-            co_return;
-        co_await m_clock->sleep(400 * (qint64(1) << (tries - 1)));
-        if (!self)
-            co_return;
-    }
-}
 
 // ---- Engine 2 ----------------------------------------------------------------------------
 
@@ -332,7 +126,7 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         if (!self)
             co_return;
         if (!made)
-            throw failure("write_failed", "The download writer could not be restored.");
+            throw codedFailure("write_failed", "The download writer could not be restored.");
         manifest.reset();
     }
     transfer->pieces = manifest ? manifest->chunks : v2Pieces(totalBytes);
@@ -379,24 +173,13 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         std::vector<QCoro::Task<void>> workers;
         for (int w = 0; w < workerCount; ++w)
             workers.push_back(runV2Worker(transfer, w));
-        // Every worker ends before this attempt does: none may write into the next attempt.
-        for (QCoro::Task<void> &worker : workers) {
-            try {
-                co_await std::move(worker);
-            } catch (...) {
-                if (!firstFailure) {
-                    firstFailure = std::current_exception();
-                    transfer->aborted = true;
-                    for (const std::shared_ptr<CancelToken> &token : transfer->tokens)
-                        if (!token->isCancelled())
-                            token->cancel();
-                }
-            }
-        }
+        // Every worker ends before this attempt does: none may write into the next attempt. A
+        // failing worker stops the others itself, whichever it is.
+        const JoinedWorkers joined = co_await joinWorkers(std::move(workers));
         if (!self)
             co_return;
-        if (firstFailure)
-            std::rethrow_exception(firstFailure);
+        if (joined.firstFailure)
+            std::rethrow_exception(joined.firstFailure);
 
         transfer->timer->stop();
         co_await v2Drain(transfer);
@@ -418,23 +201,23 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
             co_return;
         for (const DownloadChunkModel &piece : pieces)
             if (piece.receivedBytes != lengthOf(piece))
-                throw failure("incomplete", "One or more durable pieces are incomplete.");
+                throw codedFailure("incomplete", "One or more durable pieces are incomplete.");
         const QFileInfo finished(transfer->workPath);
         if (!finished.exists() || finished.size() != totalBytes)
-            throw failure("incomplete", "The downloaded file size is invalid.");
+            throw codedFailure("incomplete", "The downloaded file size is invalid.");
         const QString hash = co_await _sha256File(transfer->workPath);
         if (!self)
             co_return;
         const std::optional<DownloadTaskModel> hashed = task(taskId);
         if (hashed && hashed->expectedSha256 && !hashed->expectedSha256->isEmpty()
             && hashed->expectedSha256->toLower() != hash.toLower())
-            throw failure("hash_mismatch", "The downloaded file failed the checksum check.");
+            throw codedFailure("hash_mismatch", "The downloaded file failed the checksum check.");
         if (m_capabilities.mediaValidation) {
             const bool playable = co_await m_fileStore->validateMedia(transfer->workPath);
             if (!self)
                 co_return;
             if (!playable)
-                throw failure("invalid_media", "The downloaded file is not playable media.");
+                throw codedFailure("invalid_media", "The downloaded file is not playable media.");
         }
         DownloadResumeManifest installing;
         installing.artifactSha256 = hash;
@@ -517,10 +300,10 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
     for (;;) {
         if (_isStopRequested(taskId) || transfer->aborted)
             co_return;
-        if (transfer->writeFailure)
-            std::rethrow_exception(transfer->writeFailure);
-        if (transfer->checkpointFailure)
-            std::rethrow_exception(transfer->checkpointFailure);
+        if (const std::exception_ptr recorded = transfer->recordedFailure()) {
+            transfer->abort();
+            std::rethrow_exception(recorded);
+        }
         int index = -1;
         {
             AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
@@ -563,30 +346,33 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
             const std::shared_ptr<QNetworkReply> body = answer.stream;
             if (!_contentRangeMatches(answer.headers, offset, piece.end, transfer->total)) {
                 body->abort();
-                throw failure("range_mismatch", "The server returned an invalid byte range.");
+                throw codedFailure("range_mismatch", "The server returned an invalid byte range.");
             }
             if (const auto length = answer.headers.value("content-length")) {
                 bool ok = false;
                 const qint64 announced = length->trimmed().toLongLong(&ok);
                 if (ok && announced != piece.end - offset + 1) {
                     body->abort();
-                    throw failure(
-                        "range_mismatch", "The server returned an unexpected range length.");
+                    throw codedFailure("range_mismatch", "The server returned an unexpected range length.");
                 }
             }
-            QByteArray block;
+            // Data is read straight into the block, and blocks come back from the writer for
+            // reuse: a 1 MiB buffer is neither copied again nor faulted in anew.
+            QByteArray block = v2SpareBlock(*transfer);
             for (;;) {
                 if (_isStopRequested(taskId)) {
                     body->abort();
                     break;
                 }
-                const QByteArray data
-                    = co_await readBodyPiece(body, token, m_timings.rangeIdleLimit);
+                const qint64 got = co_await readBodyInto(
+                    body, token, m_timings.rangeIdleLimit, &block, kBlockSize);
                 if (!self)
                     co_return;
-                if (data.isEmpty())
+                if (got == 0)
                     break;
                 if (_isStopRequested(taskId)) {
+                    // What came after the stop is not kept.
+                    block.chop(got);
                     body->abort();
                     break;
                 }
@@ -594,7 +380,7 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                     std::rethrow_exception(transfer->writeFailure);
                 if (transfer->checkpointFailure)
                     std::rethrow_exception(transfer->checkpointFailure);
-                transfer->network += data.size();
+                transfer->network += got;
                 const qint64 now = m_clock->nowMs();
                 if (now - transfer->windowStart >= m_timings.speedWindow) {
                     transfer->speed = double(transfer->network - transfer->windowBase)
@@ -602,22 +388,14 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                     transfer->windowBase = transfer->network;
                     transfer->windowStart = now;
                 }
-                qsizetype used = 0;
-                while (used < data.size()) {
-                    const qsizetype take
-                        = std::min<qsizetype>(data.size() - used, kBlockSize - block.size());
-                    block.append(data.constData() + used, take);
-                    used += take;
-                    if (block.size() == kBlockSize) {
-                        const QByteArray full = std::exchange(block, QByteArray());
-                        co_await v2Enqueue(transfer, index, full);
-                        if (!self)
-                            co_return;
-                    }
+                if (block.size() == kBlockSize) {
+                    QByteArray full = std::exchange(block, v2SpareBlock(*transfer));
+                    co_await v2Enqueue(transfer, index, std::move(full));
+                    if (!self)
+                        co_return;
                 }
             }
-            const QByteArray rest = std::exchange(block, QByteArray());
-            co_await v2Enqueue(transfer, index, rest);
+            co_await v2Enqueue(transfer, index, std::exchange(block, QByteArray()));
             if (!self)
                 co_return;
             co_await v2Drain(transfer);
@@ -629,8 +407,7 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                     co_return;
                 const DownloadChunkModel &done = transfer->pieces[index];
                 if (done.receivedBytes != lengthOf(done))
-                    throw failure(
-                        "incomplete", "The download stream ended before its range completed.");
+                    throw codedFailure("incomplete", "The download stream ended before its range completed.");
             }
         } catch (const TransportError &error) {
             // A halt or the attempt's end cancelled the range; what was written stays.
@@ -642,6 +419,14 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
         if (!self)
             co_return;
         permit.release();
+        if (failed) {
+            // The others stop now rather than take this piece over; its queued writes still
+            // move its count, so they land before the claim goes.
+            transfer->abort();
+            co_await v2SettlePiece(transfer, index);
+            if (!self)
+                co_return;
+        }
         transfer->claimed.remove(index);
         if (failed)
             std::rethrow_exception(failed);
@@ -673,7 +458,7 @@ QCoro::Task<void> DownloadManagerIMPL::v2Enqueue(
     std::shared_ptr<AsyncMutex> &chain = transfer->chains[piece];
     if (!chain)
         chain = std::make_shared<AsyncMutex>();
-    detach(v2Write(transfer, piece, block), "download write");
+    detach(v2Write(transfer, piece, std::move(block)), "download write");
 }
 
 QCoro::Task<void> DownloadManagerIMPL::v2Write(
@@ -693,7 +478,7 @@ QCoro::Task<void> DownloadManagerIMPL::v2Write(
                 co_return;
             const DownloadChunkModel &target = transfer->pieces[piece];
             if (target.receivedBytes + block.size() > lengthOf(target))
-                throw failure("range_mismatch", "The server sent more bytes than requested.");
+                throw codedFailure("range_mismatch", "The server sent more bytes than requested.");
             offset = target.start + target.receivedBytes;
         }
         ++transfer->commitsInProgress;
@@ -728,8 +513,20 @@ QCoro::Task<void> DownloadManagerIMPL::v2Write(
     if (counted)
         --transfer->commitsInProgress;
     transfer->queuedBytes -= block.size();
+    v2KeepSpareBlock(*transfer, std::move(block));
     order.release();
     transfer->notifyDrained();
+}
+
+QCoro::Task<void> DownloadManagerIMPL::v2SettlePiece(std::shared_ptr<V2Transfer> transfer, int piece)
+{
+    QPointer self(this);
+    // The chain is first in, first out: its lock comes free once the writes queued before it ran.
+    if (const std::shared_ptr<AsyncMutex> chain = transfer->chains.value(piece)) {
+        AsyncMutex::Guard settled = co_await chain->lock();
+        if (!self)
+            co_return;
+    }
 }
 
 QCoro::Task<void> DownloadManagerIMPL::v2Drain(std::shared_ptr<V2Transfer> transfer)
@@ -775,9 +572,8 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
         co_await v2Drain(transfer);
         if (!self)
             co_return QList<DownloadChunkModel> {};
-        co_await m_fileStore->flush(transfer->handle);
-        if (!self)
-            co_return QList<DownloadChunkModel> {};
+        // The counts are taken before the flush: writes that finish while it runs are not
+        // covered by it, so the next checkpoint claims them.
         QList<DownloadChunkModel> copy;
         {
             AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
@@ -785,6 +581,9 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
                 co_return QList<DownloadChunkModel> {};
             copy = transfer->pieces;
         }
+        co_await m_fileStore->flush(transfer->handle);
+        if (!self)
+            co_return QList<DownloadChunkModel> {};
         co_await v2SaveManifest(transfer, state, copy);
         if (!self)
             co_return QList<DownloadChunkModel> {};
@@ -805,7 +604,7 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
     } catch (const std::exception &error) {
         downloadLog(QString::fromLatin1("Checkpoint failed: ") + QString::fromUtf8(error.what()));
     }
-    throw failure("checkpoint_failed", "Progress could not be saved safely.");
+    throw codedFailure("checkpoint_failed", "Progress could not be saved safely.");
 }
 
 QCoro::Task<void> DownloadManagerIMPL::v2PeriodicCheckpoint(std::shared_ptr<V2Transfer> transfer)

@@ -4,6 +4,7 @@
 
 #include "core/network/transport_error.h"
 #include "core/utils/detach.h"
+#include "share/download_manager/download_paths.h"
 #include "share/download_manager/transfer_helpers.h"
 
 #include <QDebug>
@@ -16,6 +17,17 @@ namespace zuvo {
 namespace {
 
 constexpr qint64 kSpaceMargin = 52428800;
+
+// The server names another file than the task's bytes came from: by its entity tag when both
+// sides have one, else by its modification stamp.
+bool remoteFileChanged(const DownloadTaskModel &task, const RemoteFileMetadata &metadata)
+{
+    if (task.etag && metadata.etag)
+        return *task.etag != *metadata.etag;
+    if (task.lastModified && metadata.lastModified)
+        return *task.lastModified != *metadata.lastModified;
+    return false;
+}
 
 QString failureWhat(const std::exception_ptr &failure)
 {
@@ -216,6 +228,9 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
     if (!current || current->status == DownloadStatusEnum::downloading
         || current->status == DownloadStatusEnum::completed)
         co_return;
+    // The path comes from the task box: nothing is written outside the download folder.
+    if (!DownloadPaths::isRemovable(m_downloadRoot, current->savePath))
+        throw DownloadPathError("The download path lies outside the download folder.");
     m_committed.remove(taskId);
     m_freshWorkingFiles.remove(taskId);
     const QString workPath = current->savePath + QString::fromLatin1(".download");
@@ -297,7 +312,10 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
     if (!current)
         co_return;
     DownloadTaskModel probed = *current;
-    if (probed.totalBytes && *probed.totalBytes != metadata.size) {
+    // Compared before the server's validators replace the stored ones: bytes of another file
+    // must not be resumed.
+    if ((probed.totalBytes && *probed.totalBytes != metadata.size)
+        || remoteFileChanged(probed, metadata)) {
         co_await _resetPartialFiles(probed);
         if (!self)
             co_return;

@@ -46,9 +46,13 @@ void appendPiece(QFile &file, const QByteArray &piece)
 QCoro::Task<bool> DownloadManagerIMPL::_supportsByteRanges(QString url)
 {
     try {
+        // Bodiless or one byte: the hour allowed to a silent body does not apply.
         RequestOptions head;
         head.responseType = ResponseType::plain;
         head.acceptedStatus = AcceptedStatus::any2xx;
+        head.connectTimeout = m_limits.probeTimeout;
+        head.sendTimeout = m_limits.probeTimeout;
+        head.receiveTimeout = m_limits.probeTimeout;
         const HttpResponse headAnswer = co_await m_downloadClient->head(url, head);
         const QByteArray acceptRanges = headAnswer.headers.valueOr("accept-ranges").toLower();
         if (acceptRanges == "bytes")
@@ -60,6 +64,9 @@ QCoro::Task<bool> DownloadManagerIMPL::_supportsByteRanges(QString url)
         probe.headers.set("Accept-Encoding", "identity");
         probe.responseType = ResponseType::bytes;
         probe.acceptedStatus = AcceptedStatus::only206;
+        probe.connectTimeout = m_limits.probeTimeout;
+        probe.sendTimeout = m_limits.probeTimeout;
+        probe.receiveTimeout = m_limits.probeTimeout;
         const HttpResponse answer = co_await m_downloadClient->get(url, probe);
         static const QRegularExpression oneByte(QString::fromLatin1("^bytes 0-0/\\d+$"));
         const auto contentRange = answer.headers.value("content-range");

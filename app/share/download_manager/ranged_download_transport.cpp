@@ -56,17 +56,20 @@ RequestOptions rangeRequestOptions(qint64 start, std::optional<qint64> end, Acce
     return options;
 }
 
-QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
+namespace {
+
+// Waits until the body has bytes to read (true) or has ended cleanly (false).
+QCoro::Task<bool> streamedBodyReady(std::shared_ptr<QNetworkReply> reply,
     std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs)
 {
     bool idle = false;
     for (;;) {
         if (reply->bytesAvailable() > 0)
-            co_return reply->read(kPieceSize);
+            co_return true;
         if (reply->isFinished()) {
             const QNetworkReply::NetworkError error = reply->error();
             if (error == QNetworkReply::NoError)
-                co_return QByteArray();
+                co_return false;
             RequestOptions request;
             request.url = reply->url();
             TransportErrorKind kind = TransportErrorKind::connectionError;
@@ -91,6 +94,37 @@ QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
             reply->abort();
         }
     }
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
+    std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs)
+{
+    // Named: a task awaited as a temporary inside a condition is destroyed twice by GCC 12.
+    QCoro::Task<bool> waiting = streamedBodyReady(reply, cancelToken, idleLimitMs);
+    const bool ready = co_await std::move(waiting);
+    if (!ready)
+        co_return QByteArray();
+    co_return reply->read(kPieceSize);
+}
+
+QCoro::Task<qint64> readBodyInto(std::shared_ptr<QNetworkReply> reply,
+    std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs, QByteArray *block,
+    qint64 capacity)
+{
+    const qint64 room = capacity - block->size();
+    if (room <= 0)
+        co_return 0;
+    QCoro::Task<bool> waiting = streamedBodyReady(reply, cancelToken, idleLimitMs);
+    const bool ready = co_await std::move(waiting);
+    if (!ready)
+        co_return 0;
+    const qsizetype before = block->size();
+    block->resize(before + std::min(room, reply->bytesAvailable()));
+    const qint64 got = reply->read(block->data() + before, block->size() - before);
+    block->resize(before + std::max<qint64>(got, 0));
+    co_return std::max<qint64>(got, 0);
 }
 
 } // namespace zuvo

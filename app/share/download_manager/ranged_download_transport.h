@@ -42,5 +42,11 @@ RequestOptions rangeRequestOptions(qint64 start, std::optional<qint64> end, Acce
 // a receive time-out.
 QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
     std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs = 0);
+// As readBodyPiece, but appends what has arrived, at most up to `capacity` bytes in all, to the
+// block the caller keeps alive across the wait: no piece is copied twice. The bytes appended, 0 at
+// the body's end or when the block is full.
+QCoro::Task<qint64> readBodyInto(std::shared_ptr<QNetworkReply> reply,
+    std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs, QByteArray *block,
+    qint64 capacity);
 
 } // namespace zuvo

@@ -1,12 +1,14 @@
 #pragma once
 // Small helpers the transfer engines share: their log line, a failure's text and piece arithmetic.
 #include "core/model/download_chunk_model.h"
+#include "share/download_manager/download_client.h"
 
 #include <QCoroTask>
 #include <QDebug>
 #include <QString>
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace zuvo {
@@ -30,6 +32,25 @@ inline qint64 lengthOf(const DownloadChunkModel &chunk)
 inline double fractionOf(qint64 received, qint64 length)
 {
     return length <= 0 ? 1.0 : std::clamp(double(received) / double(length), 0.0, 1.0);
+}
+
+inline qint64 receivedOf(const QList<DownloadChunkModel> &chunks)
+{
+    qint64 sum = 0;
+    for (const DownloadChunkModel &chunk : chunks)
+        sum += chunk.receivedBytes;
+    return sum;
+}
+
+// An entity tag a range may be guarded by: a weak one names no exact bytes.
+inline bool isStrongTag(const std::optional<QString> &etag)
+{
+    return etag && !etag->isEmpty() && !etag->startsWith(QLatin1String("W/"));
+}
+
+inline DownloadFailure codedFailure(const char *code, const char *message)
+{
+    return DownloadFailure(QString::fromLatin1(code), QString::fromLatin1(message));
 }
 
 struct JoinedWorkers

@@ -56,6 +56,8 @@ struct V2Transfer
     qint64 queuedBytes = 0;
     qint64 commitsInProgress = 0;
     QList<std::shared_ptr<AsyncEvent>> drainWaiters;
+    // Written blocks kept for reuse.
+    QList<QByteArray> spareBlocks;
     std::exception_ptr writeFailure;
     std::exception_ptr checkpointFailure;
     qint64 durable = 0;
@@ -69,6 +71,20 @@ struct V2Transfer
     std::shared_ptr<QTimer> timer;
     // The first worker failure: the others stop at their next step.
     bool aborted = false;
+
+    // A worker failed: the others end at their next step and leave their ranges now.
+    void abort()
+    {
+        aborted = true;
+        for (const std::shared_ptr<CancelToken> &token : tokens)
+            if (!token->isCancelled())
+                token->cancel();
+    }
+
+    std::exception_ptr recordedFailure() const
+    {
+        return writeFailure ? writeFailure : checkpointFailure;
+    }
 
     void notifyDrained()
     {

@@ -27,13 +27,14 @@ DownloadLinksState DownloadBlocLinks::linksState() const
     if (!m_bloc)
         return out;
     const DownloadState &state = m_bloc->state();
-    if (state.loading) {
-        out.kind = DownloadLinksState::Kind::loading;
-    } else if (state.hasLinks()) {
-        out.kind = DownloadLinksState::Kind::loaded;
-        out.links = *state.hardsubPlayerModel;
-    } else {
+    // A failure hides links an earlier request left; a list without qualities is still a list.
+    if (state.error) {
         out.kind = DownloadLinksState::Kind::failure;
+    } else if (state.loading) {
+        out.kind = DownloadLinksState::Kind::loading;
+    } else {
+        out.kind = DownloadLinksState::Kind::loaded;
+        out.links = state.hardsubPlayerModel.value_or(HardsubPlayerModel {});
     }
     return out;
 }
