@@ -9,13 +9,17 @@
 #include "core/network/http_client.h"
 #include "core/network/service_origin.h"
 #include "core/session/auth_manager.h"
+#include "core/widgets/zuvo_bottom_sheet.h"
 #include "engine/channels.h"
+#include "engine/engine.h"
 #include "features/anime_detail/anime_detail_screen.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/episodes/widgets/episodes_item.h"
+#include "features/settings/settings_screen.h"
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/zuvo_player_entry.h"
 #include "my_app.h"
+#include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
 #include "startup.h"
@@ -231,4 +235,102 @@ TEST(DemoRoadMirrors, AMissingMirrorAnswers404)
     ASSERT_TRUE(service.start());
     EXPECT_EQ(demoRoadMediaStatus(service, "m2.zuvo.example"), 404);
     EXPECT_EQ(demoRoadMediaStatus(service, "m1.zuvo.example"), 200);
+}
+
+namespace {
+
+// Clicks the widget's centre once the shown window has it there (a sheet slides in first).
+bool demoRoadClick(QWidget *target)
+{
+    QWidget *window = target->window();
+    const QPoint centre = target->mapTo(window, target->rect().center());
+    if (!demoRoadWait([&] {
+            QWidget *hit = window->childAt(centre);
+            return hit && (hit == target || target->isAncestorOf(hit));
+        }, 30000))
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    return true;
+}
+
+template <typename Widget> Widget *demoRoadShown(QWidget *root, const char *name)
+{
+    Widget *found = nullptr;
+    demoRoadWait(
+        [&] {
+            found = nullptr;
+            for (Widget *w : root->findChildren<Widget *>(QLatin1String(name)))
+                if (w->isVisible())
+                    found = w;
+            return found != nullptr;
+        },
+        30000);
+    return found;
+}
+
+} // namespace
+
+// A language or theme switch on the settings page rebuilds the root view; Escape, sent where the
+// keyboard is, still goes back at once. The root sits in the engine's view as the host holds it.
+TEST_F(DemoRoadTest, AfterALanguageOrThemeSwitchEscapeGoesBackFromTheSettingsPage)
+{
+    QWidget window;
+    window.resize(1280, 800);
+    auto *engineView = new EngineView(&window);
+    engineView->setGeometry(window.rect());
+    MyApp *root = start();
+    engineView->setRootView(root);
+    static_cast<void>(m_root.release()); // the window owns it now
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
+    AppRouter *router = root->router();
+    ASSERT_TRUE(demoRoadWait([&] { return router->currentLocation().startsWith(u"/mainWrapper"); }))
+        << router->currentLocation().toStdString();
+    const QString shell = router->currentLocation();
+
+    struct Switch
+    {
+        const char *name;
+        std::function<bool(QWidget *root)> make;
+        std::function<bool(MyApp *root)> applied;
+    };
+    const Switch switches[] = {
+        { "language to English",
+            [](QWidget *root) {
+                auto *row = demoRoadShown<QWidget>(root, "languageRow");
+                if (!row || !demoRoadClick(row))
+                    return false;
+                auto *english = demoRoadShown<QWidget>(root, "language_en");
+                return english && demoRoadClick(english);
+            },
+            [](MyApp *root) { return root->language() == QLatin1String("en"); } },
+        { "theme to light",
+            [](QWidget *root) {
+                auto *toggle = demoRoadShown<QWidget>(root, "darkModeSwitch");
+                return toggle && demoRoadClick(toggle);
+            },
+            [](MyApp *root) { return !root->isDark(); } },
+    };
+    for (const Switch &change : switches) {
+        test::wait(router->pushNamed(QStringLiteral("settings")));
+        ASSERT_TRUE(demoRoadWait([&] { return demoRoadScreen<SettingsScreen>(router); }))
+            << change.name;
+        ASSERT_TRUE(change.make(root)) << change.name;
+        ASSERT_TRUE(demoRoadWait([&] { return change.applied(root); })) << change.name;
+        ASSERT_TRUE(demoRoadWait([&] { return !root->navigator()->findChild<ZuvoBottomSheet *>(); }))
+            << change.name;
+
+        // The keyboard is back in the application's view, where Escape is handled.
+        ASSERT_TRUE(demoRoadWait(
+            [&] {
+                QWidget *focus = QApplication::focusWidget();
+                return focus && (focus == root || root->isAncestorOf(focus));
+            },
+            30000))
+            << change.name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(demoRoadWait([&] { return router->currentLocation() == shell; }))
+            << change.name << ": " << router->currentLocation().toStdString();
+    }
 }
