@@ -12,10 +12,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QKeyEvent>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>

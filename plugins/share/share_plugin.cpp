@@ -23,7 +23,8 @@ namespace {
 using ShareBackend = std::shared_ptr<win::ShareUi>;
 #else
 struct ShareBackend
-{ };
+{
+};
 #endif
 
 QCoro::Task<QVariant> handle(
@@ -62,8 +63,8 @@ void sharePluginRegister(PluginRegistrar *registrar)
 #else
     ShareBackend backend;
 #endif
-    registrar->messenger().setMethodHandler(QString::fromLatin1(kShareChannel),
-        [backend, view](QString method, QVariant arguments) {
+    registrar->messenger().setMethodHandler(
+        QString::fromLatin1(kShareChannel), [backend, view](QString method, QVariant arguments) {
             return handle(backend, view, std::move(method), std::move(arguments));
         });
 }

@@ -15,9 +15,9 @@
 #include "features/anime_detail/anime_detail_screen.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/episodes/widgets/episodes_item.h"
-#include "features/settings/settings_screen.h"
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/zuvo_player_entry.h"
+#include "features/settings/settings_screen.h"
 #include "my_app.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
@@ -239,17 +239,21 @@ TEST(DemoRoadMirrors, AMissingMirrorAnswers404)
 
 namespace {
 
-// Clicks the widget's centre once the shown window has it there (a sheet slides in first).
+// Clicks the widget's centre once the screen shows it there: a sheet slides in first, and a
+// scrolling page re-delivers a delayed press to whatever window the screen has at that point
+// (another test's window, on the X server the parallel tests share).
 bool demoRoadClick(QWidget *target)
 {
-    QWidget *window = target->window();
-    const QPoint centre = target->mapTo(window, target->rect().center());
-    if (!demoRoadWait([&] {
-            QWidget *hit = window->childAt(centre);
-            return hit && (hit == target || target->isAncestorOf(hit));
-        }, 30000))
+    const QPoint centre = target->rect().center();
+    if (!demoRoadWait(
+            [&] {
+                target->window()->raise();
+                QWidget *hit = QApplication::widgetAt(target->mapToGlobal(centre));
+                return hit && (hit == target || target->isAncestorOf(hit));
+            },
+            30000))
         return false;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    QTest::mouseClick(target, Qt::LeftButton, {}, centre);
     return true;
 }
 
@@ -318,8 +322,9 @@ TEST_F(DemoRoadTest, AfterALanguageOrThemeSwitchEscapeGoesBackFromTheSettingsPag
             << change.name;
         ASSERT_TRUE(change.make(root)) << change.name;
         ASSERT_TRUE(demoRoadWait([&] { return change.applied(root); })) << change.name;
-        ASSERT_TRUE(demoRoadWait([&] { return !root->navigator()->findChild<ZuvoBottomSheet *>(); }))
-            << change.name;
+        ASSERT_TRUE(demoRoadWait([&] {
+            return !root->navigator()->findChild<ZuvoBottomSheet *>();
+        })) << change.name;
 
         // The keyboard is back in the application's view, where Escape is handled.
         ASSERT_TRUE(demoRoadWait(

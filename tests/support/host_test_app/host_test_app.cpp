@@ -38,8 +38,8 @@ void reportEntry(const QStringList &arguments)
 {
     for (const QString &argument : arguments)
         std::printf("arg:%s\n", argument.toUtf8().toHex().constData());
-    std::printf("direction:%s\n",
-        QGuiApplication::layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr");
+    std::printf(
+        "direction:%s\n", QGuiApplication::layoutDirection() == Qt::RightToLeft ? "rtl" : "ltr");
     std::printf("platform:%s\n", QGuiApplication::platformName().toUtf8().constData());
     std::printf("style:%s\n", QApplication::style()->name().toUtf8().constData());
     std::fflush(stdout);
