@@ -33,6 +33,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 extern "C" zuvo::IPlaybackModule *zuvo_playback_module();
@@ -275,22 +276,61 @@ template <typename Widget> Widget *demoRoadShown(QWidget *root, const char *name
 } // namespace
 
 // A language or theme switch on the settings page rebuilds the root view; Escape, sent where the
-// keyboard is, still goes back at once. The root sits in the engine's view as the host holds it.
-TEST_F(DemoRoadTest, AfterALanguageOrThemeSwitchEscapeGoesBackFromTheSettingsPage)
+// keyboard is, still goes back at once, whatever holds the root view in the window.
+class DemoRoadSwitchTest : public DemoRoadTest
+{
+protected:
+    // The window shown and active with the root view in place, the main shell on screen.
+    MyApp *showIn(QWidget &window, const std::function<void(MyApp *)> &place)
+    {
+        window.resize(1280, 800);
+        MyApp *root = start();
+        place(root);
+        static_cast<void>(m_root.release()); // the window owns it now
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window, 30000)
+            || !demoRoadWait([&] {
+                   return root->router()->currentLocation().startsWith(u"/mainWrapper");
+               }))
+            return nullptr;
+        return root;
+    }
+
+    void switchThenEscapeBack(MyApp *root);
+};
+
+TEST_F(DemoRoadSwitchTest, InTheEnginesView)
 {
     QWidget window;
-    window.resize(1280, 800);
-    auto *engineView = new EngineView(&window);
-    engineView->setGeometry(window.rect());
-    MyApp *root = start();
-    engineView->setRootView(root);
-    static_cast<void>(m_root.release()); // the window owns it now
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 30000));
+    MyApp *root = showIn(window, [&window](MyApp *root) {
+        auto *engineView = new EngineView(&window);
+        engineView->setGeometry(0, 0, 1280, 800);
+        engineView->setRootView(root);
+    });
+    ASSERT_NE(root, nullptr);
+    switchThenEscapeBack(root);
+}
+
+// A holder that takes the focus itself when a control inside lets it go.
+TEST_F(DemoRoadSwitchTest, InAHolderThatTakesTheFocus)
+{
+    QWidget window;
+    MyApp *root = showIn(window, [&window](MyApp *root) {
+        auto *holder = new QWidget(&window);
+        holder->setFocusPolicy(Qt::StrongFocus);
+        holder->setGeometry(0, 0, 1280, 800);
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+    });
+    ASSERT_NE(root, nullptr);
+    switchThenEscapeBack(root);
+}
+
+void DemoRoadSwitchTest::switchThenEscapeBack(MyApp *root)
+{
     AppRouter *router = root->router();
-    ASSERT_TRUE(demoRoadWait([&] { return router->currentLocation().startsWith(u"/mainWrapper"); }))
-        << router->currentLocation().toStdString();
     const QString shell = router->currentLocation();
 
     struct Switch
