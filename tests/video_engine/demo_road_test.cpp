@@ -289,10 +289,9 @@ protected:
         static_cast<void>(m_root.release()); // the window owns it now
         window.show();
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window, 30000)
-            || !demoRoadWait([&] {
-                   return root->router()->currentLocation().startsWith(u"/mainWrapper");
-               }))
+        if (!QTest::qWaitForWindowActive(&window, 30000) || !demoRoadWait([&] {
+                return root->router()->currentLocation().startsWith(u"/mainWrapper");
+            }))
             return nullptr;
         return root;
     }
