@@ -12,11 +12,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QKeyEvent>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -79,10 +80,22 @@ void MyApp::rebuild()
     QLocale::setDefault(persian ? QLocale(QLocale::Persian, QLocale::Iran)
                                 : QLocale(QLocale::English, QLocale::UnitedStates));
     ThemeController::install(this)->set(dark, language);
-    m_built = true;
+    const bool rebuilt = std::exchange(m_built, true);
     if (!before.isNull())
         crossFadeFrom(before);
+    // The change usually comes from a control that goes with it (a sheet closing after its
+    // choice, a page redrawn in the new language) and takes the keyboard focus along: once that
+    // has settled, the root takes the focus back so that Escape goes back at once.
+    if (rebuilt)
+        QTimer::singleShot(0, this, &MyApp::takeFocusIfLost);
     emit applied();
+}
+
+void MyApp::takeFocusIfLost()
+{
+    const QWidget *focus = window()->focusWidget();
+    if (focus != this && !isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
 }
 
 // The theme switch fades the old look out over 200 ms, linearly.

@@ -38,6 +38,7 @@ protected:
 private:
     void rebuild();
     void navigateBack();
+    void takeFocusIfLost();
     void crossFadeFrom(const QPixmap &before);
 
     Box &m_languageBox;

@@ -1,5 +1,7 @@
 #include "engine/channels.h"
 
+#include <utility>
+
 namespace zuvo {
 
 Messenger &Messenger::instance()
@@ -19,6 +21,12 @@ void Messenger::setMethodHandler(const QString &channel, MethodHandler handler)
 bool Messenger::hasMethodHandler(const QString &channel) const
 {
     return m_handlers.contains(channel);
+}
+
+void Messenger::clearMethodHandlers()
+{
+    // Destroyed outside the container: a handler's state may call back into the messenger.
+    const QHash<QString, MethodHandler> handlers = std::exchange(m_handlers, {});
 }
 
 QCoro::Task<QVariant> Messenger::invokeMethod(QString channel, QString method, QVariant arguments)

@@ -38,6 +38,9 @@ public:
 
     void setMethodHandler(const QString &channel, MethodHandler handler);
     bool hasMethodHandler(const QString &channel) const;
+    // Drops every plug-in's handler, and with it what the handler holds (system objects that
+    // must go before the process tears the system services down).
+    void clearMethodHandlers();
 
     // Throws ChannelError with code "missing_plugin" when nothing handles the channel.
     QCoro::Task<QVariant> invokeMethod(QString channel, QString method, QVariant arguments = {});

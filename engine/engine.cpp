@@ -22,6 +22,9 @@ void EngineView::setRootView(QWidget *view)
     if (m_root)
         m_root->deleteLater();
     m_root = view;
+    // Focus given to the view (the host does so when its window is activated) goes to the root
+    // view, where the application's own keys are handled.
+    setFocusProxy(view);
     if (view) {
         m_layout->addWidget(view);
         m_layout->setCurrentWidget(view);
@@ -34,7 +37,13 @@ Engine::Engine(EngineProject project, EngineView *view)
     , m_view(view)
 { }
 
-Engine::~Engine() = default;
+// The plug-ins registered through this engine go with it: their channels' state holds system
+// objects (COM on Windows) that must be released while the host still runs.
+Engine::~Engine()
+{
+    if (!m_registrars.empty())
+        Messenger::instance().clearMethodHandlers();
+}
 
 bool Engine::load()
 {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 
 namespace zuvo {
 
@@ -31,8 +32,15 @@ bool HostWindow::open(const QString &title, QPoint origin, QSize size)
 {
     teardown();
     setWindowTitle(title);
-    // Qt positions in device-independent pixels: the monitor's scale is applied by the platform.
-    setGeometry(QRect(origin, size));
+    // Origin and size are the outer frame's, in device-independent pixels (the platform applies
+    // the monitor's scale): a move before the native window exists places the frame, and the
+    // client area is what the frame leaves inside. Placing the client area at the origin would
+    // push the title bar off the top of the screen.
+    resize(size);
+    move(origin);
+    create();
+    if (const QWindow *native = windowHandle())
+        resize(size.shrunkBy(native->frameMargins()));
     applyTitleBarTheme(this);
     return onOpened();
 }
@@ -78,11 +86,16 @@ bool HostWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr
     return QWidget::nativeEvent(eventType, message, result);
 }
 
+// The content gets the keyboard on activation only when nothing inside it holds focus: taking it
+// over would pull focus out of a text field and away from the root view that handles Escape.
 void HostWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_content)
-        m_content->setFocus();
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !m_content)
+        return;
+    const QWidget *focus = focusWidget();
+    if (!focus || !m_content->isAncestorOf(focus))
+        m_content->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace zuvo

@@ -46,7 +46,12 @@ int main(int argc, char *argv[])
     win::prepareConsole();
     win::initialiseComApartment();
 #endif
-    QApplication application(argc, argv);
+    // Qt acts on options of its own among the arguments it is given (-reverse, -platform, -style,
+    // ...): they belong to the user, and reach the application's entry point untouched.
+    int toolkitArgc = 1;
+    char fallbackName[] = "zuvo";
+    char *toolkitArgv[] = { argc > 0 ? argv[0] : fallbackName, nullptr };
+    QApplication application(toolkitArgc, toolkitArgv);
     // libmpv refuses to initialise under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
 
@@ -54,16 +59,21 @@ int main(int argc, char *argv[])
         QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
     project.entrypointArguments = toQStringList(commandLineUtf8Arguments());
 
-    EngineWindow window(std::move(project));
-    if (!window.open(QStringLiteral("zuvo"), QPoint(10, 10), QSize(1280, 720)))
-        return 1;
-    window.setExitOnClose(true);
+    int exitCode = 0;
+    {
+        EngineWindow window(std::move(project));
+        if (!window.open(QStringLiteral("zuvo"), QPoint(10, 10), QSize(1280, 720)))
+            return 1;
+        window.setExitOnClose(true);
 
-    ExitAfterFirstPaint exitAfterFirstPaint;
-    if (qEnvironmentVariable("ZUVO_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1"))
-        application.installEventFilter(&exitAfterFirstPaint);
+        ExitAfterFirstPaint exitAfterFirstPaint;
+        if (qEnvironmentVariable("ZUVO_EXIT_AFTER_FIRST_FRAME") == QLatin1String("1"))
+            application.installEventFilter(&exitAfterFirstPaint);
 
-    const int exitCode = application.exec();
+        exitCode = application.exec();
+    }
+    // The window is gone, and with its engine the plug-ins' channels and the COM objects they
+    // held, whatever ended the loop.
 #ifdef _WIN32
     win::uninitialiseCom();
 #endif

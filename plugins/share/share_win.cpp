@@ -166,12 +166,12 @@ private:
     std::wstring m_text;
 };
 
-// One registration per window, kept for the life of the process: the panel asks for the data
-// after ShowShareUIForWindow returns.
+// One registration per window: the panel asks for the data after ShowShareUIForWindow returns.
 struct WindowShare
 {
     IDataTransferManager *manager = nullptr;
     DataRequestedHandler *handler = nullptr;
+    EventToken token {};
 };
 
 std::string describe(const char *step, HRESULT result)
@@ -186,10 +186,27 @@ std::string describe(const char *step, HRESULT result)
 
 namespace zuvo::win {
 
-std::optional<std::string> showShareUi(
+struct ShareUi::Registrations
+{
+    std::map<std::uintptr_t, WindowShare> windows;
+};
+
+ShareUi::ShareUi()
+    : m_registrations(std::make_unique<Registrations>())
+{ }
+
+ShareUi::~ShareUi()
+{
+    for (auto &[window, share] : m_registrations->windows) {
+        share.manager->remove_DataRequested(share.token);
+        release(share.handler);
+        release(share.manager);
+    }
+}
+
+std::optional<std::string> ShareUi::show(
     std::uintptr_t window, const std::wstring &title, const std::wstring &text)
 {
-    static std::map<std::uintptr_t, WindowShare> shares;
     const HWND hwnd = reinterpret_cast<HWND>(window);
 
     const Text className(L"Windows.ApplicationModel.DataTransfer.DataTransferManager");
@@ -199,28 +216,27 @@ std::optional<std::string> showShareUi(
     if (FAILED(result))
         return describe("RoGetActivationFactory", result);
 
-    WindowShare &share = shares[window];
-    if (!share.manager) {
+    auto &windows = m_registrations->windows;
+    auto found = windows.find(window);
+    if (found == windows.end()) {
+        WindowShare share;
         result = interop->GetForWindow(
             hwnd, kDataTransferManagerIid, reinterpret_cast<void **>(&share.manager));
         if (FAILED(result)) {
-            share.manager = nullptr;
             release(interop);
-            shares.erase(window);
             return describe("GetForWindow", result);
         }
         share.handler = new DataRequestedHandler;
-        EventToken token {};
-        result = share.manager->add_DataRequested(share.handler, &token);
+        result = share.manager->add_DataRequested(share.handler, &share.token);
         if (FAILED(result)) {
             release(share.handler);
             release(share.manager);
             release(interop);
-            shares.erase(window);
             return describe("add_DataRequested", result);
         }
+        found = windows.emplace(window, share).first;
     }
-    share.handler->setContent(title, text);
+    found->second.handler->setContent(title, text);
     result = interop->ShowShareUIForWindow(hwnd);
     release(interop);
     if (FAILED(result))

@@ -44,3 +44,70 @@ TEST(HostProcess, ExitsWithOneWhenTheApplicationLibraryIsMissing)
     ASSERT_TRUE(zuvo.waitForFinished(60000));
     EXPECT_EQ(zuvo.exitCode(), 1);
 }
+
+namespace {
+
+// What the application's entry point was handed and what the toolkit made of the command line,
+// as the test library prints it from inside the real executable.
+struct HostEntryReport
+{
+    int exitCode = -1;
+    QStringList arguments;
+    QString direction;
+    QString platform;
+    QString style;
+};
+
+HostEntryReport runHostWithTestLibrary(const QStringList &arguments)
+{
+    QTemporaryDir support;
+    QTemporaryDir install;
+    const QString exe = install.path() + QStringLiteral("/zuvo");
+    HostEntryReport report;
+    if (!QFile::copy(QStringLiteral(ZUVO_OUT_DIR "/zuvo"), exe)
+        || !QDir(install.path()).mkpath(QStringLiteral("data"))
+        || !QFile::copy(QStringLiteral(ZUVO_HOST_TEST_APP), install.path() + "/data/app.so"))
+        return report;
+    QProcess zuvo;
+    QProcessEnvironment env = hostEnvironment(support.path());
+    env.insert(QStringLiteral("ZUVO_HOST_TEST_APP_REPORT"), QStringLiteral("1"));
+    zuvo.setProcessEnvironment(env);
+    zuvo.start(exe, arguments);
+    if (!zuvo.waitForFinished(60000))
+        return report;
+    report.exitCode = zuvo.exitStatus() == QProcess::NormalExit ? zuvo.exitCode() : -1;
+    for (const QByteArray &line : zuvo.readAllStandardOutput().split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(u"arg:"))
+            report.arguments << QString::fromUtf8(QByteArray::fromHex(line.mid(4)));
+        else if (text.startsWith(u"direction:"))
+            report.direction = text.mid(10);
+        else if (text.startsWith(u"platform:"))
+            report.platform = text.mid(9);
+        else if (text.startsWith(u"style:"))
+            report.style = text.mid(6);
+    }
+    return report;
+}
+
+} // namespace
+
+// Options the toolkit would act on are the user's arguments like any other.
+TEST(HostProcess, HandsEveryArgumentToTheEntryPointAndActsOnNone)
+{
+    const QStringList cases[] = {
+        { "-reverse" },
+        { "-platform", "nowhere" },
+        { "-style", "windows" },
+        { "first", "", "-reverse", "\u062F\u0648\u0645", "-platform", "nowhere", "last" },
+    };
+    for (const QStringList &arguments : cases) {
+        const HostEntryReport report = runHostWithTestLibrary(arguments);
+        const std::string label = arguments.join(u' ').toStdString();
+        EXPECT_EQ(report.exitCode, 0) << label;
+        EXPECT_EQ(report.arguments, arguments) << label;
+        EXPECT_EQ(report.direction, QStringLiteral("ltr")) << label;
+        EXPECT_EQ(report.platform, QStringLiteral("offscreen")) << label;
+        EXPECT_EQ(report.style.toLower(), QStringLiteral("fusion")) << label;
+    }
+}

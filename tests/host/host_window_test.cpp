@@ -1,7 +1,10 @@
 #include "host/engine_window.h"
+#include "plugins/share/share_plugin.h"
+#include "plugins/system_volume/system_volume_plugin.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -27,9 +30,10 @@ TEST(HostWindow, ShowsAtTheFirstFrameFillsItselfAndEndsWithZeroOnClose)
     ASSERT_TRUE(window.open(QStringLiteral("zuvo"), QPoint(10, 10), QSize(1280, 720)));
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("zuvo"));
-    EXPECT_EQ(window.size(), QSize(1280, 720));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 30000));
+    // The origin and size are the outer frame's: the title bar is on the screen.
+    EXPECT_EQ(window.frameGeometry(), QRect(10, 10, 1280, 720));
     Engine *engine = window.viewController()->engine();
     EXPECT_TRUE(engine->hasFrame());
     // The platform services were registered before the entry point ran.
@@ -48,10 +52,86 @@ TEST(HostWindow, ShowsAtTheFirstFrameFillsItselfAndEndsWithZeroOnClose)
     QApplication::sendEvent(&window, &fontChange);
     EXPECT_EQ(fontsReloaded.count(), 1);
 
+    for (const char *channel : { kSystemVolumeChannel, kShareChannel })
+        EXPECT_TRUE(Messenger::instance().hasMethodHandler(QLatin1String(channel))) << channel;
+
     window.setExitOnClose(true);
     QTimer::singleShot(0, &window, [&window] { window.close(); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(window.viewController(), nullptr);
+    // The plug-ins went with the engine, and what their channels held with them.
+    for (const char *channel : { kSystemVolumeChannel, kShareChannel })
+        EXPECT_FALSE(Messenger::instance().hasMethodHandler(QLatin1String(channel))) << channel;
+}
+
+namespace {
+
+int hostWindowEscapes(const QWidget &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("root"))->property("escapes").toInt();
+}
+
+// The host window shown and active, its root view in place.
+bool hostWindowShownAndActive(QWidget &window)
+{
+    if (!QTest::qWaitFor([&] { return window.isVisible(); }, 30000))
+        return false;
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window, 30000)
+        && window.findChild<QLabel *>(QStringLiteral("root"));
+}
+
+// Away to another window and back, as Alt+Tab does; `whileAway` runs in between.
+bool hostWindowAwayAndBack(QWidget &window, const std::function<void()> &whileAway = {})
+{
+    QWidget other;
+    other.resize(200, 200);
+    other.show();
+    other.activateWindow();
+    if (!QTest::qWaitForWindowActive(&other, 30000))
+        return false;
+    if (whileAway)
+        whileAway();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window, 30000);
+}
+
+} // namespace
+
+TEST(HostWindow, OnceActiveItsKeysReachTheRootView)
+{
+    EngineWindow window(testProject());
+    ASSERT_TRUE(window.open(QStringLiteral("zuvo"), QPoint(10, 10), QSize(1280, 720)));
+    ASSERT_TRUE(hostWindowShownAndActive(window));
+
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(hostWindowEscapes(window), 1);
+}
+
+TEST(HostWindow, ComingBackToTheWindowLeavesTheFocusWhereItWas)
+{
+    EngineWindow window(testProject());
+    ASSERT_TRUE(window.open(QStringLiteral("zuvo"), QPoint(10, 10), QSize(1280, 720)));
+    ASSERT_TRUE(hostWindowShownAndActive(window));
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("field"));
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    ASSERT_TRUE(hostWindowAwayAndBack(window));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ok"));
+    EXPECT_EQ(field->text(), QStringLiteral("ok"));
+
+    // The focused control goes while the window is in the background: back, the root view has
+    // the keyboard.
+    ASSERT_TRUE(hostWindowAwayAndBack(window, [field] { delete field; }));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_EQ(hostWindowEscapes(window), 1);
 }
 
 TEST(HostWindow, FailsToOpenWhenTheEngineCannotLoadItsLibrary)

@@ -9,13 +9,17 @@
 #include "core/network/http_client.h"
 #include "core/network/service_origin.h"
 #include "core/session/auth_manager.h"
+#include "core/widgets/zuvo_bottom_sheet.h"
 #include "engine/channels.h"
+#include "engine/engine.h"
 #include "features/anime_detail/anime_detail_screen.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/episodes/widgets/episodes_item.h"
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/zuvo_player_entry.h"
+#include "features/settings/settings_screen.h"
 #include "my_app.h"
+#include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
 #include "startup.h"
@@ -30,6 +34,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -276,4 +281,145 @@ TEST(DemoRoadMirrors, AMissingMirrorAnswers404)
     ASSERT_TRUE(service.start());
     EXPECT_EQ(demoRoadMediaStatus(service, "m2.zuvo.example"), 404);
     EXPECT_EQ(demoRoadMediaStatus(service, "m1.zuvo.example"), 200);
+}
+
+namespace {
+
+// Clicks the widget's centre once the screen shows it there: a sheet slides in first, and a
+// scrolling page re-delivers a delayed press to whatever window the screen has at that point
+// (another test's window, on the X server the parallel tests share).
+bool demoRoadClick(QWidget *target)
+{
+    const QPoint centre = target->rect().center();
+    if (!demoRoadWait(
+            [&] {
+                target->window()->raise();
+                QWidget *hit = QApplication::widgetAt(target->mapToGlobal(centre));
+                return hit && (hit == target || target->isAncestorOf(hit));
+            },
+            30000))
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, centre);
+    return true;
+}
+
+template <typename Widget> Widget *demoRoadShown(QWidget *root, const char *name)
+{
+    Widget *found = nullptr;
+    demoRoadWait(
+        [&] {
+            found = nullptr;
+            for (Widget *w : root->findChildren<Widget *>(QLatin1String(name)))
+                if (w->isVisible())
+                    found = w;
+            return found != nullptr;
+        },
+        30000);
+    return found;
+}
+
+} // namespace
+
+// A language or theme switch on the settings page rebuilds the root view; Escape, sent where the
+// keyboard is, still goes back at once, whatever holds the root view in the window.
+class DemoRoadSwitchTest : public DemoRoadTest
+{
+protected:
+    // The window shown and active with the root view in place, the main shell on screen.
+    MyApp *showIn(QWidget &window, const std::function<void(MyApp *)> &place)
+    {
+        window.resize(1280, 800);
+        MyApp *root = start();
+        place(root);
+        static_cast<void>(m_root.release()); // the window owns it now
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window, 30000) || !demoRoadWait([&] {
+                return root->router()->currentLocation().startsWith(u"/mainWrapper");
+            }))
+            return nullptr;
+        return root;
+    }
+
+    void switchThenEscapeBack(MyApp *root);
+};
+
+TEST_F(DemoRoadSwitchTest, InTheEnginesView)
+{
+    QWidget window;
+    MyApp *root = showIn(window, [&window](MyApp *root) {
+        auto *engineView = new EngineView(&window);
+        engineView->setGeometry(0, 0, 1280, 800);
+        engineView->setRootView(root);
+    });
+    ASSERT_NE(root, nullptr);
+    switchThenEscapeBack(root);
+}
+
+// A holder that takes the focus itself when a control inside lets it go.
+TEST_F(DemoRoadSwitchTest, InAHolderThatTakesTheFocus)
+{
+    QWidget window;
+    MyApp *root = showIn(window, [&window](MyApp *root) {
+        auto *holder = new QWidget(&window);
+        holder->setFocusPolicy(Qt::StrongFocus);
+        holder->setGeometry(0, 0, 1280, 800);
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+    });
+    ASSERT_NE(root, nullptr);
+    switchThenEscapeBack(root);
+}
+
+void DemoRoadSwitchTest::switchThenEscapeBack(MyApp *root)
+{
+    AppRouter *router = root->router();
+    const QString shell = router->currentLocation();
+
+    struct Switch
+    {
+        const char *name;
+        std::function<bool(QWidget *root)> make;
+        std::function<bool(MyApp *root)> applied;
+    };
+    const Switch switches[] = {
+        { "language to English",
+            [](QWidget *root) {
+                auto *row = demoRoadShown<QWidget>(root, "languageRow");
+                if (!row || !demoRoadClick(row))
+                    return false;
+                auto *english = demoRoadShown<QWidget>(root, "language_en");
+                return english && demoRoadClick(english);
+            },
+            [](MyApp *root) { return root->language() == QLatin1String("en"); } },
+        { "theme to light",
+            [](QWidget *root) {
+                auto *toggle = demoRoadShown<QWidget>(root, "darkModeSwitch");
+                return toggle && demoRoadClick(toggle);
+            },
+            [](MyApp *root) { return !root->isDark(); } },
+    };
+    for (const Switch &change : switches) {
+        test::wait(router->pushNamed(QStringLiteral("settings")));
+        ASSERT_TRUE(demoRoadWait([&] { return demoRoadScreen<SettingsScreen>(router); }))
+            << change.name;
+        ASSERT_TRUE(change.make(root)) << change.name;
+        ASSERT_TRUE(demoRoadWait([&] { return change.applied(root); })) << change.name;
+        ASSERT_TRUE(demoRoadWait([&] {
+            return !root->navigator()->findChild<ZuvoBottomSheet *>();
+        })) << change.name;
+
+        // The keyboard is back in the application's view, where Escape is handled.
+        ASSERT_TRUE(demoRoadWait(
+            [&] {
+                QWidget *focus = QApplication::focusWidget();
+                return focus && (focus == root || root->isAncestorOf(focus));
+            },
+            30000))
+            << change.name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(demoRoadWait([&] { return router->currentLocation() == shell; }))
+            << change.name << ": " << router->currentLocation().toStdString();
+    }
 }
