@@ -410,9 +410,12 @@ void DemoRoadSwitchTest::switchThenEscapeBack(MyApp *root)
             return !root->navigator()->findChild<ZuvoBottomSheet *>();
         })) << change.name;
 
-        // The keyboard is back in the application's view, where Escape is handled.
+        // The keyboard is back in the application's view, where Escape is handled. Tests run
+        // side by side on one X server, where another test's window can take the activation.
         ASSERT_TRUE(demoRoadWait(
             [&] {
+                if (QApplication::activeWindow() != root->window())
+                    QApplication::setActiveWindow(root->window());
                 QWidget *focus = QApplication::focusWidget();
                 return focus && (focus == root || root->isAncestorOf(focus));
             },
