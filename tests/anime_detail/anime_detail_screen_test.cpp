@@ -351,7 +351,7 @@ TEST_F(AnimeDetailPage, RatingAndLanguageKeepTheViewersPlace)
     signIn();
     // a9 is delayed with a note; a short window makes the page scroll.
     AnimeDetailScreen *screen = standalone(QStringLiteral("a9"), true, { 1100, 520 });
-    auto *scroll = qobject_cast<QScrollArea *>(screen->bodyView());
+    QPointer<QScrollArea> scroll = qobject_cast<QScrollArea *>(screen->bodyView());
     ASSERT_TRUE(scroll);
     ASSERT_TRUE(waitFor([&] { return scroll->verticalScrollBar()->maximum() > 120; }))
         << scroll->verticalScrollBar()->maximum();
@@ -367,7 +367,7 @@ TEST_F(AnimeDetailPage, RatingAndLanguageKeepTheViewersPlace)
         return screen->ratingButton() && screen->ratingButton()->labelText() == u"10"
             && screen->hero()->scoreText() != before && sheetsClosed();
     }));
-    EXPECT_EQ(screen->bodyView(), scroll);
+    ASSERT_EQ(screen->bodyView(), scroll.data()) << "the page was built again";
     EXPECT_EQ(scroll->verticalScrollBar()->value(), offset);
     EXPECT_EQ(screen->deviationBanner(), banner);
 
@@ -376,7 +376,7 @@ TEST_F(AnimeDetailPage, RatingAndLanguageKeepTheViewersPlace)
         return screen->ratingButton()->labelText() == u"Rate" && sheetsClosed()
             && !screen->state().loadingRating;
     }));
-    EXPECT_EQ(screen->bodyView(), scroll);
+    ASSERT_EQ(screen->bodyView(), scroll.data()) << "the page was built again";
     EXPECT_EQ(scroll->verticalScrollBar()->value(), offset);
     EXPECT_EQ(screen->deviationBanner(), banner);
 

@@ -93,6 +93,9 @@ protected:
         auto place = [&](QWidget *w, qreal x, qreal y, qreal wd, qreal h) {
             const int left = rtl ? int(width() - x - wd) : int(x);
             w->setFixedSize(int(wd), int(h));
+            // The pulsing shape inside keeps the height it was made with.
+            if (auto *shape = w->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                shape->setFixedHeight(int(h));
             w->move(left, int(y));
         };
         place(m_thumb, 16, (height() - thumbHeight) / 2, thumbWidth, thumbHeight);
@@ -209,7 +212,7 @@ AnimeDetailLoadingShimmer::AnimeDetailLoadingShimmer(QWidget *parent)
     lines->setContentsMargins(16, 8, 16, 8);
     lines->setSpacing(4);
     for (qreal height : { 18.0, 12.0, 12.0 }) {
-        m_heroLineBoxes << box(0.0, height, 6, m_heroLines);
+        m_heroLineBoxes << box({}, height, 6, m_heroLines);
         lines->addWidget(m_heroLineBoxes.last(), 0, Qt::AlignLeading);
     }
     column->addWidget(m_hero);
@@ -238,7 +241,7 @@ AnimeDetailLoadingShimmer::AnimeDetailLoadingShimmer(QWidget *parent)
     rest->addWidget(box(76.8, 16, 6, this));
     rest->addWidget(box({}, 12, 6, this));
     rest->addWidget(box({}, 12, 6, this));
-    m_synopsisTail = box(0.0, 12, 6, this);
+    m_synopsisTail = box({}, 12, 6, this);
     rest->addWidget(m_synopsisTail, 0, Qt::AlignLeading);
     column->addLayout(rest);
     column->addStretch(1);
