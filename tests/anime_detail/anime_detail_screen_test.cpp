@@ -29,10 +29,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace zuvo::test {
 
@@ -443,8 +443,8 @@ TEST_F(AnimeDetailPage, EveryFailedFavouriteOrRatingCallShowsItsMessage)
         click(screen->heartButton());
         ASSERT_TRUE(waitFor([&] { return shown.size() == attempt; })) << attempt;
         ASSERT_TRUE(waitFor([&] { return !screen->state().loadingFavorite; }));
-        EXPECT_EQ(screen->heartButton()->config().svgAsset,
-            QStringLiteral("assets/icons/heart.svg"));
+        EXPECT_EQ(
+            screen->heartButton()->config().svgAsset, QStringLiteral("assets/icons/heart.svg"));
     }
     EXPECT_EQ(shown.at(1), shown.at(0));
     EXPECT_FALSE(shown.at(0).isEmpty());

@@ -455,8 +455,7 @@ TEST_F(EpisodesScreenTest, ThePlaceholderShowsWhileTheListLoads)
             return placeholder && placeholder->isVisible();
         }));
         ASSERT_EQ(placeholder->entries().size(), 9);
-        EXPECT_EQ(
-            placeholder->header()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(),
+        EXPECT_EQ(placeholder->header()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(),
             c.headerParts);
         // A desktop-wide window: the rows are the tall ones.
         EXPECT_EQ(placeholder->entries().at(1)->height(), 134);

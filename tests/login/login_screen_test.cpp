@@ -555,7 +555,8 @@ TEST_F(LoginScreenTest, SignUpCodeWithoutItsPurposeShowsOnTheSignUpTab)
         challenge.channel = QStringLiteral("sms");
         challenge.masked = QStringLiteral("+98 912***0000");
         challenge.pending = account;
-        QJsonObject answer = fake::challengeJson(*authFake, fake::openChallenge(*authFake, challenge));
+        QJsonObject answer
+            = fake::challengeJson(*authFake, fake::openChallenge(*authFake, challenge));
         answer.remove("purpose");
         return fake::FakeResponse::json(answer);
     });

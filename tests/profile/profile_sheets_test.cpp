@@ -15,9 +15,9 @@
 #include "style/theme_controller.h"
 #include "support/wait.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QFile>
-#include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -63,8 +63,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 return edit->isVisible()
-                    && field->rect().contains(field->mapFromGlobal(
-                        edit->mapToGlobal(edit->rect().center())));
+                    && field->rect().contains(
+                        field->mapFromGlobal(edit->mapToGlobal(edit->rect().center())));
             },
             30000));
         QTest::mouseClick(edit, Qt::LeftButton);
@@ -313,8 +313,8 @@ TEST_F(SheetTest, VerifiedContactNoticeShowsOnThePageOnceTheSheetCloses)
         QTest::mouseClick(panel->verifyButton(), Qt::LeftButton);
         EXPECT_TRUE(zuvo::test::wait(std::move(shown)));
         EXPECT_TRUE(!guard || !guard->isVisible());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return snack() == QString::fromLatin1(c.notice); }, 30000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return snack() == QString::fromLatin1(c.notice); }, 30000))
             << snack().toStdString();
         EXPECT_TRUE(ZuvoSnackBarHost::of(&root)->current()->isVisible());
         ZuvoSnackBarHost::of(&root)->hideCurrent();
@@ -447,8 +447,10 @@ TEST_F(SheetTest, ContactSheetSlidesToTheHeightOfItsStepAndBanner)
     body->startOtp();
     ASSERT_FALSE(body->errorText().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->fitTargetHeight() > first; }, 30000));
-    const int taller = sheet->fitTargetHeight();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->panel()->height() == taller; }, 30000));
+    // The banner may settle over more than one layout pass: the panel follows the last target.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sheet->panel()->height() == sheet->fitTargetHeight(); }, 30000));
+    EXPECT_GT(sheet->panel()->height(), first);
     sheet->dismiss();
     EXPECT_FALSE(zuvo::test::wait(std::move(shown)));
 }

@@ -1,9 +1,9 @@
 // Gallery sheets of the profile tab, its card and placeholder.
 #include "core/di/service_locator.h"
 #include "core/session/auth_manager.h"
-#include "core/widgets/zuvo_text_field.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_text_field.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/profile/profile_details_screen.h"
 #include "features/profile/profile_screen.h"
@@ -161,8 +161,8 @@ void changePasswordOnPage(QWidget *page)
         sl().registerSingleton<IProfileRepository>(
             std::make_shared<PasswordAcceptingProfile>(Answer::user, UserModel {}));
     settle(page);
-    for (auto *button : page->findChildren<ZuvoContainedButton *>(
-             QStringLiteral("profileChangePassword")))
+    for (auto *button :
+        page->findChildren<ZuvoContainedButton *>(QStringLiteral("profileChangePassword")))
         if (button->isVisible() && button->config().onPressed)
             button->config().onPressed();
     QElapsedTimer timer;

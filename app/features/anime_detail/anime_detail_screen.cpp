@@ -410,8 +410,8 @@ void AnimeDetailScreen::updateTopBar()
     m_countdown->setVisible(loaded && countdown);
     const bool deviation = loaded && broadcast && broadcast->hasScheduleDeviation();
     // The banner stays while its status, note and language do, so its scrolling note runs on.
-    const QString deviationKey = deviation ? broadcast->status.value_or(QString())
-            + QChar(0x1F) + broadcast->note.value_or(QString()) + QChar(0x1F) + languageCode()
+    const QString deviationKey = deviation ? broadcast->status.value_or(QString()) + QChar(0x1F)
+            + broadcast->note.value_or(QString()) + QChar(0x1F) + languageCode()
                                            : QString();
     if (m_deviation && deviationKey != m_deviationKey) {
         m_deviation->hide();

@@ -264,8 +264,7 @@ void AnimeDetailLoadingShimmer::placeHero()
 {
     const StyledCVontext context(this);
     const qreal windowWidth = context.width();
-    const int heroHeight
-        = int(AnimeDetailHero::heightFor(context.fromFactory(), context.height()));
+    const int heroHeight = int(AnimeDetailHero::heightFor(context.fromFactory(), context.height()));
     const qreal lineShares[] = { 0.55, 0.35, 0.42 };
     for (int i = 0; i < m_heroLineBoxes.size(); ++i)
         m_heroLineBoxes[i]->setFixedWidth(int(lineShares[i] * windowWidth));
