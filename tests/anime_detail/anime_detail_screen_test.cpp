@@ -4,6 +4,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/date_format.h"
 #include "core/widgets/anime_episode_countdown_banner.h"
+#include "core/widgets/elided_lines.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
@@ -26,9 +27,12 @@
 #include "support/counting_haptic.h"
 #include "support/fake_service/search_routes.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace zuvo::test {
 
@@ -45,10 +49,10 @@ class AnimeDetailPage : public AnimeDetailFixture
 {
 protected:
     // The page alone in a themed root with a notice host, the session answering `signedIn`.
-    AnimeDetailScreen *standalone(const QString &id, bool signedIn)
+    AnimeDetailScreen *standalone(const QString &id, bool signedIn, QSize size = { 1100, 800 })
     {
         root = std::make_unique<QWidget>();
-        root->resize(1100, 800);
+        root->resize(size);
         auto *layout = new QVBoxLayout(root.get());
         layout->setContentsMargins(0, 0, 0, 0);
         ThemeController::install(root.get())->set(true, QStringLiteral("en"));
@@ -99,6 +103,39 @@ protected:
     }
 
     void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+    // A turn of the mouse wheel over the page, downwards for positive steps.
+    static void wheel(QAbstractScrollArea *scroll, int steps)
+    {
+        QWidget *viewport = scroll->viewport();
+        const QPoint at = viewport->rect().center();
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    // Rates through the sheet: the track's right end (10) or removal with its confirmation.
+    void rate(AnimeDetailScreen *screen, bool remove)
+    {
+        click(screen->ratingButton());
+        UserRatingSheet *sheet = sheetChild<UserRatingSheet>();
+        ASSERT_TRUE(sheet);
+        if (remove) {
+            click(sheet->findChild<ZuvoContainedButton *>(QStringLiteral("ratingRemove")));
+            click(sheetChild<ZuvoContainedButton>("confirmAccept"));
+            return;
+        }
+        QTest::mouseClick(sheet->picker(), Qt::LeftButton, {},
+            QPoint(sheet->picker()->width() - 2, sheet->picker()->trackArea().center().y()));
+        click(sheet->findChild<ZuvoContainedButton *>(QStringLiteral("ratingSubmit")));
+    }
+
+    bool sheetsClosed() const
+    {
+        const QList<ZuvoBottomSheet *> sheets = root->findChildren<ZuvoBottomSheet *>();
+        return std::none_of(sheets.begin(), sheets.end(),
+            [](const ZuvoBottomSheet *sheet) { return sheet->isVisible(); });
+    }
 
     int favoriteDeletes() const
     {
@@ -272,6 +309,155 @@ TEST_F(AnimeDetailPage, APlaceholderThatDoesNotScrollAndWhoseBackArrowPops)
     EXPECT_TRUE(shimmer->findChildren<QScrollArea *>().isEmpty());
     click(shimmer->backButton());
     ASSERT_TRUE(waitFor([&] { return !host->findChild<AnimeDetailScreen *>(); }));
+}
+
+// Built by the route before it has its window, the placeholder still takes the hero height of
+// the window it opens in, so the loaded page replaces it without a jump.
+TEST_F(AnimeDetailPage, ThePlaceholderIsSizedForTheWindowItOpensIn)
+{
+    // A title each: a signed-out answer is kept and would come back at once.
+    for (const auto &[id, size] :
+        { std::pair { "a2", QSize(1280, 720) }, std::pair { "a4", QSize(1920, 1080) } }) {
+        detail->faults["detail"].delayMs = 800;
+        router = openApp(QStringLiteral("en"), size);
+        wait(router->push(animeDetailLocation(QString::fromLatin1(id))));
+        AnimeDetailLoadingShimmer *shimmer = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            return (shimmer = host->findChild<AnimeDetailLoadingShimmer *>()) != nullptr
+                && shimmer->isVisible();
+        }));
+        QCoreApplication::processEvents();
+        const int heroHeight
+            = int(AnimeDetailHero::heightFor(FormFactoryType::desktop, size.height()));
+        EXPECT_EQ(shimmer->hero()->height(), heroHeight) << size.height();
+        EXPECT_EQ(shimmer->hero()->width(), size.width());
+        EXPECT_EQ(shimmer->actionRow()->y(), heroHeight);
+        EXPECT_EQ(shimmer->poster()->y(), 56 + 8);
+        AnimeDetailScreen *screen = screenOf<AnimeDetailScreen>(router);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(waitFor([&] { return screen->body() == AnimeDetailScreen::Body::loaded; }));
+        EXPECT_EQ(screen->hero()->height(), heroHeight);
+        EXPECT_EQ(screen->hero()->posterGeometry().top(), 56 + 8);
+        delete host;
+        host = nullptr;
+    }
+}
+
+// A rating or its removal changes the hero's score and the rating button where they are: the
+// page is not built again, the viewer stays where they scrolled, and the deviation banner's
+// scrolling note runs on. A language switch builds the page again at the same place.
+TEST_F(AnimeDetailPage, RatingAndLanguageKeepTheViewersPlace)
+{
+    signIn();
+    // a9 is delayed with a note; a short window makes the page scroll.
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a9"), true, { 1100, 520 });
+    QPointer<QScrollArea> scroll = qobject_cast<QScrollArea *>(screen->bodyView());
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(waitFor([&] { return scroll->verticalScrollBar()->maximum() > 120; }))
+        << scroll->verticalScrollBar()->maximum();
+    wheel(scroll, 1);
+    const int offset = scroll->verticalScrollBar()->value();
+    ASSERT_GT(offset, 0);
+    AnimeBroadcastDeviationBanner *banner = screen->deviationBanner();
+    ASSERT_TRUE(banner);
+    const QString before = screen->hero()->scoreText();
+
+    rate(screen, false);
+    ASSERT_TRUE(waitFor([&] {
+        return screen->ratingButton() && screen->ratingButton()->labelText() == u"10"
+            && screen->hero()->scoreText() != before && sheetsClosed();
+    }));
+    ASSERT_EQ(screen->bodyView(), scroll.data()) << "the page was built again";
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), offset);
+    EXPECT_EQ(screen->deviationBanner(), banner);
+
+    rate(screen, true);
+    ASSERT_TRUE(waitFor([&] {
+        return screen->ratingButton()->labelText() == u"Rate" && sheetsClosed()
+            && !screen->state().loadingRating;
+    }));
+    ASSERT_EQ(screen->bodyView(), scroll.data()) << "the page was built again";
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), offset);
+    EXPECT_EQ(screen->deviationBanner(), banner);
+
+    ThemeController::of(root.get())->setLanguage(QStringLiteral("fa"));
+    ASSERT_TRUE(waitFor([&] {
+        return screen->hero() && screen->hero()->record().description.contains(u"داستان");
+    }));
+    auto *rebuilt = qobject_cast<QScrollArea *>(screen->bodyView());
+    ASSERT_TRUE(rebuilt);
+
+    EXPECT_TRUE(waitFor([&] { return rebuilt->verticalScrollBar()->value() == offset; }))
+        << rebuilt->verticalScrollBar()->value();
+}
+
+// Where the synopsis or the title is cut, it ends with an ellipsis.
+TEST_F(AnimeDetailPage, CutTitleAndSynopsisEndWithAnEllipsis)
+{
+    std::optional<QJsonObject> record
+        = fake::sampleAnimeDetail(QStringLiteral("a2"), QStringLiteral("en"), QString());
+    ASSERT_TRUE(record);
+    (*record)["id"] = QStringLiteral("long");
+    (*record)["title"] = QStringLiteral("A title far too long for two lines ").repeated(8);
+    (*record)["description"] = QStringLiteral("A synopsis that goes on and on. ").repeated(120);
+    detail->extraDetails.insert(QStringLiteral("long"), *record);
+    AnimeDetailScreen *screen = standalone(QStringLiteral("long"), false, { 1000, 800 });
+    struct Case
+    {
+        const char *name;
+        int lines;
+    };
+    for (const Case c : { Case { "heroTitle", 2 }, Case { "detailDescription", 6 } }) {
+        auto *text = qobject_cast<ElidedTextLabel *>(
+            screen->findChild<QWidget *>(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(text) << c.name;
+        const QStringList lines = text->lines();
+        ASSERT_EQ(lines.size(), c.lines) << c.name;
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    }
+}
+
+// A failed favourite or rating call says so every time, also when the same error repeats; the
+// heart stays empty.
+TEST_F(AnimeDetailPage, EveryFailedFavouriteOrRatingCallShowsItsMessage)
+{
+    signIn();
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a2"), true);
+    QStringList shown;
+    struct Recorder : QObject
+    {
+        QStringList *out;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                if (auto *view = qobject_cast<ZuvoSnackBarView *>(watched))
+                    *out << view->message();
+            return false;
+        }
+    } recorder;
+    recorder.out = &shown;
+    QCoreApplication::instance()->installEventFilter(&recorder);
+
+    detail->faults["add"].errorStatus = 500;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        click(screen->heartButton());
+        ASSERT_TRUE(waitFor([&] { return shown.size() == attempt; })) << attempt;
+        ASSERT_TRUE(waitFor([&] { return !screen->state().loadingFavorite; }));
+        EXPECT_EQ(
+            screen->heartButton()->config().svgAsset, QStringLiteral("assets/icons/heart.svg"));
+    }
+    EXPECT_EQ(shown.at(1), shown.at(0));
+    EXPECT_FALSE(shown.at(0).isEmpty());
+
+    detail->faults["rate"].errorStatus = 500;
+    for (int attempt = 3; attempt <= 4; ++attempt) {
+        rate(screen, false);
+        ASSERT_TRUE(waitFor([&] { return shown.size() == attempt; })) << attempt;
+        ASSERT_TRUE(waitFor([&] { return !screen->state().loadingRating && sheetsClosed(); }));
+        EXPECT_EQ(screen->ratingButton()->labelText(), QStringLiteral("Rate"));
+    }
+    EXPECT_EQ(shown.at(3), shown.at(2));
+    QCoreApplication::instance()->removeEventFilter(&recorder);
 }
 
 TEST_F(AnimeDetailPage, CopyLinkPutsTheShareLinkOnTheClipboardAndCloses)

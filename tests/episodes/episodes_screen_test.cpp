@@ -9,6 +9,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_text.h"
+#include "features/anime_detail/widgets/anime_detail_shimmer.h"
 #include "features/episodes/bloc/episode_bloc.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/repository/episode_repository.h"
@@ -432,6 +433,47 @@ TEST_F(EpisodesScreenTest, EmptySeasonsAndFailures)
     EXPECT_TRUE(waitFor([&] { return episodeRequests().size() == 2; }));
 }
 
+// While a list loads (opening, "Try Again") the screen shows the placeholder rows, with the
+// header's chips only for a series, sized for the window it sits in.
+TEST_F(EpisodesScreenTest, ThePlaceholderShowsWhileTheListLoads)
+{
+    AnimeDetailModel film = anime({ { "a5-s1", 1, true } });
+    film.mediaFormat = QStringLiteral("movie");
+    struct Case
+    {
+        AnimeDetailModel shown;
+        int headerParts;
+    };
+    const Case cases[] = { { sampleTitle(), 3 }, { film, 1 } };
+    for (const Case &c : cases) {
+        media->slowSeasons.insert(c.shown.defaultSeason().id, 400);
+        EpisodesScreen *screen = open(c.shown);
+        ASSERT_TRUE(screen);
+        EpisodesLoadingShimmer *placeholder = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            placeholder = qobject_cast<EpisodesLoadingShimmer *>(screen->body());
+            return placeholder && placeholder->isVisible();
+        }));
+        ASSERT_EQ(placeholder->entries().size(), 9);
+        EXPECT_EQ(placeholder->header()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(),
+            c.headerParts);
+        // A desktop-wide window: the rows are the tall ones.
+        EXPECT_EQ(placeholder->entries().at(1)->height(), 134);
+        ASSERT_TRUE(waitFor([&] { return screen->body() == screen->list(); }));
+        delete host;
+        host = nullptr;
+    }
+
+    EpisodesScreen *screen = open(anime({ { "failing", 1, true } }));
+    ZuvoErrorState *error = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (error = screen->body()->findChild<ZuvoErrorState *>()); }));
+    media->slowSeasons.insert(QStringLiteral("failing"), 400);
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    EXPECT_TRUE(qobject_cast<EpisodesLoadingShimmer *>(screen->body()));
+    EXPECT_TRUE(screen->body()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return screen->body()->findChild<ZuvoErrorState *>() != nullptr; }));
+}
+
 // Each row's player route against its own watch progress: the query and every field of the
 // player's info; a row without a season list hands over only itself.
 TEST_F(EpisodesScreenTest, TheOnlinePlayerGetsTheWholeInfo)
@@ -546,7 +588,7 @@ TEST_F(EpisodesScreenTest, SeasonPickerCases)
     ASSERT_TRUE(sheet);
     QTest::mouseClick(child<QWidget>(sheet, "seasonLine1"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return screen->body() != screen->list(); }));
-    EXPECT_EQ(screen->body()->objectName(), QStringLiteral("episodesLoading"));
+    EXPECT_TRUE(qobject_cast<EpisodesLoadingShimmer *>(screen->body()));
     ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
     EXPECT_EQ(episodeRequests().size(), 2);
 

@@ -539,6 +539,63 @@ TEST_F(LoginScreenTest, SignUpFiltersGuardsAndConfirmsByCode)
     EXPECT_TRUE(screen->bloc()->state().isSignUpSuccess());
 }
 
+// A sign-up answered with a code challenge that does not name its purpose: the code panel shows
+// on the sign-up tab the viewer is on (the tabs are locked meanwhile), and its code confirms the
+// sign-up.
+TEST_F(LoginScreenTest, SignUpCodeWithoutItsPurposeShowsOnTheSignUpTab)
+{
+    service.route("POST", "/api/v1/auth/register", [this](const fake::FakeRequest &request) {
+        const QJsonObject body = request.jsonBody();
+        fake::AuthFakeAccount account;
+        account.username = body.value("username").toString();
+        account.phone = body.value("phone").toString();
+        account.password = body.value("password").toString();
+        fake::AuthFakeChallenge challenge;
+        challenge.purpose = QStringLiteral("register");
+        challenge.channel = QStringLiteral("sms");
+        challenge.masked = QStringLiteral("+98 912***0000");
+        challenge.pending = account;
+        QJsonObject answer
+            = fake::challengeJson(*authFake, fake::openChallenge(*authFake, challenge));
+        answer.remove("purpose");
+        return fake::FakeResponse::json(answer);
+    });
+    open();
+    window.root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.root));
+    auto *tabs = screen->findChild<QWidget *>(QStringLiteral("loginTabs"));
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 4, tabs->height() / 2));
+    ASSERT_EQ(screen->currentTab(), 1);
+    const std::pair<const char *, const char *> typed[] = { { "firstName", "Reza" },
+        { "lastName", "K" }, { "username", "reza" }, { "signUpPhone", "09121110000" },
+        { "password", "Abcdefg1" }, { "repeatPassword", "Abcdefg1" } };
+    for (const auto &[field, text] : typed) {
+        QLineEdit *edit = screen->signUpField(field)->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), edit) << field;
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+    }
+    QTest::mouseClick(screen->findChild<QWidget *>(QStringLiteral("termsCheck")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->signUpButton()->config().status == ZuvoContainedStatus::Default; },
+        30000));
+    QTest::mouseClick(screen->signUpButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->otpPanel() && screen->otpPanel()->isVisible(); }, 30000))
+        << "the code panel is not on the shown tab";
+    EXPECT_TRUE(screen->tabsLocked());
+    EXPECT_EQ(screen->currentTab(), 1);
+
+    QLineEdit *code = screen->otpPanel()->codeField()->lineEdit();
+    QTest::mouseClick(code, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), authFake->code);
+    QTest::mouseClick(screen->otpPanel()->verifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(left());
+    EXPECT_EQ(calls("auth/register/verify"), 1);
+    EXPECT_EQ(calls("auth/login/otp/verify"), 0);
+}
+
 TEST_F(LoginScreenTest, ServiceErrorsShowLiterally)
 {
     open();

@@ -1,12 +1,16 @@
 #include "profile/profile_fixture.h"
 
+#include "core/di/service_locator.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/profile/profile_details_screen.h"
+#include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/profile_widgets.h"
 #include "style/theme_controller.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 using namespace zuvo;
@@ -373,4 +377,65 @@ TEST_F(ProfileDetailsTest, SaveBesideAnAvatarActionReportsItsOwnOutcome)
         EXPECT_EQ(profileFake->current().value("avatar_default_slug"), "owl");
     }
     EXPECT_TRUE(ProfileTest::settled(*bloc));
+}
+
+// The page's "Change password", three typed fields and the sheet's own button: once the sheet has
+// closed, the notice shows on the page, in the page's language.
+TEST_F(ProfileDetailsTest, PasswordChangeNoticeShowsOnThePageAfterTheSheetCloses)
+{
+    struct Case
+    {
+        const char *language, *current, *fresh, *notice;
+    };
+    const Case cases[] = {
+        { "en", "Demo1234!", "Fresh1234", "Password updated successfully." },
+        { "fa", "Fresh1234", "Again5678", "رمز عبور با موفقیت بهروزرسانی شد." },
+    };
+    // The sheet takes the repository from the registry, as in the app.
+    sl().registerSingleton<IProfileRepository>(repository);
+    struct Unregister
+    {
+        ~Unregister() { sl().reset(); }
+    } unregister;
+    ProfileDetailsScreen *screen = open();
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    auto shown = [&]<typename W>(W *, const char *name) {
+        W *found = nullptr;
+        QTest::qWaitFor(
+            [&] {
+                for (W *candidate : root.findChildren<W *>(QString::fromLatin1(name)))
+                    if (candidate->isVisible())
+                        found = candidate;
+                return found != nullptr;
+            },
+            30000);
+        return found;
+    };
+    for (const Case &c : cases) {
+        theme->set(false, QString::fromLatin1(c.language));
+        QCoreApplication::processEvents();
+        ProfileSnackRecorder snacks;
+        auto *open = shown(static_cast<ZuvoContainedButton *>(nullptr), "profileChangePassword");
+        ASSERT_TRUE(open);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QPointer<ChangePasswordSheetBody> sheet
+            = shown(static_cast<ChangePasswordSheetBody *>(nullptr), "changePasswordSheet");
+        ASSERT_TRUE(sheet);
+        const QString typed[] = { QString::fromLatin1(c.current), QString::fromLatin1(c.fresh),
+            QString::fromLatin1(c.fresh) };
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(sheet->fields()[i]->lineEdit(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), sheet->fields()[i]->lineEdit());
+            QTest::keyClicks(QApplication::focusWidget(), typed[i]);
+        }
+        QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+        const QString notice = QString::fromUtf8(c.notice);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return snacks.messages.contains(notice); }, 30000))
+            << snacks.messages.join('|').toStdString();
+        EXPECT_TRUE(!sheet || !sheet->isVisible());
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(authFake->accounts[0].password, QString::fromLatin1(c.fresh));
+        ZuvoSnackBarHost::of(&root)->hideCurrent();
+    }
 }

@@ -15,6 +15,7 @@
 #include "style/theme_controller.h"
 #include "support/wait.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QFile>
 #include <QLineEdit>
@@ -48,6 +49,33 @@ protected:
     {
         auto *host = ZuvoSnackBarHost::of(&root);
         return host && host->current() ? host->current()->message() : QString();
+    }
+    void activate()
+    {
+        root.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    }
+    // Clicks into the field and types there, replacing what it held when asked.
+    static void typeInto(ZuvoTextField *field, const QString &text, bool replace = false)
+    {
+        // A field added to a shown sheet appears on the next turn of the event loop, and is laid
+        // out in full once the sheet has slid to its new height.
+        QLineEdit *edit = field->lineEdit();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return edit->isVisible()
+                    && field->rect().contains(
+                        field->mapFromGlobal(edit->mapToGlobal(edit->rect().center())));
+            },
+            30000));
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, edit);
+        if (!focus)
+            return;
+        if (replace)
+            QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focus, text);
     }
     QWidget root;
 };
@@ -127,8 +155,6 @@ TEST_F(SheetTest, PasswordChangeRefusalThenSuccess)
     sheet->submit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 30000));
     EXPECT_EQ(closed, std::optional(true));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return snack() == QStringLiteral("Password updated successfully."); }, 30000));
     EXPECT_EQ(authFake->accounts[0].password, QStringLiteral("Fresh1234"));
     EXPECT_EQ(bodyOfLast("POST", "auth/password/change").value("new_password_confirm").toString(),
         QStringLiteral("Fresh1234"));
@@ -237,9 +263,65 @@ TEST_F(SheetTest, ContactSheetPhoneFlow)
     sheet->otpPanel()->inputs().onVerify(authFake->code);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 30000));
     EXPECT_EQ(closed, std::optional(true));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return snack() == QStringLiteral("Phone verified successfully."); }, 30000));
     EXPECT_TRUE(bloc->state().user->phoneVerified);
+}
+
+// As a person goes through it: typed contact, the sheet's own buttons, a wrong code, the right
+// one. The sheet closes itself and the notice shows on the page that opened it.
+TEST_F(SheetTest, VerifiedContactNoticeShowsOnThePageOnceTheSheetCloses)
+{
+    signInAs("newcomer");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    QWidget *page = put(new QWidget);
+    activate();
+    struct Case
+    {
+        ProfileContactField field;
+        const char *typed;
+        const char *notice;
+    };
+    const Case cases[] = {
+        { ProfileContactField::phone, "09351234567", "Phone verified successfully." },
+        { ProfileContactField::email, "fresh@zuvo.example", "Email verified successfully." },
+    };
+    for (const Case &c : cases) {
+        UserModel user;
+        user.username = QStringLiteral("newcomer");
+        QCoro::Task<bool> shown = showContactEditSheet(page, bloc, c.field, user);
+        ContactEditSheetBody *body = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (auto *candidate : root.findChildren<ContactEditSheetBody *>())
+                    if (candidate->isVisible())
+                        body = candidate;
+                return body != nullptr;
+            },
+            30000));
+        QPointer<ContactEditSheetBody> guard(body);
+        typeInto(body->inputField(), QString::fromLatin1(c.typed));
+        QTest::mouseClick(body->sendButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return body->step() == ContactEditSheetBody::Step::code && body->otpPanel(); },
+            30000));
+
+        OtpVerificationPanel *panel = body->otpPanel();
+        typeInto(panel->codeField(), QStringLiteral("000000"));
+        QTest::mouseClick(panel->verifyButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !body->errorText().isEmpty(); }, 30000));
+        EXPECT_TRUE(body->isVisible());
+
+        typeInto(panel->codeField(), authFake->code, true);
+        QTest::mouseClick(panel->verifyButton(), Qt::LeftButton);
+        EXPECT_TRUE(zuvo::test::wait(std::move(shown)));
+        EXPECT_TRUE(!guard || !guard->isVisible());
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return snack() == QString::fromLatin1(c.notice); }, 30000))
+            << snack().toStdString();
+        EXPECT_TRUE(ZuvoSnackBarHost::of(&root)->current()->isVisible());
+        ZuvoSnackBarHost::of(&root)->hideCurrent();
+    }
+    EXPECT_TRUE(bloc->state().user->phoneVerified);
+    EXPECT_TRUE(bloc->state().user->emailVerified);
 }
 
 TEST_F(SheetTest, ContactSheetKeepsSendDisabledForTheUnchangedVerifiedEmail)

@@ -1,8 +1,13 @@
 // Gallery sheets of the profile tab, its card and placeholder.
+#include "core/di/service_locator.h"
 #include "core/session/auth_manager.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_text_field.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/profile/profile_details_screen.h"
 #include "features/profile/profile_screen.h"
+#include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/profile_user_card.h"
 #include "features/settings/settings_screen.h"
 #include "gallery.h"
@@ -100,6 +105,17 @@ private:
     UserModel m_user;
 };
 
+// The profile as told, and a password change that the service accepts.
+class PasswordAcceptingProfile : public FixedProfile
+{
+public:
+    using FixedProfile::FixedProfile;
+    QCoro::Task<EmptyDataState> changePassword(QString, QString, QString) override
+    {
+        co_return EmptyDataState::success({});
+    }
+};
+
 UserModel sampleUser(bool premium)
 {
     UserModel user;
@@ -136,6 +152,36 @@ void settle(QWidget *)
     timer.start();
     while (timer.elapsed() < 300)
         QApplication::processEvents();
+}
+
+// Runs the page's own password change to its end: the sheet closes and the page shows its notice.
+void changePasswordOnPage(QWidget *page)
+{
+    if (!sl().isRegistered<IProfileRepository>())
+        sl().registerSingleton<IProfileRepository>(
+            std::make_shared<PasswordAcceptingProfile>(Answer::user, UserModel {}));
+    settle(page);
+    for (auto *button :
+        page->findChildren<ZuvoContainedButton *>(QStringLiteral("profileChangePassword")))
+        if (button->isVisible() && button->config().onPressed)
+            button->config().onPressed();
+    QElapsedTimer timer;
+    timer.start();
+    ChangePasswordSheetBody *sheet = nullptr;
+    while (!sheet && timer.elapsed() < 3000) {
+        QApplication::processEvents();
+        sheet = page->window()->findChild<ChangePasswordSheetBody *>();
+    }
+    if (!sheet)
+        return;
+    for (TextEditingController *field : { sheet->currentText(), sheet->newText() })
+        field->setText(QStringLiteral("Fresh1234"));
+    sheet->confirmText()->setText(QStringLiteral("Fresh1234"));
+    sheet->submit();
+    ZuvoSnackBarHost *host = ZuvoSnackBarHost::of(page);
+    while (timer.elapsed() < 6000 && !(host && host->current() && host->current()->isVisible()))
+        QApplication::processEvents();
+    settle(page);
 }
 
 QWidget *cards()
@@ -212,6 +258,8 @@ std::vector<Entry> profileTabEntries()
             { 720, 1500 }, settle },
         { QStringLiteral("profile_details_free_empty"), [] { return details(false); },
             { 720, 1300 }, settle },
+        { QStringLiteral("profile_details_password_changed"), [] { return details(true); },
+            { 720, 900 }, changePasswordOnPage },
         { QStringLiteral("settings"), settings, { 720, 760 }, settle },
         { QStringLiteral("settings_language_sheet"), settings, { 720, 760 },
             [](QWidget *page) {

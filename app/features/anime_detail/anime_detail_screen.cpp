@@ -175,17 +175,40 @@ void AnimeDetailScreen::sendRequest()
     m_bloc->add(AnimeDetailRequestEvent { languageCode(), m_animeId });
 }
 
+AnimeDetailScreen::Body AnimeDetailScreen::bodyFor(const AnimeDetailState &state)
+{
+    if (state.loadingUp)
+        return Body::placeholder;
+    if (state.animeDetailUp)
+        return Body::loaded;
+    return state.errorUp ? Body::error : Body::none;
+}
+
 void AnimeDetailScreen::render()
 {
     const AnimeDetailState state = m_bloc->state();
-    const bool bodyChanged = !m_built || state.loadingUp != m_shown.loadingUp
-        || state.errorUp != m_shown.errorUp || state.animeDetailUp != m_shown.animeDetailUp;
+    const Body wanted = bodyFor(state);
+    bool rebuild = !m_built || wanted != m_body;
+    bool scoreOnly = false;
+    if (!rebuild && wanted == Body::error)
+        rebuild = state.errorUp != m_shown.errorUp;
+    if (!rebuild && wanted == Body::loaded && state.animeDetailUp != m_shown.animeDetailUp) {
+        // A new average after a rating moves only the hero's score; anything else (another
+        // language) needs the page built again.
+        AnimeDetailModel scored = *m_shown.animeDetailUp;
+        scored.userScoreAvg = state.animeDetailUp->userScoreAvg;
+        scored.externalScore = state.animeDetailUp->externalScore;
+        scoreOnly = scored == *state.animeDetailUp;
+        rebuild = !scoreOnly;
+    }
     const bool favoriteFailed = state.errorFavorite && state.errorFavorite != m_shown.errorFavorite;
     const bool ratingFailed = state.errorRating && state.errorRating != m_shown.errorRating;
     m_shown = state;
-    if (bodyChanged) {
+    if (rebuild) {
         m_built = true;
         buildBody();
+    } else if (scoreOnly && m_hero) {
+        m_hero->updateScore(*state.animeDetailUp);
     }
     updateTopBar();
     const QString lang = languageCode();
@@ -197,6 +220,11 @@ void AnimeDetailScreen::render()
 
 void AnimeDetailScreen::buildBody()
 {
+    // The viewer's place survives a page built again over a shown one (a language switch).
+    std::optional<int> keptOffset;
+    if (m_body == Body::loaded)
+        if (auto *old = qobject_cast<QScrollArea *>(m_bodyView.data()))
+            keptOffset = old->verticalScrollBar()->value();
     if (m_bodyView) {
         m_bodyView->hide();
         m_bodyView->deleteLater();
@@ -235,6 +263,32 @@ void AnimeDetailScreen::buildBody()
     layout()->addWidget(view);
     view->show();
     m_topBar->raise();
+    if (keptOffset && *keptOffset > 0)
+        if (auto *scroll = qobject_cast<QScrollArea *>(view))
+            keepOffset(scroll, *keptOffset);
+}
+
+void AnimeDetailScreen::keepOffset(QScrollArea *scroll, int offset)
+{
+    QScrollBar *bar = scroll->verticalScrollBar();
+    // The new page reaches its height over a few layout passes: follow its range until the offset
+    // fits, unless the viewer scrolls first.
+    auto settled = std::make_shared<bool>(false);
+    auto applying = std::make_shared<bool>(false);
+    auto apply = [bar, offset, settled, applying] {
+        if (*settled)
+            return;
+        *applying = true;
+        bar->setValue(std::min(offset, bar->maximum()));
+        *applying = false;
+        *settled = bar->maximum() >= offset;
+    };
+    connect(bar, &QScrollBar::rangeChanged, scroll, apply);
+    connect(bar, &QScrollBar::valueChanged, scroll, [settled, applying](int) {
+        if (!*applying)
+            *settled = true;
+    });
+    apply();
 }
 
 QWidget *AnimeDetailScreen::buildLoaded(const AnimeDetailModel &record)
@@ -313,17 +367,13 @@ QWidget *AnimeDetailScreen::buildLoaded(const AnimeDetailModel &record)
         text->addWidget(genres);
     }
     text->addWidget(sectionTitle(detailText(this, "Synopsis", "خلاصه داستان"), page));
-    auto *description = new ZuvoText(
-        record.description,
+    auto *description = new AnimeDetailClampedText(
+        record.description, 6,
         [](const StyledCVontext &c) {
             return ZuvoTextStyle { c.isDesktop() ? 16 : 11, 400, {} };
         },
         [](const StyledCVontext &c) { return c.colors().textSecondary(); }, page);
     description->setObjectName(QStringLiteral("detailDescription"));
-    description->setTextFormat(Qt::PlainText);
-    description->setWordWrap(true);
-    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 6 + 2);
-    description->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     text->addWidget(description);
     column->addLayout(text);
     column->addStretch(1);
@@ -358,13 +408,18 @@ void AnimeDetailScreen::updateTopBar()
     if (countdown)
         m_countdown->setCountdown(*broadcast->countdown);
     m_countdown->setVisible(loaded && countdown);
-    const bool deviation = broadcast && broadcast->hasScheduleDeviation();
-    if (m_deviation) {
+    const bool deviation = loaded && broadcast && broadcast->hasScheduleDeviation();
+    // The banner stays while its status, note and language do, so its scrolling note runs on.
+    const QString deviationKey = deviation ? broadcast->status.value_or(QString()) + QChar(0x1F)
+            + broadcast->note.value_or(QString()) + QChar(0x1F) + languageCode()
+                                           : QString();
+    if (m_deviation && deviationKey != m_deviationKey) {
         m_deviation->hide();
         m_deviation->deleteLater();
         m_deviation = nullptr;
     }
-    if (loaded && deviation) {
+    m_deviationKey = deviationKey;
+    if (deviation && !m_deviation) {
         m_deviation = new AnimeBroadcastDeviationBanner(*broadcast, m_topBar);
         m_topBar->layout()->addWidget(m_deviation);
         m_deviation->show();

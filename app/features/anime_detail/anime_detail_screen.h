@@ -68,6 +68,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    static Body bodyFor(const AnimeDetailState &state);
+    static void keepOffset(QScrollArea *scroll, int offset);
     void onEnvironment();
     void sendRequest();
     void render();
@@ -97,6 +99,8 @@ private:
     ZuvoIconButton *m_shareButton;
     AnimeEpisodeCountdownBanner *m_countdown = nullptr;
     AnimeBroadcastDeviationBanner *m_deviation = nullptr;
+    // What the shown banner was made from: status, note and language.
+    QString m_deviationKey;
 };
 
 } // namespace zuvo

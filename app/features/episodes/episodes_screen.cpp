@@ -8,6 +8,7 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
+#include "features/anime_detail/widgets/anime_detail_shimmer.h"
 #include "features/episodes/widgets/episodes_item.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
@@ -152,9 +153,7 @@ EpisodesScreen::EpisodesScreen(
     m_stack = new QStackedLayout(stackHolder);
     column->addWidget(stackHolder, 1);
 
-    // Plain until the list's loading placeholder exists.
-    m_loading = new QWidget(stackHolder);
-    m_loading->setObjectName(QStringLiteral("episodesLoading"));
+    m_loading = new EpisodesLoadingShimmer(8, !m_anime.isCinemaMedia(), stackHolder);
     m_stack->addWidget(m_loading);
     m_errorHolder = new QWidget(stackHolder);
     auto *errorLayout = new QVBoxLayout(m_errorHolder);

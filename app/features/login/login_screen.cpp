@@ -791,7 +791,9 @@ void LoginScreen::renderOtp(const LoginState &s)
         const auto &challenge = m_bloc->state().otpChallenge;
         if (!challenge || !challenge->sessionToken || challenge->sessionToken->isEmpty())
             return;
-        if (challenge->purpose == QLatin1String("register"))
+        // A code awaited on the sign-up tab confirms the sign-up, even when the service left the
+        // challenge's purpose out.
+        if (challenge->purpose == QLatin1String("register") || m_tab == 1)
             m_bloc->add(RegisterOtpVerifyEvent { *challenge->sessionToken, code });
         else
             m_bloc->add(LoginOtpVerifyEvent { *challenge->sessionToken, code });
@@ -811,8 +813,9 @@ void LoginScreen::renderOtp(const LoginState &s)
     } else {
         m_otp->setInputs(in);
     }
-    const bool signUpShows = c.purpose == QLatin1String("register");
-    QWidget *host = m_tab == 1 && signUpShows ? m_signUpOtpHost : m_signInOtpHost;
+    // The panel sits on the tab the viewer is on: the tabs are locked while a code is awaited, so
+    // a panel on the other tab could never be reached.
+    QWidget *host = m_tab == 1 ? m_signUpOtpHost : m_signInOtpHost;
     if (m_otp->parentWidget() != host) {
         m_otp->setParent(host);
         host->layout()->addWidget(m_otp);
@@ -823,9 +826,9 @@ void LoginScreen::renderOtp(const LoginState &s)
 void LoginScreen::renderSignUp(const LoginState &s)
 {
     const bool fa = persian();
+    // Whatever the challenge's purpose: a sign-up answered without one still awaits its code here.
     const bool codeShown = s.uiMode == LoginUiMode::otpVerify && s.otpChallenge
-        && s.otpChallenge->sessionToken && !s.otpChallenge->sessionToken->isEmpty()
-        && s.otpChallenge->purpose == QLatin1String("register");
+        && s.otpChallenge->sessionToken && !s.otpChallenge->sessionToken->isEmpty();
     showPage(m_signUpPages, codeShown ? m_signUpOtpHost : m_signUpForm);
 
     const SignUpInput input = signUpInput();

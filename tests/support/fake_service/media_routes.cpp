@@ -132,9 +132,12 @@ std::shared_ptr<MediaFakeState> registerMediaRoutes(FakeService &service, QByteA
     service.route("GET", "/api/v1/episodes", [state](const FakeRequest &request) {
         const QString season = request.query.queryItemValue(QStringLiteral("season"));
         const QString baseHost = baseHostOf(request, *state);
-        if (season == u"failing" || state->failingSeasons.contains(season))
-            return FakeResponse::empty(500, "Internal Server Error");
         const int delay = season == u"slow" ? 400 : state->slowSeasons.value(season, 0);
+        if (season == u"failing" || state->failingSeasons.contains(season)) {
+            FakeResponse failure = FakeResponse::empty(500, "Internal Server Error");
+            failure.delayMs = delay;
+            return failure;
+        }
         FakeResponse answer = listFor(*state, request, baseHost, season);
         answer.delayMs = delay;
         if (state->listMaxAge)

@@ -24,7 +24,8 @@ struct MediaFakeState
     // Mirror label -> how its files answer: an HTTP status, or dropMirror / stallMirror.
     QHash<QString, int> mirrorFailure;
     QByteArray mediaBytes = QByteArray(4096, 'z');
-    // Seasons whose lists answer this many milliseconds late, and seasons that answer 500.
+    // Seasons whose lists (or failures) answer this many milliseconds late, and seasons that
+    // answer 500.
     QHash<QString, int> slowSeasons;
     QSet<QString> failingSeasons;
     // Lists served as they are (the episode objects, unsealed), by season.

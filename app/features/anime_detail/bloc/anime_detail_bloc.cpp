@@ -190,6 +190,8 @@ QCoro::Task<void> AnimeDetailBloc::addFavorite(AnimeAddToFavoriteEvent event)
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
     AnimeDetailState::Changes starting;
     starting.loadingFavorite = true;
+    // The error is the last call's: an earlier one kept here would hide a repeated failure.
+    starting.clearErrorFavorite = true;
     emitChanges(starting);
     const DataState<FavoriteStatusModel> result = co_await repository->addToFavorite(event.animeId);
     if (!self)

@@ -161,6 +161,36 @@ protected:
 
 } // namespace
 
+AnimeDetailClampedText::AnimeDetailClampedText(
+    const QString &text, int maxLines, StyleOf style, ColorOf color, QWidget *parent)
+    : ElidedTextLabel(parent)
+    , m_style(std::move(style))
+    , m_color(std::move(color))
+{
+    setMaxLines(maxLines);
+    setText(text);
+    restyle();
+}
+
+void AnimeDetailClampedText::restyle()
+{
+    const StyledCVontext context(this);
+    const ZuvoTextStyle style = m_style(context);
+    QFont f = font();
+    f.setPixelSize(style.pixelSize);
+    if (style.weight)
+        f.setWeight(QFont::Weight(*style.weight));
+    setTextFont(f);
+    setColor(m_color(context));
+}
+
+void AnimeDetailClampedText::showEvent(QShowEvent *event)
+{
+    ElidedTextLabel::showEvent(event);
+    followTheme(this, [this] { restyle(); });
+    restyle();
+}
+
 WrapRow::WrapRow(qreal spacing, qreal runSpacing, QWidget *parent)
     : QWidget(parent)
     , m_spacing(spacing)
@@ -308,11 +338,14 @@ AnimeDetailHero::AnimeDetailHero(
     auto *lines = new QVBoxLayout(m_meta);
     lines->setContentsMargins(16, 0, 16, 0);
     lines->setSpacing(4);
-    auto *title = heroText(m_record.title, 32, 24, 700, QColor::fromRgba(heroLight), m_meta);
-    title->setObjectName(QStringLiteral("heroTitle"));
-    title->setWordWrap(true);
-    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
-    lines->addWidget(title);
+    m_title = new AnimeDetailClampedText(
+        m_record.title, 2,
+        [](const StyledCVontext &c) {
+            return ZuvoTextStyle { c.isDesktop() ? 32 : 24, 700, {} };
+        },
+        [](const StyledCVontext &) { return QColor::fromRgba(heroLight); }, m_meta);
+    m_title->setObjectName(QStringLiteral("heroTitle"));
+    lines->addWidget(m_title);
     QColor dim = QColor::fromRgba(heroLight);
     dim.setAlphaF(0.88);
     for (const QString &line :
@@ -339,9 +372,9 @@ AnimeDetailHero::AnimeDetailHero(
     star.colorFilterEmpty = true;
     scoreLayout->addWidget(new ZuvoSvg(QStringLiteral("assets/icons/star.svg"), star, scoreBox));
     const QColor grey = QColor::fromRgba(0xFFA0A0A0);
-    auto *score = heroText(_formatScore(m_record), 18, 14, 700, grey, scoreBox);
-    score->setObjectName(QStringLiteral("heroScore"));
-    scoreLayout->addWidget(score);
+    m_score = heroText(_formatScore(m_record), 18, 14, 700, grey, scoreBox);
+    m_score->setObjectName(QStringLiteral("heroScore"));
+    scoreLayout->addWidget(m_score);
     scoreLayout->addWidget(heroText(QStringLiteral(" /10"), 14, 11, 500, grey, scoreBox));
     row->addItem(scoreBox);
     row->addItem(labelChip(localizedAnimeType(m_record.type, texts), true, row));
@@ -352,10 +385,21 @@ AnimeDetailHero::AnimeDetailHero(
     resize(width(), int(sizeHint().height()));
 }
 
+void AnimeDetailHero::updateScore(const AnimeDetailModel &record)
+{
+    m_record.userScoreAvg = record.userScoreAvg;
+    m_record.externalScore = record.externalScore;
+    m_score->setText(_formatScore(m_record));
+}
+
 QString AnimeDetailHero::scoreText() const
 {
-    auto *score = findChild<ZuvoText *>(QStringLiteral("heroScore"));
-    return score ? score->text() : QString();
+    return m_score->text();
+}
+
+QStringList AnimeDetailHero::titleLines() const
+{
+    return m_title->lines();
 }
 
 QRect AnimeDetailHero::posterGeometry() const

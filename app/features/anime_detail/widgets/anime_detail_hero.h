@@ -3,7 +3,11 @@
 // banner for an airing that left its schedule.
 #include "core/model/anime_detail_model.h"
 #include "core/model/card_anime_detail_model.h"
+#include "core/widgets/elided_lines.h"
+#include "style/app_text_style.h"
 #include "style/theme_controller.h"
+
+#include <functional>
 
 #include <QList>
 #include <QWidget>
@@ -11,6 +15,7 @@
 
 namespace zuvo {
 
+class StyledCVontext;
 class ZuvoCachedNetworkImage;
 
 inline constexpr qreal animeDetailHeroPosterRadius = 16;
@@ -38,6 +43,26 @@ private:
     qreal m_runSpacing;
 };
 
+// Text in at most a number of lines, the last one ending with an ellipsis where it is cut; its
+// font and colour follow the theme and form factor.
+class AnimeDetailClampedText : public ElidedTextLabel
+{
+    Q_OBJECT
+public:
+    using StyleOf = std::function<ZuvoTextStyle(const StyledCVontext &)>;
+    using ColorOf = std::function<QColor(const StyledCVontext &)>;
+    AnimeDetailClampedText(
+        const QString &text, int maxLines, StyleOf style, ColorOf color, QWidget *parent = nullptr);
+    void restyle();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    StyleOf m_style;
+    ColorOf m_color;
+};
+
 class AnimeDetailHero : public QWidget
 {
     Q_OBJECT
@@ -57,7 +82,11 @@ public:
     static QString _formatScore(const AnimeDetailModel &record);
 
     const AnimeDetailModel &record() const { return m_record; }
+    // A record that differs from the shown one only in its scores: the score line follows it
+    // without rebuilding the hero.
+    void updateScore(const AnimeDetailModel &record);
     QString scoreText() const;
+    QStringList titleLines() const;
     QRect posterGeometry() const;
     QWidget *meta() const { return m_meta; }
     QSize sizeHint() const override;
@@ -74,6 +103,8 @@ private:
     QWidget *m_posterFrame;
     ZuvoCachedNetworkImage *m_poster;
     QWidget *m_meta;
+    AnimeDetailClampedText *m_title;
+    class ZuvoText *m_score;
 };
 
 class AnimeDetailInfoGrid : public QWidget

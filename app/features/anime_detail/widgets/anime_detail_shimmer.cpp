@@ -93,6 +93,9 @@ protected:
         auto place = [&](QWidget *w, qreal x, qreal y, qreal wd, qreal h) {
             const int left = rtl ? int(width() - x - wd) : int(x);
             w->setFixedSize(int(wd), int(h));
+            // The pulsing shape inside keeps the height it was made with.
+            if (auto *shape = w->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                shape->setFixedHeight(int(h));
             w->move(left, int(y));
         };
         place(m_thumb, 16, (height() - thumbHeight) / 2, thumbWidth, thumbHeight);
@@ -193,10 +196,11 @@ AnimeDetailLoadingShimmer::AnimeDetailLoadingShimmer(QWidget *parent)
 {
     setObjectName(QStringLiteral("animeDetailLoadingShimmer"));
     const StyledCVontext context(parent ? parent : this);
-    const qreal windowWidth = context.width();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 64);
     column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
 
     m_hero = new QWidget(this);
     m_hero->setObjectName(QStringLiteral("heroShimmer"));
@@ -207,11 +211,10 @@ AnimeDetailLoadingShimmer::AnimeDetailLoadingShimmer(QWidget *parent)
     auto *lines = new QVBoxLayout(m_heroLines);
     lines->setContentsMargins(16, 8, 16, 8);
     lines->setSpacing(4);
-    lines->addWidget(box(0.55 * windowWidth, 18, 6, m_heroLines));
-    lines->addWidget(box(0.35 * windowWidth, 12, 6, m_heroLines));
-    lines->addWidget(box(0.42 * windowWidth, 12, 6, m_heroLines));
-    m_hero->setFixedHeight(
-        int(AnimeDetailHero::heightFor(context.fromFactory(), context.height())));
+    for (qreal height : { 18.0, 12.0, 12.0 }) {
+        m_heroLineBoxes << box({}, height, 6, m_heroLines);
+        lines->addWidget(m_heroLineBoxes.last(), 0, Qt::AlignLeading);
+    }
     column->addWidget(m_hero);
 
     m_actions = new QWidget(this);
@@ -238,7 +241,8 @@ AnimeDetailLoadingShimmer::AnimeDetailLoadingShimmer(QWidget *parent)
     rest->addWidget(box(76.8, 16, 6, this));
     rest->addWidget(box({}, 12, 6, this));
     rest->addWidget(box({}, 12, 6, this));
-    rest->addWidget(box(0.7 * windowWidth, 12, 6, this));
+    m_synopsisTail = box({}, 12, 6, this);
+    rest->addWidget(m_synopsisTail, 0, Qt::AlignLeading);
     column->addLayout(rest);
     column->addStretch(1);
 
@@ -259,6 +263,16 @@ AnimeDetailLoadingShimmer::AnimeDetailLoadingShimmer(QWidget *parent)
 void AnimeDetailLoadingShimmer::placeHero()
 {
     const StyledCVontext context(this);
+    const qreal windowWidth = context.width();
+    const int heroHeight = int(AnimeDetailHero::heightFor(context.fromFactory(), context.height()));
+    const qreal lineShares[] = { 0.55, 0.35, 0.42 };
+    for (int i = 0; i < m_heroLineBoxes.size(); ++i)
+        m_heroLineBoxes[i]->setFixedWidth(int(lineShares[i] * windowWidth));
+    m_synopsisTail->setFixedWidth(int(0.7 * windowWidth));
+    if (m_hero->height() != heroHeight) {
+        m_hero->setFixedHeight(heroHeight);
+        layout()->activate();
+    }
     const QList<QWidget *> layers = m_hero->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *layer : layers)
         if (layer != m_poster && layer != m_heroLines)
@@ -331,8 +345,9 @@ EpisodesLoadingShimmer::EpisodesLoadingShimmer(int rows, bool showChips, QWidget
     headerRow->addStretch(1);
     if (showChips) {
         const qreal chipHeight = large ? 42 : 32;
-        headerRow->addWidget(box(89.6, chipHeight, 16, header));
-        headerRow->addWidget(box(76.8, chipHeight, 16, header));
+        m_chips << box(89.6, chipHeight, 16, header) << box(76.8, chipHeight, 16, header);
+        for (QWidget *chip : m_chips)
+            headerRow->addWidget(chip);
     }
     column->addWidget(header);
     m_entries << header;
@@ -343,6 +358,27 @@ EpisodesLoadingShimmer::EpisodesLoadingShimmer(int rows, bool showChips, QWidget
     }
     column->addStretch(1);
     scroll->setWidget(list);
+}
+
+void EpisodesLoadingShimmer::applyFormFactor()
+{
+    const bool large = !StyledCVontext(this).isMobile();
+    for (QWidget *chip : m_chips)
+        chip->setFixedHeight(large ? 42 : 32);
+    for (QWidget *row : m_entries.mid(1))
+        row->setFixedHeight(large ? 134 : 102);
+}
+
+void EpisodesLoadingShimmer::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyFormFactor();
+}
+
+void EpisodesLoadingShimmer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyFormFactor();
 }
 
 } // namespace zuvo

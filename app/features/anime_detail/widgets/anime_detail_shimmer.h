@@ -56,6 +56,8 @@ public:
     QWidget *poster() const { return m_poster; }
     QWidget *actionRow() const { return m_actions; }
     QWidget *backButton() const { return m_back; }
+    // A still copy cut to the window: it never asks the window for more room.
+    QSize minimumSizeHint() const override { return {}; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -63,10 +65,13 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Sizes follow the window the placeholder sits in, known only once it is shown.
     void placeHero();
     QWidget *m_hero;
     QWidget *m_poster;
     QWidget *m_heroLines;
+    QList<QWidget *> m_heroLineBoxes;
+    QWidget *m_synopsisTail;
     QWidget *m_actions;
     QWidget *m_back;
 };
@@ -81,8 +86,15 @@ public:
     QList<QWidget *> entries() const { return m_entries; }
     QWidget *header() const { return m_entries.value(0); }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Row and chip heights follow the form factor of the window it sits in.
+    void applyFormFactor();
     QList<QWidget *> m_entries;
+    QList<QWidget *> m_chips;
 };
 
 } // namespace zuvo

@@ -126,9 +126,6 @@ QCoro::Task<void> ChangePasswordSheetBody::runSubmit(QPointer<ChangePasswordShee
         co_return;
     self->m_busy = false;
     if (result.isSuccess()) {
-        ZuvoSnackBar(self,
-            pickText(self->persian(), "Password updated successfully.",
-                "رمز عبور با موفقیت بهروزرسانی شد."));
         self->render();
         if (self->m_close)
             self->m_close(true);
@@ -192,8 +189,13 @@ QCoro::Task<bool> showChangePasswordSheet(QWidget *context)
                 guard->close(changed);
         });
     };
+    QPointer<QWidget> page(context);
     const std::optional<bool> changed
         = co_await showZuvoModalBottomSheet<bool>(context, std::move(builder), 0.7, 0.9, 0.3);
+    // The notice goes to the page: the sheet is hidden by the time it would show.
+    if (changed == true && page)
+        ZuvoSnackBar(page,
+            pickText(page, "Password updated successfully.", "رمز عبور با موفقیت بهروزرسانی شد."));
     co_return changed.value_or(false);
 }
 

@@ -329,14 +329,8 @@ void ContactEditSheetBody::onBlocState(const ProfileState &state)
     } else if (m_verifying) {
         m_verifying = false;
         if (!state.actionError) {
-            const bool fa = persian();
             if (auto *host = ZuvoSnackBarHost::of(this))
                 host->hideCurrent();
-            ZuvoSnackBar(parentWidget() ? parentWidget() : this,
-                m_field == ProfileContactField::email
-                    ? pickText(fa, "Email verified successfully.", "ایمیل با موفقیت تأیید شد.")
-                    : pickText(
-                        fa, "Phone verified successfully.", "شماره تماس با موفقیت تأیید شد."));
             if (m_close)
                 m_close(true);
             return;
@@ -470,8 +464,15 @@ QCoro::Task<bool> showContactEditSheet(
                 guard->close(verified);
         });
     };
+    QPointer<QWidget> page(context);
     const std::optional<bool> verified
         = co_await showZuvoModalBottomSheet<bool>(context, std::move(builder), 0.7, 0.9, 0.3);
+    // The notice goes to the page: the sheet is hidden by the time it would show.
+    if (verified == true && page)
+        ZuvoSnackBar(page,
+            field == ProfileContactField::email
+                ? pickText(page, "Email verified successfully.", "ایمیل با موفقیت تأیید شد.")
+                : pickText(page, "Phone verified successfully.", "شماره تماس با موفقیت تأیید شد."));
     co_return verified.value_or(false);
 }
 

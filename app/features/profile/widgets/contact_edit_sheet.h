@@ -50,6 +50,7 @@ public:
     QString errorText() const;
     QString title() const;
     TextEditingController *input() const;
+    ZuvoTextField *inputField() const { return m_inputField; }
     ZuvoContainedButton *sendButton() const { return m_send; }
     OtpVerificationPanel *otpPanel() const { return m_otp; }
 
