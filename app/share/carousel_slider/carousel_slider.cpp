@@ -27,6 +27,12 @@ constexpr qreal kMinFlingVelocity = 50; // logical pixels per second
 constexpr qreal kMinFlingDistance = 18;
 constexpr qint64 kVelocityWindowMs = 100;
 
+// The slide's rounded outline: its picture and shade are cut to it with a smooth edge.
+ZuvoImageShape slideShape()
+{
+    return ZuvoImageShape::rounded(kRadius);
+}
+
 // Veil and bottom gradient over the cover.
 class SlideShade : public QWidget
 {
@@ -37,12 +43,14 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor::fromRgba(0x80000000));
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath outline = slideShape().path(QRectF(rect()));
+        p.fillPath(outline, QColor::fromRgba(0x80000000));
         QLinearGradient g(0, 0, 0, height());
         g.setColorAt(0, QColor::fromRgba(0x00000000));
         g.setColorAt(0.5, QColor::fromRgba(0x66000000));
         g.setColorAt(1, QColor::fromRgba(0xCC000000));
-        p.fillRect(rect(), g);
+        p.fillPath(outline, g);
     }
 };
 
@@ -58,6 +66,7 @@ public:
         c.fit = ZuvoBoxFit::cover;
         c.width = size.width();
         c.decodeWidth = displayDecodeSize(parent, size.width()).width;
+        c.shape = slideShape();
         m_cover = new ZuvoCachedNetworkImage(c, this);
         m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *shade = new SlideShade(this);
@@ -77,9 +86,6 @@ protected:
         m_cover->setGeometry(rect());
         m_shade->setGeometry(rect());
         m_text->setGeometry(rect().marginsRemoved(m_padding));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
 
 private:
