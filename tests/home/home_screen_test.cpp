@@ -112,11 +112,18 @@ TEST_F(HomeTab, RowsOfFifteenAndSixteenCardsAndAnEmptyRowInDisplayOrder)
     ASSERT_TRUE(waitFor([&] { return list->grid()->items().size() == 16; }));
 }
 
-TEST_F(HomeTab, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
+// In both directions: a right-to-left row starts at the right and scrolls to the left.
+class HomeTabByLanguage : public HomeTab, public ::testing::WithParamInterface<const char *>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(Languages, HomeTabByLanguage, ::testing::Values("en", "fa"),
+    [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+TEST_P(HomeTabByLanguage, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
 {
     pinWednesday();
     catalogue->today = QStringLiteral("Wednesday");
-    HomeScreen *home = openHome(QStringLiteral("en"));
+    HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
     ASSERT_TRUE(waitFor([&] {
         auto *today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
         return home->body() == HomeScreen::Body::loaded && today && today->strip()
