@@ -82,18 +82,25 @@ DecodeResult decodeFile(const QString &path, int decodeWidth)
     return result;
 }
 
-// Fills a child of the image control (its placeholder or error view) in the control's shape.
+// The shape of the image control a child (its placeholder or error view) lies in, if any.
+const ZuvoImageShape *shapeAround(const QWidget *child)
+{
+    for (const QWidget *w = child->parentWidget(); w; w = w->parentWidget())
+        if (const auto *owner = qobject_cast<const ZuvoCachedNetworkImage *>(w))
+            return &owner->config().shape;
+    return nullptr;
+}
+
+// Fills a child of the image control in the control's shape.
 void fillInImageShape(QWidget *child, QPainter &p, const QColor &color)
 {
-    const ZuvoCachedNetworkImage *owner = nullptr;
-    for (QWidget *w = child->parentWidget(); !owner && w; w = w->parentWidget())
-        owner = qobject_cast<const ZuvoCachedNetworkImage *>(w);
-    if (!owner || !owner->config().shape.cutsCorners()) {
+    const ZuvoImageShape *shape = shapeAround(child);
+    if (!shape || !shape->cutsCorners()) {
         p.fillRect(child->rect(), color);
         return;
     }
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillPath(owner->config().shape.path(QRectF(child->rect())), color);
+    p.fillPath(shape->path(QRectF(child->rect())), color);
 }
 
 // One clock for the loading pulse of every picture: a page of covers pulses in step, and no
@@ -141,7 +148,8 @@ private:
 };
 
 // The default placeholder: a border-coloured box in the picture's shape that pulses, and fades
-// out under a picture that arrives.
+// out under a picture that arrives. The box is filled once per size and colour; each frame of
+// the pulse is then one blend.
 class ImageLoadingPulse : public QWidget
 {
 public:
@@ -158,13 +166,28 @@ protected:
     void hideEvent(QHideEvent *) override { ImagePulseClock::shared().unwatch(this); }
     void paintEvent(QPaintEvent *) override
     {
+        const QColor color = StyledCVontext(this).colors().border();
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+        if (m_fill.size() != pixels || m_fill.devicePixelRatio() != ratio || m_color != color) {
+            QImage fill(pixels, QImage::Format_ARGB32_Premultiplied);
+            fill.setDevicePixelRatio(ratio);
+            fill.fill(Qt::transparent);
+            QPainter p(&fill);
+            fillInImageShape(this, p, color);
+            p.end();
+            m_fill = QPixmap::fromImage(std::move(fill));
+            m_color = color;
+        }
         QPainter p(this);
         p.setOpacity(ImagePulseClock::shared().opacity() * m_fade);
-        fillInImageShape(this, p, StyledCVontext(this).colors().border());
+        p.drawPixmap(0, 0, m_fill);
     }
 
 private:
     qreal m_fade = 1;
+    QPixmap m_fill;
+    QColor m_color;
 };
 
 // The alpha of a shape at a size in device pixels; every card of a row shares one.

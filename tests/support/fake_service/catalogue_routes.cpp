@@ -224,8 +224,8 @@ QByteArray catalogueBanner(const QString &id)
     static QHash<QString, QByteArray> drawn;
     if (const auto it = drawn.constFind(id); it != drawn.constEnd())
         return *it;
-    // The home carousel's slide on a wide window.
-    const QByteArray png = drawLandscapePng(1280, 436, qHash(id));
+    // The home carousel's slide in the default window (1280 wide: 0.92 of it, at most 400 high).
+    const QByteArray png = drawLandscapePng(1178, 400, qHash(id));
     drawn.insert(id, png);
     return png;
 }
