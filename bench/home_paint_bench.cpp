@@ -150,8 +150,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // The same requests, one after the other, with nothing but the network stack.
+    // The same requests, one after the other, with nothing but the network stack. Pictures the
+    // tab still loads (cards beyond the view) end first: they would slow the replay down.
     const QList<fake::FakeRequest> made = service.requests();
+    QElapsedTimer settle;
+    settle.start();
+    auto loading = [home] {
+        for (auto *image : home->findChildren<ZuvoCachedNetworkImage *>())
+            if (image->phase() == ZuvoCachedNetworkImage::Phase::loading)
+                return true;
+        return false;
+    };
+    while (loading() && settle.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QNetworkAccessManager manager;
     QElapsedTimer replay;
     replay.start();
