@@ -190,29 +190,6 @@ private:
     QColor m_color;
 };
 
-// The alpha of a shape at a size in device pixels; every card of a row shares one.
-QImage shapeMask(const ZuvoImageShape &shape, const QSize &pixels, qreal ratio)
-{
-    static QCache<QString, QImage> masks(64 * 1024);
-    const QString key = QStringLiteral("%1/%2/%3x%4@%5")
-                            .arg(int(shape.kind))
-                            .arg(shape.radius)
-                            .arg(pixels.width())
-                            .arg(pixels.height())
-                            .arg(ratio);
-    if (QImage *hit = masks.object(key))
-        return *hit;
-    QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
-    mask.setDevicePixelRatio(ratio);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(shape.path(QRectF(QPointF(0, 0), QSizeF(pixels) / ratio)), Qt::black);
-    }
-    masks.insert(key, new QImage(mask), std::max<qsizetype>(1, mask.sizeInBytes() / 1024));
-    return mask;
-}
 
 class ImageErrorIcon : public QWidget
 {
@@ -596,8 +573,8 @@ void ZuvoCachedNetworkImage::resizeEvent(QResizeEvent *event)
         m_errorView->setGeometry(rect());
 }
 
-// Fits the picture into the box once and cuts it to the shape with an antialiased alpha edge
-// (a clip path would cut it hard).
+// Fits the picture into the box once and cuts it to the shape with an antialiased edge (a clip
+// path would cut it hard).
 void ZuvoCachedNetworkImage::prepareFrame()
 {
     const qreal ratio = devicePixelRatioF();
@@ -619,12 +596,18 @@ void ZuvoCachedNetworkImage::prepareFrame()
         const QSizeF logical
             = QSizeF(m_image.size()) / std::max<qreal>(1, m_image.devicePixelRatio());
         const QRectF box(QPointF(0, 0), QSizeF(pixels) / ratio);
-        p.setClipRect(box);
-        p.drawImage(fittedRect(logical, box, m_config.fit), m_image);
-        if (m_config.shape.cutsCorners()) {
-            p.setClipping(false);
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.drawImage(0, 0, shapeMask(m_config.shape, pixels, ratio));
+        const QRectF target = fittedRect(logical, box, m_config.fit);
+        p.setClipRect(target.intersected(box));
+        if (!m_config.shape.cutsCorners()) {
+            p.drawImage(target, m_image);
+        } else {
+            // The picture as the shape's brush: one pass, with the edge antialiased.
+            QBrush picture(m_image);
+            picture.setTransform(QTransform::fromTranslate(target.x(), target.y())
+                                     .scale(target.width() / m_image.width(),
+                                         target.height() / m_image.height()));
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(m_config.shape.path(box), picture);
         }
     }
     m_frame = QPixmap::fromImage(std::move(frame));
