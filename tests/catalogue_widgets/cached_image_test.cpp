@@ -2,10 +2,12 @@
 #include "catalogue_support.h"
 
 #include "core/model/cover_host.h"
+#include "core/widgets/item_anime.h"
 #include "core/widgets/image_file_cache.h"
 #include "core/widgets/stale_cached_image.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_user_avatar.h"
+#include "share/carousel_slider/carousel_slider.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -308,6 +310,93 @@ TEST_F(CachedImageTest, TheAvatarLoadsItsPictureThroughTheCachedImage)
     EXPECT_EQ(picture->config().decodeWidth, cachePx(&avatar, 40));
     ASSERT_TRUE(waitUntil([&] { return settled(*picture); }));
     EXPECT_EQ(picture->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+}
+
+// The corner of a painted picture: how opaque its outermost pixel and its centre are, and how
+// many pixels of the corner's square lie between clear and opaque (a hard cut has none).
+struct CornerLook
+{
+    int cornerAlpha = -1;
+    int centreAlpha = -1;
+    int partial = 0;
+};
+
+CornerLook cornerOf(QWidget *picture, int radius)
+{
+    // Rendered as it shows on the page: without a background of its own, with its mask.
+    QImage image(picture->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    picture->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    CornerLook look;
+    look.cornerAlpha = qAlpha(image.pixel(0, 0));
+    look.centreAlpha = qAlpha(image.pixel(image.width() / 2, image.height() / 2));
+    for (int y = 0; y < radius; ++y)
+        for (int x = 0; x < radius; ++x) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            look.partial += alpha > 0 && alpha < 255 ? 1 : 0;
+        }
+    return look;
+}
+
+TEST_F(CachedImageTest, CoversSlidesAndAvatarsHaveSmoothRoundedEdges)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *()> make; // the top-level control, shown
+        std::function<QWidget *(QWidget *)> picture; // what is cut to the shape
+        int radius;
+    };
+    const QString address = QStringLiteral("https://m1.zuvo.example/images/round.png");
+    const QList<Case> cases {
+        { "card cover",
+            [&]() -> QWidget * {
+                AnimeModel anime = test::sampleAnime(QStringLiteral("round"));
+                anime.urlCover = address;
+                auto *card = new ItemAnime(anime, true);
+                card->setFixedSize(145, 185);
+                return card;
+            },
+            [](QWidget *card) -> QWidget * { return static_cast<ItemAnime *>(card)->cover(); },
+            16 },
+        { "carousel slide",
+            [&]() -> QWidget * {
+                AnimeModel anime = test::sampleAnime(QStringLiteral("round"));
+                anime.urlCover = address;
+                auto *carousel = new ZuvoCarouselSlider({ anime });
+                carousel->resize(600, 400);
+                return carousel;
+            },
+            [](QWidget *carousel) -> QWidget * {
+                return static_cast<ZuvoCarouselSlider *>(carousel)->currentSlide();
+            },
+            16 },
+        { "avatar",
+            [&]() -> QWidget * { return new ZuvoUserAvatar(address, 40, false); },
+            [](QWidget *avatar) -> QWidget * {
+                return static_cast<ZuvoUserAvatar *>(avatar)->picture();
+            },
+            20 },
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QWidget> control(c.make());
+        control->show();
+        QWidget *picture = nullptr;
+        ZuvoCachedNetworkImage *image = nullptr;
+        // Loaded and faded in.
+        ASSERT_TRUE(waitUntil([&] {
+            picture = c.picture(control.get());
+            image = picture ? qobject_cast<ZuvoCachedNetworkImage *>(picture) : nullptr;
+            if (picture && !image)
+                image = picture->findChild<ZuvoCachedNetworkImage *>();
+            return image && image->phase() == ZuvoCachedNetworkImage::Phase::loaded
+                && !image->isShowingPlaceholder();
+        })) << c.name;
+        const CornerLook look = cornerOf(picture, c.radius);
+        EXPECT_EQ(look.cornerAlpha, 0) << c.name;
+        EXPECT_EQ(look.centreAlpha, 255) << c.name;
+        EXPECT_GE(look.partial, c.radius / 2) << c.name;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The home tab through the real shell and route table against the fake catalogue.
 #include "core/extension/extensions.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
+#include "core/widgets/item_anime.h"
+#include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "features/airing_schedule/airing_day_chip_bar.h"
@@ -10,6 +12,9 @@
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "home/home_fixture.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace zuvo::test {
 
@@ -32,6 +37,31 @@ protected:
         for (const fake::FakeRequest &request : catalogueRequests())
             n += request.query.queryItemValue("lang") == language ? 1 : 0;
         return n;
+    }
+
+    // Turns the mouse wheel over a widget until the scroll bar stops moving.
+    static void wheelToEnd(QWidget *target, QScrollBar *bar, QPoint angle)
+    {
+        for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i) {
+            const QPointF at(target->width() / 2.0, target->height() / 2.0);
+            QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Whether a built card lies within a strip's view or a screen to either side of it, and
+    // within the page's view give or take the strip's reach.
+    static bool withinReach(HomeScreen *home, HomeCardStrip *strip, ItemAnime *card)
+    {
+        QWidget *view = strip->scrollArea()->viewport();
+        QWidget *page = home->loadedList()->scrollView()->viewport();
+        const QRect inStrip(card->mapTo(view, QPoint(0, 0)), card->size());
+        const int top = card->mapTo(page, QPoint(0, 0)).y();
+        return inStrip.intersects(view->rect().adjusted(-view->width(), 0, view->width(), 0))
+            && top < page->height() + HomeCardStrip::buildAhead
+            && top + card->height() > -HomeCardStrip::buildAhead;
     }
 
     AppRouter *router = nullptr;
@@ -80,6 +110,59 @@ TEST_F(HomeTab, RowsOfFifteenAndSixteenCardsAndAnEmptyRowInDisplayOrder)
         waitFor([&] { return (list = screenOf<HomeSectionListScreen>(router)) != nullptr; }));
     // Sixteen titles: that row's query (the home load's stored answer serves its first page).
     ASSERT_TRUE(waitFor([&] { return list->grid()->items().size() == 16; }));
+}
+
+// In both directions: a right-to-left row starts at the right and scrolls to the left.
+class HomeTabByLanguage : public HomeTab, public ::testing::WithParamInterface<const char *>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(Languages, HomeTabByLanguage, ::testing::Values("en", "fa"),
+    [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+TEST_P(HomeTabByLanguage, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
+{
+    pinWednesday();
+    catalogue->today = QStringLiteral("Wednesday");
+    HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(waitFor([&] {
+        auto *today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
+        return home->body() == HomeScreen::Body::loaded && today && today->strip()
+            && home->part(HomeScreen::Part::rows);
+    }));
+    auto *today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
+    HomeCardStrip *strip = today->strip();
+    ASSERT_EQ(strip->cardCount(), 15);
+    ASSERT_TRUE(waitFor([&] { return !strip->builtCards().isEmpty(); }));
+    auto *last = home->findChild<HomeAnimeHorizontalSection *>("HomeListQuery.topRatedDonghua");
+    ASSERT_TRUE(last);
+    // The first screen: today's first cards, nothing of the rows far below.
+    const QList<AnimeModel> todays = sl().get<HomeBloc>()->state().todayAiringAnimeUp;
+    EXPECT_EQ(strip->builtCards().first()->anime().id, todays.first().id);
+    EXPECT_LT(strip->builtCards().size(), strip->cardCount());
+    EXPECT_TRUE(last->strip()->builtCards().isEmpty());
+    for (HomeCardStrip *row : home->findChildren<HomeCardStrip *>())
+        for (ItemAnime *card : row->builtCards())
+            EXPECT_TRUE(withinReach(home, row, card)) << card->anime().id.toStdString();
+
+    // Scrolled to the end of the row, its last card is built and its first one gone.
+    const QString firstId = strip->builtCards().first()->anime().id;
+    wheelToEnd(strip->scrollArea()->viewport(), strip->scrollArea()->horizontalScrollBar(),
+        QPoint(-120, 0));
+    ASSERT_EQ(strip->scrollArea()->horizontalScrollBar()->value(),
+        strip->scrollArea()->horizontalScrollBar()->maximum());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList built;
+    for (ItemAnime *card : strip->builtCards())
+        built << card->anime().id;
+    EXPECT_FALSE(built.contains(firstId));
+    EXPECT_EQ(built.last(), todays.at(14).id);
+
+    // Down the page, the last row's cards come.
+    PaginationScrollView *page = home->loadedList()->scrollView();
+    wheelToEnd(page->viewport(), page->verticalScrollBar(), QPoint(0, -120));
+    ASSERT_TRUE(waitFor([&] { return !last->strip()->builtCards().isEmpty(); }));
+    for (ItemAnime *card : last->strip()->builtCards())
+        EXPECT_TRUE(withinReach(home, last->strip(), card));
 }
 
 TEST_F(HomeTab, TodaysViewAllOpensTheScheduleOnTodaysChip)

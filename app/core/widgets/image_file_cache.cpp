@@ -118,6 +118,7 @@ ImageFileCache::~ImageFileCache()
             emit signal->fired();
     for (const auto &waiter : std::exchange(m_waiters, {}))
         emit waiter->fired();
+    writeIndex();
     m_io->waitForDone();
 }
 
@@ -242,6 +243,7 @@ QCoro::Task<void> ImageFileCache::flush()
     co_await ensureLoaded();
     if (!self)
         co_return;
+    writeIndex();
     // One marker job: the pool has one thread, so it ends after every job queued before it.
     QFuture<void> marker = QtConcurrent::run(m_io, [] {});
     co_await marker;
@@ -387,8 +389,22 @@ void ImageFileCache::deleteFilesLater(QStringList paths)
     });
 }
 
+// The changes of one turn of the loop reach the disk in one write: every write is synced, and a
+// page of pictures arriving together would otherwise queue a synced write per picture ahead of
+// the files that follow them on the one I/O thread.
 void ImageFileCache::saveIndex()
 {
+    if (m_indexPending)
+        return;
+    m_indexPending = true;
+    QMetaObject::invokeMethod(this, &ImageFileCache::writeIndex, Qt::QueuedConnection);
+}
+
+void ImageFileCache::writeIndex()
+{
+    if (!m_indexPending)
+        return;
+    m_indexPending = false;
     QJsonArray entries;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
         entries.append(QJsonObject { { "key", it.key() }, { "file", it->file }, { "url", it->url },

@@ -104,6 +104,7 @@ private:
     void enforceLimits();
     void deleteFilesLater(QStringList paths);
     void saveIndex();
+    void writeIndex();
     QString pathOf(const Entry &entry) const;
     qint64 nowMs() const;
 
@@ -114,6 +115,7 @@ private:
     QFuture<QByteArray> m_loadFuture;
     QThreadPool *m_io; // one thread: index writes and deletions stay in order
     QFuture<void> m_lastWrite;
+    bool m_indexPending = false;
     QNetworkAccessManager *m_network;
     QHash<QString, SharedTask<QString>> m_inFlight;
     std::deque<std::shared_ptr<detail::AsyncSignal>> m_waiters;

@@ -230,6 +230,8 @@ ItemAnime::ItemAnime(AnimeModel anime, bool homePreview, QWidget *parent)
     ZuvoCachedNetworkImageConfig c;
     c.imageUrl = m_anime.urlCover;
     c.fit = ZuvoBoxFit::cover;
+    // Rounded top corners only.
+    c.shape = ZuvoImageShape::roundedTop(kRadius);
     m_cover = new ZuvoCachedNetworkImage(c, this);
     m_badge = new RatingBadge(this);
     rebuildChildren();
@@ -319,14 +321,6 @@ void ItemAnime::relayout()
     c.decodeWidth = m_homePreview ? std::optional<int>(cachePx(this, W)) : std::nullopt;
     m_cover->setConfig(c);
     m_cover->setGeometry(0, 0, int(W), coverH);
-    // Rounded top corners only.
-    if (m_coverMaskSize != QSize(int(W), coverH)) {
-        m_coverMaskSize = QSize(int(W), coverH);
-        QPainterPath top;
-        top.addRoundedRect(QRectF(0, 0, W, coverH + kRadius), kRadius, kRadius);
-        m_cover->setMask(
-            QRegion(top.toFillPolygon().toPolygon()).intersected(QRect(0, 0, int(W), coverH)));
-    }
 
     if (m_strip) {
         const bool show = itemAnimeShowsCountdown(m_anime, m_layout.coverHeight);

@@ -112,7 +112,6 @@ private:
     // paint, and a scrolled card repaints unchanged. Dropped whenever what they show may change.
     QPixmap m_panel;
     ItemAnimeTextKey m_textKey;
-    QSize m_coverMaskSize;
     bool m_pressed = false;
     bool m_shownOnce = false;
 };

@@ -8,6 +8,7 @@
 #include "core/widgets/zuvo_shimmer.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_user_avatar.h"
+#include "style/control_styles.h"
 
 #include <QCache>
 #include <QCoroFuture>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -80,27 +82,114 @@ DecodeResult decodeFile(const QString &path, int decodeWidth)
     return result;
 }
 
-// The default placeholder: a border-coloured box that pulses.
-class ImageLoadingShimmer : public ZuvoShimmer
+// The shape of the image control a child (its placeholder or error view) lies in, if any.
+const ZuvoImageShape *shapeAround(const QWidget *child)
+{
+    for (const QWidget *w = child->parentWidget(); w; w = w->parentWidget())
+        if (const auto *owner = qobject_cast<const ZuvoCachedNetworkImage *>(w))
+            return &owner->config().shape;
+    return nullptr;
+}
+
+// Fills a child of the image control in the control's shape.
+void fillInImageShape(QWidget *child, QPainter &p, const QColor &color)
+{
+    const ZuvoImageShape *shape = shapeAround(child);
+    if (!shape || !shape->cutsCorners()) {
+        p.fillRect(child->rect(), color);
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(shape->path(QRectF(child->rect())), color);
+}
+
+// One clock for the loading pulse of every picture: a page of covers pulses in step, and no
+// picture needs a layer of its own to fade (dozens of those made each frame of a page costly).
+class ImagePulseClock : public QObject
 {
 public:
-    ImageLoadingShimmer()
-        : ZuvoShimmer(new Fill)
+    static ImagePulseClock &shared()
     {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
+        static auto *clock = new ImagePulseClock;
+        return *clock;
+    }
+    qreal opacity() const { return ZuvoShimmer::opacityFor(m_value); }
+    void watch(QWidget *viewer)
+    {
+        m_viewers.insert(viewer);
+        if (m_animation.state() != QAbstractAnimation::Running)
+            m_animation.start();
+    }
+    void unwatch(QWidget *viewer)
+    {
+        m_viewers.remove(viewer);
+        if (m_viewers.isEmpty())
+            m_animation.stop();
     }
 
 private:
-    class Fill : public QWidget
+    ImagePulseClock()
     {
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.fillRect(rect(), StyledCVontext(this).colors().border());
-        }
-    };
+        // Up in one half period, down in the next, as the kit's shimmer does.
+        m_animation.setDuration(int(2 * ZuvoShimmerStyle::standard().halfPeriod.count()));
+        m_animation.setKeyValueAt(0, 0.0);
+        m_animation.setKeyValueAt(0.5, 1.0);
+        m_animation.setKeyValueAt(1, 0.0);
+        m_animation.setLoopCount(-1);
+        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_value = v.toReal();
+            for (QWidget *viewer : std::as_const(m_viewers))
+                viewer->update();
+        });
+    }
+    QVariantAnimation m_animation;
+    QSet<QWidget *> m_viewers;
+    qreal m_value = 0;
 };
+
+// The default placeholder: a border-coloured box in the picture's shape that pulses, and fades
+// out under a picture that arrives. The box is filled once per size and colour; each frame of
+// the pulse is then one blend.
+class ImageLoadingPulse : public QWidget
+{
+public:
+    ImageLoadingPulse() { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    ~ImageLoadingPulse() override { ImagePulseClock::shared().unwatch(this); }
+    void setFade(qreal fade)
+    {
+        m_fade = fade;
+        update();
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { ImagePulseClock::shared().watch(this); }
+    void hideEvent(QHideEvent *) override { ImagePulseClock::shared().unwatch(this); }
+    void paintEvent(QPaintEvent *) override
+    {
+        const QColor color = StyledCVontext(this).colors().border();
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+        if (m_fill.size() != pixels || m_fill.devicePixelRatio() != ratio || m_color != color) {
+            QImage fill(pixels, QImage::Format_ARGB32_Premultiplied);
+            fill.setDevicePixelRatio(ratio);
+            fill.fill(Qt::transparent);
+            QPainter p(&fill);
+            fillInImageShape(this, p, color);
+            p.end();
+            m_fill = QPixmap::fromImage(std::move(fill));
+            m_color = color;
+        }
+        QPainter p(this);
+        p.setOpacity(ImagePulseClock::shared().opacity() * m_fade);
+        p.drawPixmap(0, 0, m_fill);
+    }
+
+private:
+    qreal m_fade = 1;
+    QPixmap m_fill;
+    QColor m_color;
+};
+
 
 class ImageErrorIcon : public QWidget
 {
@@ -129,6 +218,33 @@ QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
 }
 
 } // namespace
+
+QPainterPath ZuvoImageShape::path(const QRectF &box) const
+{
+    QPainterPath path;
+    const qreal r = std::min({ radius, box.width() / 2, box.height() / 2 });
+    switch (kind) {
+    case Kind::rectangle:
+        path.addRect(box);
+        break;
+    case Kind::rounded:
+        path.addRoundedRect(box, r, r);
+        break;
+    case Kind::roundedTop:
+        path.moveTo(box.bottomLeft());
+        path.lineTo(box.left(), box.top() + r);
+        path.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
+        path.lineTo(box.right() - r, box.top());
+        path.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
+        path.lineTo(box.bottomRight());
+        path.closeSubpath();
+        break;
+    case Kind::circle:
+        path.addEllipse(box);
+        break;
+    }
+    return path;
+}
 
 int cachePxFor(qreal logicalSize, qreal devicePixelRatio)
 {
@@ -272,6 +388,7 @@ void ZuvoCachedNetworkImage::startLoad()
         return;
     }
     m_image = QImage();
+    m_frame = QPixmap();
     showPlaceholder();
     setPhase(Phase::loading);
     detach(load(m_generation), "ZuvoCachedNetworkImage::load");
@@ -366,12 +483,14 @@ void ZuvoCachedNetworkImage::showPlaceholder()
     if (!m_placeholder) {
         QWidget *placeholder = m_config.placeholder ? m_config.placeholder() : nullptr;
         if (!placeholder)
-            placeholder = new ImageLoadingShimmer;
+            placeholder = new ImageLoadingPulse;
         placeholder->setParent(this);
         m_placeholder = placeholder;
         m_placeholderEffect = nullptr;
     }
-    if (m_placeholderEffect)
+    if (auto *pulse = dynamic_cast<ImageLoadingPulse *>(m_placeholder.data()))
+        pulse->setFade(1);
+    else if (m_placeholderEffect)
         m_placeholderEffect->setOpacity(1);
     m_placeholder->setGeometry(rect());
     m_placeholder->show();
@@ -392,6 +511,7 @@ void ZuvoCachedNetworkImage::showErrorView()
     view->show();
     m_errorView = view;
     m_image = QImage();
+    m_frame = QPixmap();
     update();
 }
 
@@ -408,7 +528,8 @@ void ZuvoCachedNetworkImage::showImage(QImage image, bool animate)
         return;
     }
     // The picture fades in while the placeholder fades out (each over its own duration).
-    if (!m_placeholderEffect) {
+    auto *pulse = dynamic_cast<ImageLoadingPulse *>(m_placeholder.data());
+    if (!pulse && !m_placeholderEffect) {
         m_placeholderEffect = new QGraphicsOpacityEffect(m_placeholder);
         m_placeholder->setGraphicsEffect(m_placeholderEffect);
     }
@@ -421,12 +542,16 @@ void ZuvoCachedNetworkImage::showImage(QImage image, bool animate)
     fade->setStartValue(0.0);
     fade->setEndValue(qreal(total));
     fade->setDuration(total);
-    connect(
-        fade, &QVariantAnimation::valueChanged, this, [this, fadeIn, fadeOut](const QVariant &v) {
+    QPointer<ImageLoadingPulse> fading = pulse;
+    connect(fade, &QVariantAnimation::valueChanged, this,
+        [this, fadeIn, fadeOut, fading](const QVariant &v) {
             const qreal t = v.toReal();
             m_imageOpacity = std::min<qreal>(1, t / fadeIn);
-            if (m_placeholderEffect)
-                m_placeholderEffect->setOpacity(1 - std::min<qreal>(1, t / fadeOut));
+            const qreal placeholder = 1 - std::min<qreal>(1, t / fadeOut);
+            if (fading)
+                fading->setFade(placeholder);
+            else if (m_placeholderEffect)
+                m_placeholderEffect->setOpacity(placeholder);
             update();
         });
     connect(fade, &QVariantAnimation::finished, this, [this] {
@@ -448,20 +573,57 @@ void ZuvoCachedNetworkImage::resizeEvent(QResizeEvent *event)
         m_errorView->setGeometry(rect());
 }
 
+// Fits the picture into the box once and cuts it to the shape with an antialiased edge (a clip
+// path would cut it hard).
+void ZuvoCachedNetworkImage::prepareFrame()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (!m_frame.isNull() && m_frame.size() == pixels && m_frame.devicePixelRatio() == ratio
+        && m_frameSource == m_image.cacheKey() && m_frameShape == m_config.shape
+        && m_frameFit == m_config.fit)
+        return;
+    m_frame = QPixmap();
+    if (pixels.isEmpty())
+        return;
+    QImage frame(pixels, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    {
+        QPainter p(&frame);
+        p.setRenderHint(
+            QPainter::SmoothPixmapTransform, m_config.filterQuality != ZuvoFilterQuality::none);
+        const QSizeF logical
+            = QSizeF(m_image.size()) / std::max<qreal>(1, m_image.devicePixelRatio());
+        const QRectF box(QPointF(0, 0), QSizeF(pixels) / ratio);
+        const QRectF target = fittedRect(logical, box, m_config.fit);
+        p.setClipRect(target.intersected(box));
+        if (!m_config.shape.cutsCorners()) {
+            p.drawImage(target, m_image);
+        } else {
+            // The picture as the shape's brush: one pass, with the edge antialiased.
+            QBrush picture(m_image);
+            picture.setTransform(QTransform::fromTranslate(target.x(), target.y())
+                                     .scale(target.width() / m_image.width(),
+                                         target.height() / m_image.height()));
+            p.setRenderHint(QPainter::Antialiasing);
+            p.fillPath(m_config.shape.path(box), picture);
+        }
+    }
+    m_frame = QPixmap::fromImage(std::move(frame));
+    m_frameSource = m_image.cacheKey();
+    m_frameShape = m_config.shape;
+    m_frameFit = m_config.fit;
+}
+
 void ZuvoCachedNetworkImage::paintEvent(QPaintEvent *)
 {
     if (m_image.isNull() || m_imageOpacity <= 0)
         return;
+    prepareFrame();
     QPainter p(this);
     p.setOpacity(m_imageOpacity);
-    p.setRenderHint(
-        QPainter::SmoothPixmapTransform, m_config.filterQuality != ZuvoFilterQuality::none);
-    const qreal ratio = devicePixelRatioF();
-    const QSizeF logical = QSizeF(m_image.size()) / std::max<qreal>(1, m_image.devicePixelRatio());
-    const QRectF target = fittedRect(logical, QRectF(rect()), m_config.fit);
-    p.setClipRect(rect());
-    Q_UNUSED(ratio)
-    p.drawImage(target, m_image);
+    p.drawPixmap(0, 0, m_frame);
 }
 
 void installCachedImageFactories()
@@ -472,6 +634,7 @@ void installCachedImageFactories()
         c.fit = ZuvoBoxFit::cover;
         c.width = size;
         c.decodeWidth = cachePx(parent, size);
+        c.shape = ZuvoImageShape::circle();
         c.errorView = [] {
             // A plain surface box when loading fails.
             class Plain : public QWidget
@@ -480,7 +643,7 @@ void installCachedImageFactories()
                 void paintEvent(QPaintEvent *) override
                 {
                     QPainter p(this);
-                    p.fillRect(rect(), StyledCVontext(this).colors().surface());
+                    fillInImageShape(this, p, StyledCVontext(this).colors().surface());
                 }
             };
             return static_cast<QWidget *>(new Plain);

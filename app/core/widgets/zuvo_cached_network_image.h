@@ -5,6 +5,8 @@
 // the UI thread at the decode width; decoded pictures are shared through a small memory cache.
 #include <QCoroTask>
 #include <QImage>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -21,6 +23,22 @@ namespace zuvo {
 enum class ZuvoBoxFit { fill, contain, cover };
 enum class ZuvoFilterQuality { none, low, medium, high };
 
+// How the picture's box is cut: square, with rounded corners (all four or the top two) or to a
+// circle. The edge is antialiased at every device-pixel ratio, the placeholder's too.
+struct ZuvoImageShape
+{
+    enum class Kind { rectangle, rounded, roundedTop, circle };
+    Kind kind = Kind::rectangle;
+    qreal radius = 0;
+
+    static ZuvoImageShape rounded(qreal radius) { return { Kind::rounded, radius }; }
+    static ZuvoImageShape roundedTop(qreal radius) { return { Kind::roundedTop, radius }; }
+    static ZuvoImageShape circle() { return { Kind::circle, 0 }; }
+    bool cutsCorners() const { return kind != Kind::rectangle; }
+    QPainterPath path(const QRectF &box) const;
+    bool operator==(const ZuvoImageShape &) const = default;
+};
+
 struct ZuvoCachedNetworkImageConfig
 {
     QString imageUrl;
@@ -28,6 +46,7 @@ struct ZuvoCachedNetworkImageConfig
     std::optional<qreal> width;
     std::optional<int> decodeWidth;
     ZuvoFilterQuality filterQuality = ZuvoFilterQuality::low;
+    ZuvoImageShape shape;
     // Built whenever the control shows a placeholder / its error view; none: the defaults.
     std::function<QWidget *()> placeholder;
     std::function<QWidget *()> errorView;
@@ -75,6 +94,8 @@ public:
     bool isShowingPlaceholder() const;
     bool isShowingError() const { return m_errorView != nullptr; }
     const QImage &image() const { return m_image; }
+    // The picture as last painted: fitted to the box and cut to the shape, in device pixels.
+    const QPixmap &frame() const { return m_frame; }
 
     QSize sizeHint() const override;
 
@@ -107,6 +128,7 @@ private:
     void showErrorView();
     void clearChildren();
     void setPhase(Phase phase);
+    void prepareFrame();
 
     ZuvoCachedNetworkImageConfig m_config;
     QStringList m_hosts;
@@ -119,6 +141,11 @@ private:
     int m_loadAttempts = 0;
     Phase m_phase = Phase::idle;
     QImage m_image;
+    // Made once per picture, size, pixel ratio and shape: each paint is then one plain copy.
+    QPixmap m_frame;
+    qint64 m_frameSource = 0;
+    ZuvoImageShape m_frameShape;
+    ZuvoBoxFit m_frameFit = ZuvoBoxFit::cover;
     qreal m_imageOpacity = 1;
     QPointer<QWidget> m_placeholder;
     QGraphicsOpacityEffect *m_placeholderEffect = nullptr;

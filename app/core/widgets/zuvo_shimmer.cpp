@@ -34,6 +34,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        if (auto *shimmer = qobject_cast<ZuvoShimmer *>(parentWidget()))
+            p.setOpacity(shimmer->opacity());
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(StyledCVontext(this).colors().border());
@@ -47,18 +49,33 @@ private:
 } // namespace
 
 ZuvoShimmer::ZuvoShimmer(QWidget *child, QWidget *parent)
+    : ZuvoShimmer(child, Opacity::layer, parent)
+{ }
+
+ZuvoShimmer::ZuvoShimmer(QWidget *child, Opacity opacity, QWidget *parent)
     : QWidget(parent)
     , m_child(child)
-    , m_effect(new QGraphicsOpacityEffect(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_child) {
         layout->addWidget(m_child);
-        m_child->setGraphicsEffect(m_effect);
+        if (opacity == Opacity::layer) {
+            m_effect = new QGraphicsOpacityEffect(this);
+            m_child->setGraphicsEffect(m_effect);
+        }
         setSizePolicy(m_child->sizePolicy());
     }
-    m_effect->setOpacity(opacityFor(0));
+    setPulse(opacityFor(0));
+}
+
+void ZuvoShimmer::setPulse(qreal opacity)
+{
+    m_opacity = opacity;
+    if (m_effect)
+        m_effect->setOpacity(opacity);
+    else if (m_child)
+        m_child->update();
 }
 
 qreal ZuvoShimmer::opacityFor(qreal value)
@@ -68,7 +85,7 @@ qreal ZuvoShimmer::opacityFor(qreal value)
 
 qreal ZuvoShimmer::opacity() const
 {
-    return m_child ? m_effect->opacity() : 0;
+    return m_child ? m_opacity : 0;
 }
 
 bool ZuvoShimmer::isAnimating() const
@@ -88,12 +105,8 @@ void ZuvoShimmer::showEvent(QShowEvent *event)
     animation->setKeyValueAt(0.5, 1.0);
     animation->setKeyValueAt(1, 0.0);
     animation->setLoopCount(-1);
-    QGraphicsOpacityEffect *effect
-        = static_cast<QGraphicsOpacityEffect *>(m_child->graphicsEffect());
-    connect(animation, &QVariantAnimation::valueChanged, this, [effect](const QVariant &v) {
-        if (effect)
-            effect->setOpacity(opacityFor(v.toDouble()));
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &v) { setPulse(opacityFor(v.toDouble())); });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -107,7 +120,7 @@ void ZuvoShimmer::hideEvent(QHideEvent *event)
 
 ZuvoShimmerBox::ZuvoShimmerBox(
     std::optional<qreal> width, qreal height, std::optional<qreal> borderRadius, QWidget *parent)
-    : ZuvoShimmer(new ShimmerBlock(width, height, borderRadius), parent)
+    : ZuvoShimmer(new ShimmerBlock(width, height, borderRadius), Opacity::childPaints, parent)
 { }
 
 } // namespace zuvo

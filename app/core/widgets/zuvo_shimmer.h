@@ -22,12 +22,19 @@ public:
     static qreal opacityFor(qreal value);
 
 protected:
+    // A child that paints itself at opacity() needs no offscreen layer of its own; a page of
+    // placeholders would otherwise render one layer per box each frame.
+    enum class Opacity { layer, childPaints };
+    ZuvoShimmer(QWidget *child, Opacity opacity, QWidget *parent);
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void setPulse(qreal opacity);
+
     QWidget *m_child;
-    QGraphicsOpacityEffect *m_effect;
+    QGraphicsOpacityEffect *m_effect = nullptr;
+    qreal m_opacity = 0;
     QPointer<QVariantAnimation> m_animation;
 };
 

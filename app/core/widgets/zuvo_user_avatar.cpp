@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegion>
 
 namespace zuvo {
 
@@ -55,9 +54,8 @@ void ZuvoUserAvatar::resizeEvent(QResizeEvent *event)
     if (m_picture) {
         const int r = ring(m_highlighted);
         const QRect square(r, r, qRound(m_size), qRound(m_size));
+        // The picture view cuts itself to the circle, with a smooth edge.
         m_picture->setGeometry(square);
-        // Clipped to the circle.
-        m_picture->setMask(QRegion(QRect(QPoint(0, 0), square.size()), QRegion::Ellipse));
     }
 }
 

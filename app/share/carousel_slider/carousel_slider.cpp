@@ -6,6 +6,7 @@
 
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,7 +28,14 @@ constexpr qreal kMinFlingVelocity = 50; // logical pixels per second
 constexpr qreal kMinFlingDistance = 18;
 constexpr qint64 kVelocityWindowMs = 100;
 
-// Veil and bottom gradient over the cover.
+// The slide's rounded outline: its picture and shade are cut to it with a smooth edge.
+ZuvoImageShape slideShape()
+{
+    return ZuvoImageShape::rounded(kRadius);
+}
+
+// Veil and bottom gradient over the cover, cut to the slide's outline. Drawn once per size: the
+// slide repaints with every frame of its picture's fade.
 class SlideShade : public QWidget
 {
 public:
@@ -36,14 +44,29 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.fillRect(rect(), QColor::fromRgba(0x80000000));
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor::fromRgba(0x00000000));
-        g.setColorAt(0.5, QColor::fromRgba(0x66000000));
-        g.setColorAt(1, QColor::fromRgba(0xCC000000));
-        p.fillRect(rect(), g);
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+        if (m_shade.size() != pixels || m_shade.devicePixelRatio() != ratio) {
+            QImage shade(pixels, QImage::Format_ARGB32_Premultiplied);
+            shade.setDevicePixelRatio(ratio);
+            shade.fill(Qt::transparent);
+            QPainter p(&shade);
+            p.setRenderHint(QPainter::Antialiasing);
+            const QPainterPath outline = slideShape().path(QRectF(rect()));
+            p.fillPath(outline, QColor::fromRgba(0x80000000));
+            QLinearGradient g(0, 0, 0, height());
+            g.setColorAt(0, QColor::fromRgba(0x00000000));
+            g.setColorAt(0.5, QColor::fromRgba(0x66000000));
+            g.setColorAt(1, QColor::fromRgba(0xCC000000));
+            p.fillPath(outline, g);
+            p.end();
+            m_shade = QPixmap::fromImage(std::move(shade));
+        }
+        QPainter(this).drawPixmap(0, 0, m_shade);
     }
+
+private:
+    QPixmap m_shade;
 };
 
 class CarouselSlide : public QWidget
@@ -58,6 +81,7 @@ public:
         c.fit = ZuvoBoxFit::cover;
         c.width = size.width();
         c.decodeWidth = displayDecodeSize(parent, size.width()).width;
+        c.shape = slideShape();
         m_cover = new ZuvoCachedNetworkImage(c, this);
         m_cover->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *shade = new SlideShade(this);
@@ -77,9 +101,6 @@ protected:
         m_cover->setGeometry(rect());
         m_shade->setGeometry(rect());
         m_text->setGeometry(rect().marginsRemoved(m_padding));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
+#include "support/fake_service/landscape_art.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -161,8 +162,13 @@ FakeResponse answerSlider(const FakeRequest &request, const CatalogueFakeState &
     QList<Title> titles = catalogue();
     std::stable_sort(titles.begin(), titles.end(),
         [](const Title &a, const Title &b) { return a.rating > b.rating; });
-    for (int i = 0; i < std::min<int>(size, titles.size()); ++i)
-        list.append(titles.at(i).toJson(lang, request.host()));
+    for (int i = 0; i < std::min<int>(size, titles.size()); ++i) {
+        // A slide shows its title's wide picture.
+        QJsonObject slide = titles.at(i).toJson(lang, request.host());
+        slide["urlCover"] = slide.value("urlCover").toString().replace(
+            QStringLiteral("/images/covers/"), QStringLiteral("/images/banners/"));
+        list.append(slide);
+    }
     return finish(FakeResponse::json(list), state, fault, request);
 }
 
@@ -207,49 +213,19 @@ QByteArray catalogueCover(const QString &id)
     static QHash<QString, QByteArray> drawn;
     if (const auto it = drawn.constFind(id); it != drawn.constEnd())
         return *it;
-    constexpr int w = 145;
-    constexpr int h = 185;
-    const quint32 seed = qHash(id);
-    // Sky of two hues, a sun and two hill lines, all from the title's own seed.
-    const int hue = int(seed % 360);
-    auto channel = [](int hueDeg, int shift, double light) {
-        const double v = 0.5 + 0.5 * std::cos((hueDeg + shift) * M_PI / 180.0);
-        return int(std::clamp(v * 255.0 * light, 0.0, 255.0));
-    };
-    const int sunX = 30 + int(seed / 7 % 85);
-    const int sunY = 40 + int(seed / 11 % 40);
-    const int sunR = 14 + int(seed / 13 % 14);
-    QByteArray rgb(w * h * 3, Qt::Uninitialized);
-    char *p = rgb.data();
-    for (int y = 0; y < h; ++y) {
-        const double t = double(y) / h;
-        const int hill1 = int(h * 0.62 + 12 * std::sin((0 + seed % 50) * 0.1));
-        for (int x = 0; x < w; ++x) {
-            int r = channel(hue, 0, 0.55 + 0.45 * t), g = channel(hue, 120, 0.55 + 0.45 * t),
-                b = channel(hue, 240, 0.55 + 0.45 * t);
-            const int dx = x - sunX, dy = y - sunY;
-            if (dx * dx + dy * dy < sunR * sunR) {
-                r = 255;
-                g = 236;
-                b = 170;
-            }
-            const int ridge1 = hill1 + int(10 * std::sin(x * 0.06 + seed % 17));
-            const int ridge2 = int(h * 0.78 + 8 * std::sin(x * 0.09 + seed % 23));
-            if (y > ridge2) {
-                r = channel(hue, 180, 0.25);
-                g = channel(hue, 300, 0.25);
-                b = channel(hue, 60, 0.25);
-            } else if (y > ridge1) {
-                r = channel(hue, 180, 0.45);
-                g = channel(hue, 300, 0.45);
-                b = channel(hue, 60, 0.45);
-            }
-            *p++ = char(r);
-            *p++ = char(g);
-            *p++ = char(b);
-        }
-    }
-    const QByteArray png = encodePng(w, h, rgb);
+    // The size of the largest card that shows it.
+    const QByteArray png = drawLandscapePng(290, 370, qHash(id));
+    drawn.insert(id, png);
+    return png;
+}
+
+QByteArray catalogueBanner(const QString &id)
+{
+    static QHash<QString, QByteArray> drawn;
+    if (const auto it = drawn.constFind(id); it != drawn.constEnd())
+        return *it;
+    // The home carousel's slide in the default window (1280 wide: 0.92 of it, at most 400 high).
+    const QByteArray png = drawLandscapePng(1178, 400, qHash(id));
     drawn.insert(id, png);
     return png;
 }

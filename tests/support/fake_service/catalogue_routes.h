@@ -124,7 +124,8 @@ const QList<CatalogueTitle> &catalogueTitles();
 FakeResponse answerCatalogueSearch(const FakeRequest &request, const CatalogueFakeState &state);
 
 // GET /api/v1/dashboard/slider, GET /api/v1/search (sort, type, lang, page; or airing_day) and
-// the covers under /images/covers/<id>.png (through the image routes).
+// the pictures under /images/covers/<id>.png and the slider's /images/banners/<id>.png (through
+// the image routes).
 std::shared_ptr<CatalogueFakeState> registerCatalogueRoutes(FakeService &service);
 
 // A title of the sample catalogue as its cards carry it; none for an unknown id.
@@ -132,5 +133,7 @@ std::optional<QJsonObject> catalogueTitle(const QString &id, const QString &lang
 
 // The cover picture of a title: drawn on request, kept once drawn.
 QByteArray catalogueCover(const QString &id);
+// The wide picture of a title that the slider shows: drawn on request, kept once drawn.
+QByteArray catalogueBanner(const QString &id);
 
 } // namespace zuvo::fake

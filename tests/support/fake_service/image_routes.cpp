@@ -56,13 +56,21 @@ QByteArray makePng(int width, int height, quint32 seed)
     return encodePng(width, height, rgb);
 }
 
-QByteArray encodePng(int width, int height, const QByteArray &rgb)
+QByteArray encodePng(int width, int height, const QByteArray &rgb, PngRowFilter filter)
 {
+    const qsizetype stride = qsizetype(width) * 3;
     QByteArray raw;
-    raw.reserve((width * 3 + 1) * height);
+    raw.reserve((stride + 1) * height);
     for (int y = 0; y < height; ++y) {
-        raw.append('\0'); // no filter
-        raw.append(rgb.constData() + qsizetype(y) * width * 3, width * 3);
+        const char *row = rgb.constData() + y * stride;
+        if (filter == PngRowFilter::none) {
+            raw.append('\0');
+            raw.append(row, stride);
+            continue;
+        }
+        raw.append('\1');
+        for (qsizetype i = 0; i < stride; ++i)
+            raw.append(char(quint8(row[i]) - (i >= 3 ? quint8(row[i - 3]) : 0)));
     }
     // qCompress gives a zlib stream behind a 4-byte length prefix.
     const QByteArray zlib = qCompress(raw).mid(4);
@@ -94,9 +102,14 @@ std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service)
             break;
         }
         static const QString covers = QStringLiteral("/images/covers/");
+        static const QString banners = QStringLiteral("/images/banners/");
         if (request.path.startsWith(covers)) {
             const QString id = request.path.mid(covers.size()).section(QLatin1Char('.'), 0, 0);
             return FakeResponse::raw(catalogueCover(id), "image/png");
+        }
+        if (request.path.startsWith(banners)) {
+            const QString id = request.path.mid(banners.size()).section(QLatin1Char('.'), 0, 0);
+            return FakeResponse::raw(catalogueBanner(id), "image/png");
         }
         return FakeResponse::raw(state->png, "image/png");
     });

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -244,42 +245,146 @@ void HomeViewAllTile::mouseReleaseEvent(QMouseEvent *event)
 HomeCardStrip::HomeCardStrip(
     QList<AnimeModel> anime, QString viewAllLabel, std::function<void()> viewAll, QWidget *parent)
     : QWidget(parent)
+    , m_anime(anime.mid(0, homeRowCardLimit))
+    , m_cards(m_anime.size())
+    , m_card(homeCardSize(StyledCVontext(parent ? parent : this)))
 {
-    const QSize card = homeCardSize(StyledCVontext(parent ? parent : this));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidgetResizable(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_row = new QWidget;
     m_row->setAutoFillBackground(false);
-    auto *row = new QHBoxLayout(m_row);
-    row->setContentsMargins(sideInset, 8, sideInset, 8);
-    row->setSpacing(cardGap);
-    const qsizetype shown = std::min<qsizetype>(anime.size(), homeRowCardLimit);
-    for (qsizetype i = 0; i < shown; ++i) {
-        auto *item = new ItemAnime(anime.at(i), true, m_row);
-        item->setFixedSize(card);
-        row->addWidget(item, 0, Qt::AlignVCenter);
-    }
-    if (anime.size() > homeRowCardLimit) {
+    const int slotCount = int(m_anime.size()) + (anime.size() > homeRowCardLimit ? 1 : 0);
+    m_row->resize(2 * sideInset + slotCount * m_card.width() + std::max(0, slotCount - 1) * cardGap,
+        m_card.height() + 16);
+    if (anime.size() > homeRowCardLimit)
         m_tile = new HomeViewAllTile(viewAllLabel, std::move(viewAll), m_row);
-        m_tile->setFixedSize(card);
-        row->addWidget(m_tile, 0, Qt::AlignVCenter);
-    }
-    row->addStretch(1);
     m_scroll->setWidget(m_row);
+    placeSlots();
     layout->addWidget(m_scroll);
     // Room for the cards and the horizontal scroll bar under them.
-    setFixedHeight(card.height() + 16 + m_scroll->horizontalScrollBar()->sizeHint().height());
+    setFixedHeight(m_card.height() + 16 + m_scroll->horizontalScrollBar()->sizeHint().height());
+    m_row->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
 }
 
-int HomeCardStrip::cardCount() const
+QList<ItemAnime *> HomeCardStrip::builtCards() const
 {
-    return int(m_row->findChildren<ItemAnime *>(Qt::FindDirectChildrenOnly).size());
+    QList<ItemAnime *> out;
+    for (const QPointer<ItemAnime> &card : m_cards)
+        if (card)
+            out << card;
+    return out;
+}
+
+QRect HomeCardStrip::slotRect(int index) const
+{
+    return mirrored(m_row,
+        QRect(sideInset + index * (m_card.width() + cardGap), 8, m_card.width(),
+            m_card.height()));
+}
+
+QRect HomeCardStrip::buildWindow()
+{
+    QWidget *view = m_scroll->viewport();
+    if (!isVisible() || view->width() <= 0)
+        return {};
+    // Clip the view by every ancestor up to the scrolling page (whose height is stretched by
+    // buildAhead) or, outside one, the window.
+    QRect visible = view->rect();
+    QPoint offset;
+    for (QWidget *w = view; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        QWidget *parent = w->parentWidget();
+        offset += w->pos();
+        auto *area = parent->parentWidget()
+            ? qobject_cast<QAbstractScrollArea *>(parent->parentWidget())
+            : nullptr;
+        const bool page = area && area->viewport() == parent && area != m_scroll;
+        if (page && m_pageContent != w) {
+            // Followed from here on, in reach or not: its moves may bring the strip into reach.
+            if (m_pageContent)
+                m_pageContent->removeEventFilter(this);
+            m_pageContent = w;
+            w->installEventFilter(this);
+        }
+        const QRect bounds
+            = page ? parent->rect().adjusted(0, -buildAhead, 0, buildAhead) : parent->rect();
+        visible &= bounds.translated(-offset);
+        if (visible.isEmpty())
+            return {};
+        if (page)
+            break;
+    }
+    // A screen to either side: a flick shows built cards rather than empty slots.
+    return visible.translated(-m_row->pos()).adjusted(-view->width(), 0, view->width(), 0);
+}
+
+void HomeCardStrip::updateBuiltCards()
+{
+    const QRect window = buildWindow();
+    if (!isVisible())
+        return;
+    // Cards in view first: their covers are asked for before those of the cards ahead.
+    const QRect inView = window.adjusted(m_scroll->viewport()->width(), 0,
+        -m_scroll->viewport()->width(), 0);
+    QList<int> wanted;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < m_anime.size(); ++i) {
+            const bool near = slotRect(i).intersects(window);
+            const bool seen = slotRect(i).intersects(inView);
+            if (near && seen == (pass == 0))
+                wanted << i;
+        }
+    for (int i = 0; i < m_cards.size(); ++i) {
+        if (m_cards[i] && !wanted.contains(i)) {
+            m_cards[i]->hide();
+            m_cards[i]->deleteLater();
+            m_cards[i] = nullptr;
+        }
+    }
+    for (int i : std::as_const(wanted)) {
+        if (m_cards[i])
+            continue;
+        auto *card = new ItemAnime(m_anime.at(i), true, m_row);
+        card->setFixedSize(m_card);
+        card->move(slotRect(i).topLeft());
+        card->show();
+        m_cards[i] = card;
+    }
+}
+
+void HomeCardStrip::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateBuiltCards();
+    // Layouts may still move the page once more before the first frame.
+    QMetaObject::invokeMethod(this, &HomeCardStrip::updateBuiltCards, Qt::QueuedConnection);
+}
+
+// The row moves as it scrolls, the view resizes with the window and the page's content moves as
+// the page scrolls: each may bring cards into reach or take them out of it.
+bool HomeCardStrip::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_row && type == QEvent::LayoutDirectionChange)
+        placeSlots();
+    else if (type == QEvent::Move || (type == QEvent::Resize && watched != m_row))
+        updateBuiltCards();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HomeCardStrip::placeSlots()
+{
+    if (m_tile)
+        m_tile->setGeometry(slotRect(int(m_anime.size())));
+    for (int i = 0; i < m_cards.size(); ++i)
+        if (m_cards[i])
+            m_cards[i]->move(slotRect(i).topLeft());
 }
 
 // ---------------------------------------------------------------------------------------------

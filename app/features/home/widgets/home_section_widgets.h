@@ -6,6 +6,7 @@
 
 #include <QLinearGradient>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@ class QVBoxLayout;
 
 namespace zuvo {
 
+class ItemAnime;
 class StyledCVontext;
 class ZuvoText;
 
@@ -91,20 +93,44 @@ private:
 };
 
 // A horizontal strip of at most 15 cards, and the view-all tile after them when there are more.
+// Only the cards in view and a screen ahead of it exist: the others are built as they come near
+// and dropped once they leave, so a page of rows costs what it shows.
 class HomeCardStrip : public QWidget
 {
     Q_OBJECT
 public:
+    // How far past the page's visible height a strip builds its cards.
+    static constexpr int buildAhead = 180;
+
     HomeCardStrip(QList<AnimeModel> anime, QString viewAllLabel, std::function<void()> viewAll,
         QWidget *parent = nullptr);
-    int cardCount() const;
+    // The cards the strip shows, built or not.
+    int cardCount() const { return int(m_anime.size()); }
+    // The cards built now, in strip order.
+    QList<ItemAnime *> builtCards() const;
     HomeViewAllTile *viewAllTile() const { return m_tile; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    QRect slotRect(int index) const;
+    void placeSlots();
+    // The part of the row that is in view or a screen to either side of it, in row coordinates;
+    // empty when the strip is off the page's visible height (give or take buildAhead).
+    QRect buildWindow();
+    void updateBuiltCards();
+
+    QList<AnimeModel> m_anime;
+    QList<QPointer<ItemAnime>> m_cards;
+    QSize m_card;
     QScrollArea *m_scroll;
     HomeViewAllTile *m_tile = nullptr;
     QWidget *m_row;
+    // The content of the scrolling page this strip lies in: it moves as the page scrolls.
+    QPointer<QWidget> m_pageContent;
 };
 
 // One catalogue row: header with title and (over 15 cards) a view-all link, then its cards.
