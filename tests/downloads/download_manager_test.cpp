@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 using namespace zuvo;
 using zuvo::test::wait;
@@ -79,6 +80,54 @@ TEST_F(TaskStore, LoadingFillsMissingFieldsAndParksInterruptedTransfers)
     EXPECT_EQ(emitted[0][0].first, "a1");
     EXPECT_EQ(emitted[0][0].second.size(), 2);
     EXPECT_EQ(emitted[0][1].first, "a2");
+}
+
+// The progress a resume manifest claims is taken only when its pieces can lie in the file, and
+// never adds up past the file's size.
+TEST_F(TaskStore, AManifestsProgressIsTakenOnlyFromPiecesThatFitTheFile)
+{
+    constexpr qint64 huge = std::numeric_limits<qint64>::max();
+    struct Case
+    {
+        const char *name;
+        QList<DownloadChunkModel> chunks;
+        std::optional<qint64> received; // none: the manifest is not taken
+    };
+    const Case cases[] = {
+        { "sound", { { 0, 0, 499, 200, 0.4 }, { 1, 500, 999, 300, 0.6 } }, 500 },
+        { "more than its length", { { 0, 0, 499, 600, 1 }, { 1, 500, 999, 0, 0 } }, {} },
+        { "past the end", { { 0, 0, 1499, 10, 0 } }, {} },
+        { "negative", { { 0, 0, 999, -5, 0 } }, {} },
+        { "counts beyond any sum", { { 0, 0, huge - 1, huge, 1 }, { 1, 0, huge - 1, huge, 1 } },
+            {} },
+        { "overlapping and whole", { { 0, 0, 999, 1000, 1 }, { 1, 0, 999, 1000, 1 } }, 1000 },
+    };
+    for (const Case &c : cases) {
+        HiveBoxes::taskDownloadManger().clear();
+        DownloadTaskModel task = taskFor("e1");
+        task.engineVersion = 2;
+        task.status = DownloadStatusEnum::paused;
+        task.totalBytes = 1000;
+        HiveBoxes::taskDownloadManger().put(BoxKey(task.episodeId), QVariant::fromValue(task));
+        DownloadResumeManifest manifest;
+        manifest.taskId = task.episodeId;
+        manifest.totalBytes = 1000;
+        manifest.validationState = QStringLiteral("downloading");
+        manifest.chunks = c.chunks;
+        QDir().mkpath(QFileInfo(task.savePath).absolutePath());
+        wait(DownloadResumeManifestStore().save(task.savePath, manifest));
+
+        DownloadManagerIMPL &m = make();
+        wait(m.loadFromDB());
+        const std::optional<DownloadTaskModel> loaded = m.task("e1");
+        ASSERT_TRUE(loaded) << c.name;
+        if (c.received) {
+            ASSERT_TRUE(loaded->progressModel) << c.name;
+            EXPECT_EQ(loaded->progressModel->receivedBytes, *c.received) << c.name;
+        } else {
+            EXPECT_FALSE(loaded->progressModel) << c.name;
+        }
+    }
 }
 
 TEST_F(TaskStore, AnEmptyBoxLoadsNothingAndEmitsOneEmptyGroup)

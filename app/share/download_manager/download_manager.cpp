@@ -137,11 +137,19 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
                     = co_await m_manifests.load(task.savePath);
                 if (!self)
                     co_return;
-                if (manifest && manifest->taskId == task.episodeId && task.totalBytes
+                // A manifest with a piece that cannot lie in the file is damaged; its counts
+                // are not taken (the transfer checks its pieces again before it resumes).
+                const bool possible = manifest
+                    && std::all_of(manifest->chunks.begin(), manifest->chunks.end(),
+                        [&](const DownloadChunkModel &chunk) {
+                            return isPossiblePiece(chunk, manifest->totalBytes);
+                        });
+                if (possible && manifest->taskId == task.episodeId && task.totalBytes
                     && manifest->totalBytes == *task.totalBytes) {
+                    // Overlapping pieces could still add up past the file: stop at its size.
                     qint64 received = 0;
                     for (const DownloadChunkModel &chunk : manifest->chunks)
-                        received += chunk.receivedBytes;
+                        received += std::min(chunk.receivedBytes, manifest->totalBytes - received);
                     const double total = double(*task.totalBytes);
                     task.progressModel = DownloadProgressModel { .receivedBytes = received,
                         .percent = total > 0 ? std::clamp(double(received) / total, 0.0, 1.0) : 0.0,

@@ -24,12 +24,6 @@ constexpr qint64 kPieceSize = 8388608;
 constexpr qint64 kBlockSize = 1048576;
 constexpr qint64 kQueueCap = 8388608;
 
-bool isPossible(const DownloadChunkModel &piece, qint64 total)
-{
-    return piece.start >= 0 && piece.end < total && piece.end >= piece.start
-        && piece.receivedBytes >= 0 && piece.receivedBytes <= lengthOf(piece);
-}
-
 constexpr qsizetype kSpareBlocks = 4;
 
 // An empty block with room for a whole one.
@@ -132,7 +126,7 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
     transfer->pieces = manifest ? manifest->chunks : v2Pieces(totalBytes);
     bool possible = !transfer->pieces.isEmpty();
     for (const DownloadChunkModel &piece : std::as_const(transfer->pieces))
-        possible = possible && isPossible(piece, totalBytes);
+        possible = possible && isPossiblePiece(piece, totalBytes);
     if (!possible) {
         co_await _resetPartialFiles(*current);
         if (!self)

@@ -34,6 +34,14 @@ inline double fractionOf(qint64 received, qint64 length)
     return length <= 0 ? 1.0 : std::clamp(double(received) / double(length), 0.0, 1.0);
 }
 
+// A piece that lies inside a file of the total size and has received no more than its length;
+// anything else comes from a damaged manifest.
+inline bool isPossiblePiece(const DownloadChunkModel &piece, qint64 total)
+{
+    return piece.start >= 0 && piece.end < total && piece.end >= piece.start
+        && piece.receivedBytes >= 0 && piece.receivedBytes <= lengthOf(piece);
+}
+
 inline qint64 receivedOf(const QList<DownloadChunkModel> &chunks)
 {
     qint64 sum = 0;
