@@ -25,10 +25,10 @@
 #include <QUrlQuery>
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
-#include <cstdio>
 #include <sys/resource.h>
 #include <vector>
 
@@ -87,8 +87,8 @@ public:
         , m_clip(std::move(clip))
         , m_handle(mpv_create())
     {
-        // Nothing a bare player would not need: no scripts, configuration or key bindings (the
-        // built-in scripts alone cost more than the whole player route).
+        // The player's own options: a default handle would also load the built-in scripts, whose
+        // start-up costs more than the whole player route.
         for (const auto &[name, value] : { std::pair { "vo", "libmpv" }, { "config", "no" },
                  { "terminal", "no" }, { "load-scripts", "no" }, { "osc", "no" }, { "ytdl", "no" },
                  { "input-default-bindings", "no" }, { "hwdec", "auto-safe" } })
