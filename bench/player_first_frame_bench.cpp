@@ -16,9 +16,11 @@
 #include "video_view.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
@@ -59,9 +61,11 @@ double pushToFirstFrame(AppRouter *router, const QString &clip)
     clock.start();
     (void)router->push(location);
     double viewMs = -1;
+    QPointer<DesktopVideoPlayer> shown;
     while (clock.elapsed() < 20000) {
         RoutePage *page = router->currentPage();
         auto *player = page ? qobject_cast<DesktopVideoPlayer *>(page->screen()) : nullptr;
+        shown = player;
         auto *view = player ? qobject_cast<VideoView *>(player->videoView()) : nullptr;
         if (view && viewMs < 0)
             viewMs = clock.nsecsElapsed() / 1e6;
@@ -73,6 +77,10 @@ double pushToFirstFrame(AppRouter *router, const QString &clip)
     // Where the time goes: the screen with its engine and view, then the engine to the picture.
     std::fprintf(stderr, "player: view %.1f ms, first frame %.1f ms\n", viewMs, ms);
     router->popBypassingGuard();
+    // The engine goes with the screen: its teardown must not fall into the floor's run.
+    QDeadlineTimer gone(20000);
+    while (shown && !gone.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     QTest::qWait(200);
     return ms;
 }
@@ -94,9 +102,18 @@ public:
                  { "input-default-bindings", "no" }, { "hwdec", "auto-safe" } })
             mpv_set_option_string(m_handle, name, value);
         mpv_initialize(m_handle);
+        // A client reads its events: the queue is drained on the event loop.
+        mpv_set_wakeup_callback(
+            m_handle,
+            [](void *self) {
+                QMetaObject::invokeMethod(static_cast<BareMpvView *>(self),
+                    &BareMpvView::drainEvents, Qt::QueuedConnection);
+            },
+            this);
     }
     ~BareMpvView() override
     {
+        mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
         makeCurrent();
         if (m_context)
             mpv_render_context_free(m_context);
@@ -148,6 +165,10 @@ private:
     {
         QOpenGLContext *context = QOpenGLContext::currentContext();
         return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+    }
+    void drainEvents()
+    {
+        while (mpv_wait_event(m_handle, 0)->event_id != MPV_EVENT_NONE) { }
     }
     void onUpdate()
     {
