@@ -1,12 +1,14 @@
-// Pushing the player route to its first painted video frame, against the mpv command showing one
-// frame of the same file in the same run (run it under Xvfb: both draw with OpenGL). Prints both
-// times, their ratio and both peak resident sizes.
+// Pushing the player route to its first drawn video frame, against a bare libmpv render context
+// in a plain QOpenGLWidget playing the same clip in the same process (run it under Xvfb: both draw
+// with OpenGL). The peak resident size of the player's runs is set against the mpv command
+// showing one frame of the clip.
 #include "bench_report.h"
 #include "core/di/service_locator.h"
 #include "engine/channels.h"
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/bloc/zuvo_player_bloc.h"
 #include "features/player/zuvo_player_entry.h"
+#include "host/process_memory.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
@@ -14,7 +16,11 @@
 #include "video_view.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QTest>
 #include <QUrl>
@@ -22,6 +28,9 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <mpv/render_gl.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -41,7 +50,7 @@ QCoro::Task<QVariant> accept(QString, QVariant)
     co_return QVariant(true);
 }
 
-// One push of the player route to its first rendered frame, in milliseconds.
+// One push of the player route to its first rendered video frame, in milliseconds.
 double pushToFirstFrame(AppRouter *router, const QString &clip)
 {
     QUrlQuery query;
@@ -51,29 +60,156 @@ double pushToFirstFrame(AppRouter *router, const QString &clip)
     QElapsedTimer clock;
     clock.start();
     (void)router->push(location);
+    double viewMs = -1;
+    QPointer<DesktopVideoPlayer> shown;
     while (clock.elapsed() < 20000) {
         RoutePage *page = router->currentPage();
         auto *player = page ? qobject_cast<DesktopVideoPlayer *>(page->screen()) : nullptr;
+        shown = player;
         auto *view = player ? qobject_cast<VideoView *>(player->videoView()) : nullptr;
+        if (view && viewMs < 0)
+            viewMs = clock.nsecsElapsed() / 1e6;
         if (view && view->framesRendered() > 0)
             break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     const double ms = clock.nsecsElapsed() / 1e6;
+    // Where the time goes: the screen with its engine and view, then the engine to the picture.
+    std::fprintf(stderr, "player: view %.1f ms, first frame %.1f ms\n", viewMs, ms);
     router->popBypassingGuard();
+    // The engine goes with the screen: its teardown must not fall into the floor's run.
+    QDeadlineTimer gone(20000);
+    while (shown && !gone.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QTest::qWait(200);
+    return ms;
+}
+
+// The floor: a bare libmpv render context in a plain QOpenGLWidget, made from nothing, loading
+// the clip as soon as its render context exists; done at its first drawn video frame.
+class BareMpvView : public QOpenGLWidget
+{
+public:
+    explicit BareMpvView(QString clip, QWidget *parent)
+        : QOpenGLWidget(parent)
+        , m_clip(std::move(clip))
+        , m_handle(mpv_create())
+    {
+        // The player's own options: a default handle would also load the built-in scripts, whose
+        // start-up costs more than the whole player route.
+        for (const auto &[name, value] : { std::pair { "vo", "libmpv" }, { "config", "no" },
+                 { "terminal", "no" }, { "load-scripts", "no" }, { "osc", "no" }, { "ytdl", "no" },
+                 { "input-default-bindings", "no" }, { "hwdec", "auto-safe" } })
+            mpv_set_option_string(m_handle, name, value);
+        mpv_initialize(m_handle);
+        // A client reads its events: the queue is drained on the event loop.
+        mpv_set_wakeup_callback(
+            m_handle,
+            [](void *self) {
+                QMetaObject::invokeMethod(static_cast<BareMpvView *>(self),
+                    &BareMpvView::drainEvents, Qt::QueuedConnection);
+            },
+            this);
+    }
+    ~BareMpvView() override
+    {
+        mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
+        makeCurrent();
+        if (m_context)
+            mpv_render_context_free(m_context);
+        doneCurrent();
+        mpv_terminate_destroy(m_handle);
+    }
+    bool drewFrame() const { return m_drewFrame; }
+    double loadfileMs = -1;
+    QElapsedTimer clock;
+
+protected:
+    void initializeGL() override
+    {
+        mpv_opengl_init_params init { &bareProcAddress, nullptr };
+        mpv_render_param params[] = { { MPV_RENDER_PARAM_API_TYPE,
+                                          const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL) },
+            { MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+        if (mpv_render_context_create(&m_context, m_handle, params) < 0) {
+            m_context = nullptr;
+            return;
+        }
+        mpv_render_context_set_update_callback(
+            m_context,
+            [](void *self) {
+                QMetaObject::invokeMethod(static_cast<BareMpvView *>(self),
+                    &BareMpvView::onUpdate, Qt::QueuedConnection);
+            },
+            this);
+        const QByteArray path = m_clip.toUtf8();
+        const char *command[] = { "loadfile", path.constData(), nullptr };
+        loadfileMs = clock.nsecsElapsed() / 1e6;
+        mpv_command(m_handle, command);
+    }
+    void paintGL() override
+    {
+        if (!m_context)
+            return;
+        mpv_opengl_fbo fbo { int(defaultFramebufferObject()), int(width() * devicePixelRatioF()),
+            int(height() * devicePixelRatioF()), 0 };
+        int flip = 1;
+        mpv_render_param params[] = { { MPV_RENDER_PARAM_OPENGL_FBO, &fbo },
+            { MPV_RENDER_PARAM_FLIP_Y, &flip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+        mpv_render_context_render(m_context, params);
+        m_drewFrame = m_drewFrame || std::exchange(m_framePending, false);
+    }
+
+private:
+    static void *bareProcAddress(void *, const char *name)
+    {
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
+    }
+    void drainEvents()
+    {
+        while (mpv_wait_event(m_handle, 0)->event_id != MPV_EVENT_NONE) { }
+    }
+    void onUpdate()
+    {
+        if (m_context && (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME)) {
+            m_framePending = true;
+            update();
+        }
+    }
+
+    QString m_clip;
+    mpv_handle *m_handle;
+    mpv_render_context *m_context = nullptr;
+    bool m_framePending = false;
+    bool m_drewFrame = false;
+};
+
+double bareFirstFrame(QWidget *window, const QString &clip)
+{
+    QElapsedTimer clock;
+    clock.start();
+    double ms = -1;
+    {
+        BareMpvView view(clip, window);
+        view.clock = clock;
+        view.setGeometry(window->rect());
+        view.show();
+        while (clock.elapsed() < 20000 && !view.drewFrame())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (view.drewFrame())
+            ms = clock.nsecsElapsed() / 1e6;
+        std::fprintf(stderr, "bare: loadfile %.1f ms, first frame %.1f ms\n", view.loadfileMs, ms);
+    }
     QTest::qWait(200);
     return ms;
 }
 
 // mpv's own peak resident size, as GNU time reports it (a fork's inherited pages would count
-// in getrusage's figure for children).
-double g_mpvPeakMiB = 0;
-
-double mpvFirstFrame(const QString &clip)
+// in getrusage's figure for children): the memory figure's floor.
+double mpvPeakMiB(const QString &clip)
 {
     QProcess mpv;
-    QElapsedTimer clock;
-    clock.start();
     // No sound device here: mpv would end with an error for the failed audio output.
     mpv.start(QStringLiteral("/usr/bin/time"),
         { QStringLiteral("-f"), QStringLiteral("peak %M"), QStringLiteral("mpv"),
@@ -83,11 +219,10 @@ double mpvFirstFrame(const QString &clip)
         std::fprintf(stderr, "mpv failed: %s\n", mpv.readAllStandardError().constData());
         return -1;
     }
-    const double ms = clock.nsecsElapsed() / 1e6;
     const QList<QByteArray> lines = mpv.readAllStandardError().trimmed().split('\n');
-    if (!lines.isEmpty() && lines.last().startsWith("peak "))
-        g_mpvPeakMiB = std::max(g_mpvPeakMiB, lines.last().mid(5).toDouble() / 1024.0);
-    return ms;
+    if (lines.isEmpty() || !lines.last().startsWith("peak "))
+        return -1;
+    return lines.last().mid(5).toDouble() / 1024.0;
 }
 
 double ownPeakMiB()
@@ -101,9 +236,13 @@ double ownPeakMiB()
 
 int main(int argc, char **argv)
 {
+    // The process stands in for the host: its allocator set up the same way.
+    limitMallocArenas();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+    // Loading a file varies by hundreds of milliseconds on a busy machine: enough runs for a
+    // steady median.
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
     const QString clip = QStringLiteral(ZUVO_BENCH_CLIP);
 
     sl().registerFactory<ZuvoPlayerBloc>([] { return std::make_shared<ZuvoPlayerBloc>(nullptr); });
@@ -122,19 +261,28 @@ int main(int argc, char **argv)
     (void)router->push(QStringLiteral("/mainWrapper/settings"));
     QTest::qWait(100);
 
+    // The player's peak memory first (six pushes, one the warm-up), before the bare floor shares
+    // the process.
+    for (int i = 0; i < 6; ++i)
+        pushToFirstFrame(router, clip);
+    const double peakMiB = ownPeakMiB();
+    std::vector<double> mpvPeaks;
+    for (int i = 0; i < 3; ++i)
+        mpvPeaks.push_back(mpvPeakMiB(clip));
+
     // Once each to warm the caches, then measured turn about.
-    pushToFirstFrame(router, clip);
-    mpvFirstFrame(clip);
+    bareFirstFrame(&window, clip);
     std::vector<double> ours, floor;
     for (int i = 0; i < runs; ++i) {
         ours.push_back(pushToFirstFrame(router, clip));
-        floor.push_back(mpvFirstFrame(clip));
+        floor.push_back(bareFirstFrame(&window, clip));
     }
     const double zuvo = bench::median(ours);
-    const double mpv = bench::median(floor);
-    if (zuvo <= 0 || mpv <= 0)
+    const double bare = bench::median(floor);
+    const double mpvPeak = bench::median(mpvPeaks);
+    if (zuvo <= 0 || bare <= 0 || mpvPeak <= 0)
         return 1;
-    zuvo::bench::report("player_first_frame", zuvo, mpv, "ms");
-    zuvo::bench::report("player_peak_memory", ownPeakMiB(), g_mpvPeakMiB, "MiB");
+    zuvo::bench::report("player_first_frame", zuvo, bare, "ms");
+    zuvo::bench::report("player_peak_memory", peakMiB, mpvPeak, "MiB");
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "host/arguments.h"
 #include "host/engine_window.h"
 #include "host/first_frame_report.h"
+#include "host/process_memory.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -42,6 +43,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    limitMallocArenas();
 #ifdef _WIN32
     win::prepareConsole();
     win::initialiseComApartment();

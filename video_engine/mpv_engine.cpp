@@ -7,6 +7,9 @@
 #include <cmath>
 #include <mpv/client.h>
 #include <stdexcept>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace zuvo {
 
@@ -325,6 +328,10 @@ void MpvEngine::releaseHandle()
     const char *args[] = { "stop", nullptr };
     mpv_command_async(m_handle, 0, args);
     mpv_terminate_destroy(std::exchange(m_handle, nullptr));
+#ifdef __GLIBC__
+    // The engine's buffers go back to the system with it, not at the next allocation's whim.
+    malloc_trim(0);
+#endif
     m_renderReady = false;
     const auto pending = std::exchange(m_replies, {});
     for (const auto &reply : pending)

@@ -100,7 +100,9 @@ void GlVideoView::paintGL()
     mpv_render_context_render(m_context, params);
     if (intermediate)
         m_matrixPass->draw(context()->functions(), defaultFramebufferObject(), size, *m_matrix);
-    ++m_frames;
+    // Exposures and resizes repaint too: only a paint that drew the reported frame counts.
+    if (std::exchange(m_framePending, false))
+        ++m_frames;
 }
 
 void GlVideoView::setColorMatrix(std::optional<ColorMatrix> matrix)
@@ -113,8 +115,10 @@ void GlVideoView::setColorMatrix(std::optional<ColorMatrix> matrix)
 
 void GlVideoView::requestFrame()
 {
-    if (m_context && (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME))
+    if (m_context && (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME)) {
+        m_framePending = true;
         update();
+    }
 }
 
 void GlVideoView::releaseRenderContext()
@@ -126,6 +130,7 @@ void GlVideoView::releaseRenderContext()
     // Freed with its own GL context current, as the render API requires.
     makeCurrent();
     mpv_render_context_free(std::exchange(m_context, nullptr));
+    m_framePending = false;
     m_matrixPass.reset();
     doneCurrent();
 }

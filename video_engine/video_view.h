@@ -23,6 +23,7 @@ public:
     ~GlVideoView() override;
 
     void releaseRenderContext();
+    // Video frames drawn: paints the engine asked for with a new frame, not every paint.
     int framesRendered() const { return m_frames; }
     // Draws through the matrix from the next frame on; none: straight.
     void setColorMatrix(std::optional<ColorMatrix> matrix);
@@ -41,6 +42,8 @@ private:
     QPointer<MpvEngine> m_engine;
     mpv_render_context *m_context = nullptr;
     bool m_failRenderContext;
+    // The engine reported a new frame that no paint has drawn yet.
+    bool m_framePending = false;
     int m_frames = 0;
     std::optional<ColorMatrix> m_matrix;
     std::unique_ptr<GlColorMatrixPass> m_matrixPass;

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QOpenGLWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -184,6 +185,41 @@ TEST_F(MpvEngineTest, ViewsPaintTheClipToItsEnd)
         test::wait(engine.dispose());
         delete view;
     }
+}
+
+// Paints of the view without a new picture (its first, empty one; exposures) are no frames: a
+// frame counts once the engine reported it and a paint drew it.
+TEST_F(MpvEngineTest, OnlyDrawnVideoFramesCount)
+{
+    MpvEngine engine;
+    VideoView view(&engine, VideoView::Output::automatic);
+    view.resize(320, 180);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto *gl = view.findChild<QOpenGLWidget *>();
+    ASSERT_NE(gl, nullptr);
+    class PaintCount : public QObject
+    {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    gl->installEventFilter(&count);
+    ASSERT_TRUE(waitUntil([&] {
+        gl->update();
+        return count.paints >= 3;
+    }));
+    EXPECT_EQ(view.framesRendered(), 0);
+
+    test::wait(engine.open(item(QStringLiteral("m1"), QStringLiteral("/media/e1.mp4"), 146s)));
+    ASSERT_TRUE(waitUntil([&] { return view.framesRendered() > 0; }));
+    EXPECT_TRUE(nonUniform(view.currentFrame()));
+    gl->removeEventFilter(&count);
+    test::wait(engine.dispose());
 }
 
 // The player's state on the real engine: a start beyond the end and the end of the episode.
