@@ -1,5 +1,6 @@
 // The player's bars under the pointer: the seek and volume bars go where they are pressed and
-// follow a drag, and the chrome rebuilt under a resting pointer still hides when it leaves.
+// follow a drag, a hidden chrome comes back only for the pointer over its bars, and the chrome
+// rebuilt under a resting pointer still hides when it leaves.
 #include "player/shown_player.h"
 
 #include <QLabel>
@@ -130,6 +131,45 @@ TEST_F(PlayerPointerTest, ABarMapsThePressedPointInBothDirections)
         EXPECT_LE(std::abs(bar->handle().center().x() - pressed.x()), 2)
             << c.direction << " " << c.pressedAt;
     }
+}
+
+TEST_F(PlayerPointerTest, AHiddenChromeComesBackForThePointerOverItsBarsOnly)
+{
+    show({});
+    play(true);
+    QWidget *page = m_player->page();
+    moveTo(page);
+    advance(ms(DesktopVideoPlayerState::kHideMs));
+    ASSERT_FALSE(state().controlsVisible());
+
+    // Moves and a click over the middle belong to the video: the click takes the keys only.
+    for (const QPoint at : { page->rect().center(), QPoint(page->width() / 3, page->height() / 3),
+             QPoint(page->width() - 40, page->height() / 2) })
+        moveTo(page, at);
+    click(page);
+    EXPECT_FALSE(state().controlsVisible());
+    EXPECT_EQ(QApplication::focusWidget(), m_player.get());
+
+    // Onto the deck: shown; left resting there it hides, and the next move over it shows it.
+    QWidget *deck = chrome()->deck();
+    moveTo(deck, QPoint(deck->width() / 2, 4));
+    EXPECT_TRUE(state().controlsVisible());
+    advance(ms(DesktopVideoPlayerState::kHideMs));
+    ASSERT_FALSE(state().controlsVisible());
+    moveTo(deck, QPoint(deck->width() / 2 + 30, 4));
+    EXPECT_TRUE(state().controlsVisible());
+
+    // The same for the title bar, reached from the video.
+    moveTo(page);
+    advance(ms(DesktopVideoPlayerState::kChromeExitGraceMs));
+    ASSERT_FALSE(state().controlsVisible());
+    QWidget *titleBar = chrome()->titleBar();
+    moveTo(titleBar, QPoint(titleBar->width() / 2, titleBar->height() - 4));
+    EXPECT_TRUE(state().controlsVisible());
+    advance(ms(DesktopVideoPlayerState::kHideMs));
+    ASSERT_FALSE(state().controlsVisible());
+    moveTo(titleBar, QPoint(titleBar->width() / 2 + 30, titleBar->height() - 4));
+    EXPECT_TRUE(state().controlsVisible());
 }
 
 TEST_F(PlayerPointerTest, AChromeRebuiltUnderTheRestingPointerHidesWhenThePointerLeaves)
