@@ -6,6 +6,7 @@
 #include "core/widgets/anime_episode_countdown_banner.h"
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_icon_button.h"
@@ -23,6 +24,7 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "support/picture_edges.h"
 #include "style/theme_controller.h"
 #include "support/counting_haptic.h"
 #include "support/fake_service/search_routes.h"
@@ -294,6 +296,24 @@ TEST_F(AnimeDetailPage, DeviationBannerMovesTheHeroContentDown)
     EXPECT_EQ(delayed->deviationBanner()->statusText(), QStringLiteral("Delayed"));
     EXPECT_FALSE(delayed->deviationBanner()->noteText().isEmpty());
     EXPECT_EQ(delayed->hero()->posterGeometry().top(), plainTop + 52);
+}
+
+TEST_F(AnimeDetailPage, ThePosterHasSmoothRoundedCorners)
+{
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a2"), false);
+    auto *poster = screen->hero()->findChild<ZuvoCachedNetworkImage *>(QStringLiteral("heroPoster"));
+    ASSERT_TRUE(poster);
+    ASSERT_TRUE(waitFor([&] {
+        return poster->phase() == ZuvoCachedNetworkImage::Phase::loaded
+            && !poster->isShowingPlaceholder();
+    }));
+    const int radius = int(animeDetailHeroPosterRadius);
+    for (Qt::Corner corner : { Qt::TopLeftCorner, Qt::BottomRightCorner }) {
+        const CornerLook look = cornerOf(poster, radius, corner);
+        EXPECT_EQ(look.cornerAlpha, 0) << corner;
+        EXPECT_EQ(look.centreAlpha, 255) << corner;
+        EXPECT_GE(look.partial, radius / 2) << corner;
+    }
 }
 
 TEST_F(AnimeDetailPage, APlaceholderThatDoesNotScrollAndWhoseBackArrowPops)

@@ -8,6 +8,7 @@
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_user_avatar.h"
 #include "share/carousel_slider/carousel_slider.h"
+#include "support/picture_edges.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 
 using namespace zuvo;
 using zuvo::test::CatalogueEnvironment;
+using zuvo::test::CornerLook;
+using zuvo::test::cornerOf;
 using zuvo::test::waitUntil;
 using Mirror = zuvo::fake::ImageFakeState::Mirror;
 
@@ -310,32 +313,6 @@ TEST_F(CachedImageTest, TheAvatarLoadsItsPictureThroughTheCachedImage)
     EXPECT_EQ(picture->config().decodeWidth, cachePx(&avatar, 40));
     ASSERT_TRUE(waitUntil([&] { return settled(*picture); }));
     EXPECT_EQ(picture->phase(), ZuvoCachedNetworkImage::Phase::loaded);
-}
-
-// The corner of a painted picture: how opaque its outermost pixel and its centre are, and how
-// many pixels of the corner's square lie between clear and opaque (a hard cut has none).
-struct CornerLook
-{
-    int cornerAlpha = -1;
-    int centreAlpha = -1;
-    int partial = 0;
-};
-
-CornerLook cornerOf(QWidget *picture, int radius)
-{
-    // Rendered as it shows on the page: without a background of its own, with its mask.
-    QImage image(picture->size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    picture->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    CornerLook look;
-    look.cornerAlpha = qAlpha(image.pixel(0, 0));
-    look.centreAlpha = qAlpha(image.pixel(image.width() / 2, image.height() / 2));
-    for (int y = 0; y < radius; ++y)
-        for (int x = 0; x < radius; ++x) {
-            const int alpha = qAlpha(image.pixel(x, y));
-            look.partial += alpha > 0 && alpha < 255 ? 1 : 0;
-        }
-    return look;
 }
 
 TEST_F(CachedImageTest, CoversSlidesAndAvatarsHaveSmoothRoundedEdges)

@@ -1,5 +1,8 @@
 #include "core/widgets/zuvo_app_bar.h"
+#include "core/network/service_origin.h"
+#include "core/widgets/image_file_cache.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "features/download/local/download_local_anime_detail_screen.h"
@@ -8,6 +11,9 @@
 #include "features/download/widgets/download_episode_item.h"
 #include "offline_library/offline_library_fixture.h"
 #include "routers/route_page.h"
+#include "support/fake_service/fake_service.h"
+#include "support/fake_service/image_routes.h"
+#include "support/picture_edges.h"
 
 #include <QMenu>
 #include <QTest>
@@ -100,6 +106,61 @@ TEST_F(OfflineLibraryScreens, LibraryShowsStoredAnimeInTheStoredOrderAndFollowsT
     wait(manager->updateTask(task("a4", 1, 1, Status::pending, 30), true));
     ASSERT_TRUE(QTest::qWaitFor([again] { return again->shownAnimeIds().size() == 3; }, 30000));
     EXPECT_EQ(again->shownAnimeIds(), QStringList({ "a4", "a2", "a1" }));
+}
+
+TEST_F(OfflineLibraryScreens, ACardsCoverFollowsItsRoundedCornersSmoothly)
+{
+    // The covers come from a loopback image service.
+    fake::FakeService service;
+    ASSERT_TRUE(service.start());
+    fake::registerImageRoutes(service);
+    setServiceOriginOverride(service.origin());
+    QTemporaryDir pictures;
+    ImageCacheConfig cache;
+    cache.indexPath = pictures.filePath(QStringLiteral("index.json"));
+    cache.filesDirectory = pictures.filePath(QStringLiteral("files"));
+    ImageFileCache::resetShared(cache);
+    ZuvoCachedNetworkImage::clearMemoryCache();
+    seed({ task("a1", 1, 1, Status::completed, 0) });
+    HiveBoxes::animeDetailDl().put(QStringLiteral("a1"),
+        QVariant::fromValue(AnimeDetailDlModel { .id = QStringLiteral("a1"),
+            .name = QStringLiteral("Alpha"),
+            .nameFA = QStringLiteral("آلفا"),
+            .cover = QStringLiteral("https://m1.example/images/covers/a1.png") }));
+    load();
+    // The cover sits at the start of the card: left in English, right in Persian.
+    const struct
+    {
+        const char *language;
+        Qt::Corner corner;
+    } cases[] = { { "en", Qt::TopLeftCorner }, { "fa", Qt::TopRightCorner } };
+    for (const auto &c : cases) {
+        auto *screen = new DownloadLocalScreen(manager, false);
+        show(screen, QString::fromLatin1(c.language));
+        // The list may be rebuilt while the manager settles: the card is looked up each time.
+        QWidget *card = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                card = screen->findChild<QWidget *>(QStringLiteral("downloadLocalCard"));
+                auto *cover = card ? card->findChild<ZuvoCachedNetworkImage *>() : nullptr;
+                return cover && cover->phase() == ZuvoCachedNetworkImage::Phase::loaded
+                    && !cover->isShowingPlaceholder();
+            },
+            30000))
+            << c.language;
+        // The cover meets the card's edge, so its rounded corners are the card's.
+        auto *cover = card->findChild<ZuvoCachedNetworkImage *>();
+        const int coverLeft = cover->mapTo(card, QPoint(0, 0)).x();
+        EXPECT_EQ(coverLeft, c.corner == Qt::TopLeftCorner ? 0 : card->width() - cover->width())
+            << c.language;
+        const CornerLook look = cornerOf(card, 16, c.corner);
+        EXPECT_EQ(look.cornerAlpha, 0) << c.language;
+        EXPECT_EQ(look.centreAlpha, 255) << c.language;
+        EXPECT_GE(look.partial, 8) << c.language;
+    }
+    host.reset();
+    ImageFileCache::resetShared();
+    setServiceOriginOverride(std::nullopt);
 }
 
 TEST_F(OfflineLibraryScreens, AFailingStoreKeepsTheMode)

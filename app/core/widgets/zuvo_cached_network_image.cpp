@@ -219,6 +219,38 @@ QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
 
 } // namespace
 
+namespace {
+
+// The box with only the named corners rounded (radius already clamped to the box).
+QPainterPath roundedCornersPath(const QRectF &box, qreal r, bool topLeft, bool topRight,
+    bool bottomRight, bool bottomLeft)
+{
+    QPainterPath path;
+    const qreal d = 2 * r;
+    if (topLeft) {
+        path.moveTo(box.left(), box.top() + r);
+        path.arcTo(QRectF(box.left(), box.top(), d, d), 180, -90);
+    } else {
+        path.moveTo(box.topLeft());
+    }
+    if (topRight)
+        path.arcTo(QRectF(box.right() - d, box.top(), d, d), 90, -90);
+    else
+        path.lineTo(box.topRight());
+    if (bottomRight)
+        path.arcTo(QRectF(box.right() - d, box.bottom() - d, d, d), 0, -90);
+    else
+        path.lineTo(box.bottomRight());
+    if (bottomLeft)
+        path.arcTo(QRectF(box.left(), box.bottom() - d, d, d), 270, -90);
+    else
+        path.lineTo(box.bottomLeft());
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
 QPainterPath ZuvoImageShape::path(const QRectF &box) const
 {
     QPainterPath path;
@@ -231,14 +263,11 @@ QPainterPath ZuvoImageShape::path(const QRectF &box) const
         path.addRoundedRect(box, r, r);
         break;
     case Kind::roundedTop:
-        path.moveTo(box.bottomLeft());
-        path.lineTo(box.left(), box.top() + r);
-        path.arcTo(QRectF(box.left(), box.top(), 2 * r, 2 * r), 180, -90);
-        path.lineTo(box.right() - r, box.top());
-        path.arcTo(QRectF(box.right() - 2 * r, box.top(), 2 * r, 2 * r), 90, -90);
-        path.lineTo(box.bottomRight());
-        path.closeSubpath();
-        break;
+        return roundedCornersPath(box, r, true, true, false, false);
+    case Kind::roundedLeft:
+        return roundedCornersPath(box, r, true, false, false, true);
+    case Kind::roundedRight:
+        return roundedCornersPath(box, r, false, true, true, false);
     case Kind::circle:
         path.addEllipse(box);
         break;

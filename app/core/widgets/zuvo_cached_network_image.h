@@ -23,16 +23,19 @@ namespace zuvo {
 enum class ZuvoBoxFit { fill, contain, cover };
 enum class ZuvoFilterQuality { none, low, medium, high };
 
-// How the picture's box is cut: square, with rounded corners (all four or the top two) or to a
-// circle. The edge is antialiased at every device-pixel ratio, the placeholder's too.
+// How the picture's box is cut: square, with rounded corners (all four, or the two of one side)
+// or to a circle. The edge is antialiased at every device-pixel ratio, the placeholder's too.
 struct ZuvoImageShape
 {
-    enum class Kind { rectangle, rounded, roundedTop, circle };
+    enum class Kind { rectangle, rounded, roundedTop, roundedLeft, roundedRight, circle };
     Kind kind = Kind::rectangle;
     qreal radius = 0;
 
     static ZuvoImageShape rounded(qreal radius) { return { Kind::rounded, radius }; }
     static ZuvoImageShape roundedTop(qreal radius) { return { Kind::roundedTop, radius }; }
+    // A picture at one end of a rounded card: the card's two corners on that side.
+    static ZuvoImageShape roundedLeft(qreal radius) { return { Kind::roundedLeft, radius }; }
+    static ZuvoImageShape roundedRight(qreal radius) { return { Kind::roundedRight, radius }; }
     static ZuvoImageShape circle() { return { Kind::circle, 0 }; }
     bool cutsCorners() const { return kind != Kind::rectangle; }
     QPainterPath path(const QRectF &box) const;

@@ -79,28 +79,6 @@ private:
     qreal m_topInset;
 };
 
-class RoundedClip : public QWidget
-{
-public:
-    RoundedClip(qreal radius, QWidget *parent)
-        : QWidget(parent)
-        , m_radius(radius)
-    { }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        QPainterPath path;
-        path.addRoundedRect(rect(), m_radius, m_radius);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
-        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            child->setGeometry(rect());
-    }
-
-private:
-    qreal m_radius;
-};
-
 ZuvoText *heroText(
     const QString &text, int desktopSize, int size, int weight, QColor color, QWidget *parent)
 {
@@ -326,12 +304,13 @@ AnimeDetailHero::AnimeDetailHero(
     shadow->setOffset(0, 8);
     shadow->setColor(QColor(0, 0, 0, 110));
     m_posterFrame->setGraphicsEffect(shadow);
-    auto *clip = new RoundedClip(animeDetailHeroPosterRadius, m_posterFrame);
     new QVBoxLayout(m_posterFrame);
     m_posterFrame->layout()->setContentsMargins(0, 0, 0, 0);
-    m_posterFrame->layout()->addWidget(clip);
     image.imageUrl = m_record.coverImage;
-    m_poster = new ZuvoCachedNetworkImage(image, clip);
+    image.shape = ZuvoImageShape::rounded(animeDetailHeroPosterRadius);
+    m_poster = new ZuvoCachedNetworkImage(image, m_posterFrame);
+    m_poster->setObjectName(QStringLiteral("heroPoster"));
+    m_posterFrame->layout()->addWidget(m_poster);
 
     m_meta = new QWidget(this);
     m_meta->setObjectName(QStringLiteral("heroMeta"));

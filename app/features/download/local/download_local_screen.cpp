@@ -79,7 +79,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(kLibraryCardHeight);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 12, 0);
+        // Margins do not mirror with the row: the cover meets the card's edge on either side.
+        row->setContentsMargins(persian ? 12 : 0, 0, persian ? 0 : 12, 0);
         row->setSpacing(12);
         auto *coverBox = new QWidget(this);
         coverBox->setFixedSize(kLibraryCoverWidth, kLibraryCardHeight);
@@ -87,6 +88,9 @@ public:
         cover.imageUrl = detail.cover;
         cover.fit = ZuvoBoxFit::cover;
         cover.width = kLibraryCoverWidth;
+        // The cover's outer corners follow the card's.
+        cover.shape = persian ? ZuvoImageShape::roundedRight(kLibraryCardRadius)
+                              : ZuvoImageShape::roundedLeft(kLibraryCardRadius);
         auto *image = new ZuvoCachedNetworkImage(cover, coverBox);
         image->setGeometry(0, 0, kLibraryCoverWidth, kLibraryCardHeight);
         auto *badge = new LibraryCountBadge(count, coverBox);
@@ -129,14 +133,6 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), kLibraryCardRadius, kLibraryCardRadius);
         painter.fillPath(shape, c.colors().surface());
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        // The cover's corners follow the card's.
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), kLibraryCardRadius, kLibraryCardRadius);
-        setMask(QRegion(shape.toFillPolygon().toPolygon()));
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
