@@ -57,6 +57,13 @@ MyApp::MyApp(Box &language, Box &themeMode, QWidget *parent)
     // Both settings boxes feed one rebuild.
     connect(&m_languageBox, &Box::changed, this, &MyApp::rebuild);
     connect(&m_themeBox, &Box::changed, this, &MyApp::rebuild);
+    // A container above the root (the engine's view, a host's holder) can end up with the focus
+    // when a control inside lets it go, at any time after a rebuild; Escape is handled here, so
+    // the keyboard comes back.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && now != this && now->isAncestorOf(this) && isVisible())
+            QTimer::singleShot(0, this, &MyApp::takeFocusIfLost);
+    });
     rebuild();
 }
 
