@@ -190,7 +190,6 @@ private:
     QColor m_color;
 };
 
-
 class ImageErrorIcon : public QWidget
 {
 protected:
@@ -216,10 +215,6 @@ QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
     return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
         size.width(), size.height());
 }
-
-} // namespace
-
-namespace {
 
 // The box with only the named corners rounded (radius already clamped to the box).
 QPainterPath roundedCornersPath(const QRectF &box, qreal r, bool topLeft, bool topRight,

@@ -12,12 +12,12 @@
 #include "style/app_insets.h"
 #include "style/app_text_style.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QAbstractScrollArea>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
