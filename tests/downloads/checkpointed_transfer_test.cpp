@@ -93,12 +93,13 @@ TEST_F(CheckpointedTransfers, ThreeWorkersEndByteExactThroughBrokenRanges)
         files->planFaults(path, QList<fake::RangeFaultStep> { {}, {} } + c.faults);
         threeWorkers(id, path);
         const DownloadTaskModel done = runToEnd(id);
-        QStringList first = rangesAsked(path).mid(0, 3);
-        first.sort();
-        EXPECT_EQ(first,
-            (QStringList { "bytes=0-8388607", "bytes=16777216-17825791",
-                "bytes=8388608-16777215" }))
-            << c.name << ": one worker per piece";
+        // A worker whose range drops may ask again before the last piece is first asked for,
+        // so only that every piece was asked whole from its start is certain.
+        const QStringList asked = rangesAsked(path);
+        for (const char *piece :
+            { "bytes=0-8388607", "bytes=8388608-16777215", "bytes=16777216-17825791" })
+            EXPECT_TRUE(asked.contains(QLatin1String(piece)))
+                << c.name << ": " << piece << " in " << asked.join(' ').toStdString();
         EXPECT_EQ(done.status, DownloadStatusEnum::completed) << c.name;
         EXPECT_EQ(done.validationState, "validated") << c.name;
         EXPECT_EQ(done.artifactSha256, sha256Of(whole)) << c.name;
