@@ -130,20 +130,27 @@ int main(int argc, char **argv)
         std::make_shared<HomeDatasourceIMPL>(client, cache, std::make_shared<NoSession>()));
     auto bloc = std::make_shared<HomeBloc>(repository);
 
+    // The shell: a window already on screen, which the tab is then made in.
     QWidget root;
     root.resize(1280, 900);
     auto *layout = new QVBoxLayout(&root);
     layout->setContentsMargins(0, 0, 0, 0);
     ThemeController::install(&root)->set(true, QStringLiteral("en"));
-    auto *home = new HomeScreen(bloc, nullptr);
-    layout->addWidget(home);
+    root.show();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
     QElapsedTimer clock;
     clock.start();
-    root.show();
+    auto *home = new HomeScreen(bloc, nullptr);
+    layout->addWidget(home);
+    home->show();
     while (!painted(home) && clock.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    root.grab();
+    // The frame: what the last turn changed, painted into the window.
+    root.repaint();
     const double paintMs = clock.nsecsElapsed() / 1e6;
     if (!painted(home)) {
         std::fprintf(stderr, "the home tab did not finish painting within 30 s\n");

@@ -2,8 +2,8 @@
 #include "catalogue_support.h"
 
 #include "core/model/cover_host.h"
-#include "core/widgets/item_anime.h"
 #include "core/widgets/image_file_cache.h"
+#include "core/widgets/item_anime.h"
 #include "core/widgets/stale_cached_image.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_user_avatar.h"
@@ -138,6 +138,55 @@ TEST_F(CachedImageTest, UndecodableDataMovesOnAndIsNotKept)
     EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::loaded);
     EXPECT_EQ(w->hostIndex(), 1);
     EXPECT_EQ(env().images->hits.value("m2"), 1);
+}
+
+TEST_F(CachedImageTest, APictureAtTheSizeItIsDrawnKeepsItsPixels)
+{
+    // Black and white rows: any resampling on the way to the frame shows as grey.
+    auto stripes = [](int width, int height) {
+        QByteArray rgb;
+        for (int y = 0; y < height; ++y)
+            rgb += QByteArray(width * 3, y % 2 ? char(255) : char(0));
+        return fake::encodePng(width, height, rgb);
+    };
+    struct Case
+    {
+        const char *name;
+        QSize picture;
+        std::optional<int> decodeWidth;
+        ZuvoImageShape shape;
+        int keptWidth;
+    };
+    // A 60 x 80 box; the cover fit leaves the odd row half in and half out.
+    const Case cases[] = {
+        { "cut to rounded corners", QSize(60, 81), std::nullopt, ZuvoImageShape::rounded(8), 60 },
+        { "a little wider than asked", QSize(60, 81), 58, ZuvoImageShape(), 60 },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        env().images->png = stripes(c.picture.width(), c.picture.height());
+        ZuvoCachedNetworkImageConfig config;
+        config.imageUrl = QStringLiteral("https://m1.zuvo.example/images/stripes%1.png").arg(++n);
+        config.decodeWidth = c.decodeWidth;
+        config.shape = c.shape;
+        ZuvoCachedNetworkImage w(config);
+        w.resize(60, 80);
+        w.show();
+        ASSERT_TRUE(waitUntil([&] { return settled(w); })) << c.name;
+        ASSERT_EQ(w.phase(), ZuvoCachedNetworkImage::Phase::loaded) << c.name;
+        EXPECT_EQ(w.image().width(), c.keptWidth) << c.name;
+        w.repaint();
+        const QImage frame = w.frame().toImage();
+        ASSERT_EQ(frame.size(), QSize(60, 80)) << c.name;
+        int grey = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                // The antialiased corners are partly transparent; the rest is the picture.
+                const QRgb pixel = frame.pixel(x, y);
+                grey += qAlpha(pixel) == 255 && qRed(pixel) != 0 && qRed(pixel) != 255;
+            }
+        EXPECT_EQ(grey, 0) << c.name;
+    }
 }
 
 TEST_F(CachedImageTest, AnIndexNamingADeletedFileIsRepairedOnceThenReloadedFromTheSameMirror)
@@ -348,8 +397,7 @@ TEST_F(CachedImageTest, CoversSlidesAndAvatarsHaveSmoothRoundedEdges)
                 return static_cast<ZuvoCarouselSlider *>(carousel)->currentSlide();
             },
             16 },
-        { "avatar",
-            [&]() -> QWidget * { return new ZuvoUserAvatar(address, 40, false); },
+        { "avatar", [&]() -> QWidget * { return new ZuvoUserAvatar(address, 40, false); },
             [](QWidget *avatar) -> QWidget * {
                 return static_cast<ZuvoUserAvatar *>(avatar)->picture();
             },

@@ -12,6 +12,7 @@
 
 #include <QCache>
 #include <QCoroFuture>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -48,13 +49,68 @@ QString memoryKey(const QString &cacheKey, std::optional<int> decodeWidth)
 struct DecodeResult
 {
     QImage image;
+    // The picture fitted to the control's box and cut to its shape, when the box was known.
+    QImage frame;
     bool missingFile = false;
     QString error;
 };
 
+// What a frame is made for: the control's box in device pixels, its ratio, fit and shape.
+struct FrameSpec
+{
+    QSize pixels;
+    qreal ratio = 1;
+    ZuvoBoxFit fit = ZuvoBoxFit::cover;
+    ZuvoImageShape shape;
+    bool smooth = true;
+};
+
+QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit);
+
+FrameSpec frameSpecOf(const QWidget *w, const ZuvoCachedNetworkImageConfig &config)
+{
+    FrameSpec spec;
+    spec.ratio = w->devicePixelRatioF();
+    spec.pixels
+        = QSize(int(std::ceil(w->width() * spec.ratio)), int(std::ceil(w->height() * spec.ratio)));
+    spec.fit = config.fit;
+    spec.shape = config.shape;
+    spec.smooth = config.filterQuality != ZuvoFilterQuality::none;
+    return spec;
+}
+
+// The picture fitted to the box and cut to the shape, with an antialiased edge. Plain image
+// painting, so it may run on a worker thread.
+QImage composeFrame(const QImage &image, const FrameSpec &spec)
+{
+    if (spec.pixels.isEmpty() || image.isNull())
+        return {};
+    QImage frame(spec.pixels, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(spec.ratio);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, spec.smooth);
+    const QSizeF logical = QSizeF(image.size()) / std::max<qreal>(1, image.devicePixelRatio());
+    const QRectF box(QPointF(0, 0), QSizeF(spec.pixels) / spec.ratio);
+    const QRectF target = fittedRect(logical, box, spec.fit);
+    p.setClipRect(target.intersected(box));
+    if (!spec.shape.cutsCorners()) {
+        p.drawImage(target, image);
+    } else {
+        // The picture as the shape's brush: one pass, with the edge antialiased.
+        QBrush picture(image);
+        picture.setTransform(
+            QTransform::fromTranslate(target.x(), target.y())
+                .scale(target.width() / image.width(), target.height() / image.height()));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(spec.shape.path(box), picture);
+    }
+    return frame;
+}
+
 // Runs on a worker thread: reads and decodes the file at the decode width (never wider than the
 // picture itself), in the format painting wants.
-DecodeResult decodeFile(const QString &path, int decodeWidth)
+DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameSpec &spec)
 {
     DecodeResult result;
     if (!QFile::exists(path)) {
@@ -68,7 +124,9 @@ DecodeResult decodeFile(const QString &path, int decodeWidth)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
-    if (decodeWidth > 0 && natural.isValid() && natural.width() > decodeWidth) {
+    // A picture at most a tenth wider than asked is kept as it is: resampling it saves little
+    // memory, costs more than the decode and softens a picture the frame scales again.
+    if (decodeWidth > 0 && natural.isValid() && natural.width() * 10 > decodeWidth * 11) {
         const int height = std::max(
             1, int(std::lround(natural.height() * double(decodeWidth) / natural.width())));
         reader.setScaledSize(QSize(decodeWidth, height));
@@ -78,7 +136,11 @@ DecodeResult decodeFile(const QString &path, int decodeWidth)
         result.error = reader.errorString();
         return result;
     }
-    result.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Opaque pictures stay without alpha: converting costs as much as decoding and paints no
+    // faster.
+    result.image = image.convertToFormat(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    result.frame = composeFrame(result.image, spec);
     return result;
 }
 
@@ -105,6 +167,8 @@ void fillInImageShape(QWidget *child, QPainter &p, const QColor &color)
 
 // One clock for the loading pulse of every picture: a page of covers pulses in step, and no
 // picture needs a layer of its own to fade (dozens of those made each frame of a page costly).
+// The pulse is slow and faint, so it moves in steps of a twentieth of a second: finer steps
+// change no pixel a viewer can tell apart, and each one repaints every placeholder in view.
 class ImagePulseClock : public QObject
 {
 public:
@@ -117,39 +181,43 @@ public:
     void watch(QWidget *viewer)
     {
         m_viewers.insert(viewer);
-        if (m_animation.state() != QAbstractAnimation::Running)
-            m_animation.start();
+        if (!m_timer.isActive()) {
+            m_started.start();
+            m_value = 0;
+            m_timer.start();
+        }
     }
     void unwatch(QWidget *viewer)
     {
         m_viewers.remove(viewer);
         if (m_viewers.isEmpty())
-            m_animation.stop();
+            m_timer.stop();
     }
 
 private:
     ImagePulseClock()
     {
-        // Up in one half period, down in the next, as the kit's shimmer does.
-        m_animation.setDuration(int(2 * ZuvoShimmerStyle::standard().halfPeriod.count()));
-        m_animation.setKeyValueAt(0, 0.0);
-        m_animation.setKeyValueAt(0.5, 1.0);
-        m_animation.setKeyValueAt(1, 0.0);
-        m_animation.setLoopCount(-1);
-        connect(&m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_value = v.toReal();
+        m_timer.setInterval(50);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            // Up in one half period, down in the next, as the kit's shimmer does.
+            const qint64 half = ZuvoShimmerStyle::standard().halfPeriod.count();
+            const qint64 at = m_started.elapsed() % (2 * half);
+            m_value = at < half ? qreal(at) / half : qreal(2 * half - at) / half;
             for (QWidget *viewer : std::as_const(m_viewers))
                 viewer->update();
         });
     }
-    QVariantAnimation m_animation;
+    QTimer m_timer;
+    QElapsedTimer m_started;
     QSet<QWidget *> m_viewers;
     qreal m_value = 0;
 };
 
 // The default placeholder: a border-coloured box in the picture's shape that pulses, and fades
-// out under a picture that arrives. The box is filled once per size and colour; each frame of
-// the pulse is then one blend.
+// out under a picture that arrives. It is painted directly each time: a solid fill is as quick
+// as blending a kept copy, and a kept copy of a wide placeholder costs more to make than a
+// whole page of pulses.
 class ImageLoadingPulse : public QWidget
 {
 public:
@@ -166,28 +234,14 @@ protected:
     void hideEvent(QHideEvent *) override { ImagePulseClock::shared().unwatch(this); }
     void paintEvent(QPaintEvent *) override
     {
-        const QColor color = StyledCVontext(this).colors().border();
-        const qreal ratio = devicePixelRatioF();
-        const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-        if (m_fill.size() != pixels || m_fill.devicePixelRatio() != ratio || m_color != color) {
-            QImage fill(pixels, QImage::Format_ARGB32_Premultiplied);
-            fill.setDevicePixelRatio(ratio);
-            fill.fill(Qt::transparent);
-            QPainter p(&fill);
-            fillInImageShape(this, p, color);
-            p.end();
-            m_fill = QPixmap::fromImage(std::move(fill));
-            m_color = color;
-        }
+        QColor color = StyledCVontext(this).colors().border();
+        color.setAlphaF(color.alphaF() * ImagePulseClock::shared().opacity() * m_fade);
         QPainter p(this);
-        p.setOpacity(ImagePulseClock::shared().opacity() * m_fade);
-        p.drawPixmap(0, 0, m_fill);
+        fillInImageShape(this, p, color);
     }
 
 private:
     qreal m_fade = 1;
-    QPixmap m_fill;
-    QColor m_color;
 };
 
 class ImageErrorIcon : public QWidget
@@ -217,8 +271,8 @@ QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
 }
 
 // The box with only the named corners rounded (radius already clamped to the box).
-QPainterPath roundedCornersPath(const QRectF &box, qreal r, bool topLeft, bool topRight,
-    bool bottomRight, bool bottomLeft)
+QPainterPath roundedCornersPath(
+    const QRectF &box, qreal r, bool topLeft, bool topRight, bool bottomRight, bool bottomLeft)
 {
     QPainterPath path;
     const qreal d = 2 * r;
@@ -425,19 +479,26 @@ QCoro::Task<void> ZuvoCachedNetworkImage::load(int generation)
     const QString key = cacheKey();
     const QUrl url = currentUrl();
     const std::optional<int> decodeWidth = m_config.decodeWidth;
+    // The frame is made with the picture, off the UI thread, for the box as it is now; a box
+    // that changes before the picture arrives gets its frame when painted.
+    const FrameSpec spec = frameSpecOf(this, m_config);
     LoadFailure failure;
     try {
         const QString path = co_await ImageFileCache::shared().getSingleFile(url, key);
         if (!self || generation != m_generation)
             co_return;
         const DecodeResult decoded
-            = co_await QtConcurrent::run(decodeFile, path, decodeWidth.value_or(0));
+            = co_await QtConcurrent::run(decodeFile, path, decodeWidth.value_or(0), spec);
         if (!self || generation != m_generation)
             co_return;
         if (!decoded.image.isNull()) {
             const qsizetype kb = std::max<qsizetype>(1, decoded.image.sizeInBytes() / 1024);
             memoryCache().insert(memoryKey(key, decodeWidth), new QImage(decoded.image), kb);
             showImage(decoded.image, true);
+            if (!decoded.frame.isNull() && spec.pixels == frameSpecOf(this, m_config).pixels
+                && spec.ratio == devicePixelRatioF() && spec.shape == m_config.shape
+                && spec.fit == m_config.fit)
+                takeFrame(decoded.frame);
             co_return;
         }
         failure.missingFile = decoded.missingFile;
@@ -601,39 +662,19 @@ void ZuvoCachedNetworkImage::resizeEvent(QResizeEvent *event)
 // path would cut it hard).
 void ZuvoCachedNetworkImage::prepareFrame()
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (!m_frame.isNull() && m_frame.size() == pixels && m_frame.devicePixelRatio() == ratio
-        && m_frameSource == m_image.cacheKey() && m_frameShape == m_config.shape
-        && m_frameFit == m_config.fit)
+    const FrameSpec spec = frameSpecOf(this, m_config);
+    if (!m_frame.isNull() && m_frame.size() == spec.pixels
+        && m_frame.devicePixelRatio() == spec.ratio && m_frameSource == m_image.cacheKey()
+        && m_frameShape == m_config.shape && m_frameFit == m_config.fit)
         return;
     m_frame = QPixmap();
-    if (pixels.isEmpty())
+    if (spec.pixels.isEmpty())
         return;
-    QImage frame(pixels, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(ratio);
-    frame.fill(Qt::transparent);
-    {
-        QPainter p(&frame);
-        p.setRenderHint(
-            QPainter::SmoothPixmapTransform, m_config.filterQuality != ZuvoFilterQuality::none);
-        const QSizeF logical
-            = QSizeF(m_image.size()) / std::max<qreal>(1, m_image.devicePixelRatio());
-        const QRectF box(QPointF(0, 0), QSizeF(pixels) / ratio);
-        const QRectF target = fittedRect(logical, box, m_config.fit);
-        p.setClipRect(target.intersected(box));
-        if (!m_config.shape.cutsCorners()) {
-            p.drawImage(target, m_image);
-        } else {
-            // The picture as the shape's brush: one pass, with the edge antialiased.
-            QBrush picture(m_image);
-            picture.setTransform(QTransform::fromTranslate(target.x(), target.y())
-                                     .scale(target.width() / m_image.width(),
-                                         target.height() / m_image.height()));
-            p.setRenderHint(QPainter::Antialiasing);
-            p.fillPath(m_config.shape.path(box), picture);
-        }
-    }
+    takeFrame(composeFrame(m_image, spec));
+}
+
+void ZuvoCachedNetworkImage::takeFrame(QImage frame)
+{
     m_frame = QPixmap::fromImage(std::move(frame));
     m_frameSource = m_image.cacheKey();
     m_frameShape = m_config.shape;

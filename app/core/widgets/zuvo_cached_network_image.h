@@ -132,6 +132,7 @@ private:
     void clearChildren();
     void setPhase(Phase phase);
     void prepareFrame();
+    void takeFrame(QImage frame);
 
     ZuvoCachedNetworkImageConfig m_config;
     QStringList m_hosts;

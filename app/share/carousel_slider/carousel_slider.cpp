@@ -34,8 +34,9 @@ ZuvoImageShape slideShape()
     return ZuvoImageShape::rounded(kRadius);
 }
 
-// Veil and bottom gradient over the cover, cut to the slide's outline. Drawn once per size: the
-// slide repaints with every frame of its picture's fade.
+// Veil and bottom gradient over the cover, cut to the slide's outline. Both are black, so they
+// make one vertical gradient (the veil's half alpha under the gradient's stops), painted
+// directly: a vertical gradient fills row by row faster than a kept copy blends.
 class SlideShade : public QWidget
 {
 public:
@@ -44,29 +45,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const qreal ratio = devicePixelRatioF();
-        const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-        if (m_shade.size() != pixels || m_shade.devicePixelRatio() != ratio) {
-            QImage shade(pixels, QImage::Format_ARGB32_Premultiplied);
-            shade.setDevicePixelRatio(ratio);
-            shade.fill(Qt::transparent);
-            QPainter p(&shade);
-            p.setRenderHint(QPainter::Antialiasing);
-            const QPainterPath outline = slideShape().path(QRectF(rect()));
-            p.fillPath(outline, QColor::fromRgba(0x80000000));
-            QLinearGradient g(0, 0, 0, height());
-            g.setColorAt(0, QColor::fromRgba(0x00000000));
-            g.setColorAt(0.5, QColor::fromRgba(0x66000000));
-            g.setColorAt(1, QColor::fromRgba(0xCC000000));
-            p.fillPath(outline, g);
-            p.end();
-            m_shade = QPixmap::fromImage(std::move(shade));
-        }
-        QPainter(this).drawPixmap(0, 0, m_shade);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor::fromRgba(0x80000000));
+        g.setColorAt(0.5, QColor::fromRgba(0xB3000000));
+        g.setColorAt(1, QColor::fromRgba(0xE6000000));
+        p.fillPath(slideShape().path(QRectF(rect())), g);
     }
-
-private:
-    QPixmap m_shade;
 };
 
 class CarouselSlide : public QWidget
