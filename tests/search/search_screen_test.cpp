@@ -297,6 +297,10 @@ TEST_F(SearchTab, APullWhileTheNextPageLoadsEndsWithThatPage)
     for (int turn = 0; turn < 400 && view->scrollOffset() > 0; ++turn)
         searchWheel(viewport, 120);
     ASSERT_TRUE(waitFor([view] { return view->scrollOffset() <= 0; }));
+    // The holder marks the page as loading before its request reaches the service.
+    ASSERT_TRUE(waitFor([this] {
+        return queryTargets().contains(QStringLiteral("search?q=&lang=en&page=2&genres=12"));
+    }));
     const int searches = searchCount();
 
     // Pulled down at the top while page 2 loads: the holder turns the refresh down and the
