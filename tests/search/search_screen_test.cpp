@@ -76,8 +76,10 @@ TEST_F(SearchTab, ShowsTrendingAndGenresAndSearchesOnlyAfterTypingStops)
     auto *genres = qobject_cast<SearchGenresSection *>(screen->genresSection());
     ASSERT_TRUE(genres);
     EXPECT_EQ(genres->cells().size(), 12);
-    EXPECT_EQ(searchTargets().mid(0, 2),
-        (QStringList { "genres?lang=en", "search?sort=popular&lang=en" }));
+    // Both go out together, so they may reach the service in either order.
+    QStringList opening = searchTargets().mid(0, 2);
+    opening.sort();
+    EXPECT_EQ(opening, (QStringList { "genres?lang=en", "search?sort=popular&lang=en" }));
 
     type(screen, QStringLiteral("s"));
     EXPECT_TRUE(screen->showsResults());
