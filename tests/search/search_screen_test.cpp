@@ -76,8 +76,10 @@ TEST_F(SearchTab, ShowsTrendingAndGenresAndSearchesOnlyAfterTypingStops)
     auto *genres = qobject_cast<SearchGenresSection *>(screen->genresSection());
     ASSERT_TRUE(genres);
     EXPECT_EQ(genres->cells().size(), 12);
-    EXPECT_EQ(searchTargets().mid(0, 2),
-        (QStringList { "genres?lang=en", "search?sort=popular&lang=en" }));
+    // Both go out together, so they may reach the service in either order.
+    QStringList opening = searchTargets().mid(0, 2);
+    opening.sort();
+    EXPECT_EQ(opening, (QStringList { "genres?lang=en", "search?sort=popular&lang=en" }));
 
     type(screen, QStringLiteral("s"));
     EXPECT_TRUE(screen->showsResults());
@@ -297,6 +299,10 @@ TEST_F(SearchTab, APullWhileTheNextPageLoadsEndsWithThatPage)
     for (int turn = 0; turn < 400 && view->scrollOffset() > 0; ++turn)
         searchWheel(viewport, 120);
     ASSERT_TRUE(waitFor([view] { return view->scrollOffset() <= 0; }));
+    // The holder marks the page as loading before its request reaches the service.
+    ASSERT_TRUE(waitFor([this] {
+        return queryTargets().contains(QStringLiteral("search?q=&lang=en&page=2&genres=12"));
+    }));
     const int searches = searchCount();
 
     // Pulled down at the top while page 2 loads: the holder turns the refresh down and the
