@@ -78,9 +78,13 @@ double pushToFirstFrame(AppRouter *router, const QString &clip)
     std::fprintf(stderr, "player: view %.1f ms, first frame %.1f ms\n", viewMs, ms);
     router->popBypassingGuard();
     // The engine goes with the screen: its teardown must not fall into the floor's run.
+    // The popped page goes by deleteLater, which processEvents() outside a running loop never
+    // delivers on its own.
     QDeadlineTimer gone(20000);
-    while (shown && !gone.hasExpired())
+    while (shown && !gone.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     QTest::qWait(200);
     return ms;
 }
