@@ -56,8 +56,9 @@ struct DecodeResult
 };
 
 // What a frame is made for: the control's box in device pixels, its ratio, fit and shape.
-struct FrameSpec
+struct FrameRequest
 {
+    bool operator==(const FrameRequest &) const = default;
     QSize pixels;
     qreal ratio = 1;
     ZuvoBoxFit fit = ZuvoBoxFit::cover;
@@ -65,36 +66,46 @@ struct FrameSpec
     bool smooth = true;
 };
 
-QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit);
-
-FrameSpec frameSpecOf(const QWidget *w, const ZuvoCachedNetworkImageConfig &config)
+QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
 {
-    FrameSpec spec;
-    spec.ratio = w->devicePixelRatioF();
-    spec.pixels
-        = QSize(int(std::ceil(w->width() * spec.ratio)), int(std::ceil(w->height() * spec.ratio)));
-    spec.fit = config.fit;
-    spec.shape = config.shape;
-    spec.smooth = config.filterQuality != ZuvoFilterQuality::none;
-    return spec;
+    if (image.isEmpty() || box.isEmpty() || fit == ZuvoBoxFit::fill)
+        return box;
+    const qreal sx = box.width() / image.width();
+    const qreal sy = box.height() / image.height();
+    const qreal scale = fit == ZuvoBoxFit::cover ? std::max(sx, sy) : std::min(sx, sy);
+    const QSizeF size = image * scale;
+    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
+        size.width(), size.height());
+}
+
+FrameRequest frameRequestOf(const QWidget *w, const ZuvoCachedNetworkImageConfig &config)
+{
+    FrameRequest wanted;
+    wanted.ratio = w->devicePixelRatioF();
+    wanted.pixels = QSize(
+        int(std::ceil(w->width() * wanted.ratio)), int(std::ceil(w->height() * wanted.ratio)));
+    wanted.fit = config.fit;
+    wanted.shape = config.shape;
+    wanted.smooth = config.filterQuality != ZuvoFilterQuality::none;
+    return wanted;
 }
 
 // The picture fitted to the box and cut to the shape, with an antialiased edge. Plain image
 // painting, so it may run on a worker thread.
-QImage composeFrame(const QImage &image, const FrameSpec &spec)
+QImage composeFrame(const QImage &image, const FrameRequest &wanted)
 {
-    if (spec.pixels.isEmpty() || image.isNull())
+    if (wanted.pixels.isEmpty() || image.isNull())
         return {};
-    QImage frame(spec.pixels, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(spec.ratio);
+    QImage frame(wanted.pixels, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(wanted.ratio);
     frame.fill(Qt::transparent);
     QPainter p(&frame);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, spec.smooth);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, wanted.smooth);
     const QSizeF logical = QSizeF(image.size()) / std::max<qreal>(1, image.devicePixelRatio());
-    const QRectF box(QPointF(0, 0), QSizeF(spec.pixels) / spec.ratio);
-    const QRectF target = fittedRect(logical, box, spec.fit);
+    const QRectF box(QPointF(0, 0), QSizeF(wanted.pixels) / wanted.ratio);
+    const QRectF target = fittedRect(logical, box, wanted.fit);
     p.setClipRect(target.intersected(box));
-    if (!spec.shape.cutsCorners()) {
+    if (!wanted.shape.cutsCorners()) {
         p.drawImage(target, image);
     } else {
         // The picture as the shape's brush: one pass, with the edge antialiased.
@@ -103,14 +114,14 @@ QImage composeFrame(const QImage &image, const FrameSpec &spec)
             QTransform::fromTranslate(target.x(), target.y())
                 .scale(target.width() / image.width(), target.height() / image.height()));
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(spec.shape.path(box), picture);
+        p.fillPath(wanted.shape.path(box), picture);
     }
     return frame;
 }
 
 // Runs on a worker thread: reads and decodes the file at the decode width (never wider than the
 // picture itself), in the format painting wants.
-DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameSpec &spec)
+DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameRequest &wanted)
 {
     DecodeResult result;
     if (!QFile::exists(path)) {
@@ -140,7 +151,7 @@ DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameSpec &s
     // faster.
     result.image = image.convertToFormat(
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    result.frame = composeFrame(result.image, spec);
+    result.frame = composeFrame(result.image, wanted);
     return result;
 }
 
@@ -257,18 +268,6 @@ protected:
             StyledCVontext(this).colors().textSecondary());
     }
 };
-
-QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
-{
-    if (image.isEmpty() || box.isEmpty() || fit == ZuvoBoxFit::fill)
-        return box;
-    const qreal sx = box.width() / image.width();
-    const qreal sy = box.height() / image.height();
-    const qreal scale = fit == ZuvoBoxFit::cover ? std::max(sx, sy) : std::min(sx, sy);
-    const QSizeF size = image * scale;
-    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
-        size.width(), size.height());
-}
 
 // The box with only the named corners rounded (radius already clamped to the box).
 QPainterPath roundedCornersPath(
@@ -481,23 +480,21 @@ QCoro::Task<void> ZuvoCachedNetworkImage::load(int generation)
     const std::optional<int> decodeWidth = m_config.decodeWidth;
     // The frame is made with the picture, off the UI thread, for the box as it is now; a box
     // that changes before the picture arrives gets its frame when painted.
-    const FrameSpec spec = frameSpecOf(this, m_config);
+    const FrameRequest wanted = frameRequestOf(this, m_config);
     LoadFailure failure;
     try {
         const QString path = co_await ImageFileCache::shared().getSingleFile(url, key);
         if (!self || generation != m_generation)
             co_return;
         const DecodeResult decoded
-            = co_await QtConcurrent::run(decodeFile, path, decodeWidth.value_or(0), spec);
+            = co_await QtConcurrent::run(decodeFile, path, decodeWidth.value_or(0), wanted);
         if (!self || generation != m_generation)
             co_return;
         if (!decoded.image.isNull()) {
             const qsizetype kb = std::max<qsizetype>(1, decoded.image.sizeInBytes() / 1024);
             memoryCache().insert(memoryKey(key, decodeWidth), new QImage(decoded.image), kb);
             showImage(decoded.image, true);
-            if (!decoded.frame.isNull() && spec.pixels == frameSpecOf(this, m_config).pixels
-                && spec.ratio == devicePixelRatioF() && spec.shape == m_config.shape
-                && spec.fit == m_config.fit)
+            if (!decoded.frame.isNull() && wanted == frameRequestOf(this, m_config))
                 takeFrame(decoded.frame);
             co_return;
         }
@@ -662,15 +659,15 @@ void ZuvoCachedNetworkImage::resizeEvent(QResizeEvent *event)
 // path would cut it hard).
 void ZuvoCachedNetworkImage::prepareFrame()
 {
-    const FrameSpec spec = frameSpecOf(this, m_config);
-    if (!m_frame.isNull() && m_frame.size() == spec.pixels
-        && m_frame.devicePixelRatio() == spec.ratio && m_frameSource == m_image.cacheKey()
+    const FrameRequest wanted = frameRequestOf(this, m_config);
+    if (!m_frame.isNull() && m_frame.size() == wanted.pixels
+        && m_frame.devicePixelRatio() == wanted.ratio && m_frameSource == m_image.cacheKey()
         && m_frameShape == m_config.shape && m_frameFit == m_config.fit)
         return;
     m_frame = QPixmap();
-    if (spec.pixels.isEmpty())
+    if (wanted.pixels.isEmpty())
         return;
-    takeFrame(composeFrame(m_image, spec));
+    takeFrame(composeFrame(m_image, wanted));
 }
 
 void ZuvoCachedNetworkImage::takeFrame(QImage frame)
