@@ -28,6 +28,7 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -59,11 +60,21 @@ bool coverShown(ZuvoCachedNetworkImage *image)
     return image->phase() == ZuvoCachedNetworkImage::Phase::loaded;
 }
 
-// Every card in view (and the carousel's) shows its cover.
+// Every card in view (and the carousel's) shows its cover. Asked after every turn of the loop, so
+// the cheap checks come first: a scan of the whole page each turn would cost the figure
+// milliseconds of its own.
 bool painted(HomeScreen *home)
 {
     if (home->body() != HomeScreen::Body::loaded || !home->part(HomeScreen::Part::rows))
         return false;
+    static QPointer<ZuvoCarouselSlider> carousel;
+    if (!carousel)
+        carousel = home->findChild<ZuvoCarouselSlider *>();
+    if (!carousel || !carousel->currentSlide())
+        return false;
+    for (auto *image : carousel->currentSlide()->findChildren<ZuvoCachedNetworkImage *>())
+        if (!coverShown(image))
+            return false;
     const QRect view = home->rect();
     int cards = 0;
     for (ItemAnime *card : home->findChildren<ItemAnime *>()) {
@@ -76,12 +87,6 @@ bool painted(HomeScreen *home)
         if (!card->cover() || !coverShown(card->cover()))
             return false;
     }
-    auto *carousel = home->findChild<ZuvoCarouselSlider *>();
-    if (!carousel || !carousel->currentSlide())
-        return false;
-    for (auto *image : carousel->currentSlide()->findChildren<ZuvoCachedNetworkImage *>())
-        if (!coverShown(image))
-            return false;
     return cards > 0;
 }
 

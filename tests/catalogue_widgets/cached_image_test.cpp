@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -338,6 +339,35 @@ TEST_F(ImageFileCacheTest, ACacheDestroyedDuringAFetchEndsTheFetchAndTheOneWaiti
     ASSERT_TRUE(waitUntil([&] { return cache->downloadsStarted() == 1; }, 30000));
     cache.reset();
     EXPECT_TRUE(waitUntil([&] { return finished == 2; }, 30000));
+}
+
+TEST_F(ImageFileCacheTest, PicturesGoToTheNetworkInTheOrderTheyWereAskedFor)
+{
+    // The first call waits for the index; the second comes once the index is read but before the
+    // first has resumed. With one download at a time the service sees who went first.
+    ImageCacheConfig config = ImageFileCache::shared().config();
+    config.maxConcurrentDownloads = 1;
+    ImageFileCache cache(config);
+    int finished = 0;
+    detachCount(cache, QStringLiteral("/images/first.png"), &finished);
+    QThread::msleep(300);
+    detachCount(cache, QStringLiteral("/images/second.png"), &finished);
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }, 30000));
+    QStringList order;
+    for (const auto &r : env().service.requests())
+        if (r.path.startsWith(QStringLiteral("/images/")))
+            order << r.path;
+    EXPECT_EQ(order.join(QLatin1Char(' ')), QStringLiteral("/images/first.png /images/second.png"));
+}
+
+TEST_F(ImageFileCacheTest, ACacheDestroyedBeforeItsIndexIsReadEndsTheCallsWaitingForIt)
+{
+    auto cache = std::make_unique<ImageFileCache>(ImageFileCache::shared().config());
+    int finished = 0;
+    detachCount(*cache, QStringLiteral("/images/early.png"), &finished);
+    cache.reset();
+    EXPECT_TRUE(waitUntil([&] { return finished == 1; }, 30000));
+    EXPECT_EQ(imageRequests(), 0);
 }
 
 TEST_F(ImageFileCacheTest, EvictionWithAnEmptyKeyDoesNothingAndAMissingKeyNeverFails)

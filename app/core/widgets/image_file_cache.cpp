@@ -107,6 +107,7 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
     m_io->setMaxThreadCount(1);
     m_network->setAutoDeleteReplies(false);
     m_loadFuture = QtConcurrent::run(m_io, readWholeFile, m_config.indexPath);
+    m_loadFuture.then(this, [this](const QByteArray &bytes) { takeIndex(bytes); });
 }
 
 ImageFileCache::~ImageFileCache()
@@ -118,6 +119,11 @@ ImageFileCache::~ImageFileCache()
             emit signal->fired();
     for (const auto &waiter : std::exchange(m_waiters, {}))
         emit waiter->fired();
+    // Calls still waiting for the index resume once this cache is gone, and find it gone.
+    if (!m_loaded)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [taken = m_indexTaken] { emit taken->fired(); },
+            Qt::QueuedConnection);
     writeIndex();
     m_io->waitForDone();
 }
@@ -159,10 +165,14 @@ QCoro::Task<void> ImageFileCache::ensureLoaded()
 {
     if (m_loaded)
         co_return;
-    QPointer self(this);
-    const QByteArray bytes = co_await m_loadFuture;
-    if (!self || m_loaded)
-        co_return;
+    // Not the read itself: a call made after the read ended but before an earlier caller resumed
+    // would overtake it, and the first picture asked for would reach the network last.
+    const std::shared_ptr<detail::AsyncSignal> taken = m_indexTaken;
+    co_await qCoro(taken.get(), &detail::AsyncSignal::fired);
+}
+
+void ImageFileCache::takeIndex(const QByteArray &bytes)
+{
     m_loaded = true;
     const QJsonArray entries = QJsonDocument::fromJson(bytes).object().value("entries").toArray();
     for (const QJsonValue &value : entries) {
@@ -173,7 +183,6 @@ QCoro::Task<void> ImageFileCache::ensureLoaded()
         if (key.isEmpty() || file.isEmpty() || file.contains(QLatin1Char('/'))
             || file.contains(QLatin1Char('\\')) || file.startsWith(QLatin1Char('.')))
             continue;
-        // Entries written while this one loaded are newer.
         if (!m_entries.contains(key))
             m_entries.insert(key,
                 Entry { file, o.value("url").toString(), qint64(o.value("touched").toDouble()) });
@@ -182,6 +191,7 @@ QCoro::Task<void> ImageFileCache::ensureLoaded()
     enforceLimits();
     if (before != m_entries.size())
         saveIndex();
+    emit m_indexTaken->fired();
 }
 
 QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)

@@ -95,6 +95,7 @@ private:
     };
 
     QCoro::Task<void> ensureLoaded();
+    void takeIndex(const QByteArray &bytes);
     QCoro::Task<QString> download(QUrl url, QString key);
     QCoro::Task<void> acquireSlot();
     void releaseSlot();
@@ -113,6 +114,8 @@ private:
     QHash<QString, Entry> m_entries;
     bool m_loaded = false;
     QFuture<QByteArray> m_loadFuture;
+    // Fired once the index is taken in: every call waits on it in the order it came.
+    std::shared_ptr<detail::AsyncSignal> m_indexTaken = std::make_shared<detail::AsyncSignal>();
     QThreadPool *m_io; // one thread: index writes and deletions stay in order
     QFuture<void> m_lastWrite;
     bool m_indexPending = false;

@@ -105,8 +105,16 @@ void ZuvoShimmer::showEvent(QShowEvent *event)
     animation->setKeyValueAt(0.5, 1.0);
     animation->setKeyValueAt(1, 0.0);
     animation->setLoopCount(-1);
+    // Slow and faint: a twentieth of a second per step changes no pixel a viewer can tell apart,
+    // and each step repaints every box in view and what lies over them.
     connect(animation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &v) { setPulse(opacityFor(v.toDouble())); });
+        [this, animation, lastStep = -1](const QVariant &v) mutable {
+            const int step = animation->currentTime() / 50;
+            if (step == lastStep)
+                return;
+            lastStep = step;
+            setPulse(opacityFor(v.toDouble()));
+        });
     m_animation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
