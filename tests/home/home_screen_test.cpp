@@ -5,6 +5,7 @@
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_text.h"
 #include "features/airing_schedule/airing_day_chip_bar.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
 #include "features/home/home_screen.h"
@@ -163,6 +164,31 @@ TEST_P(HomeTabByLanguage, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
     ASSERT_TRUE(waitFor([&] { return !last->strip()->builtCards().isEmpty(); }));
     for (ItemAnime *card : last->strip()->builtCards())
         EXPECT_TRUE(withinReach(home, last->strip(), card));
+}
+
+TEST_P(HomeTabByLanguage, EverySectionTitleKeepsClearOfItsBarOnTheStartSide)
+{
+    const bool rtl = QString::fromLatin1(GetParam()) == u"fa";
+    HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(waitFor([&] {
+        return home->body() == HomeScreen::Body::loaded && home->part(HomeScreen::Part::rows);
+    }));
+    QList<LibelTitle *> titles;
+    for (LibelTitle *title : home->findChildren<LibelTitle *>())
+        if (title->isVisible())
+            titles << title;
+    ASSERT_FALSE(titles.isEmpty());
+    for (LibelTitle *title : titles) {
+        ASSERT_EQ(title->isRightToLeft(), rtl);
+        // The bar: 4 wide at the start edge, then a gap of 12.
+        for (ZuvoText *text : title->findChildren<ZuvoText *>()) {
+            const QRect shown = text->geometry();
+            if (rtl)
+                EXPECT_LE(shown.right() + 1, title->width() - 16) << title->title().toStdString();
+            else
+                EXPECT_GE(shown.left(), 16) << title->title().toStdString();
+        }
+    }
 }
 
 TEST_F(HomeTab, TodaysViewAllOpensTheScheduleOnTodaysChip)

@@ -3,6 +3,7 @@
 // without a picture and the letters' cross-fade.
 #include "core/widgets/hyper_text.h"
 #include "core/widgets/item_anime.h"
+#include "core/widgets/rtl.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -278,6 +279,23 @@ TEST(MendedLook, HyperTextLettersCrossFadeWhenANewRunStarts)
     hyper->tick();
     EXPECT_EQ(hyper->crossFade(), 1);
     EXPECT_TRUE(hyper->fadingFrom(0).isEmpty());
+}
+
+TEST(StartEndMargins, FollowTheOwnersDirectionAlsoWhenItChanges)
+{
+    QWidget owner;
+    auto *row = new QHBoxLayout(&owner);
+    auto *child = new QWidget;
+    row->addWidget(child);
+    setStartEndMargins(row, &owner, 16, 0, 4, 0);
+    owner.resize(200, 40);
+    for (const Qt::LayoutDirection direction :
+        { Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight }) {
+        owner.setLayoutDirection(direction);
+        row->activate();
+        const bool rtl = direction == Qt::RightToLeft;
+        EXPECT_EQ(child->geometry(), QRect(rtl ? 4 : 16, 0, 180, 40)) << (rtl ? "rtl" : "ltr");
+    }
 }
 
 } // namespace

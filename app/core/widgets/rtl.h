@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QWidget>
 
+class QLayout;
+
 namespace zuvo {
 
 // The rectangle mirrored about the widget's vertical centre line when the widget is laid out
@@ -21,5 +23,10 @@ inline QRectF mirrored(const QWidget *widget, QRectF rect)
         return rect;
     return QRectF(widget->width() - rect.x() - rect.width(), rect.y(), rect.width(), rect.height());
 }
+
+// A layout's margins given by reading direction: Qt keeps a left margin on the left in a
+// right-to-left layout too, so an indent or a gap beside a painted mark would land on the wrong
+// side. They follow the owner's direction, also when it changes later.
+void setStartEndMargins(QLayout *layout, QWidget *owner, int start, int top, int end, int bottom);
 
 } // namespace zuvo

@@ -8,6 +8,7 @@
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/pagination/zuvo_sliver.h"
+#include "core/widgets/rtl.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"
@@ -274,7 +275,7 @@ public:
         m_frame = new QWidget(this);
         outer->addWidget(m_frame);
         auto *row = new QHBoxLayout(m_frame);
-        row->setContentsMargins(14, 0, 4, 0);
+        setStartEndMargins(row, m_frame, 14, 0, 4, 0);
         row->setSpacing(8);
         m_icon = new ZuvoSvg(
             QStringLiteral("assets/icons/search-normal.svg"), iconOptions(20), m_frame);

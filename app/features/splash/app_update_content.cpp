@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/elided_lines.h"
+#include "core/widgets/rtl.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -338,7 +339,7 @@ AppUpdateContent::AppUpdateContent(AppUpdateContentConfig config, QWidget *paren
             if (!note.description.isEmpty()) {
                 auto *description = new TruncatedDescription(note.description, item);
                 auto *indent = new QHBoxLayout;
-                indent->setContentsMargins(16, 0, 0, 0);
+                setStartEndMargins(indent, item, 16, 0, 0, 0);
                 indent->addWidget(description);
                 itemColumn->addLayout(indent);
             }

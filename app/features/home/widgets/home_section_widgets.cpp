@@ -154,7 +154,7 @@ LibelTitle::LibelTitle(QString title, QString subtitle, QLinearGradient gradient
     , m_gradient(std::move(gradient))
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4 + 12, 0, 0, 0);
+    setStartEndMargins(row, this, 4 + 12, 0, 0, 0);
     row->setSpacing(0);
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
