@@ -95,6 +95,9 @@ int main(int argc, char **argv)
     QProcess hiDpi;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ZUVO_GALLERY_2X"), QStringLiteral("1"));
+    // A folder of its own: this pass still holds its stores' locks while the other one runs.
+    QTemporaryDir hiDpiSupport;
+    env.insert(QStringLiteral("ZUVO_APP_SUPPORT_DIR"), hiDpiSupport.path());
     hiDpi.setProcessEnvironment(env);
     hiDpi.setProcessChannelMode(QProcess::ForwardedChannels);
     hiDpi.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
