@@ -21,6 +21,7 @@
 #include "share/carousel_slider/carousel_slider.h"
 #include "style/app_colors.h"
 #include "style/app_gradient_colors.h"
+#include "style/theme_controller.h"
 
 #include <QCoroSignal>
 #include <QGraphicsDropShadowEffect>
@@ -95,7 +96,10 @@ HomeAppBar::HomeAppBar(std::shared_ptr<IAuthManager> authManager, QWidget *paren
     if (m_authManager)
         connect(
             m_authManager->loginNotifier(), &LoginNotifier::changed, this, [this] { rebuild(); });
-    rebuild();
+    // Without a themed ancestor yet the bar would be built in the default language and again
+    // when shown; it is built once, when shown, instead.
+    if (ThemeController::of(this))
+        rebuild();
 }
 
 ZuvoAppBar *HomeAppBar::bar() const
@@ -107,8 +111,7 @@ void HomeAppBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     followTheme(this, [this] { rebuild(); });
-    // Built before it had a themed ancestor: its texts follow the language only from here.
-    if (m_builtLanguage != StyledCVontext(this).languageCode())
+    if (!m_bar || m_builtLanguage != StyledCVontext(this).languageCode())
         rebuild();
     if (!m_followingUser) {
         try {
