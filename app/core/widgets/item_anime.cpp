@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace zuvo {
@@ -404,16 +405,43 @@ void ItemAnime::changeEvent(QEvent *event)
 
 void ItemAnime::paintEvent(QPaintEvent *)
 {
+    // Only the text below the cover is kept: the cover hides the rest, and a card-sized picture
+    // costs twice the memory to make, fill and keep.
+    const int panelTop = std::clamp(int(std::floor(m_layout.coverHeight)), 0, height());
+    const QSize panelSize(width(), height() - panelTop);
     const qreal dpr = devicePixelRatioF();
-    if (m_panel.isNull() || m_panel.deviceIndependentSize() != QSizeF(size())
+    if (m_panel.isNull() || m_panel.deviceIndependentSize() != QSizeF(panelSize)
         || m_panel.devicePixelRatio() != dpr) {
-        m_panel = QPixmap(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))));
+        m_panel = QPixmap(QSize(
+            int(std::ceil(panelSize.width() * dpr)), int(std::ceil(panelSize.height() * dpr))));
         m_panel.setDevicePixelRatio(dpr);
         m_panel.fill(Qt::transparent);
         QPainter p(&m_panel);
+        p.translate(0, -panelTop);
         paintPanel(p);
     }
-    QPainter(this).drawPixmap(0, 0, m_panel);
+    QPainter p(this);
+    p.drawPixmap(0, panelTop, m_panel);
+    if (panelTop > 0) {
+        // The outline beside the cover.
+        p.setClipRect(0, 0, width(), panelTop);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintOutline(p);
+    }
+}
+
+void ItemAnime::paintOutline(QPainter &p) const
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(StyledCVontext(this).colors().textSecondary(), 0.2));
+    p.drawPath(cardPath());
+}
+
+QPainterPath ItemAnime::cardPath() const
+{
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.1, 0.1, -0.1, -0.1), kRadius, kRadius);
+    return card;
 }
 
 void ItemAnime::paintPanel(QPainter &p) const
@@ -428,8 +456,7 @@ void ItemAnime::paintPanel(QPainter &p) const
     const qreal pad = m_layout.horizontalPadding;
     // The lines keep clear of the rounded corners on every card but the smallest, which alone
     // need the clip (costly on each new card).
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.1, 0.1, -0.1, -0.1), kRadius, kRadius);
+    const QPainterPath card = cardPath();
     if (!card.contains(QRectF(pad, top, W - 2 * pad, bottom + 0.5 - top)))
         p.setClipPath(card);
     // The panel's start side; each line keeps its own direction.
@@ -467,9 +494,7 @@ void ItemAnime::paintPanel(QPainter &p) const
         drawIsolatedText(p, QRectF(pad, gy, W - 2 * pad, bodyLine), align, m_genresLine);
     }
     p.setClipping(false);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(colors.textSecondary(), 0.2));
-    p.drawPath(card);
+    paintOutline(p);
 }
 
 void ItemAnime::mousePressEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 #include "style/theme_controller.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -95,6 +96,8 @@ protected:
 private:
     void rebuildChildren();
     void relayout();
+    void paintOutline(QPainter &p) const;
+    QPainterPath cardPath() const;
     void paintPanel(QPainter &p) const;
 
     AnimeModel m_anime;
