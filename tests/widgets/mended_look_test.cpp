@@ -13,6 +13,7 @@
 #include "core/widgets/zuvo_text_field.h"
 #include "fixture.h"
 #include "style/app_colors.h"
+#include "style/app_gradient_colors.h"
 #include "style/control_styles.h"
 
 #include <QHBoxLayout>
@@ -279,6 +280,37 @@ TEST(MendedLook, HyperTextLettersCrossFadeWhenANewRunStarts)
     hyper->tick();
     EXPECT_EQ(hyper->crossFade(), 1);
     EXPECT_TRUE(hyper->fadingFrom(0).isEmpty());
+}
+
+// The gradient title is kept between paints: after a theme or width change it must look as a
+// bar made afresh in that theme and width.
+TEST(MendedLook, AGradientTitleFollowsItsThemeAndWidth)
+{
+    ZuvoAppBarConfig config;
+    config.title = QStringLiteral("Zuvo");
+    config.subtitle = QStringLiteral("Discover");
+    config.titleGradient = AppGradientColors::primary();
+    auto titleOf = [&](bool dark, int width) {
+        test::ThemedRoot root(dark, QStringLiteral("en"), width);
+        auto *bar = new ZuvoAppBar(config);
+        root.pushPage(bar);
+        return bar->titleView()->grab().toImage();
+    };
+    test::ThemedRoot root(true, QStringLiteral("en"), 600);
+    auto *bar = new ZuvoAppBar(config);
+    root.pushPage(bar);
+    const QImage first = bar->titleView()->grab().toImage();
+    EXPECT_EQ(first, titleOf(true, 600));
+
+    ThemeController::of(root.root.get())->set(false, QStringLiteral("en"));
+    QApplication::processEvents();
+    const QImage light = bar->titleView()->grab().toImage();
+    EXPECT_NE(light, first);
+    EXPECT_EQ(light, titleOf(false, 600));
+
+    root.root->resize(420, root.root->height());
+    QApplication::processEvents();
+    EXPECT_EQ(bar->titleView()->grab().toImage(), titleOf(false, 420));
 }
 
 TEST(StartEndMargins, FollowTheOwnersDirectionAlsoWhenItChanges)

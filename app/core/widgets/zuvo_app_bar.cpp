@@ -66,40 +66,8 @@ protected:
         const QString title = shownTitle();
         const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignLeading;
         if (m_config.titleGradient) {
-            // The theme's text colour multiplied by the gradient laid over the title's bounds.
-            const qreal dpr = devicePixelRatioF();
-            QImage text(titleRect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-            text.setDevicePixelRatio(dpr);
-            text.fill(Qt::transparent);
-            QRect bounds;
-            {
-                QPainter tp(&text);
-                tp.setFont(titleFont);
-                // The theme's own colour: the window palette stays light in the dark theme.
-                tp.setPen(ctx.colors().textPrimary());
-                tp.setLayoutDirection(layoutDirection());
-                tp.drawText(QRect(QPoint(0, 0), titleRect.size()), align, title, &bounds);
-            }
-            QImage mask = text;
-            {
-                QPainter tp(&text);
-                QLinearGradient g = *m_config.titleGradient;
-                g.setCoordinateMode(QGradient::LogicalMode);
-                const QLinearGradient &src = *m_config.titleGradient;
-                const bool objectMode = src.coordinateMode() == QGradient::ObjectBoundingMode
-                    || src.coordinateMode() == QGradient::ObjectMode;
-                if (objectMode) {
-                    g.setStart(bounds.left() + src.start().x() * bounds.width(),
-                        bounds.top() + src.start().y() * bounds.height());
-                    g.setFinalStop(bounds.left() + src.finalStop().x() * bounds.width(),
-                        bounds.top() + src.finalStop().y() * bounds.height());
-                }
-                tp.setCompositionMode(QPainter::CompositionMode_Multiply);
-                tp.fillRect(bounds, g);
-                tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                tp.drawImage(0, 0, mask);
-            }
-            p.drawImage(titleRect.topLeft(), text);
+            p.drawImage(
+                titleRect.topLeft(), gradientTitle(titleRect.size(), titleFont, title, align));
         } else {
             p.setFont(titleFont);
             p.setPen(ctx.colors().textPrimary());
@@ -115,7 +83,63 @@ protected:
     }
 
 private:
+    // The theme's text colour multiplied by the gradient laid over the title's bounds. Kept while
+    // what it shows stays: a header over a scrolling page repaints with every frame.
+    QImage gradientTitle(
+        const QSize &size, const QFont &titleFont, const QString &title, Qt::Alignment align)
+    {
+        const StyledCVontext ctx(this);
+        const qreal dpr = devicePixelRatioF();
+        const QString key = QStringLiteral("%1x%2@%3|%4|%5|%6|")
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(dpr)
+                                .arg(titleFont.key())
+                                .arg(ctx.colors().textPrimary().rgba())
+                                .arg(int(layoutDirection()))
+            + title;
+        if (key == m_titleKey)
+            return m_titleImage;
+        const QRect titleRect(QPoint(0, 0), size);
+        QImage text(titleRect.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        text.setDevicePixelRatio(dpr);
+        text.fill(Qt::transparent);
+        QRect bounds;
+        {
+            QPainter tp(&text);
+            tp.setFont(titleFont);
+            // The theme's own colour: the window palette stays light in the dark theme.
+            tp.setPen(ctx.colors().textPrimary());
+            tp.setLayoutDirection(layoutDirection());
+            tp.drawText(QRect(QPoint(0, 0), titleRect.size()), align, title, &bounds);
+        }
+        QImage mask = text;
+        {
+            QPainter tp(&text);
+            QLinearGradient g = *m_config.titleGradient;
+            g.setCoordinateMode(QGradient::LogicalMode);
+            const QLinearGradient &src = *m_config.titleGradient;
+            const bool objectMode = src.coordinateMode() == QGradient::ObjectBoundingMode
+                || src.coordinateMode() == QGradient::ObjectMode;
+            if (objectMode) {
+                g.setStart(bounds.left() + src.start().x() * bounds.width(),
+                    bounds.top() + src.start().y() * bounds.height());
+                g.setFinalStop(bounds.left() + src.finalStop().x() * bounds.width(),
+                    bounds.top() + src.finalStop().y() * bounds.height());
+            }
+            tp.setCompositionMode(QPainter::CompositionMode_Multiply);
+            tp.fillRect(bounds, g);
+            tp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            tp.drawImage(0, 0, mask);
+        }
+        m_titleKey = key;
+        m_titleImage = text;
+        return text;
+    }
+
     const ZuvoAppBarConfig &m_config;
+    QString m_titleKey;
+    QImage m_titleImage;
 };
 
 } // namespace
