@@ -2,6 +2,7 @@
 // per frame, against the floor of the same visible cards rendered once into a pixmap and blitted
 // each frame by a window of the same size. Both frames go through the window's own paint path.
 #include "bench_report.h"
+#include "core/behavior/app_scroll_behavior.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "platform_registrant.h"
@@ -173,6 +174,8 @@ int main(int argc, char **argv)
     if (argc > 1)
         kFrames = std::max(1, std::atoi(argv[1]));
     zuvo::registerPlatformServices();
+    // The program's thin scroll bars, not the platform style's.
+    zuvo::AppScrollBehavior::install();
     int paints = 0;
     gridFrames(&paints); // warm-up: fonts, glyph caches, first layouts
     int floorPaints = 0;

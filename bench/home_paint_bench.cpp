@@ -4,6 +4,7 @@
 // bare QNetworkAccessManager in the same run. Prints both times and their ratio.
 #include "bench_report.h"
 #include "constants/app_constant.h"
+#include "core/behavior/app_scroll_behavior.h"
 #include "core/network/cache/cache_interceptor.h"
 #include "core/network/cache/memory_cache_store.h"
 #include "core/network/http_client.h"
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     registerPlatformServices();
     setAssetBundleRoot(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR));
     loadAppFonts(assetBundleRoot());
+    // As the program sets up its window: the thin scroll bars and the picture factories.
+    AppScrollBehavior::install();
     installCachedImageFactories();
 
     // A real mirror serves files it already holds: the service draws its pictures (every cover,
