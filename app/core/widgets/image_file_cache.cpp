@@ -183,9 +183,8 @@ void ImageFileCache::takeIndex(const QByteArray &bytes)
         if (key.isEmpty() || file.isEmpty() || file.contains(QLatin1Char('/'))
             || file.contains(QLatin1Char('\\')) || file.startsWith(QLatin1Char('.')))
             continue;
-        if (!m_entries.contains(key))
-            m_entries.insert(key,
-                Entry { file, o.value("url").toString(), qint64(o.value("touched").toDouble()) });
+        m_entries.insert(
+            key, Entry { file, o.value("url").toString(), qint64(o.value("touched").toDouble()) });
     }
     const int before = int(m_entries.size());
     enforceLimits();

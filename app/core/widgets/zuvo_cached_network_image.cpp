@@ -12,13 +12,11 @@
 
 #include <QCache>
 #include <QCoroFuture>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
-#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -55,16 +53,7 @@ struct DecodeResult
     QString error;
 };
 
-// What a frame is made for: the control's box in device pixels, its ratio, fit and shape.
-struct FrameRequest
-{
-    bool operator==(const FrameRequest &) const = default;
-    QSize pixels;
-    qreal ratio = 1;
-    ZuvoBoxFit fit = ZuvoBoxFit::cover;
-    ZuvoImageShape shape;
-    bool smooth = true;
-};
+using FrameRequest = ZuvoCachedNetworkImage::FrameRequest;
 
 QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
 {
@@ -176,55 +165,6 @@ void fillInImageShape(QWidget *child, QPainter &p, const QColor &color)
     p.fillPath(shape->path(QRectF(child->rect())), color);
 }
 
-// One clock for the loading pulse of every picture: a page of covers pulses in step, and no
-// picture needs a layer of its own to fade (dozens of those made each frame of a page costly).
-// The pulse is slow and faint, so it moves in steps of a twentieth of a second: finer steps
-// change no pixel a viewer can tell apart, and each one repaints every placeholder in view.
-class ImagePulseClock : public QObject
-{
-public:
-    static ImagePulseClock &shared()
-    {
-        static auto *clock = new ImagePulseClock;
-        return *clock;
-    }
-    qreal opacity() const { return ZuvoShimmer::opacityFor(m_value); }
-    void watch(QWidget *viewer)
-    {
-        m_viewers.insert(viewer);
-        if (!m_timer.isActive()) {
-            m_started.start();
-            m_value = 0;
-            m_timer.start();
-        }
-    }
-    void unwatch(QWidget *viewer)
-    {
-        m_viewers.remove(viewer);
-        if (m_viewers.isEmpty())
-            m_timer.stop();
-    }
-
-private:
-    ImagePulseClock()
-    {
-        m_timer.setInterval(50);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            // Up in one half period, down in the next, as the kit's shimmer does.
-            const qint64 half = ZuvoShimmerStyle::standard().halfPeriod.count();
-            const qint64 at = m_started.elapsed() % (2 * half);
-            m_value = at < half ? qreal(at) / half : qreal(2 * half - at) / half;
-            for (QWidget *viewer : std::as_const(m_viewers))
-                viewer->update();
-        });
-    }
-    QTimer m_timer;
-    QElapsedTimer m_started;
-    QSet<QWidget *> m_viewers;
-    qreal m_value = 0;
-};
-
 // The default placeholder: a border-coloured box in the picture's shape that pulses, and fades
 // out under a picture that arrives. It is painted directly each time: a solid fill is as quick
 // as blending a kept copy, and a kept copy of a wide placeholder costs more to make than a
@@ -233,7 +173,7 @@ class ImageLoadingPulse : public QWidget
 {
 public:
     ImageLoadingPulse() { setAttribute(Qt::WA_TransparentForMouseEvents); }
-    ~ImageLoadingPulse() override { ImagePulseClock::shared().unwatch(this); }
+    ~ImageLoadingPulse() override { ShimmerPulseClock::shared().unwatch(this); }
     void setFade(qreal fade)
     {
         m_fade = fade;
@@ -241,12 +181,16 @@ public:
     }
 
 protected:
-    void showEvent(QShowEvent *) override { ImagePulseClock::shared().watch(this); }
-    void hideEvent(QHideEvent *) override { ImagePulseClock::shared().unwatch(this); }
+    // No layer of its own to fade: dozens of those made each frame of a page of covers costly.
+    void showEvent(QShowEvent *) override
+    {
+        ShimmerPulseClock::shared().watch(this, [this] { update(); });
+    }
+    void hideEvent(QHideEvent *) override { ShimmerPulseClock::shared().unwatch(this); }
     void paintEvent(QPaintEvent *) override
     {
         QColor color = StyledCVontext(this).colors().border();
-        color.setAlphaF(color.alphaF() * ImagePulseClock::shared().opacity() * m_fade);
+        color.setAlphaF(color.alphaF() * ShimmerPulseClock::shared().opacity() * m_fade);
         QPainter p(this);
         fillInImageShape(this, p, color);
     }
@@ -495,7 +439,7 @@ QCoro::Task<void> ZuvoCachedNetworkImage::load(int generation)
             memoryCache().insert(memoryKey(key, decodeWidth), new QImage(decoded.image), kb);
             showImage(decoded.image, true);
             if (!decoded.frame.isNull() && wanted == frameRequestOf(this, m_config))
-                takeFrame(decoded.frame);
+                takeFrame(decoded.frame, wanted);
             co_return;
         }
         failure.missingFile = decoded.missingFile;
@@ -660,22 +604,19 @@ void ZuvoCachedNetworkImage::resizeEvent(QResizeEvent *event)
 void ZuvoCachedNetworkImage::prepareFrame()
 {
     const FrameRequest wanted = frameRequestOf(this, m_config);
-    if (!m_frame.isNull() && m_frame.size() == wanted.pixels
-        && m_frame.devicePixelRatio() == wanted.ratio && m_frameSource == m_image.cacheKey()
-        && m_frameShape == m_config.shape && m_frameFit == m_config.fit)
+    if (!m_frame.isNull() && m_frameSource == m_image.cacheKey() && m_frameMadeFor == wanted)
         return;
     m_frame = QPixmap();
     if (wanted.pixels.isEmpty())
         return;
-    takeFrame(composeFrame(m_image, wanted));
+    takeFrame(composeFrame(m_image, wanted), wanted);
 }
 
-void ZuvoCachedNetworkImage::takeFrame(QImage frame)
+void ZuvoCachedNetworkImage::takeFrame(QImage frame, const FrameRequest &madeFor)
 {
     m_frame = QPixmap::fromImage(std::move(frame));
     m_frameSource = m_image.cacheKey();
-    m_frameShape = m_config.shape;
-    m_frameFit = m_config.fit;
+    m_frameMadeFor = madeFor;
 }
 
 void ZuvoCachedNetworkImage::paintEvent(QPaintEvent *)

@@ -74,6 +74,16 @@ class ZuvoCachedNetworkImage : public QWidget
     Q_OBJECT
 public:
     enum class Phase { idle, loading, loaded, failed };
+    // What a frame is made for: the control's box in device pixels, its ratio, fit and shape.
+    struct FrameRequest
+    {
+        bool operator==(const FrameRequest &) const = default;
+        QSize pixels;
+        qreal ratio = 1;
+        ZuvoBoxFit fit = ZuvoBoxFit::cover;
+        ZuvoImageShape shape;
+        bool smooth = true;
+    };
 
     explicit ZuvoCachedNetworkImage(ZuvoCachedNetworkImageConfig config, QWidget *parent = nullptr);
     ~ZuvoCachedNetworkImage() override;
@@ -132,7 +142,7 @@ private:
     void clearChildren();
     void setPhase(Phase phase);
     void prepareFrame();
-    void takeFrame(QImage frame);
+    void takeFrame(QImage frame, const FrameRequest &madeFor);
 
     ZuvoCachedNetworkImageConfig m_config;
     QStringList m_hosts;
@@ -145,11 +155,10 @@ private:
     int m_loadAttempts = 0;
     Phase m_phase = Phase::idle;
     QImage m_image;
-    // Made once per picture, size, pixel ratio and shape: each paint is then one plain copy.
+    // Made once per picture and request: each paint is then one plain copy.
     QPixmap m_frame;
     qint64 m_frameSource = 0;
-    ZuvoImageShape m_frameShape;
-    ZuvoBoxFit m_frameFit = ZuvoBoxFit::cover;
+    FrameRequest m_frameMadeFor;
     qreal m_imageOpacity = 1;
     QPointer<QWidget> m_placeholder;
     QGraphicsOpacityEffect *m_placeholderEffect = nullptr;

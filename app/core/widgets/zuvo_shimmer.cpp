@@ -6,7 +6,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace zuvo {
 
@@ -48,6 +47,47 @@ private:
 
 } // namespace
 
+ShimmerPulseClock &ShimmerPulseClock::shared()
+{
+    static auto *clock = new ShimmerPulseClock;
+    return *clock;
+}
+
+ShimmerPulseClock::ShimmerPulseClock()
+{
+    m_timer.setInterval(50);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        const qint64 half = shimmerStyle().halfPeriod.count();
+        const qint64 at = m_started.elapsed() % (2 * half);
+        m_value = at < half ? qreal(at) / half : qreal(2 * half - at) / half;
+        for (const auto &step : std::as_const(m_watchers))
+            step();
+    });
+}
+
+qreal ShimmerPulseClock::opacity() const
+{
+    return ZuvoShimmer::opacityFor(m_value);
+}
+
+void ShimmerPulseClock::watch(QObject *watcher, std::function<void()> step)
+{
+    m_watchers.insert(watcher, std::move(step));
+    if (!m_timer.isActive()) {
+        m_started.start();
+        m_value = 0;
+        m_timer.start();
+    }
+}
+
+void ShimmerPulseClock::unwatch(QObject *watcher)
+{
+    m_watchers.remove(watcher);
+    if (m_watchers.isEmpty())
+        m_timer.stop();
+}
+
 ZuvoShimmer::ZuvoShimmer(QWidget *child, QWidget *parent)
     : ZuvoShimmer(child, Opacity::layer, parent)
 { }
@@ -67,6 +107,11 @@ ZuvoShimmer::ZuvoShimmer(QWidget *child, Opacity opacity, QWidget *parent)
         setSizePolicy(m_child->sizePolicy());
     }
     setPulse(opacityFor(0));
+}
+
+ZuvoShimmer::~ZuvoShimmer()
+{
+    ShimmerPulseClock::shared().unwatch(this);
 }
 
 void ZuvoShimmer::setPulse(qreal opacity)
@@ -90,40 +135,25 @@ qreal ZuvoShimmer::opacity() const
 
 bool ZuvoShimmer::isAnimating() const
 {
-    return m_animation != nullptr;
+    return m_pulsing;
 }
 
 void ZuvoShimmer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_animation || !m_child)
+    if (m_pulsing || !m_child)
         return;
-    // Up in one half period, down in the next, linearly, for as long as it is shown.
-    auto *animation = new QVariantAnimation(this);
-    animation->setDuration(int(2 * shimmerStyle().halfPeriod.count()));
-    animation->setKeyValueAt(0, 0.0);
-    animation->setKeyValueAt(0.5, 1.0);
-    animation->setKeyValueAt(1, 0.0);
-    animation->setLoopCount(-1);
-    // Slow and faint: a twentieth of a second per step changes no pixel a viewer can tell apart,
-    // and each step repaints every box in view and what lies over them.
-    connect(animation, &QVariantAnimation::valueChanged, this,
-        [this, animation, lastStep = -1](const QVariant &v) mutable {
-            const int step = animation->currentTime() / 50;
-            if (step == lastStep)
-                return;
-            lastStep = step;
-            setPulse(opacityFor(v.toDouble()));
-        });
-    m_animation = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    m_pulsing = true;
+    ShimmerPulseClock &clock = ShimmerPulseClock::shared();
+    clock.watch(this, [this, &clock] { setPulse(clock.opacity()); });
+    setPulse(clock.opacity());
 }
 
 void ZuvoShimmer::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (m_animation)
-        m_animation->stop();
+    m_pulsing = false;
+    ShimmerPulseClock::shared().unwatch(this);
 }
 
 ZuvoShimmerBox::ZuvoShimmerBox(

@@ -1,13 +1,38 @@
 #pragma once
 // Loading placeholders: a wrapper that pulses its child's opacity, and a grey pulsing block.
-#include <QPointer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QGraphicsOpacityEffect;
-#include <QVariantAnimation>
 
 namespace zuvo {
+
+// One clock for every loading pulse (boxes and picture placeholders): a page pulses in step, up
+// in one half period and down in the next. The pulse is slow and faint, so it moves in steps of a
+// twentieth of a second: finer steps change no pixel a viewer can tell apart, and each one
+// repaints every placeholder in view.
+class ShimmerPulseClock : public QObject
+{
+public:
+    static ShimmerPulseClock &shared();
+    // The pulse's opacity now.
+    qreal opacity() const;
+    // step runs at each step while watcher is watched; the clock runs while anyone watches.
+    void watch(QObject *watcher, std::function<void()> step);
+    void unwatch(QObject *watcher);
+
+private:
+    ShimmerPulseClock();
+
+    QTimer m_timer;
+    QElapsedTimer m_started;
+    QHash<QObject *, std::function<void()>> m_watchers;
+    qreal m_value = 0;
+};
 
 class ZuvoShimmer : public QWidget
 {
@@ -26,6 +51,7 @@ protected:
     // placeholders would otherwise render one layer per box each frame.
     enum class Opacity { layer, childPaints };
     ZuvoShimmer(QWidget *child, Opacity opacity, QWidget *parent);
+    ~ZuvoShimmer() override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -35,7 +61,7 @@ private:
     QWidget *m_child;
     QGraphicsOpacityEffect *m_effect = nullptr;
     qreal m_opacity = 0;
-    QPointer<QVariantAnimation> m_animation;
+    bool m_pulsing = false;
 };
 
 class ZuvoShimmerBox : public ZuvoShimmer
