@@ -17,9 +17,10 @@ template <typename Wanted> int loadFonts(const QString &assetsDir, Wanted wanted
     static QStringList loaded;
     const QDir dir(QDir(assetsDir).filePath(QStringLiteral("fonts")));
     int count = 0;
-    for (const QString &name :
-        dir.entryList({ QStringLiteral("*.ttf") }, QDir::Files, QDir::Name)) {
-        if (!wanted(name))
+    // The suffix is checked here: a name filter is a wildcard pattern, compiled by the regular
+    // expression library, which nothing else before the first frame needs.
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (!name.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive) || !wanted(name))
             continue;
         const QString path = dir.filePath(name);
         if (loaded.contains(path)) {

@@ -260,7 +260,8 @@ HttpClient::HttpClient(HttpClientOptions options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
 {
-    m_networks.append(new QNetworkAccessManager(this));
+    // Managers are made by the first request that needs one: the clients exist from start-up,
+    // and a manager's construction readies much of the network library before the first frame.
     static const bool closesWithApplication = [] {
         qAddPostRoutine(&HttpClient::closeAll);
         return true;
