@@ -55,12 +55,17 @@ QCoro::Task<std::optional<UserModel>> syncOf(std::shared_ptr<ProfileCompletionGa
 // A shadow of the frame's rounded shape: layered translucent outlines stand in for a Gaussian
 // falloff. Layer i is the frame grown by i with its corner radius grown by i, which is exactly the
 // points within distance i of the frame, so a pixel's cover follows from its distance to the frame
-// alone: computed per pixel instead of painting dozens of antialiased layers.
+// alone: computed per pixel instead of painting dozens of antialiased layers. The falloff spans
+// `blur` pixels and more, so the picture is made at half size, drawn doubled: a quarter of the
+// work and memory on the first frame for no difference to the eye.
+constexpr int kShadowScale = 2;
+
 QImage blurredShadow(const QColor &color, int blur)
 {
     const int pad = blur * 2;
     const int side = kFrameSize + 2 * pad;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    const int shown = side / kShadowScale;
+    QImage image(shown, shown, QImage::Format_ARGB32_Premultiplied);
     const int steps = blur;
     // One layer's alpha in eight bits, as a painter would apply it.
     const qreal layer = qRound(color.alphaF() / qreal(steps + 1) * 255) / 255.0;
@@ -69,7 +74,7 @@ QImage blurredShadow(const QColor &color, int blur)
         throughLayers[n] = std::pow(1 - layer, n);
     const qreal straight = kFrameSize / 2.0 - 16;
     const qreal centre = side / 2.0;
-    const int half = side / 2;
+    const int half = shown / 2;
     const auto pixelAt = [&](qreal qx, qreal qy) {
         const qreal ox = std::max(qx, 0.0);
         const qreal oy = std::max(qy, 0.0);
@@ -81,20 +86,24 @@ QImage blurredShadow(const QColor &color, int blur)
         const qreal alpha = 1 - throughLayers[whole] * (1 - layer * part);
         return qPremultiply(qRgba(color.red(), color.green(), color.blue(), qRound(alpha * 255)));
     };
+    // A pixel's centre in the full-size shadow's coordinates.
+    const auto at = [](int index) { return (index + 0.5) * kShadowScale; };
     // Only the corners need the distance per pixel: beside a straight edge (qx < 0) it is the
     // row's alone, or deep enough inside that every layer covers the pixel.
-    const int corner = std::min(half, int(std::ceil(centre - straight - 0.5)));
+    int corner = 0;
+    while (corner < half && centre - at(corner) - straight > 0)
+        ++corner;
     for (int y = 0; y < half; ++y) {
         auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
-        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(side - 1 - y));
-        const qreal qy = centre - (y + 0.5) - straight;
+        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(shown - 1 - y));
+        const qreal qy = centre - at(y) - straight;
         const auto put = [&](int x, QRgb pixel) {
-            top[x] = top[side - 1 - x] = bottom[x] = bottom[side - 1 - x] = pixel;
+            top[x] = top[shown - 1 - x] = bottom[x] = bottom[shown - 1 - x] = pixel;
         };
         for (int x = 0; x < corner; ++x)
-            put(x, pixelAt(centre - (x + 0.5) - straight, qy));
+            put(x, pixelAt(centre - at(x) - straight, qy));
         if (corner < half) {
-            const QRgb edge = pixelAt(centre - (corner + 0.5) - straight, qy);
+            const QRgb edge = pixelAt(centre - at(corner) - straight, qy);
             for (int x = corner; x < half; ++x)
                 put(x, edge);
         }
@@ -244,8 +253,12 @@ void SplashPictureFrame::paintEvent(QPaintEvent *)
         darkShadow = blurredShadow(QColor(0, 0, 0, dark ? 150 : 40), 16);
         lightShadow = blurredShadow(QColor(255, 255, 255, dark ? 14 : 200), 32);
     }
-    p.drawImage(QPointF(6 - 32, 6 - 32), darkShadow);
-    p.drawImage(QPointF(-6 - 64, -6 - 64), lightShadow);
+    const auto drawShadow = [&](QPointF origin, const QImage &shadow) {
+        const QSizeF size = QSizeF(shadow.size()) * kShadowScale;
+        p.drawImage(QRectF(origin, size), shadow, QRectF(shadow.rect()));
+    };
+    drawShadow(QPointF(6 - 32, 6 - 32), darkShadow);
+    drawShadow(QPointF(-6 - 64, -6 - 64), lightShadow);
 
     QPainterPath frame;
     frame.addRoundedRect(QRectF(0, 0, kFrameSize, kFrameSize), 16, 16);
