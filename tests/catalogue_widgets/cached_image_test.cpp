@@ -11,10 +11,12 @@
 #include "support/picture_edges.h"
 #include "support/wait.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace zuvo;
 using zuvo::test::CatalogueEnvironment;
@@ -187,6 +189,64 @@ TEST_F(CachedImageTest, APictureAtTheSizeItIsDrawnKeepsItsPixels)
                 grey += qAlpha(pixel) == 255 && qRed(pixel) != 0 && qRed(pixel) != 255;
             }
         EXPECT_EQ(grey, 0) << c.name;
+    }
+}
+
+TEST_F(CachedImageTest, PicturesOfEveryStoredKindDecodeToTheColoursTheyHold)
+{
+    // Reddish on the left, bluish on the right (no channel at either end of its range, so a
+    // colour read with the wrong alpha shows); large enough that the decode buffer is mapped in
+    // at once before the reader fills it.
+    auto picture = [](QImage::Format format, int alpha) {
+        QImage image(320, 300, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(
+                    x, y, x < 160 ? qRgba(200, 100, 40, alpha) : qRgba(40, 100, 200, alpha));
+        if (format == QImage::Format_Indexed8)
+            return image.convertToFormat(
+                format, { qRgba(200, 100, 40, alpha), qRgba(40, 100, 200, alpha) });
+        return image.convertToFormat(format);
+    };
+    struct Case
+    {
+        const char *name;
+        QImage image;
+        const char *suffix;
+        int alpha;
+    };
+    const Case cases[] = {
+        { "opaque", picture(QImage::Format_RGB32, 255), "png", 255 },
+        { "translucent", picture(QImage::Format_ARGB32, 128), "png", 128 },
+        { "palette", picture(QImage::Format_Indexed8, 255), "png", 255 },
+        { "jpeg", picture(QImage::Format_RGB32, 255), "jpg", 255 },
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(c.image.save(&buffer, c.suffix, 95)) << c.name;
+        env().images->png = bytes;
+        ZuvoCachedNetworkImageConfig config;
+        config.imageUrl
+            = QStringLiteral("https://m1.zuvo.example/images/kind%1.%2").arg(++n).arg(c.suffix);
+        ZuvoCachedNetworkImage w(config);
+        w.resize(320, 300);
+        w.show();
+        ASSERT_TRUE(waitUntil([&] { return settled(w); })) << c.name;
+        ASSERT_EQ(w.phase(), ZuvoCachedNetworkImage::Phase::loaded) << c.name;
+        const QImage decoded = w.image().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(decoded.size(), QSize(320, 300)) << c.name;
+        for (const auto &[x, red, blue] :
+            { std::tuple { 80, 200, 40 }, std::tuple { 240, 40, 200 } }) {
+            const QRgb pixel = decoded.pixel(x, 150);
+            EXPECT_NEAR(qAlpha(pixel), c.alpha, 2) << c.name << " x " << x;
+            EXPECT_NEAR(qRed(pixel), red, 8) << c.name << " x " << x;
+            EXPECT_NEAR(qGreen(pixel), 100, 8) << c.name << " x " << x;
+            EXPECT_NEAR(qBlue(pixel), blue, 8) << c.name << " x " << x;
+        }
     }
 }
 

@@ -24,6 +24,11 @@
 #include <cerrno>
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace zuvo {
 
 namespace {
@@ -81,11 +86,31 @@ FrameRequest frameRequestOf(const QWidget *w, const ZuvoCachedNetworkImageConfig
 
 // The picture fitted to the box and cut to the shape, with an antialiased edge. Plain image
 // painting, so it may run on a worker thread.
+// A picture's buffer with its pages mapped in by one call: filled row by row, each page of a
+// large buffer would otherwise fault on its own, and a fault costs microseconds (tens where the
+// machine is virtual), more than decoding the page's pixels.
+QImage mappedImage(QSize size, QImage::Format format)
+{
+    QImage image(size, format);
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    constexpr qsizetype kWorthIt = 256 * 1024;
+    if (!image.isNull() && image.sizeInBytes() >= kWorthIt) {
+        const auto page = quintptr(sysconf(_SC_PAGESIZE));
+        uchar *bits = image.bits();
+        const quintptr start = quintptr(bits) & ~(page - 1);
+        // Only an older kernel refuses, and the pages then fault as they are written.
+        (void)madvise(reinterpret_cast<void *>(start),
+            quintptr(bits) + quintptr(image.sizeInBytes()) - start, MADV_POPULATE_WRITE);
+    }
+#endif
+    return image;
+}
+
 QImage composeFrame(const QImage &image, const FrameRequest &wanted)
 {
     if (wanted.pixels.isEmpty() || image.isNull())
         return {};
-    QImage frame(wanted.pixels, QImage::Format_ARGB32_Premultiplied);
+    QImage frame = mappedImage(wanted.pixels, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(wanted.ratio);
     frame.fill(Qt::transparent);
     QPainter p(&frame);
@@ -131,15 +156,20 @@ DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameRequest
             1, int(std::lround(natural.height() * double(decodeWidth) / natural.width())));
         reader.setScaledSize(QSize(decodeWidth, height));
     }
-    QImage image = reader.read();
-    if (image.isNull()) {
+    // Read into a buffer of the size and format the reader will produce (it keeps one that
+    // matches); a reader that scales makes its own.
+    QImage image;
+    if (!reader.scaledSize().isValid() && natural.isValid())
+        image = mappedImage(natural, reader.imageFormat());
+    if (!reader.read(&image) || image.isNull()) {
         result.error = reader.errorString();
         return result;
     }
     // Opaque pictures stay without alpha: converting costs as much as decoding and paints no
-    // faster.
-    result.image = image.convertToFormat(
+    // faster. In place where the pixel size stays.
+    image.convertTo(
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    result.image = image;
     result.frame = composeFrame(result.image, wanted);
     return result;
 }
