@@ -4,6 +4,7 @@
 #include "core/model/cover_host.h"
 #include "core/utils/detach.h"
 #include "core/widgets/image_file_cache.h"
+#include "core/widgets/mapped_image.h"
 #include "core/widgets/stale_cached_image.h"
 #include "core/widgets/zuvo_shimmer.h"
 #include "core/widgets/zuvo_svg.h"
@@ -24,10 +25,6 @@
 #include <cerrno>
 #include <cmath>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace zuvo {
 
@@ -86,26 +83,6 @@ FrameRequest frameRequestOf(const QWidget *w, const ZuvoCachedNetworkImageConfig
 
 // The picture fitted to the box and cut to the shape, with an antialiased edge. Plain image
 // painting, so it may run on a worker thread.
-// A picture's buffer with its pages mapped in by one call: filled row by row, each page of a
-// large buffer would otherwise fault on its own, and a fault costs microseconds (tens where the
-// machine is virtual), more than decoding the page's pixels.
-QImage mappedImage(QSize size, QImage::Format format)
-{
-    QImage image(size, format);
-#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-    constexpr qsizetype kWorthIt = 256 * 1024;
-    if (!image.isNull() && image.sizeInBytes() >= kWorthIt) {
-        const auto page = quintptr(sysconf(_SC_PAGESIZE));
-        uchar *bits = image.bits();
-        const quintptr start = quintptr(bits) & ~(page - 1);
-        // Only an older kernel refuses, and the pages then fault as they are written.
-        (void)madvise(reinterpret_cast<void *>(start),
-            quintptr(bits) + quintptr(image.sizeInBytes()) - start, MADV_POPULATE_WRITE);
-    }
-#endif
-    return image;
-}
-
 QImage composeFrame(const QImage &image, const FrameRequest &wanted)
 {
     if (wanted.pixels.isEmpty() || image.isNull())
