@@ -213,25 +213,31 @@ TEST_F(CachedImageTest, PicturesOfEveryStoredKindDecodeToTheColoursTheyHold)
     {
         const char *name;
         QImage image;
-        const char *suffix;
+        const char *format;
+        const char *addressSuffix;
         int alpha;
     };
     const Case cases[] = {
-        { "opaque", picture(QImage::Format_RGB32, 255), "png", 255 },
-        { "translucent", picture(QImage::Format_ARGB32, 128), "png", 128 },
-        { "palette", picture(QImage::Format_Indexed8, 255), "png", 255 },
-        { "jpeg", picture(QImage::Format_RGB32, 255), "jpg", 255 },
+        { "opaque", picture(QImage::Format_RGB32, 255), "png", "png", 255 },
+        { "translucent", picture(QImage::Format_ARGB32, 128), "png", "png", 128 },
+        { "palette", picture(QImage::Format_Indexed8, 255), "png", "png", 255 },
+        { "jpeg", picture(QImage::Format_RGB32, 255), "jpg", "jpg", 255 },
+        // A mirror's address need not name the format it serves.
+        { "png named jpg", picture(QImage::Format_RGB32, 255), "png", "jpg", 255 },
+        { "jpeg named png", picture(QImage::Format_RGB32, 255), "jpg", "png", 255 },
     };
     int n = 0;
     for (const Case &c : cases) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(c.image.save(&buffer, c.suffix, 95)) << c.name;
+        ASSERT_TRUE(c.image.save(&buffer, c.format, 95)) << c.name;
         env().images->png = bytes;
         ZuvoCachedNetworkImageConfig config;
         config.imageUrl
-            = QStringLiteral("https://m1.zuvo.example/images/kind%1.%2").arg(++n).arg(c.suffix);
+            = QStringLiteral("https://m1.zuvo.example/images/kind%1.%2")
+                  .arg(++n)
+                  .arg(QLatin1String(c.addressSuffix));
         ZuvoCachedNetworkImage w(config);
         w.resize(320, 300);
         w.show();

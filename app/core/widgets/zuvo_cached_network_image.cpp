@@ -110,6 +110,19 @@ QImage composeFrame(const QImage &image, const FrameRequest &wanted)
     return frame;
 }
 
+// The two formats pictures come in, told by their first bytes. A reader given no format asks
+// every image plug-in in turn whether it reads the file, loading each under a lock that every
+// decoding thread shares: the first page of pictures waited on it.
+QByteArray knownFormatOf(QIODevice &file)
+{
+    const QByteArray head = file.peek(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    return {};
+}
+
 // Runs on a worker thread: reads and decodes the file at the decode width (never wider than the
 // picture itself), in the format painting wants.
 DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameRequest &wanted)
@@ -123,7 +136,14 @@ DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameRequest
                            .arg(ENOENT);
         return result;
     }
-    QImageReader reader(path);
+    QFile file(path);
+    QImageReader reader(&file);
+    if (file.open(QIODevice::ReadOnly)) {
+        if (const QByteArray format = knownFormatOf(file); !format.isEmpty()) {
+            reader.setFormat(format);
+            reader.setAutoDetectImageFormat(false);
+        }
+    }
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     // A picture at most a tenth wider than asked is kept as it is: resampling it saves little
