@@ -25,7 +25,6 @@
 #include <cerrno>
 #include <cmath>
 
-
 namespace zuvo {
 
 namespace {
