@@ -127,21 +127,24 @@ QByteArray knownFormatOf(QIODevice &file)
 DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameRequest &wanted)
 {
     DecodeResult result;
-    if (!QFile::exists(path)) {
-        result.missingFile = true;
-        result.error = QStringLiteral("PathNotFoundException: Cannot open file, path = '%1' "
-                                      "(OS Error: No such file or directory, errno = %2)")
-                           .arg(path)
-                           .arg(ENOENT);
+    QFile file(path);
+    // Opened once: whether the file is there is asked only when it does not open.
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.exists()) {
+            result.missingFile = true;
+            result.error = QStringLiteral("PathNotFoundException: Cannot open file, path = '%1' "
+                                          "(OS Error: No such file or directory, errno = %2)")
+                               .arg(path)
+                               .arg(ENOENT);
+        } else {
+            result.error = file.errorString();
+        }
         return result;
     }
-    QFile file(path);
     QImageReader reader(&file);
-    if (file.open(QIODevice::ReadOnly)) {
-        if (const QByteArray format = knownFormatOf(file); !format.isEmpty()) {
-            reader.setFormat(format);
-            reader.setAutoDetectImageFormat(false);
-        }
+    if (const QByteArray format = knownFormatOf(file); !format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
     }
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
@@ -165,7 +168,7 @@ DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameRequest
     // faster. In place where the pixel size stays.
     image.convertTo(
         image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    result.image = image;
+    result.image = std::move(image);
     result.frame = composeFrame(result.image, wanted);
     return result;
 }
