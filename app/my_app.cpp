@@ -58,10 +58,12 @@ MyApp::MyApp(Box &language, Box &themeMode, QWidget *parent)
     connect(&m_languageBox, &Box::changed, this, &MyApp::rebuild);
     connect(&m_themeBox, &Box::changed, this, &MyApp::rebuild);
     // A container above the root (the engine's view, a host's holder) can end up with the focus
-    // when a control inside lets it go, at any time after a rebuild; Escape is handled here, so
-    // the keyboard comes back.
+    // when a control inside lets it go, at any time after a rebuild; and a focused control that
+    // is deleted (a loading view replaced by its page) leaves the active window with none.
+    // Escape is handled here, so the keyboard comes back.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && now != this && now->isAncestorOf(this) && isVisible())
+        const bool lost = now ? now != this && now->isAncestorOf(this) : isActiveWindow();
+        if (lost && isVisible())
             QTimer::singleShot(0, this, &MyApp::takeFocusIfLost);
     });
     rebuild();

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVariantMap>
@@ -264,6 +265,35 @@ TEST_F(StartupTest, EscapePopsARouteButNotWhileATextFieldHasFocus)
     navigator->push(new QWidget);
     QTest::keyClick(root, Qt::Key_Escape, Qt::ShiftModifier);
     EXPECT_EQ(navigator->depth(), base + 1);
+}
+
+TEST_F(StartupTest, EscapeGoesBackAfterTheFocusedControlIsGone)
+{
+    MyApp *root = start(steps());
+    root->resize(400, 800);
+    root->show();
+    QApplication::setActiveWindow(root);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+    AppNavigator *navigator = root->navigator();
+    const int base = navigator->depth();
+
+    // A page whose loading view holds the focus (its back button, clicked) and is then replaced
+    // by the content, as a detail page does when its data arrives.
+    auto *page = new QWidget;
+    auto *loadingBack = new QPushButton(QStringLiteral("back"), page);
+    loadingBack->setFocusPolicy(Qt::StrongFocus);
+    navigator->push(page);
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return loadingBack->isVisible(); }));
+    QTest::mousePress(loadingBack, Qt::LeftButton, {}, loadingBack->rect().center());
+    ASSERT_TRUE(loadingBack->hasFocus());
+    delete loadingBack;
+    ASSERT_EQ(navigator->depth(), base + 1);
+
+    // The key goes where the window sends it: its focus widget, or the window itself.
+    QWidget *window = root->window();
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return window->focusWidget() != nullptr; }, 2000));
+    QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(navigator->depth(), base);
 }
 
 namespace {
