@@ -5,6 +5,7 @@
 #include "core/db/open_boxes.h"
 #include "core/di/injection.h"
 #include "core/di/service_locator.h"
+#include "core/network/network_module.h"
 #include "core/security/media_link_decryptor.h"
 #include "core/utils/detach.h"
 #include "core/utils/failure_text.h"
@@ -214,6 +215,9 @@ QCoro::Task<void> startUp(EngineContext *context)
 {
     // The engine may close while start-up waits; then nobody is left to show or report to.
     const QPointer<QObject> engine(context->lifetime());
+    // The network libraries load from beside the application library with the first request.
+    NetworkModuleLoader::instance().setLibraryFolder(
+        QFileInfo(context->assetsPath()).absolutePath());
     QString failure;
     try {
         AfterFirstFrame afterFirstFrame = [engine, context](std::function<void()> work) {

@@ -2,6 +2,7 @@
 // which the carousel, today's section and every row in view show their cards with covers,
 // against the loopback round trips of the very requests the tab made, replayed one by one with a
 // bare QNetworkAccessManager in the same run. Prints both times and their ratio.
+#include "core/network/network_module.h"
 #include "bench_report.h"
 #include "constants/app_constant.h"
 #include "core/behavior/app_scroll_behavior.h"
@@ -100,6 +101,7 @@ int main(int argc, char **argv)
     QTemporaryDir support;
     qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toUtf8());
     QApplication app(argc, argv);
+    zuvo::NetworkModuleLoader::instance().install(zuvo_network_module());
     registerPlatformServices();
     setAssetBundleRoot(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR));
     loadAppFonts(assetBundleRoot());

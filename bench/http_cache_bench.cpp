@@ -1,5 +1,6 @@
 // Time of a GET answered from the response cache against the same GET fetched from the loopback
 // fake service, both measured in this run. Prints the ratio (lower is better).
+#include "core/network/network_module.h"
 #include "bench_report.h"
 #include "constants/app_constant.h"
 #include "core/network/cache/box_cache_store.h"
@@ -43,6 +44,7 @@ QCoro::Task<qint64> timeGets(HttpClient *client, CachePolicy policy, CacheOption
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    zuvo::NetworkModuleLoader::instance().install(zuvo_network_module());
     const int n = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
 
     fake::FakeService service;

@@ -2,6 +2,7 @@
 // against a floor measured in this run: one plain streamed GET of the same file into a file, plus
 // one SHA-256 of that file, the least a transfer that checks what it stored must do (lower is
 // better; the throughput ratio is the inverse).
+#include "core/network/network_module.h"
 #include "bench_report.h"
 #include "core/db/hive_boxes.h"
 #include "core/db/init_hive.h"
@@ -131,6 +132,7 @@ QCoro::Task<int> run(QString origin, QString folder, qint64 size)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    zuvo::NetworkModuleLoader::instance().install(zuvo_network_module());
     registerPlatformServices();
     const qint64 size = (argc > 1 ? std::max(1, atoi(argv[1])) : 256) * qint64(1048576);
     QTemporaryDir support;

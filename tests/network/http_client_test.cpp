@@ -151,7 +151,7 @@ TEST_F(HttpClientTest, ClosingAtApplicationEndEndsTheManagersAndRefusesLaterRequ
     streamed.responseType = ResponseType::stream;
     const Outcome held = run(client.get("diag/file", streamed));
     ASSERT_TRUE(held.response && held.response->stream);
-    const QPointer<QNetworkReply> reply = held.response->stream.get();
+    const QPointer<QIODevice> reply = held.response->stream->device();
 
     HttpClient::closeAll();
     // No manager is left to run its thread while the process ends; the reader keeps its reply
@@ -219,7 +219,8 @@ TEST_F(HttpClientTest, StreamedAnswerIsHandedOverAfterHeaders)
     const Outcome outcome = run(client.get("diag/file", options));
     ASSERT_TRUE(outcome.response);
     ASSERT_TRUE(outcome.response->stream);
-    QNetworkReply *reply = outcome.response->stream.get();
+    QNetworkReply *reply = qobject_cast<QNetworkReply *>(outcome.response->stream->device());
+    ASSERT_TRUE(reply);
     if (!reply->isFinished())
         QCoro::waitFor(qCoro(reply).waitForFinished());
     EXPECT_EQ(reply->readAll().size(), 4096);

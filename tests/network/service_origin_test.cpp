@@ -2,8 +2,6 @@
 
 #include "build_config.h"
 
-#include <QNetworkRequest>
-
 using namespace zuvo;
 using namespace zuvo::testing;
 
@@ -31,10 +29,13 @@ TEST(ServiceOriginTest, RewritesOnlyServiceHostsAndOnlyWhenOn)
     EXPECT_EQ(rewriteForServiceOrigin(lookalike), lookalike);
 
     EXPECT_EQ(hostHeaderFor(mirror), AppConstant::mirrorHost(AppConstant::freeServers.first()).toUtf8());
-    QNetworkRequest request(api);
+    WireRequest request;
+    request.url = api;
+    request.headers = { { "host", "stale" }, { "Accept", "*/*" } };
     applyServiceOrigin(request);
-    EXPECT_EQ(request.url().host(), "127.0.0.1");
-    EXPECT_EQ(request.rawHeader("Host"), baseHost.toUtf8());
+    EXPECT_EQ(request.url.host(), "127.0.0.1");
+    // The one Host line names the original host.
+    EXPECT_EQ(request.headers, WireHeaders({ { "host", baseHost.toUtf8() }, { "Accept", "*/*" } }));
 
     setServiceOriginOverride(std::nullopt);
     qputenv("ZUVO_SERVICE_ORIGIN", "http://127.0.0.1:9999");

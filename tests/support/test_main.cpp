@@ -2,6 +2,7 @@
 // binaries at build time, where no display exists), the C numeric locale libmpv requires, the
 // platform services installed.
 #include "core/network/http_client.h"
+#include "core/network/network_module.h"
 #include "platform_registrant.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ int main(int argc, char **argv)
     std::setlocale(LC_NUMERIC, "C");
     // As the engine does before the entry point; tests replace single services with fakes.
     zuvo::registerPlatformServices();
+    // The network module is linked in rather than loaded from a data folder.
+    zuvo::NetworkModuleLoader::instance().install(zuvo_network_module());
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
     const int result = RUN_ALL_TESTS();

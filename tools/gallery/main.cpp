@@ -6,6 +6,7 @@
 #include "platform_registrant.h"
 
 #include "core/behavior/app_scroll_behavior.h"
+#include "core/network/network_module.h"
 #include "core/network/service_origin.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_cached_network_image.h"
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
         qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toLocal8Bit());
     QApplication app(argc, argv);
     zuvo::registerPlatformServices();
+    zuvo::NetworkModuleLoader::instance().install(zuvo_network_module());
     // The program's scroll behaviour, so scroll bars look as they do in the app.
     zuvo::AppScrollBehavior::install();
     QTextStream out(stdout);

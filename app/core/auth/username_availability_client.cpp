@@ -6,9 +6,9 @@
 #include "core/utils/failure_text.h"
 
 #include <QDebug>
-#include <QNetworkRequest>
-#include <QWebSocket>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace zuvo {
 
@@ -33,7 +33,7 @@ UsernameAvailabilityClient::UsernameAvailabilityClient(
 UsernameAvailabilityClient::~UsernameAvailabilityClient()
 {
     if (m_channel)
-        m_channel->abort();
+        networkModule().abortSocket(m_channel);
 }
 
 QUrl UsernameAvailabilityClient::socketUrl()
@@ -49,7 +49,7 @@ QUrl UsernameAvailabilityClient::socketUrl()
 
 bool UsernameAvailabilityClient::isOpen() const
 {
-    return m_channel && m_channel->state() == QAbstractSocket::ConnectedState;
+    return m_channel && networkModule().isSocketOpen(m_channel);
 }
 
 QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
@@ -70,23 +70,29 @@ QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
         co_return;
     }
 
+    INetworkModule &wire = networkModule();
     m_opening = true;
-    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    // One signal settles the opening whichever way it ends.
-    auto settle = [this, socket](bool ok) {
-        QObject::disconnect(socket, &QWebSocket::connected, this, nullptr);
-        QObject::disconnect(
-            socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, nullptr);
-        QObject::disconnect(socket, &QWebSocket::disconnected, this, nullptr);
-        emit openingFinished(ok);
-    };
-    QObject::connect(socket, &QWebSocket::connected, this, [settle] { settle(true); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-        [settle] { settle(false); });
-    QObject::connect(socket, &QWebSocket::disconnected, this, [settle] { settle(false); });
+    QObject *socket = wire.newSocket(this);
+    // The first event settles the opening whichever way it ends; once the socket is the channel,
+    // its errors and close end it.
+    auto settled = std::make_shared<bool>(false);
+    wire.watchSocket(
+        socket, this,
+        [this, socket, settled](SocketEvent event) {
+            if (!std::exchange(*settled, true)) {
+                emit openingFinished(event == SocketEvent::connected);
+                return;
+            }
+            if (m_channel == socket && event != SocketEvent::connected)
+                resetChannel();
+        },
+        [this, socket](const QString &text) {
+            if (m_channel == socket)
+                onMessage(text);
+        });
 
     // The socket writes its own Host line, so only the address goes through the service seam.
-    socket->open(QNetworkRequest(rewriteForServiceOrigin(socketUrl())));
+    wire.openSocket(socket, rewriteForServiceOrigin(socketUrl()));
     const auto ok
         = co_await nextSignal(this, &UsernameAvailabilityClient::openingFinished, m_openTimeout);
     if (!self)
@@ -96,18 +102,11 @@ QCoro::Task<void> UsernameAvailabilityClient::connectChannel()
         QObject::disconnect(socket, nullptr, this, nullptr);
         if (!ok)
             emit openingFinished(false); // the time-out settles the waiters too
-        socket->abort();
+        wire.abortSocket(socket);
         socket->deleteLater();
         throw std::runtime_error("username availability socket could not be opened");
     }
     m_channel = socket;
-    QObject::connect(
-        socket, &QWebSocket::textMessageReceived, this, &UsernameAvailabilityClient::onMessage);
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, this,
-        [this](const QByteArray &bytes) { onMessage(QString::fromUtf8(bytes)); });
-    QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-        [this] { resetChannel(); });
-    QObject::connect(socket, &QWebSocket::disconnected, this, [this] { resetChannel(); });
 }
 
 void UsernameAvailabilityClient::send(const QString &username)
@@ -117,7 +116,7 @@ void UsernameAvailabilityClient::send(const QString &username)
     Json message = Json::object();
     message["username"] = username.toStdString();
     const QString text = QString::fromStdString(message.dump());
-    if (m_channel->sendTextMessage(text) <= 0)
+    if (networkModule().sendText(m_channel, text) <= 0)
         throw std::runtime_error("username availability message could not be sent");
 }
 
@@ -173,7 +172,7 @@ void UsernameAvailabilityClient::resetChannel()
 {
     if (!m_channel)
         return;
-    QWebSocket *socket = m_channel;
+    QObject *socket = m_channel;
     m_channel = nullptr;
     QObject::disconnect(socket, nullptr, this, nullptr);
     socket->deleteLater();
@@ -184,10 +183,10 @@ QCoro::Task<void> UsernameAvailabilityClient::dispose()
     m_lastAsked.clear();
     m_disposed = true;
     if (m_channel) {
-        QWebSocket *socket = m_channel;
+        QObject *socket = m_channel;
         m_channel = nullptr;
         QObject::disconnect(socket, nullptr, this, nullptr);
-        socket->close();
+        networkModule().closeSocket(socket);
         socket->deleteLater();
     }
     co_return;

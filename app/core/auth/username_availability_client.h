@@ -9,7 +9,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QWebSocket;
 
 namespace zuvo {
 
@@ -60,7 +59,8 @@ private:
     void onMessage(const QString &text);
 
     std::chrono::milliseconds m_openTimeout;
-    QPointer<QWebSocket> m_channel;
+    // The open socket (the network module's).
+    QPointer<QObject> m_channel;
     bool m_opening = false;
     QString m_lastAsked;
     bool m_disposed = false;

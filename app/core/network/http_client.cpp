@@ -8,12 +8,9 @@
 #include <QCoroSignal>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 #include <QUrlQuery>
@@ -46,10 +43,11 @@ class ReplyWatch : public QObject
 {
     Q_OBJECT
 public:
-    ReplyWatch(QNetworkReply *reply, milliseconds connectLimit, milliseconds sendLimit,
-               milliseconds receiveLimit,
-               CancelToken *token, bool settleOnHeaders)
+    ReplyWatch(INetworkModule &wire, QIODevice *reply, milliseconds connectLimit,
+               milliseconds sendLimit, milliseconds receiveLimit, CancelToken *token,
+               bool settleOnHeaders)
         : QObject(reply)
+        , m_wire(wire)
         , m_reply(reply)
         , m_connect(connectLimit)
         , m_send(sendLimit)
@@ -58,25 +56,30 @@ public:
     {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::onTimeout);
-        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
-            if (sent <= 0 || m_phase == Phase::receive)
+        wire.watch(reply, this, [this](WireEvent event, qint64 count) {
+            switch (event) {
+            case WireEvent::uploadProgress:
+                if (count <= 0 || m_phase == Phase::receive)
+                    return;
+                m_phase = Phase::send;
+                arm(m_send);
                 return;
-            m_phase = Phase::send;
-            arm(m_send);
-        });
-        connect(reply, &QNetworkReply::requestSent, this, [this] { enterReceive(); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
-            enterReceive();
-            if (m_settleOnHeaders && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)
-                                             .isValid())
+            case WireEvent::headersChanged:
+                enterReceive();
+                if (m_settleOnHeaders && m_wire.statusCode(m_reply).isValid())
+                    settle();
+                return;
+            case WireEvent::requestSent:
+            case WireEvent::readyRead:
+            case WireEvent::downloadProgress:
+                enterReceive();
+                return;
+            case WireEvent::finished:
+                m_timer.stop();
+                m_finished = true;
                 settle();
-        });
-        connect(reply, &QNetworkReply::readyRead, this, [this] { enterReceive(); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this] { enterReceive(); });
-        connect(reply, &QNetworkReply::finished, this, [this] {
-            m_timer.stop();
-            m_finished = true;
-            settle();
+                return;
+            }
         });
         if (token)
             connect(token, &CancelToken::cancelled, this, [this] { abortWith(TransportErrorKind::cancel); });
@@ -129,7 +132,7 @@ private:
         if (m_finished || m_abortReason)
             return;
         m_abortReason = kind;
-        m_reply->abort();
+        m_wire.abort(m_reply);
     }
 
     void settle()
@@ -140,7 +143,8 @@ private:
         emit settled();
     }
 
-    QNetworkReply *m_reply;
+    INetworkModule &m_wire;
+    QIODevice *m_reply;
     milliseconds m_connect;
     milliseconds m_send;
     milliseconds m_receive;
@@ -152,28 +156,22 @@ private:
     std::optional<TransportErrorKind> m_abortReason;
 };
 
-TransportErrorKind kindForNetworkError(QNetworkReply::NetworkError error)
+TransportErrorKind kindOf(WireErrorKind kind)
 {
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
+    switch (kind) {
+    case WireErrorKind::connection:
         return TransportErrorKind::connectionError;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
+    case WireErrorKind::timeout:
         return TransportErrorKind::connectionTimeout;
-    case QNetworkReply::SslHandshakeFailedError:
+    case WireErrorKind::badCertificate:
         return TransportErrorKind::badCertificate;
-    case QNetworkReply::OperationCanceledError:
+    case WireErrorKind::cancelled:
         return TransportErrorKind::cancel;
-    default:
-        return TransportErrorKind::unknown;
+    case WireErrorKind::none:
+    case WireErrorKind::other:
+        break;
     }
+    return TransportErrorKind::unknown;
 }
 
 QString timeoutMessage(TransportErrorKind kind, milliseconds timeout)
@@ -279,12 +277,10 @@ void HttpClient::closeAll()
 {
     for (HttpClient *client : std::as_const(liveHttpClients())) {
         client->m_closed = true;
-        for (QNetworkAccessManager *network : std::exchange(client->m_networks, {})) {
+        for (QObject *network : std::exchange(client->m_networks, {})) {
             // A reply stays with whoever holds it (a streamed answer's reader frees it later);
-            // only the manager and its thread go.
-            const auto replies
-                = network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
-            for (QNetworkReply *reply : replies)
+            // only the pool and its thread go.
+            for (QIODevice *reply : networkModule().repliesOf(network))
                 reply->setParent(nullptr);
             delete network;
         }
@@ -294,10 +290,9 @@ void HttpClient::closeAll()
 bool HttpClient::anyRequestRunning()
 {
     for (const HttpClient *client : std::as_const(liveHttpClients()))
-        for (const QNetworkAccessManager *network : client->m_networks)
-            for (const QNetworkReply *reply :
-                network->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly))
-                if (reply->isRunning())
+        for (const QObject *network : client->m_networks)
+            for (const QIODevice *reply : networkModule().repliesOf(network))
+                if (networkModule().isRunning(reply))
                     return true;
     return false;
 }
@@ -487,73 +482,68 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
         throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
                              QString::fromLatin1("The application is closing"));
 
-    QNetworkRequest networkRequest(request.url);
-    // HTTP/1.1 only: the token-refresh rule reads the reason phrase, which HTTP/2 lacks.
-    networkRequest.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                                QNetworkRequest::AlwaysNetwork);
-    for (const auto &[name, value] : m_options.headers.entries())
-        networkRequest.setRawHeader(name, value);
-    for (const auto &[name, value] : request.headers.entries())
-        networkRequest.setRawHeader(name, value);
-    applyServiceOrigin(networkRequest);
-    QString poolKey;
-    const int managerIndex = pickManager(networkRequest.url(), &poolKey);
-    while (m_networks.size() <= managerIndex)
-        m_networks.append(new QNetworkAccessManager(this));
-    QNetworkAccessManager *network = m_networks.at(managerIndex);
+    INetworkModule *module = nullptr;
+    try {
+        module = &networkModule();
+    } catch (const std::exception &error) {
+        throw TransportError(TransportErrorKind::unknown, request, std::nullopt,
+                             QString::fromUtf8(error.what()));
+    }
+    INetworkModule &wire = *module;
 
-    QNetworkReply *reply = nullptr;
-    bool hasBody = false;
+    WireRequest wireRequest;
+    wireRequest.url = request.url;
+    wireRequest.method = request.method;
+    wireRequest.alwaysNetwork = true;
+    // Each name once, the request's own over the client's.
+    HttpHeaders headers;
+    for (const auto &[name, value] : m_options.headers.entries())
+        headers.set(name, value);
+    for (const auto &[name, value] : request.headers.entries())
+        headers.set(name, value);
     if (const auto *form = std::get_if<MultipartForm>(&request.body)) {
-        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto &[name, value] : form->fields) {
-            QHttpPart part;
-            part.setRawHeader("Content-Disposition", "form-data; name=" + quoted(name));
-            part.setBody(value.toUtf8());
-            multipart->append(part);
-        }
+        QList<WirePart> parts;
+        for (const auto &[name, value] : form->fields)
+            parts.append({ "form-data; name=" + quoted(name), {}, value.toUtf8(), nullptr });
         for (const MultipartFile &file : form->files) {
-            auto *device = new QFile(file.filePath, multipart);
+            auto device = std::make_unique<QFile>(file.filePath);
             if (!device->open(QIODevice::ReadOnly)) {
-                delete multipart;
+                for (const WirePart &part : std::as_const(parts))
+                    delete part.file;
                 throw TransportError(TransportErrorKind::unknown, request, std::nullopt,
                                      QStringLiteral("Cannot read the file %1").arg(file.filePath));
             }
-            QHttpPart part;
-            part.setRawHeader("Content-Disposition",
-                              "form-data; name=" + quoted(file.field)
-                                      + "; filename=" + quoted(fileNameOf(file)));
-            part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
-            part.setBodyDevice(device);
-            multipart->append(part);
+            parts.append({ "form-data; name=" + quoted(file.field)
+                                   + "; filename=" + quoted(fileNameOf(file)),
+                           file.contentType, {}, device.release() });
         }
-        reply = network->sendCustomRequest(networkRequest, request.method, multipart);
-        multipart->setParent(reply);
-        hasBody = true;
+        wireRequest.multipart = std::move(parts);
     } else {
-        QByteArray payload;
         if (const auto *json = std::get_if<QVariant>(&request.body)) {
-            payload = encodeJson(*json);
-            hasBody = true;
+            wireRequest.body = encodeJson(*json);
             if (request.contentType.isEmpty() && !request.headers.contains("Content-Type"))
-                networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+                headers.set("Content-Type", "application/json");
         } else if (const auto *bytes = std::get_if<QByteArray>(&request.body)) {
-            payload = *bytes;
-            hasBody = true;
+            wireRequest.body = *bytes;
+        } else if (request.method == "POST" || request.method == "PATCH"
+                   || request.method == "PUT") {
+            // These always carry a body, if an empty one.
+            wireRequest.body = QByteArray();
         }
         if (!request.contentType.isEmpty())
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
-        if (request.method == "GET" && !hasBody)
-            reply = network->get(networkRequest);
-        else if (request.method == "HEAD")
-            reply = network->head(networkRequest);
-        else if (hasBody || request.method == "POST" || request.method == "PATCH"
-                 || request.method == "PUT")
-            reply = network->sendCustomRequest(networkRequest, request.method, payload);
-        else
-            reply = network->sendCustomRequest(networkRequest, request.method);
+            headers.set("Content-Type", request.contentType);
     }
+    wireRequest.headers = headers.entries();
+    applyServiceOrigin(wireRequest);
+    const bool streamed = request.responseType == ResponseType::stream;
+    if (streamed)
+        wireRequest.readBufferSize = m_options.streamReadBufferSize;
+
+    QString poolKey;
+    const int managerIndex = pickManager(wireRequest.url, &poolKey);
+    while (m_networks.size() <= managerIndex)
+        m_networks.append(wire.newPool(this));
+    QIODevice *reply = wire.send(m_networks.at(managerIndex), std::move(wireRequest));
 
     if (!poolKey.isEmpty()) {
         QList<int> &counts = m_inFlight[poolKey];
@@ -566,25 +556,22 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
         });
     }
 
-    const bool streamed = request.responseType == ResponseType::stream;
-    if (streamed && m_options.streamReadBufferSize > 0)
-        reply->setReadBufferSize(m_options.streamReadBufferSize);
-    auto *watch = new ReplyWatch(reply, *request.connectTimeout, *request.sendTimeout,
+    auto *watch = new ReplyWatch(wire, reply, *request.connectTimeout, *request.sendTimeout,
                                  *request.receiveTimeout, request.cancelToken.get(), streamed);
-    QPointer<QNetworkReply> guard(reply);
+    QPointer<QIODevice> guard(reply);
     if (!watch->isSettled())
         co_await qCoro(watch, &ReplyWatch::settled);
     if (!self || !guard) {
         if (guard) {
-            reply->abort();
+            wire.abort(reply);
             reply->deleteLater();
         }
         throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
                              QStringLiteral("The client was destroyed"));
     }
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> owner(
-            reply, [](QNetworkReply *r) { r->deleteLater(); });
+    std::unique_ptr<QIODevice, void (*)(QIODevice *)> owner(
+            reply, [](QIODevice *r) { r->deleteLater(); });
 
     if (const auto reason = watch->abortReason()) {
         milliseconds limit { 0 };
@@ -597,34 +584,31 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
         throw TransportError(*reason, request, std::nullopt, timeoutMessage(*reason, limit));
     }
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError networkError = reply->error();
-    // Errors below 100 are transport failures; higher ones mirror an HTTP status.
-    const bool transportFailure = networkError != QNetworkReply::NoError
-            && (static_cast<int>(networkError) < 100 || !status.isValid());
+    const QVariant status = wire.statusCode(reply);
+    const WireError networkError = wire.error(reply);
+    // Errors above the transport mirror an HTTP status when the answer has one.
+    const bool transportFailure = networkError.kind != WireErrorKind::none
+            && (!networkError.aboveTransport || !status.isValid());
     if (transportFailure)
-        throw TransportError(kindForNetworkError(networkError), request, std::nullopt,
+        throw TransportError(kindOf(networkError.kind), request, std::nullopt,
                              reply->errorString());
 
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)
-                                    .toString()
-                                    .toUtf8();
-    for (const auto &[name, value] : reply->rawHeaderPairs())
+    response.reasonPhrase = wire.reasonPhrase(reply);
+    for (const auto &[name, value] : wire.headers(reply))
         response.headers.add(name, value);
     response.request = request;
 
     const bool success = acceptsStatus(request.acceptedStatus, response.statusCode);
     if (streamed && success) {
-        response.stream = std::shared_ptr<QNetworkReply>(owner.release(),
-                                                         [](QNetworkReply *r) { r->deleteLater(); });
+        response.stream = std::make_shared<StreamedBody>(owner.release());
         co_return response;
     }
     const bool refusedSuccess = response.statusCode >= 200 && response.statusCode < 300;
     if (streamed && refusedSuccess && !watch->isFinished()) {
         // A body the caller cannot use (a whole file for a range, say) is never read.
-        reply->abort();
+        wire.abort(reply);
         const QString refusal = QString::fromLatin1("The answer had status %1 %2, not the one "
                                                     "asked for")
                                         .arg(response.statusCode)
@@ -634,7 +618,14 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     }
     if (streamed && !watch->isFinished()) {
         // A failed streamed answer: read it whole so its error body can be decoded.
-        co_await nextSignal(reply, &QNetworkReply::finished);
+        auto ended = std::make_unique<detail::AsyncSignal>();
+        detail::AsyncSignal *relay = ended.get();
+        wire.watch(reply, relay, [relay](WireEvent event, qint64) {
+            if (event == WireEvent::finished)
+                emit relay->fired();
+        });
+        connect(reply, &QObject::destroyed, relay, [relay] { emit relay->fired(); });
+        co_await nextSignal(relay, &detail::AsyncSignal::fired);
         if (!self || !guard) {
             if (!guard)
                 (void)owner.release();

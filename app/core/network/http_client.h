@@ -9,8 +9,6 @@
 #include <chrono>
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace zuvo {
 
 struct HttpClientOptions
@@ -32,7 +30,7 @@ struct HttpClientOptions
     qint64 streamReadBufferSize = 0;
 };
 
-// The HTTP client: HTTP/1.1 over QNetworkAccessManager with an interceptor chain. Answers with a
+// The HTTP client: HTTP/1.1 over the network module's pools with an interceptor chain. Answers with a
 // status outside 200..299 and every transport failure are thrown as TransportError.
 class HttpClient : public QObject
 {
@@ -82,7 +80,7 @@ private:
     HttpClientOptions m_options;
     bool m_closed = false;
     // The first is the only one unless the options allow more than Qt's six connections per host.
-    QList<QNetworkAccessManager *> m_networks;
+    QList<QObject *> m_networks;
     // Requests in flight per host key and manager.
     QHash<QString, QList<int>> m_inFlight;
     QList<std::shared_ptr<HttpInterceptor>> m_interceptors;

@@ -47,6 +47,39 @@ void CancelToken::cancelWithReason(QString reason)
     emit cancelled();
 }
 
+StreamedBody::~StreamedBody()
+{
+    m_reply->deleteLater();
+}
+
+bool StreamedBody::isFinished() const
+{
+    return networkModule().isFinished(m_reply);
+}
+
+WireError StreamedBody::error() const
+{
+    return networkModule().error(m_reply);
+}
+
+QUrl StreamedBody::url() const
+{
+    return networkModule().url(m_reply);
+}
+
+void StreamedBody::abort()
+{
+    networkModule().abort(m_reply);
+}
+
+void StreamedBody::whenFinished(QObject *context, std::function<void()> callback)
+{
+    networkModule().watch(m_reply, context, [callback](WireEvent event, qint64) {
+        if (event == WireEvent::finished)
+            callback();
+    });
+}
+
 bool acceptsStatus(AcceptedStatus rule, int statusCode)
 {
     switch (rule) {

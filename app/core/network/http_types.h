@@ -1,5 +1,6 @@
 #pragma once
 #include "core/network/cache/cache_options.h"
+#include "core/network/network_module.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,8 +13,6 @@
 #include <optional>
 #include <utility>
 #include <variant>
-
-class QNetworkReply;
 
 namespace zuvo {
 
@@ -118,6 +117,30 @@ struct RequestOptions
     QUrl url;
 };
 
+// A streamed answer's body as it arrives: the reply's bytes, its end and its failure. The reply
+// is deleted later when the last owner lets go.
+class StreamedBody
+{
+public:
+    explicit StreamedBody(QIODevice *reply) : m_reply(reply) {}
+    ~StreamedBody();
+    StreamedBody(const StreamedBody &) = delete;
+    StreamedBody &operator=(const StreamedBody &) = delete;
+
+    // The bytes, and readyRead as they come.
+    QIODevice *device() const { return m_reply; }
+    bool isFinished() const;
+    WireError error() const;
+    QUrl url() const;
+    // Ends the transfer: the body finishes with the cancelled error.
+    void abort();
+    // Calls back once the body has ended, however it ended, while context lives.
+    void whenFinished(QObject *context, std::function<void()> callback);
+
+private:
+    QIODevice *m_reply;
+};
+
 struct HttpResponse
 {
     int statusCode = 0;
@@ -127,7 +150,7 @@ struct HttpResponse
     // Decoded body per the request's response type.
     QVariant data;
     // Set for the stream response type; deleted later when the last owner lets go.
-    std::shared_ptr<QNetworkReply> stream;
+    std::shared_ptr<StreamedBody> stream;
     bool fromCache = false;
     RequestOptions request;
 };

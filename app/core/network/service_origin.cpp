@@ -2,8 +2,6 @@
 
 #include "build_config.h"
 
-#include <QNetworkRequest>
-
 namespace zuvo {
 
 namespace {
@@ -89,14 +87,21 @@ QByteArray hostHeaderFor(const QUrl &original)
     return host;
 }
 
-void applyServiceOrigin(QNetworkRequest &request)
+void applyServiceOrigin(WireRequest &request)
 {
-    const QUrl original = request.url();
+    const QUrl original = request.url;
     const QUrl rewritten = rewriteForServiceOrigin(original);
     if (rewritten == original)
         return;
-    request.setUrl(rewritten);
-    request.setRawHeader("Host", hostHeaderFor(original));
+    request.url = rewritten;
+    const QByteArray host = hostHeaderFor(original);
+    for (auto &[name, value] : request.headers) {
+        if (name.compare("Host", Qt::CaseInsensitive) == 0) {
+            value = host;
+            return;
+        }
+    }
+    request.headers.append({ "Host", host });
 }
 
 } // namespace zuvo

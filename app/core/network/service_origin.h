@@ -1,9 +1,9 @@
 #pragma once
+#include "core/network/network_module.h"
+
 #include <QByteArray>
 #include <QUrl>
 #include <optional>
-
-class QNetworkRequest;
 
 namespace zuvo {
 
@@ -25,6 +25,6 @@ QUrl rewriteForServiceOrigin(const QUrl &url);
 // not the scheme's default).
 QByteArray hostHeaderFor(const QUrl &original);
 // Rewrites the request's address and sets its Host header when the seam applies.
-void applyServiceOrigin(QNetworkRequest &request);
+void applyServiceOrigin(WireRequest &request);
 
 } // namespace zuvo

@@ -15,9 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QTimer>
@@ -102,10 +99,8 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
     , m_config(std::move(config))
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
     , m_io(new QThreadPool(this))
-    , m_network(new QNetworkAccessManager(this))
 {
     m_io->setMaxThreadCount(1);
-    m_network->setAutoDeleteReplies(false);
     m_loadFuture = QtConcurrent::run(m_io, readWholeFile, m_config.indexPath);
     m_loadFuture.then(this, [this](const QByteArray &bytes) { takeIndex(bytes); });
 }
@@ -292,17 +287,28 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     QPointer self(this);
     co_await acquireSlot();
     ++m_downloadsStarted;
-    QNetworkRequest request(url);
+    INetworkModule *wire = nullptr;
+    try {
+        wire = &networkModule();
+    } catch (const std::exception &error) {
+        releaseSlot();
+        m_inFlight.remove(key);
+        throw ImageCacheError(ImageCacheError::Kind::network, QString::fromUtf8(error.what()));
+    }
+    WireRequest request;
+    request.url = url;
+    request.followRedirects = true;
+    request.transferTimeoutMs = int(m_config.timeout.count());
     applyServiceOrigin(request);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(
-        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(int(m_config.timeout.count()));
-    // The reply is a child of the cache's network manager and goes with the cache; the wait
-    // outlives both.
-    QPointer<QNetworkReply> reply = m_network->get(request);
+    if (!m_network)
+        m_network = wire->newPool(this);
+    // The reply is a child of the cache's pool and goes with the cache; the wait outlives both.
+    QPointer<QIODevice> reply = wire->send(m_network, std::move(request));
     const auto finished = std::make_shared<detail::AsyncSignal>();
-    connect(reply, &QNetworkReply::finished, finished.get(), &detail::AsyncSignal::fired);
+    wire->watch(reply, finished.get(), [relay = finished.get()](WireEvent event, qint64) {
+        if (event == WireEvent::finished)
+            emit relay->fired();
+    });
     std::erase_if(m_replyWaits, [](const auto &wait) { return wait.expired(); });
     m_replyWaits.push_back(finished);
     co_await qCoro(finished.get(), &detail::AsyncSignal::fired);
@@ -313,15 +319,15 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     }
     releaseSlot();
     m_inFlight.remove(key);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply->error();
+    const int status = wire->statusCode(reply).toInt();
+    const WireError error = wire->error(reply);
     const QString errorText = reply->errorString();
-    const QByteArray body = error == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QByteArray body = error.kind == WireErrorKind::none ? reply->readAll() : QByteArray();
     reply->deleteLater();
     if (status != 0 && (status < 200 || status > 299))
         throw ImageCacheError(ImageCacheError::Kind::httpStatus,
             QString::fromLatin1("HTTP %1 for %2").arg(status).arg(url.toString()));
-    if (error != QNetworkReply::NoError)
+    if (error.kind != WireErrorKind::none)
         throw ImageCacheError(ImageCacheError::Kind::network, errorText);
     if (body.isEmpty())
         throw ImageCacheError(ImageCacheError::Kind::emptyBody,

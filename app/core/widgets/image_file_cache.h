@@ -19,7 +19,6 @@
 #include <stdexcept>
 #include <vector>
 
-class QNetworkAccessManager;
 class QThreadPool;
 
 namespace zuvo {
@@ -119,7 +118,8 @@ private:
     QThreadPool *m_io; // one thread: index writes and deletions stay in order
     QFuture<void> m_lastWrite;
     bool m_indexPending = false;
-    QNetworkAccessManager *m_network;
+    // The connection pool, made by the first download.
+    QObject *m_network = nullptr;
     QHash<QString, SharedTask<QString>> m_inFlight;
     std::deque<std::shared_ptr<detail::AsyncSignal>> m_waiters;
     // One per running download, fired when its reply finishes or this cache goes away.

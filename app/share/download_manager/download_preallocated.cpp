@@ -12,7 +12,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkReply>
 #include <QtConcurrent>
 #include <vector>
 
@@ -337,7 +336,7 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                 transfer->url, offset, piece.end, token, transfer->validator);
             if (!self)
                 co_return;
-            const std::shared_ptr<QNetworkReply> body = answer.stream;
+            const std::shared_ptr<StreamedBody> body = answer.stream;
             if (!_contentRangeMatches(answer.headers, offset, piece.end, transfer->total)) {
                 body->abort();
                 throw codedFailure("range_mismatch", "The server returned an invalid byte range.");

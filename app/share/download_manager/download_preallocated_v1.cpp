@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkReply>
 #include <vector>
 
 namespace zuvo {
@@ -150,7 +149,7 @@ QCoro::Task<void> DownloadManagerIMPL::runPreallocatedWorker(std::shared_ptr<Par
             const HttpResponse answer = co_await m_downloadClient->get(transfer->url, options);
             if (!self)
                 co_return;
-            const std::shared_ptr<QNetworkReply> body = answer.stream;
+            const std::shared_ptr<StreamedBody> body = answer.stream;
             if (supportsRange
                 && !_contentRangeMatches(answer.headers, from, chunk.end, transfer->total)) {
                 body->abort();

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QThread>
 #include <cmath>
@@ -280,7 +279,7 @@ QCoro::Task<void> DownloadManagerIMPL::_startSingleStream(QString taskId, qint64
     const HttpResponse answer = co_await m_downloadClient->get(current->url, options);
     if (!self)
         co_return;
-    const std::shared_ptr<QNetworkReply> body = answer.stream;
+    const std::shared_ptr<StreamedBody> body = answer.stream;
     if (_isStopRequested(taskId)) {
         body->abort();
         co_return;
@@ -463,7 +462,7 @@ QCoro::Task<void> DownloadManagerIMPL::runPartWorker(
         const HttpResponse answer = co_await m_downloadClient->get(transfer->url, options);
         if (!self)
             co_return;
-        const std::shared_ptr<QNetworkReply> body = answer.stream;
+        const std::shared_ptr<StreamedBody> body = answer.stream;
         if (_isStopRequested(taskId)) {
             body->abort();
             co_return;

@@ -3,7 +3,6 @@
 #include "core/network/transport_error.h"
 
 #include <QCoroSignal>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
@@ -19,10 +18,10 @@ class BodyWake : public QObject
 {
     Q_OBJECT
 public:
-    explicit BodyWake(QNetworkReply *reply)
+    explicit BodyWake(StreamedBody &body)
     {
-        connect(reply, &QNetworkReply::readyRead, this, &BodyWake::woke);
-        connect(reply, &QNetworkReply::finished, this, &BodyWake::woke);
+        connect(body.device(), &QIODevice::readyRead, this, &BodyWake::woke);
+        body.whenFinished(this, [this] { emit woke(); });
     }
 
 signals:
@@ -59,16 +58,16 @@ RequestOptions rangeRequestOptions(qint64 start, std::optional<qint64> end, Acce
 namespace {
 
 // Waits until the body has bytes to read (true) or has ended cleanly (false).
-QCoro::Task<bool> streamedBodyReady(std::shared_ptr<QNetworkReply> reply,
+QCoro::Task<bool> streamedBodyReady(std::shared_ptr<StreamedBody> reply,
     std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs)
 {
     bool idle = false;
     for (;;) {
-        if (reply->bytesAvailable() > 0)
+        if (reply->device()->bytesAvailable() > 0)
             co_return true;
         if (reply->isFinished()) {
-            const QNetworkReply::NetworkError error = reply->error();
-            if (error == QNetworkReply::NoError)
+            const WireError error = reply->error();
+            if (error.kind == WireErrorKind::none)
                 co_return false;
             RequestOptions request;
             request.url = reply->url();
@@ -76,11 +75,11 @@ QCoro::Task<bool> streamedBodyReady(std::shared_ptr<QNetworkReply> reply,
             if (cancelToken && cancelToken->isCancelled())
                 kind = TransportErrorKind::cancel;
             // The client aborts a body that stayed silent past its receive time-out.
-            else if (error == QNetworkReply::OperationCanceledError || idle)
+            else if (error.kind == WireErrorKind::cancelled || idle)
                 kind = TransportErrorKind::receiveTimeout;
-            throw TransportError(kind, request, std::nullopt, reply->errorString());
+            throw TransportError(kind, request, std::nullopt, reply->device()->errorString());
         }
-        BodyWake wake(reply.get());
+        BodyWake wake(*reply);
         QTimer limit;
         if (idleLimitMs > 0) {
             limit.setSingleShot(true);
@@ -88,7 +87,7 @@ QCoro::Task<bool> streamedBodyReady(std::shared_ptr<QNetworkReply> reply,
             limit.start(std::chrono::milliseconds(idleLimitMs));
         }
         co_await qCoro(&wake, &BodyWake::woke);
-        if (idleLimitMs > 0 && !limit.isActive() && reply->bytesAvailable() == 0
+        if (idleLimitMs > 0 && !limit.isActive() && reply->device()->bytesAvailable() == 0
             && !reply->isFinished()) {
             idle = true;
             reply->abort();
@@ -98,7 +97,7 @@ QCoro::Task<bool> streamedBodyReady(std::shared_ptr<QNetworkReply> reply,
 
 } // namespace
 
-QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
+QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<StreamedBody> reply,
     std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs)
 {
     // Named: a task awaited as a temporary inside a condition is destroyed twice by GCC 12.
@@ -106,10 +105,10 @@ QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
     const bool ready = co_await std::move(waiting);
     if (!ready)
         co_return QByteArray();
-    co_return reply->read(kPieceSize);
+    co_return reply->device()->read(kPieceSize);
 }
 
-QCoro::Task<qint64> readBodyInto(std::shared_ptr<QNetworkReply> reply,
+QCoro::Task<qint64> readBodyInto(std::shared_ptr<StreamedBody> reply,
     std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs, QByteArray *block,
     qint64 capacity)
 {
@@ -121,8 +120,9 @@ QCoro::Task<qint64> readBodyInto(std::shared_ptr<QNetworkReply> reply,
     if (!ready)
         co_return 0;
     const qsizetype before = block->size();
-    block->resize(before + std::min(room, reply->bytesAvailable()));
-    const qint64 got = reply->read(block->data() + before, block->size() - before);
+    QIODevice *bytes = reply->device();
+    block->resize(before + std::min(room, bytes->bytesAvailable()));
+    const qint64 got = bytes->read(block->data() + before, block->size() - before);
     block->resize(before + std::max<qint64>(got, 0));
     co_return std::max<qint64>(got, 0);
 }

@@ -40,12 +40,12 @@ RequestOptions rangeRequestOptions(qint64 start, std::optional<qint64> end, Acce
 // The next piece of a streamed body, empty at its end. A body that broke off throws TransportError
 // (cancel when the token was cancelled); one silent for idleLimitMs (when above 0) is aborted with
 // a receive time-out.
-QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<QNetworkReply> reply,
+QCoro::Task<QByteArray> readBodyPiece(std::shared_ptr<StreamedBody> reply,
     std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs = 0);
 // As readBodyPiece, but appends what has arrived, at most up to `capacity` bytes in all, to the
 // block the caller keeps alive across the wait: no piece is copied twice. The bytes appended, 0 at
 // the body's end or when the block is full.
-QCoro::Task<qint64> readBodyInto(std::shared_ptr<QNetworkReply> reply,
+QCoro::Task<qint64> readBodyInto(std::shared_ptr<StreamedBody> reply,
     std::shared_ptr<CancelToken> cancelToken, qint64 idleLimitMs, QByteArray *block,
     qint64 capacity);
 
