@@ -4,6 +4,8 @@
 #include "host/process_memory.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QThreadPool>
 #include <QTimer>
 #include <clocale>
 
@@ -56,6 +58,10 @@ int main(int argc, char *argv[])
     QApplication application(toolkitArgc, toolkitArgv);
     // libmpv refuses to initialise under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
+    // The font database reads every system font, and fontconfig its whole configuration, on first
+    // use: over ten milliseconds. On Qt's pool that runs while the application library loads and
+    // the window system connects, instead of before the first text can be laid out.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
 
     EngineProject project = EngineProject::fromDataFolder(
         QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
