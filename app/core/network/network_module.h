@@ -3,6 +3,8 @@
 // TLS) are several MiB that nothing on the first frame needs. They live in a module of their own,
 // data/network.so, loaded by the first request. The application sees its replies and sockets as
 // plain Qt Core objects and asks the module about them: nothing here names a network type.
+#include "core/utils/module_loader.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QList>
@@ -99,31 +101,17 @@ public:
     virtual void abortSocket(QObject *socket) = 0;
 };
 
-using ZuvoNetworkModuleEntry = INetworkModule *(*)();
 #define ZUVO_NETWORK_MODULE_SYMBOL "zuvo_network_module"
 #define ZUVO_NETWORK_MODULE_FILE "network.so"
 
 // Finds the module beside the application library and loads it once, at the first request.
-class NetworkModuleLoader
+class NetworkModuleLoader : public ModuleLoader<INetworkModule>
 {
 public:
     static NetworkModuleLoader &instance();
 
-    // The folder holding the library (the application's data folder).
-    void setLibraryFolder(const QString &folder);
-    QString libraryPath() const;
-    // Programs that link the library hand its module in (null forgets the loaded one and any
-    // failure).
-    void install(INetworkModule *module);
-
-    // Loads the library; throws with the reason when it fails, and again on every later call.
-    INetworkModule &module();
-    bool isLoaded() const { return m_module != nullptr; }
-
 private:
-    QString m_folder;
-    INetworkModule *m_module = nullptr;
-    std::optional<QString> m_failure;
+    NetworkModuleLoader();
 };
 
 inline INetworkModule &networkModule()
