@@ -1,6 +1,7 @@
 #include "features/profile_completion/profile_completion_screen.h"
 #include "shell/shell_fixture.h"
 
+#include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
@@ -306,6 +307,29 @@ TEST_F(SplashFlow, TheSlideshowCyclesThroughSixPictures)
     }
     EXPECT_EQ(seen,
         QStringList({ "s2.jpg", "s3.jpg", "s4.jpg", "s5.jpg", "s6.jpg", "s1.jpg", "s2.jpg" }));
+}
+
+// The frame is hidden in the window's first frame and fades in from the first frame on screen,
+// its picture decoded when it first shows.
+TEST_F(SplashFlow, ThePictureFadesInAfterTheFirstFrameOnScreen)
+{
+    version->fixture = Fixture::stall;
+    AppRouter *router = openApp();
+    SplashScreen *splash = splashOf(router);
+    ASSERT_NE(splash, nullptr);
+    auto *frame = splash->findChild<SplashPictureFrame *>(QStringLiteral("splashPictureFrame"));
+    ASSERT_NE(frame, nullptr);
+    const QImage source(resolveAssetPath(splashPicture(0)));
+    ASSERT_FALSE(source.isNull());
+    const QColor expected = source.pixelColor(source.rect().center());
+    const auto showsPicture = [&] {
+        const QImage shot = frame->grab().toImage();
+        const QColor centre = shot.pixelColor(shot.rect().center());
+        return std::abs(centre.red() - expected.red()) < 40
+            && std::abs(centre.green() - expected.green()) < 40
+            && std::abs(centre.blue() - expected.blue()) < 40;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(showsPicture, 10000));
 }
 
 } // namespace

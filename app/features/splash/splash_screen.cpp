@@ -27,6 +27,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace zuvo {
@@ -201,12 +202,12 @@ void SplashPictureFrame::setPicture(const QString &assetPath)
 {
     if (assetPath == m_path)
         return;
+    // The outgoing picture, if it was never drawn, for the cross-fade.
+    decodePending();
     m_path = assetPath;
     m_previous = m_current;
-    const qreal ratio = devicePixelRatioF();
-    m_current = frameSizedPicture(
-        resolveAssetPath(assetPath), QSizeF(kFrameSize - 8, kFrameSize - 8) * ratio);
-    m_current.setDevicePixelRatio(ratio);
+    m_current = QPixmap();
+    m_decodePending = true;
     if (m_crossFade)
         m_crossFade->stop();
     m_fade = m_previous.isNull() ? 1 : 0;
@@ -225,6 +226,16 @@ void SplashPictureFrame::setPicture(const QString &assetPath)
     update();
 }
 
+void SplashPictureFrame::decodePending()
+{
+    if (!std::exchange(m_decodePending, false))
+        return;
+    const qreal ratio = devicePixelRatioF();
+    m_current = frameSizedPicture(
+        resolveAssetPath(m_path), QSizeF(kFrameSize - 8, kFrameSize - 8) * ratio);
+    m_current.setDevicePixelRatio(ratio);
+}
+
 void SplashPictureFrame::setEntrance(qreal opacity, qreal scale)
 {
     m_opacity = opacity;
@@ -234,6 +245,11 @@ void SplashPictureFrame::setEntrance(qreal opacity, qreal scale)
 
 void SplashPictureFrame::paintEvent(QPaintEvent *)
 {
+    // Before the entrance nothing shows: the picture is decoded and the shadows are made when
+    // the frame first does, not for the window's first frame.
+    if (m_opacity <= 0)
+        return;
+    decodePending();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -341,7 +357,8 @@ SplashScreen::SplashScreen(
         const qreal scale = 0.92 + 0.08 * QEasingCurve(QEasingCurve::OutBack).valueForProgress(t);
         m_frame->setEntrance(fade, scale);
     });
-    m_enter->start();
+    // From the first frame on screen, so the viewer sees the whole entrance.
+    runAfterFirstPaint(this, [this] { m_enter->start(); });
 
     connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
     rebuildStateArea();

@@ -48,7 +48,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Decodes the picture set last unless that was done.
+    void decodePending();
+
     QString m_path;
+    bool m_decodePending = false;
     QPixmap m_current;
     QPixmap m_previous;
     qreal m_fade = 1;
