@@ -67,9 +67,8 @@ public:
         if (wire.alwaysNetwork)
             request.setAttribute(
                 QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        if (wire.followRedirects)
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(
+            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         if (wire.transferTimeoutMs > 0)
             request.setTransferTimeout(wire.transferTimeoutMs);
         for (const auto &[name, value] : std::as_const(wire.headers))

@@ -225,3 +225,17 @@ TEST_F(HttpClientTest, StreamedAnswerIsHandedOverAfterHeaders)
         QCoro::waitFor(qCoro(reply).waitForFinished());
     EXPECT_EQ(reply->readAll().size(), 4096);
 }
+
+// A moved answer is followed to where it points, keeping the scheme.
+TEST_F(HttpClientTest, ARedirectIsFollowed)
+{
+    service.route("GET", "/api/v1/diag/moved", [](const fake::FakeRequest &) {
+        return fake::FakeResponse::empty(302, "Found")
+            .withHeader("Location", "/api/v1/diag/echo");
+    });
+    HttpClient client(clientOptions());
+    const Outcome outcome = run(client.get("diag/moved"));
+    ASSERT_TRUE(outcome.response) << outcome.error->what();
+    EXPECT_EQ(outcome.response->statusCode, 200);
+    EXPECT_EQ(outcome.response->data.toMap().value("path").toString(), "/api/v1/diag/echo");
+}

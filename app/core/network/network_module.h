@@ -28,7 +28,8 @@ struct WirePart
     QIODevice *file = nullptr;
 };
 
-// A request as it goes on the wire: the address connected to and every header sent.
+// A request as it goes on the wire: the address connected to and every header sent. Redirects
+// are followed while they keep the scheme as safe (https never to http).
 struct WireRequest
 {
     QUrl url;
@@ -37,8 +38,6 @@ struct WireRequest
     // Sent as the body when set; a multipart form when parts are given.
     std::optional<QByteArray> body;
     std::optional<QList<WirePart>> multipart;
-    // Follows redirects that keep the scheme as safe (https never to http).
-    bool followRedirects = false;
     // Never answered from Qt's own cache.
     bool alwaysNetwork = false;
     // Longest silence before the transfer is abandoned; zero keeps none.
@@ -47,7 +46,14 @@ struct WireRequest
     qint64 readBufferSize = 0;
 };
 
-enum class WireEvent { uploadProgress, requestSent, headersChanged, readyRead, downloadProgress, finished };
+enum class WireEvent {
+    uploadProgress,
+    requestSent,
+    headersChanged,
+    readyRead,
+    downloadProgress,
+    finished
+};
 
 enum class WireErrorKind { none, connection, timeout, badCertificate, cancelled, other };
 

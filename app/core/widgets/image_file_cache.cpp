@@ -297,7 +297,6 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     }
     WireRequest request;
     request.url = url;
-    request.followRedirects = true;
     request.transferTimeoutMs = int(m_config.timeout.count());
     applyServiceOrigin(request);
     if (!m_network)
