@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QTimer>
 #include <clocale>
@@ -62,6 +63,9 @@ int main(int argc, char *argv[])
     // use: over ten milliseconds. On Qt's pool that runs while the application library loads and
     // the window system connects, instead of before the first text can be laid out.
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
+    // The read uses the application's font database, which goes with the application: a start
+    // that ends at once (no application library) must not leave it running.
+    const auto fontsRead = qScopeGuard([] { QThreadPool::globalInstance()->waitForDone(); });
 
     EngineProject project = EngineProject::fromDataFolder(
         QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
