@@ -27,11 +27,11 @@ QWebSocket *asSocket(QObject *object)
     return qobject_cast<QWebSocket *>(object);
 }
 
-WireErrorKind kindOf(QNetworkReply::NetworkError error)
+std::optional<TransportErrorKind> kindOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::NoError:
-        return WireErrorKind::none;
+        return std::nullopt;
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
@@ -40,16 +40,16 @@ WireErrorKind kindOf(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
-        return WireErrorKind::connection;
+        return TransportErrorKind::connectionError;
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-        return WireErrorKind::timeout;
+        return TransportErrorKind::connectionTimeout;
     case QNetworkReply::SslHandshakeFailedError:
-        return WireErrorKind::badCertificate;
+        return TransportErrorKind::badCertificate;
     case QNetworkReply::OperationCanceledError:
-        return WireErrorKind::cancelled;
+        return TransportErrorKind::cancel;
     default:
-        return WireErrorKind::other;
+        return TransportErrorKind::unknown;
     }
 }
 

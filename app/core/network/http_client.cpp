@@ -78,6 +78,7 @@ public:
                 m_timer.stop();
                 m_finished = true;
                 settle();
+                emit finished();
                 return;
             }
         });
@@ -92,6 +93,8 @@ public:
 
 signals:
     void settled();
+    // The reply ended, however it ended (after settled).
+    void finished();
 
 private:
     enum class Phase { connect, send, receive };
@@ -155,24 +158,6 @@ private:
     bool m_finished = false;
     std::optional<TransportErrorKind> m_abortReason;
 };
-
-TransportErrorKind kindOf(WireErrorKind kind)
-{
-    switch (kind) {
-    case WireErrorKind::connection:
-        return TransportErrorKind::connectionError;
-    case WireErrorKind::timeout:
-        return TransportErrorKind::connectionTimeout;
-    case WireErrorKind::badCertificate:
-        return TransportErrorKind::badCertificate;
-    case WireErrorKind::cancelled:
-        return TransportErrorKind::cancel;
-    case WireErrorKind::none:
-    case WireErrorKind::other:
-        break;
-    }
-    return TransportErrorKind::unknown;
-}
 
 QString timeoutMessage(TransportErrorKind kind, milliseconds timeout)
 {
@@ -587,10 +572,10 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     const QVariant status = wire.statusCode(reply);
     const WireError networkError = wire.error(reply);
     // Errors above the transport mirror an HTTP status when the answer has one.
-    const bool transportFailure = networkError.kind != WireErrorKind::none
-            && (!networkError.aboveTransport || !status.isValid());
+    const bool transportFailure
+            = networkError.kind && (!networkError.aboveTransport || !status.isValid());
     if (transportFailure)
-        throw TransportError(kindOf(networkError.kind), request, std::nullopt,
+        throw TransportError(*networkError.kind, request, std::nullopt,
                              reply->errorString());
 
     HttpResponse response;
@@ -618,14 +603,8 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     }
     if (streamed && !watch->isFinished()) {
         // A failed streamed answer: read it whole so its error body can be decoded.
-        auto ended = std::make_unique<detail::AsyncSignal>();
-        detail::AsyncSignal *relay = ended.get();
-        wire.watch(reply, relay, [relay](WireEvent event, qint64) {
-            if (event == WireEvent::finished)
-                emit relay->fired();
-        });
-        connect(reply, &QObject::destroyed, relay, [relay] { emit relay->fired(); });
-        co_await nextSignal(relay, &detail::AsyncSignal::fired);
+        // The watch goes with the reply, which also ends the wait.
+        co_await nextSignal(watch, &ReplyWatch::finished);
         if (!self || !guard) {
             if (!guard)
                 (void)owner.release();

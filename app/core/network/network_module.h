@@ -3,6 +3,7 @@
 // TLS) are several MiB that nothing on the first frame needs. They live in a module of their own,
 // data/network.so, loaded by the first request. The application sees its replies and sockets as
 // plain Qt Core objects and asks the module about them: nothing here names a network type.
+#include "core/network/transport_error_kind.h"
 #include "core/utils/module_loader.h"
 
 #include <QByteArray>
@@ -55,11 +56,10 @@ enum class WireEvent {
     finished
 };
 
-enum class WireErrorKind { none, connection, timeout, badCertificate, cancelled, other };
-
 struct WireError
 {
-    WireErrorKind kind = WireErrorKind::none;
+    // Nothing when the exchange went through.
+    std::optional<TransportErrorKind> kind;
     // A proxy, content, protocol or server error: one the answer's HTTP status may explain.
     bool aboveTransport = false;
     bool operator==(const WireError &) const = default;

@@ -1,22 +1,12 @@
 #pragma once
 #include "core/network/http_types.h"
+#include "core/network/transport_error_kind.h"
 #include "core/network/zuvo_exception.h"
 
 #include <exception>
 #include <optional>
 
 namespace zuvo {
-
-enum class TransportErrorKind {
-    connectionTimeout,
-    sendTimeout,
-    receiveTimeout,
-    badCertificate,
-    badResponse, // an answer whose status is outside 200..299
-    cancel,
-    connectionError,
-    unknown,
-};
 
 QString transportErrorKindName(TransportErrorKind kind);
 

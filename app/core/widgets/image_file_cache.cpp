@@ -321,12 +321,12 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     const int status = wire->statusCode(reply).toInt();
     const WireError error = wire->error(reply);
     const QString errorText = reply->errorString();
-    const QByteArray body = error.kind == WireErrorKind::none ? reply->readAll() : QByteArray();
+    const QByteArray body = error.kind ? QByteArray() : reply->readAll();
     reply->deleteLater();
     if (status != 0 && (status < 200 || status > 299))
         throw ImageCacheError(ImageCacheError::Kind::httpStatus,
             QString::fromLatin1("HTTP %1 for %2").arg(status).arg(url.toString()));
-    if (error.kind != WireErrorKind::none)
+    if (error.kind)
         throw ImageCacheError(ImageCacheError::Kind::network, errorText);
     if (body.isEmpty())
         throw ImageCacheError(ImageCacheError::Kind::emptyBody,

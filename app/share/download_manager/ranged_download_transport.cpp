@@ -67,7 +67,7 @@ QCoro::Task<bool> streamedBodyReady(std::shared_ptr<StreamedBody> reply,
             co_return true;
         if (reply->isFinished()) {
             const WireError error = reply->error();
-            if (error.kind == WireErrorKind::none)
+            if (!error.kind)
                 co_return false;
             RequestOptions request;
             request.url = reply->url();
@@ -75,7 +75,7 @@ QCoro::Task<bool> streamedBodyReady(std::shared_ptr<StreamedBody> reply,
             if (cancelToken && cancelToken->isCancelled())
                 kind = TransportErrorKind::cancel;
             // The client aborts a body that stayed silent past its receive time-out.
-            else if (error.kind == WireErrorKind::cancelled || idle)
+            else if (error.kind == TransportErrorKind::cancel || idle)
                 kind = TransportErrorKind::receiveTimeout;
             throw TransportError(kind, request, std::nullopt, reply->device()->errorString());
         }
