@@ -6,6 +6,8 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "core/widgets/after_first_paint.h"
+#include "core/widgets/image_file_cache.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "style/theme_controller.h"
 
@@ -53,6 +55,9 @@ MyApp::MyApp(Box &language, Box &themeMode, QWidget *parent)
     ZuvoSnackBarHost::install(this);
     AppScrollBehavior::install();
     installCachedImageFactories();
+    // The picture cache reads its index on its own thread; opened while the splash shows, the
+    // first screen's pictures go straight to the network instead of waiting for that read.
+    runAfterFirstPaint(this, [] { ImageFileCache::shared(); });
 
     // Both settings boxes feed one rebuild.
     connect(&m_languageBox, &Box::changed, this, &MyApp::rebuild);

@@ -11,6 +11,7 @@
 #include "core/network/http_client.h"
 #include "core/network/service_origin.h"
 #include "core/session/auth_manager.h"
+#include "core/widgets/image_file_cache.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_cached_network_image.h"
@@ -147,6 +148,8 @@ int main(int argc, char **argv)
     layout->setContentsMargins(0, 0, 0, 0);
     ThemeController::install(&root)->set(true, QStringLiteral("en"));
     root.show();
+    // The program opens the picture cache after its first frame, long before the tab shows.
+    ImageFileCache::shared();
     QElapsedTimer shown;
     shown.start();
     while (shown.elapsed() < 200)

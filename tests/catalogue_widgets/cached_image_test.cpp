@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -447,6 +448,62 @@ TEST_F(ImageFileCacheTest, EvictionWithAnEmptyKeyDoesNothingAndAMissingKeyNeverF
     EXPECT_EQ(ImageFileCache::shared().entryCount(), 0);
     test::wait(ImageFileCache::shared().flush());
     EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
+TEST_F(ImageFileCacheTest, ADownloadAnswersWithItsBytesBeforeItsFileIsWrittenAndOnce)
+{
+    ImageFileCache &cache = ImageFileCache::shared();
+    const QString key = QStringLiteral("/images/fresh.png");
+    const QUrl url("https://m4.zuvo.example/images/fresh.png");
+    auto contents = [](const CachedPicture &picture) {
+        QFile file(picture.path);
+        return picture.bytes.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll()
+                                                                         : picture.bytes;
+    };
+    const CachedPicture fresh = test::wait(cache.getPicture(url, key));
+    EXPECT_TRUE(fresh.path.isEmpty());
+    EXPECT_EQ(fresh.bytes, env().images->png);
+    // Asked again while the file may still be written: its bytes or the file, never a download.
+    EXPECT_EQ(contents(test::wait(cache.getPicture(url, key))), env().images->png);
+    const QString path = test::wait(cache.getSingleFile(url, key));
+    EXPECT_EQ(contents(CachedPicture { path, {} }), env().images->png);
+    EXPECT_EQ(test::wait(cache.getPicture(url, key)).path, path);
+    EXPECT_EQ(cache.downloadsStarted(), 1);
+}
+
+TEST_F(ImageFileCacheTest, ARemovalDuringTheWriteLeavesNeitherEntryNorFile)
+{
+    ImageFileCache &cache = ImageFileCache::shared();
+    const QString key = QStringLiteral("/images/dropped.png");
+    test::wait(cache.getPicture(QUrl("https://m4.zuvo.example" + key), key));
+    test::wait(cache.removeEntry(key));
+    EXPECT_FALSE(cache.contains(key));
+    test::wait(cache.flush());
+    EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
+TEST_F(CachedImageTest, APictureShowsWhenItsFileCannotBeWrittenAndLeavesNoEntry)
+{
+    // The files folder cannot be made: a plain file holds its place.
+    ImageCacheConfig config = ImageFileCache::shared().config();
+    QFile blocker(config.filesDirectory);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(config.filesDirectory).absolutePath()));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ImageFileCache::resetShared(config);
+    ImageFileCache &cache = ImageFileCache::shared();
+    const QString key = QStringLiteral("/images/unwritable.png");
+    const QString url = QStringLiteral("https://m1.zuvo.example") + key;
+    auto w = show(url);
+    ASSERT_TRUE(waitUntil([&] { return settled(*w); }));
+    EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+    // Asking for the file waits for the write and reports its failure.
+    EXPECT_THROW(test::wait(cache.getSingleFile(QUrl(url), key)), ImageCacheError);
+    EXPECT_EQ(cache.entryCount(), 0);
+    ZuvoCachedNetworkImage::clearMemoryCache();
+    auto again = show(url);
+    ASSERT_TRUE(waitUntil([&] { return settled(*again); }));
+    EXPECT_EQ(again->phase(), ZuvoCachedNetworkImage::Phase::loaded);
 }
 
 TEST_F(CachedImageTest, TheAvatarLoadsItsPictureThroughTheCachedImage)

@@ -188,6 +188,35 @@ void ImageFileCache::takeIndex(const QByteArray &bytes)
     emit m_indexTaken->fired();
 }
 
+std::optional<QString> ImageFileCache::freshPath(const QString &key)
+{
+    const qint64 maxAgeMs = std::chrono::milliseconds(m_config.maxAge).count();
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return std::nullopt;
+    if (nowMs() - it->touchedMs <= maxAgeMs) {
+        const QString path = pathOf(*it);
+        touch(key);
+        return path;
+    }
+    deleteFilesLater({ pathOf(*it) });
+    m_entries.erase(it);
+    saveIndex();
+    return std::nullopt;
+}
+
+SharedTask<QByteArray> ImageFileCache::downloading(const QUrl &url, const QString &key)
+{
+    if (m_inFlight.contains(key))
+        return m_inFlight.value(key);
+    // A download that ends before it first waits (no network module) has already left the
+    // table it would otherwise be added to afterwards for good.
+    SharedTask<QByteArray> task(download(url, key));
+    if (!task.isFinished())
+        m_inFlight.insert(key, task);
+    return task;
+}
+
 QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)
 {
     const ImageCacheCall call;
@@ -196,22 +225,57 @@ QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)
     if (!self)
         throw ImageCacheError(
             ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
-    const qint64 maxAgeMs = std::chrono::milliseconds(m_config.maxAge).count();
-    auto it = m_entries.find(key);
-    if (it != m_entries.end() && nowMs() - it->touchedMs <= maxAgeMs) {
-        const QString path = pathOf(*it);
-        touch(key);
+    if (std::optional<QString> path = freshPath(key))
+        co_return *path;
+    if (!m_writes.contains(key)) {
+        const SharedTask<QByteArray> fetch = downloading(url, key);
+        co_await fetch.get();
+        if (!self)
+            throw ImageCacheError(
+                ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
+    }
+    // The download started the write: its end is the answer (or its failure). A write that
+    // already ended has left its entry.
+    if (m_writes.contains(key)) {
+        const SharedTask<QString> written = m_writes.value(key).done;
+        QString path = co_await written.get();
         co_return path;
     }
-    if (it != m_entries.end()) {
-        deleteFilesLater({ pathOf(*it) });
-        m_entries.erase(it);
-        saveIndex();
+    if (!self || !m_entries.contains(key))
+        throw ImageCacheError(ImageCacheError::Kind::fileSystem,
+            QString::fromLatin1("cannot write the file of %1").arg(url.toString()));
+    co_return pathOf(m_entries.value(key));
+}
+
+QCoro::Task<CachedPicture> ImageFileCache::getPicture(QUrl url, QString key)
+{
+    const ImageCacheCall call;
+    QPointer self(this);
+    co_await ensureLoaded();
+    if (!self)
+        throw ImageCacheError(
+            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
+    if (std::optional<QString> path = freshPath(key))
+        co_return CachedPicture { *path, {} };
+    if (auto write = m_writes.constFind(key); write != m_writes.cend())
+        co_return CachedPicture { {}, write->bytes };
+    // Awaited in a statement of its own: GCC destroys a value awaited inside a braced
+    // initialiser twice.
+    const SharedTask<QByteArray> fetch = downloading(url, key);
+    QByteArray bytes = co_await fetch.get();
+    co_return CachedPicture { {}, bytes };
+}
+
+QCoro::Task<void> ImageFileCache::writeEnded(QString key)
+{
+    if (!m_writes.contains(key))
+        co_return;
+    const SharedTask<QString> written = m_writes.value(key).done;
+    try {
+        co_await written.get();
+    } catch (const std::exception &) {
+        // A failed write left no entry.
     }
-    if (!m_inFlight.contains(key))
-        m_inFlight.insert(key, SharedTask<QString>(download(url, key)));
-    const SharedTask<QString> shared = m_inFlight.value(key);
-    co_return co_await shared.get();
 }
 
 QCoro::Task<std::optional<QString>> ImageFileCache::fileForKey(QString key)
@@ -219,6 +283,9 @@ QCoro::Task<std::optional<QString>> ImageFileCache::fileForKey(QString key)
     const ImageCacheCall call;
     QPointer self(this);
     co_await ensureLoaded();
+    if (!self)
+        co_return std::nullopt;
+    co_await writeEnded(key);
     if (!self || !m_entries.contains(key))
         co_return std::nullopt;
     co_return pathOf(m_entries.value(key));
@@ -229,6 +296,10 @@ QCoro::Task<void> ImageFileCache::removeEntry(QString key)
     const ImageCacheCall call;
     QPointer self(this);
     co_await ensureLoaded();
+    if (!self)
+        co_return;
+    // A file still being written would otherwise land after the removal and answer again.
+    co_await writeEnded(key);
     if (!self)
         co_return;
     auto it = m_entries.find(key);
@@ -281,7 +352,7 @@ void ImageFileCache::releaseSlot()
     QTimer::singleShot(0, next.get(), [next] { emit next->fired(); });
 }
 
-QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
+QCoro::Task<QByteArray> ImageFileCache::download(QUrl url, QString key)
 {
     const ImageCacheCall call;
     QPointer self(this);
@@ -332,6 +403,17 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
         throw ImageCacheError(ImageCacheError::Kind::emptyBody,
             QString::fromLatin1("empty answer for %1").arg(url.toString()));
 
+    // The same for a write the I/O thread finished before it was awaited.
+    SharedTask<QString> written(store(url, key, body));
+    if (!written.isFinished())
+        m_writes.insert(key, Write { written, body });
+    co_return body;
+}
+
+QCoro::Task<QString> ImageFileCache::store(QUrl url, QString key, QByteArray body)
+{
+    const ImageCacheCall call;
+    QPointer self(this);
     const QString file = newFileName(url);
     const QString path = m_config.filesDirectory + QLatin1Char('/') + file;
     const QString directory = m_config.filesDirectory;
@@ -347,9 +429,12 @@ QCoro::Task<QString> ImageFileCache::download(QUrl url, QString key)
     if (!self)
         throw ImageCacheError(
             ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
-    if (!ok)
+    m_writes.remove(key);
+    if (!ok) {
+        qDebug().noquote() << "Image cache file could not be written:" << path;
         throw ImageCacheError(
             ImageCacheError::Kind::fileSystem, QString::fromLatin1("cannot write %1").arg(path));
+    }
     if (auto old = m_entries.find(key); old != m_entries.end())
         deleteFilesLater({ pathOf(*old) });
     m_entries.insert(key, Entry { file, url.toString(), nowMs() });

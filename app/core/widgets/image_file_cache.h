@@ -52,6 +52,14 @@ private:
     Kind m_kind;
 };
 
+// A picture as the cache hands it out for showing: the bytes of a download that just ended
+// (the file is still being written, and they can be decoded at once), else the local file.
+struct CachedPicture
+{
+    QString path;
+    QByteArray bytes;
+};
+
 class ImageFileCache : public QObject
 {
     Q_OBJECT
@@ -72,10 +80,14 @@ public:
     // file removed behind the cache's back surfaces when it is read), else downloaded from url.
     // Concurrent calls for one key share one download. Throws ImageCacheError.
     QCoro::Task<QString> getSingleFile(QUrl url, QString key);
-    // The file the index names for the key, if any.
+    // As getSingleFile, without waiting for a new file's write: a download that ends, or whose
+    // file is still being written, answers with its bytes. A write that fails then loses only
+    // the cache entry.
+    QCoro::Task<CachedPicture> getPicture(QUrl url, QString key);
+    // The file the index names for the key, if any, once a write of it in progress has ended.
     QCoro::Task<std::optional<QString>> fileForKey(QString key);
-    // Drops the key's entry and deletes the file it names. Throws ImageCacheError when the
-    // index cannot be written.
+    // Drops the key's entry and deletes the file it names, after a write of it in progress.
+    // Throws ImageCacheError when the index cannot be written.
     QCoro::Task<void> removeEntry(QString key);
     // Waits until every index write that was started has reached the disk.
     QCoro::Task<void> flush();
@@ -93,9 +105,23 @@ private:
         qint64 touchedMs = 0;
     };
 
+    // A file being written and the bytes going into it.
+    struct Write
+    {
+        SharedTask<QString> done;
+        QByteArray bytes;
+    };
+
     QCoro::Task<void> ensureLoaded();
     void takeIndex(const QByteArray &bytes);
-    QCoro::Task<QString> download(QUrl url, QString key);
+    // The path of the key's entry when it is young enough (and marks it used); an old entry is
+    // dropped.
+    std::optional<QString> freshPath(const QString &key);
+    // The key's running download, or a new one; its bytes start their write as they arrive.
+    SharedTask<QByteArray> downloading(const QUrl &url, const QString &key);
+    QCoro::Task<QByteArray> download(QUrl url, QString key);
+    QCoro::Task<QString> store(QUrl url, QString key, QByteArray body);
+    QCoro::Task<void> writeEnded(QString key);
     QCoro::Task<void> acquireSlot();
     void releaseSlot();
     void touch(const QString &key);
@@ -120,7 +146,8 @@ private:
     bool m_indexPending = false;
     // The connection pool, made by the first download.
     QObject *m_network = nullptr;
-    QHash<QString, SharedTask<QString>> m_inFlight;
+    QHash<QString, SharedTask<QByteArray>> m_inFlight;
+    QHash<QString, Write> m_writes;
     std::deque<std::shared_ptr<detail::AsyncSignal>> m_waiters;
     // One per running download, fired when its reply finishes or this cache goes away.
     std::vector<std::weak_ptr<detail::AsyncSignal>> m_replyWaits;

@@ -4,7 +4,7 @@
 #include "core/model/cover_host.h"
 #include "core/utils/detach.h"
 #include "core/widgets/image_file_cache.h"
-#include "core/widgets/mapped_image.h"
+#include "core/widgets/picture_decode.h"
 #include "core/widgets/stale_cached_image.h"
 #include "core/widgets/zuvo_shimmer.h"
 #include "core/widgets/zuvo_svg.h"
@@ -13,16 +13,13 @@
 
 #include <QCache>
 #include <QCoroFuture>
-#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QtConcurrent>
-#include <cerrno>
 #include <cmath>
 
 namespace zuvo {
@@ -45,28 +42,7 @@ QString memoryKey(const QString &cacheKey, std::optional<int> decodeWidth)
     return cacheKey + QLatin1Char('@') + QString::number(decodeWidth.value_or(0));
 }
 
-struct DecodeResult
-{
-    QImage image;
-    // The picture fitted to the control's box and cut to its shape, when the box was known.
-    QImage frame;
-    bool missingFile = false;
-    QString error;
-};
-
 using FrameRequest = ZuvoCachedNetworkImage::FrameRequest;
-
-QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
-{
-    if (image.isEmpty() || box.isEmpty() || fit == ZuvoBoxFit::fill)
-        return box;
-    const qreal sx = box.width() / image.width();
-    const qreal sy = box.height() / image.height();
-    const qreal scale = fit == ZuvoBoxFit::cover ? std::max(sx, sy) : std::min(sx, sy);
-    const QSizeF size = image * scale;
-    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
-        size.width(), size.height());
-}
 
 FrameRequest frameRequestOf(const QWidget *w, const ZuvoCachedNetworkImageConfig &config)
 {
@@ -78,99 +54,6 @@ FrameRequest frameRequestOf(const QWidget *w, const ZuvoCachedNetworkImageConfig
     wanted.shape = config.shape;
     wanted.smooth = config.filterQuality != ZuvoFilterQuality::none;
     return wanted;
-}
-
-// The picture fitted to the box and cut to the shape, with an antialiased edge. Plain image
-// painting, so it may run on a worker thread.
-QImage composeFrame(const QImage &image, const FrameRequest &wanted)
-{
-    if (wanted.pixels.isEmpty() || image.isNull())
-        return {};
-    QImage frame = mappedImage(wanted.pixels, QImage::Format_ARGB32_Premultiplied);
-    frame.setDevicePixelRatio(wanted.ratio);
-    frame.fill(Qt::transparent);
-    QPainter p(&frame);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, wanted.smooth);
-    const QSizeF logical = QSizeF(image.size()) / std::max<qreal>(1, image.devicePixelRatio());
-    const QRectF box(QPointF(0, 0), QSizeF(wanted.pixels) / wanted.ratio);
-    const QRectF target = fittedRect(logical, box, wanted.fit);
-    p.setClipRect(target.intersected(box));
-    if (!wanted.shape.cutsCorners()) {
-        p.drawImage(target, image);
-    } else {
-        // The picture as the shape's brush: one pass, with the edge antialiased.
-        QBrush picture(image);
-        picture.setTransform(
-            QTransform::fromTranslate(target.x(), target.y())
-                .scale(target.width() / image.width(), target.height() / image.height()));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(wanted.shape.path(box), picture);
-    }
-    return frame;
-}
-
-// The two formats pictures come in, told by their first bytes. A reader given no format asks
-// every image plug-in in turn whether it reads the file, loading each under a lock that every
-// decoding thread shares: the first page of pictures waited on it.
-QByteArray knownFormatOf(QIODevice &file)
-{
-    const QByteArray head = file.peek(8);
-    if (head.startsWith("\x89PNG\r\n\x1a\n"))
-        return QByteArrayLiteral("png");
-    if (head.startsWith("\xff\xd8\xff"))
-        return QByteArrayLiteral("jpeg");
-    return {};
-}
-
-// Runs on a worker thread: reads and decodes the file at the decode width (never wider than the
-// picture itself), in the format painting wants.
-DecodeResult decodeFile(const QString &path, int decodeWidth, const FrameRequest &wanted)
-{
-    DecodeResult result;
-    QFile file(path);
-    // Opened once: whether the file is there is asked only when it does not open.
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (!file.exists()) {
-            result.missingFile = true;
-            result.error = QStringLiteral("PathNotFoundException: Cannot open file, path = '%1' "
-                                          "(OS Error: No such file or directory, errno = %2)")
-                               .arg(path)
-                               .arg(ENOENT);
-        } else {
-            result.error = file.errorString();
-        }
-        return result;
-    }
-    QImageReader reader(&file);
-    if (const QByteArray format = knownFormatOf(file); !format.isEmpty()) {
-        reader.setFormat(format);
-        reader.setAutoDetectImageFormat(false);
-    }
-    reader.setAutoTransform(true);
-    const QSize natural = reader.size();
-    // A picture at most a tenth wider than asked is kept as it is: resampling it saves little
-    // memory, costs more than the decode and softens a picture the frame scales again.
-    if (decodeWidth > 0 && natural.isValid() && natural.width() * 10 > decodeWidth * 11) {
-        const int height = std::max(
-            1, int(std::lround(natural.height() * double(decodeWidth) / natural.width())));
-        reader.setScaledSize(QSize(decodeWidth, height));
-    }
-    // Read into a buffer of the size and format the reader will produce (it keeps one that
-    // matches); a reader that scales makes its own.
-    QImage image;
-    if (!reader.scaledSize().isValid() && natural.isValid())
-        image = mappedImage(natural, reader.imageFormat());
-    if (!reader.read(&image) || image.isNull()) {
-        result.error = reader.errorString();
-        return result;
-    }
-    // Opaque pictures stay without alpha: converting costs as much as decoding and paints no
-    // faster. In place where the pixel size stays.
-    image.convertTo(
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    result.image = std::move(image);
-    result.frame = composeFrame(result.image, wanted);
-    return result;
 }
 
 // The shape of the image control a child (its placeholder or error view) lies in, if any.
@@ -456,11 +339,11 @@ QCoro::Task<void> ZuvoCachedNetworkImage::load(int generation)
     const FrameRequest wanted = frameRequestOf(this, m_config);
     LoadFailure failure;
     try {
-        const QString path = co_await ImageFileCache::shared().getSingleFile(url, key);
+        const CachedPicture picture = co_await ImageFileCache::shared().getPicture(url, key);
         if (!self || generation != m_generation)
             co_return;
-        const DecodeResult decoded
-            = co_await QtConcurrent::run(decodeFile, path, decodeWidth.value_or(0), wanted);
+        const DecodedPicture decoded
+            = co_await QtConcurrent::run(decodePicture, picture, decodeWidth.value_or(0), wanted);
         if (!self || generation != m_generation)
             co_return;
         if (!decoded.image.isNull()) {

@@ -1,0 +1,137 @@
+#include "core/widgets/picture_decode.h"
+
+#include "core/widgets/mapped_image.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <cerrno>
+#include <cmath>
+
+namespace zuvo {
+
+using FrameRequest = ZuvoCachedNetworkImage::FrameRequest;
+
+namespace {
+
+QRectF fittedRect(const QSizeF &image, const QRectF &box, ZuvoBoxFit fit)
+{
+    if (image.isEmpty() || box.isEmpty() || fit == ZuvoBoxFit::fill)
+        return box;
+    const qreal sx = box.width() / image.width();
+    const qreal sy = box.height() / image.height();
+    const qreal scale = fit == ZuvoBoxFit::cover ? std::max(sx, sy) : std::min(sx, sy);
+    const QSizeF size = image * scale;
+    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
+        size.width(), size.height());
+}
+
+} // namespace
+
+QImage composeFrame(const QImage &image, const FrameRequest &wanted)
+{
+    if (wanted.pixels.isEmpty() || image.isNull())
+        return {};
+    QImage frame = mappedImage(wanted.pixels, QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(wanted.ratio);
+    frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, wanted.smooth);
+    const QSizeF logical = QSizeF(image.size()) / std::max<qreal>(1, image.devicePixelRatio());
+    const QRectF box(QPointF(0, 0), QSizeF(wanted.pixels) / wanted.ratio);
+    const QRectF target = fittedRect(logical, box, wanted.fit);
+    p.setClipRect(target.intersected(box));
+    if (!wanted.shape.cutsCorners()) {
+        p.drawImage(target, image);
+    } else {
+        // The picture as the shape's brush: one pass, with the edge antialiased.
+        QBrush picture(image);
+        picture.setTransform(
+            QTransform::fromTranslate(target.x(), target.y())
+                .scale(target.width() / image.width(), target.height() / image.height()));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(wanted.shape.path(box), picture);
+    }
+    return frame;
+}
+
+namespace {
+
+// The two formats pictures come in, told by their first bytes. A reader given no format asks
+// every image plug-in in turn whether it reads the file, loading each under a lock that every
+// decoding thread shares: the first page of pictures waited on it.
+QByteArray knownFormatOf(QIODevice &file)
+{
+    const QByteArray head = file.peek(8);
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (head.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    return {};
+}
+
+} // namespace
+
+DecodedPicture decodePicture(
+    const CachedPicture &picture, int decodeWidth, const FrameRequest &wanted)
+{
+    DecodedPicture result;
+    QBuffer bytes;
+    QFile file;
+    QIODevice *source = &bytes;
+    if (!picture.bytes.isEmpty()) {
+        bytes.setData(picture.bytes);
+        bytes.open(QIODevice::ReadOnly);
+    } else {
+        file.setFileName(picture.path);
+        // Opened once: whether the file is there is asked only when it does not open.
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (!file.exists()) {
+                result.missingFile = true;
+                result.error
+                    = QStringLiteral("PathNotFoundException: Cannot open file, path = '%1' "
+                                     "(OS Error: No such file or directory, errno = %2)")
+                          .arg(picture.path)
+                          .arg(ENOENT);
+            } else {
+                result.error = file.errorString();
+            }
+            return result;
+        }
+        source = &file;
+    }
+    QImageReader reader(source);
+    if (const QByteArray format = knownFormatOf(*source); !format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+    }
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    // A picture at most a tenth wider than asked is kept as it is: resampling it saves little
+    // memory, costs more than the decode and softens a picture the frame scales again.
+    if (decodeWidth > 0 && natural.isValid() && natural.width() * 10 > decodeWidth * 11) {
+        const int height = std::max(
+            1, int(std::lround(natural.height() * double(decodeWidth) / natural.width())));
+        reader.setScaledSize(QSize(decodeWidth, height));
+    }
+    // Read into a buffer of the size and format the reader will produce (it keeps one that
+    // matches); a reader that scales makes its own.
+    QImage image;
+    if (!reader.scaledSize().isValid() && natural.isValid())
+        image = mappedImage(natural, reader.imageFormat());
+    if (!reader.read(&image) || image.isNull()) {
+        result.error = reader.errorString();
+        return result;
+    }
+    // Opaque pictures stay without alpha: converting costs as much as decoding and paints no
+    // faster. In place where the pixel size stays.
+    image.convertTo(
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    result.image = std::move(image);
+    result.frame = composeFrame(result.image, wanted);
+    return result;
+}
+
+
+} // namespace zuvo
