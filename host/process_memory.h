@@ -14,6 +14,11 @@ inline void limitMallocArenas()
     // stays resident after the player has gone. Two arenas keep every later player within the
     // first one's memory; the UI thread keeps the main arena to itself.
     mallopt(M_ARENA_MAX, 2);
+    // glibc raises its mapping threshold each time a large block is freed, up to 32 MiB: after
+    // the first player, the next one's frame and packet buffers come from the arenas, and the
+    // holes they leave keep pages resident after it has gone (13 MiB more after a few players).
+    // A fixed threshold keeps every large block in a mapping of its own, returned when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
 }
 
