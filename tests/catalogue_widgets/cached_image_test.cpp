@@ -110,6 +110,7 @@ TEST_F(CachedImageTest, ASecondRequestForThePathFromAnyMirrorIsServedFromDisk)
     ASSERT_TRUE(waitUntil([&] { return settled(*second); }));
     EXPECT_EQ(second->phase(), ZuvoCachedNetworkImage::Phase::loaded);
     EXPECT_EQ(imageRequests(), before);
+    test::wait(ImageFileCache::shared().flush());
     EXPECT_EQ(cachedFiles().size(), 1);
 }
 
@@ -261,6 +262,8 @@ TEST_F(CachedImageTest, AnIndexNamingADeletedFileIsRepairedOnceThenReloadedFromT
 {
     auto first = show(QStringLiteral("https://m1.zuvo.example/images/gone.png"));
     ASSERT_TRUE(waitUntil([&] { return settled(*first); }));
+    // The picture shows from its bytes; its file lands on the I/O thread.
+    test::wait(ImageFileCache::shared().flush());
     ASSERT_EQ(cachedFiles().size(), 1);
     first.reset();
     // The system cleans the temporary folder behind the cache's back.
@@ -275,6 +278,7 @@ TEST_F(CachedImageTest, AnIndexNamingADeletedFileIsRepairedOnceThenReloadedFromT
     EXPECT_EQ(w->hostIndex(), 0);
     EXPECT_EQ(w->viewKey(), QStringLiteral("/images/gone.png-0-1"));
     EXPECT_EQ(imageRequests(), before + 1);
+    test::wait(ImageFileCache::shared().flush());
     EXPECT_EQ(cachedFiles().size(), 1);
 }
 

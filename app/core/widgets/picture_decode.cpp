@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QPainterPath>
 #include <cerrno>
 #include <cmath>
 
@@ -42,16 +43,17 @@ QImage composeFrame(const QImage &image, const FrameRequest &wanted)
     const QRectF box(QPointF(0, 0), QSizeF(wanted.pixels) / wanted.ratio);
     const QRectF target = fittedRect(logical, box, wanted.fit);
     p.setClipRect(target.intersected(box));
-    if (!wanted.shape.cutsCorners()) {
-        p.drawImage(target, image);
-    } else {
-        // The picture as the shape's brush: one pass, with the edge antialiased.
-        QBrush picture(image);
-        picture.setTransform(
-            QTransform::fromTranslate(target.x(), target.y())
-                .scale(target.width() / image.width(), target.height() / image.height()));
+    p.drawImage(target, image);
+    if (wanted.shape.cutsCorners()) {
+        // What lies outside the shape is cleared, with the edge antialiased: the rasteriser then
+        // only covers the corners, where a brush-filled shape samples the picture at every pixel
+        // (three times the time for a slide).
+        QPainterPath outside = wanted.shape.path(box);
+        outside.addRect(box);
+        outside.setFillRule(Qt::OddEvenFill);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(wanted.shape.path(box), picture);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.fillPath(outside, Qt::black);
     }
     return frame;
 }
