@@ -34,7 +34,8 @@ template <typename Wanted> int loadFonts(const QString &assetsDir, Wanted wanted
         loaded.append(path);
         ++count;
     }
-    // The commercial family is not bundled; Montserrat answers for it.
+    // The commercial family is not bundled; Montserrat answers for it (also where a font names
+    // it rather than drawnFamily()).
     QFont::insertSubstitution(QStringLiteral("Gotham"), QStringLiteral("Montserrat"));
     return count;
 }
@@ -46,6 +47,17 @@ bool firstScreenFace(const QString &fileName)
 }
 
 } // namespace
+
+QString drawnFamily(const QString &family)
+{
+    return family == QLatin1String("Gotham") ? QStringLiteral("Montserrat") : family;
+}
+
+QStringList themedFamilies(const QString &family)
+{
+    // Made by tools/art/make_bidi_marks_font.py.
+    return { drawnFamily(family), QStringLiteral("Zuvo Bidi Marks") };
+}
 
 int loadAppFonts(const QString &assetsDir)
 {

@@ -1,6 +1,7 @@
 #include "style/theme_controller.h"
 
 #include "l10n/app_localizations.h"
+#include "style/app_fonts.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -87,7 +88,7 @@ void ThemeController::applyToRoot()
     root->setPalette(m_theme.palette());
     root->setAutoFillBackground(true);
     QFont font = root->font();
-    font.setFamilies({ m_theme.fontFamily });
+    font.setFamilies(themedFamilies(m_theme.fontFamily));
     root->setFont(font);
     // Custom-painted controls read tokens at paint time.
     root->update();

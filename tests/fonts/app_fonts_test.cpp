@@ -28,6 +28,7 @@ TEST(AppFonts, FirstScreenFacesFirstAndTheRestOnceTheRootIsOnScreen)
     EXPECT_TRUE(hasFace(QStringLiteral("Vazir"), QStringLiteral("Regular")));
     EXPECT_FALSE(QFontDatabase::families().contains(QStringLiteral("Montserrat Light")));
     EXPECT_FALSE(hasFace(QStringLiteral("Vazir"), QStringLiteral("Bold")));
+    EXPECT_FALSE(QFontDatabase::families().contains(QStringLiteral("Zuvo Bidi Marks")));
 
     // A root fully covered by an opaque child never gets a paint of its own.
     QWidget root;
@@ -50,6 +51,7 @@ TEST(AppFonts, FirstScreenFacesFirstAndTheRestOnceTheRootIsOnScreen)
         [] { return hasFace(QStringLiteral("Vazir"), QStringLiteral("Bold")); }, 30000));
     EXPECT_TRUE(hasFace(QStringLiteral("Vazir"), QStringLiteral("Light")));
     EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Montserrat Light")));
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Zuvo Bidi Marks")));
     // Everything is in; asking again registers nothing twice.
-    EXPECT_EQ(loadAppFonts(assets), 9);
+    EXPECT_EQ(loadAppFonts(assets), 10);
 }

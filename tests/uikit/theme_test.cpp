@@ -2,8 +2,10 @@
 #include "style/app_fonts.h"
 #include "style/app_gradient_colors.h"
 #include "style/app_theme.h"
+#include "style/theme_controller.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -38,6 +40,23 @@ TEST(Fonts, FamiliesResolveToVendoredFiles)
 {
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Vazir"))).family(), QStringLiteral("Vazir"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Gotham"))).family(), QStringLiteral("Montserrat"));
+}
+
+TEST(Fonts, ThemedFontsNameTheBundledFamilyThatDrawsThem)
+{
+    for (const auto &[language, family] : { std::pair { "en", "Montserrat" }, { "fa", "Vazir" } }) {
+        QWidget root;
+        ThemeController::install(&root)->set(true, QString::fromLatin1(language));
+        QWidget child(&root);
+        EXPECT_EQ(child.font().families().value(0), QString::fromLatin1(family)) << language;
+        EXPECT_EQ(QFontInfo(child.font()).family(), QString::fromLatin1(family)) << language;
+        // The isolates around service texts come from the marks face, with no width.
+        const QFontMetricsF metrics(child.font());
+        EXPECT_EQ(metrics.horizontalAdvance(QString(QChar(0x2068)) + QChar(0x2069)), 0) << language;
+        EXPECT_EQ(metrics.horizontalAdvance(QChar(0x2068) + QStringLiteral("Zuvo") + QChar(0x2069)),
+            metrics.horizontalAdvance(QStringLiteral("Zuvo")))
+            << language;
+    }
 }
 
 TEST(StyledContext, OutsideEveryScope)

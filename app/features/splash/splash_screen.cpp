@@ -17,6 +17,7 @@
 #include "features/splash/app_update_args.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "style/app_fonts.h"
 
 #include <QEvent>
 #include <QImageReader>
@@ -333,7 +334,7 @@ SplashScreen::SplashScreen(
     ZuvoTextStyle titleStyle { 24, 800, {} };
     m_title = new HyperText(
         QStringLiteral("Zuvo"), std::chrono::milliseconds(1000), titleStyle, column);
-    QFont titleFont(QStringLiteral("Gotham"));
+    QFont titleFont(drawnFamily(QStringLiteral("Gotham")));
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     m_title->setFont(titleFont);
     m_title->setObjectName(QStringLiteral("splashTitle"));
