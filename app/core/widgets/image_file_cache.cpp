@@ -221,27 +221,20 @@ QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)
 {
     const ImageCacheCall call;
     QPointer self(this);
-    co_await ensureLoaded();
+    const CachedPicture picture = co_await getPicture(url, key);
+    if (!picture.path.isEmpty())
+        co_return picture.path;
     if (!self)
         throw ImageCacheError(
             ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
-    if (std::optional<QString> path = freshPath(key))
-        co_return *path;
-    if (!m_writes.contains(key)) {
-        const SharedTask<QByteArray> fetch = downloading(url, key);
-        co_await fetch.get();
-        if (!self)
-            throw ImageCacheError(
-                ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
-    }
-    // The download started the write: its end is the answer (or its failure). A write that
+    // Bytes come with their file's write: its end is the answer (or its failure). A write that
     // already ended has left its entry.
     if (m_writes.contains(key)) {
         const SharedTask<QString> written = m_writes.value(key).done;
         QString path = co_await written.get();
         co_return path;
     }
-    if (!self || !m_entries.contains(key))
+    if (!m_entries.contains(key))
         throw ImageCacheError(ImageCacheError::Kind::fileSystem,
             QString::fromLatin1("cannot write the file of %1").arg(url.toString()));
     co_return pathOf(m_entries.value(key));
