@@ -209,8 +209,8 @@ SharedTask<QByteArray> ImageFileCache::downloading(const QUrl &url, const QStrin
 {
     if (m_inFlight.contains(key))
         return m_inFlight.value(key);
-    // A download that ends before it first waits (no network module) has already left the
-    // table it would otherwise be added to afterwards for good.
+    // A download that ends before its first wait (no network module) has already taken itself
+    // out of the table: added after that, it would stay there for good.
     SharedTask<QByteArray> task(download(url, key));
     if (!task.isFinished())
         m_inFlight.insert(key, task);
@@ -396,7 +396,7 @@ QCoro::Task<QByteArray> ImageFileCache::download(QUrl url, QString key)
         throw ImageCacheError(ImageCacheError::Kind::emptyBody,
             QString::fromLatin1("empty answer for %1").arg(url.toString()));
 
-    // The same for a write the I/O thread finished before it was awaited.
+    // Likewise a write that the I/O thread finished before it was awaited.
     SharedTask<QString> written(store(url, key, body));
     if (!written.isFinished())
         m_writes.insert(key, Write { written, body });
