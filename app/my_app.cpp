@@ -2,13 +2,13 @@
 
 #include "core/behavior/app_scroll_behavior.h"
 #include "core/db/hive_boxes.h"
+#include "core/widgets/after_first_paint.h"
+#include "core/widgets/image_file_cache.h"
+#include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
-#include "core/widgets/after_first_paint.h"
-#include "core/widgets/image_file_cache.h"
-#include "core/widgets/zuvo_cached_network_image.h"
 #include "style/theme_controller.h"
 
 #include <QAbstractSpinBox>

@@ -11,6 +11,10 @@ namespace zuvo {
 
 namespace {
 
+// The commercial family is not bundled; Montserrat answers for it.
+constexpr QLatin1StringView kMissingFamily("Gotham");
+constexpr QLatin1StringView kStandIn("Montserrat");
+
 // Registers the bundled files whose names `wanted` accepts; the count includes those already in.
 template <typename Wanted> int loadFonts(const QString &assetsDir, Wanted wanted)
 {
@@ -34,9 +38,8 @@ template <typename Wanted> int loadFonts(const QString &assetsDir, Wanted wanted
         loaded.append(path);
         ++count;
     }
-    // The commercial family is not bundled; Montserrat answers for it (also where a font names
-    // it rather than drawnFamily()).
-    QFont::insertSubstitution(QStringLiteral("Gotham"), QStringLiteral("Montserrat"));
+    // Also where a font names the missing family rather than drawnFamily().
+    QFont::insertSubstitution(kMissingFamily, kStandIn);
     return count;
 }
 
@@ -50,7 +53,7 @@ bool firstScreenFace(const QString &fileName)
 
 QString drawnFamily(const QString &family)
 {
-    return family == QLatin1String("Gotham") ? QStringLiteral("Montserrat") : family;
+    return family == kMissingFamily ? QString(kStandIn) : family;
 }
 
 QStringList themedFamilies(const QString &family)

@@ -22,6 +22,13 @@ UNITS = 1000
 ASCENT, DESCENT = 800, 200
 
 
+def search_fields(count: int, unit: int) -> bytes:
+    """The binary-search header of `count` records of `unit` bytes: range, selector, shift."""
+    power = count.bit_length() - 1
+    search = unit * (1 << power)
+    return struct.pack(">HHH", search, power, unit * count - search)
+
+
 def checksum(data: bytes) -> int:
     data += b"\0" * (-len(data) % 4)
     return sum(struct.unpack(f">{len(data) // 4}I", data)) & 0xFFFFFFFF
@@ -53,9 +60,7 @@ def cmap_table() -> bytes:
         glyph += last - first + 1
     segments.append((0xFFFF, 0xFFFF, 1))
     count = len(segments)
-    search = 2 * (1 << (count.bit_length() - 1))
-    selector = (count.bit_length() - 1)
-    body = struct.pack(">HHHH", 2 * count, search, selector, 2 * count - search)
+    body = struct.pack(">H", 2 * count) + search_fields(count, 2)
     body += b"".join(struct.pack(">H", last) for _, last, _ in segments)
     body += struct.pack(">H", 0)
     body += b"".join(struct.pack(">H", first) for first, _, _ in segments)
@@ -111,9 +116,7 @@ def font() -> bytes:
     }
     tags = sorted(tables)
     count = len(tags)
-    search = 16 * (1 << (count.bit_length() - 1))
-    header = struct.pack(">IHHHH", 0x00010000, count, search, count.bit_length() - 1,
-                         16 * count - search)
+    header = struct.pack(">IH", 0x00010000, count) + search_fields(count, 16)
     offset = len(header) + 16 * count
     directory, data = b"", b""
     for tag in tags:

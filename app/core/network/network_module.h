@@ -111,13 +111,13 @@ public:
 #define ZUVO_NETWORK_MODULE_FILE "network.so"
 
 // Finds the module beside the application library and loads it once, at the first request.
-class NetworkModuleLoader : public ModuleLoader<INetworkModule>
+class NetworkModuleLoader : public ModuleLoader<NetworkModuleLoader, INetworkModule>
 {
-public:
-    static NetworkModuleLoader &instance();
-
-private:
-    NetworkModuleLoader();
+    friend ModuleLoader;
+    NetworkModuleLoader()
+        : ModuleLoader(ZUVO_NETWORK_MODULE_FILE, ZUVO_NETWORK_MODULE_SYMBOL, "the network module")
+    {
+    }
 };
 
 inline INetworkModule &networkModule()

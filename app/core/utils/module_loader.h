@@ -16,9 +16,16 @@ void *loadModuleEntry(const QString &path, const char *symbol, const char *what,
 void reportModuleLoaded(const char *what, const QString &path);
 } // namespace detail
 
-template <typename Module> class ModuleLoader
+// `Loader` derives from this and names its library in its constructor; there is one per process.
+template <typename Loader, typename Module> class ModuleLoader
 {
 public:
+    static Loader &instance()
+    {
+        static Loader loader;
+        return loader;
+    }
+
     // The folder holding the library (the application's data folder).
     void setLibraryFolder(const QString &folder)
     {

@@ -6,13 +6,14 @@
 
 namespace zuvo {
 
-class PlaybackModuleLoader : public ModuleLoader<IPlaybackModule>
+class PlaybackModuleLoader : public ModuleLoader<PlaybackModuleLoader, IPlaybackModule>
 {
-public:
-    static PlaybackModuleLoader &instance();
-
-private:
-    PlaybackModuleLoader();
+    friend ModuleLoader;
+    PlaybackModuleLoader()
+        : ModuleLoader(
+            ZUVO_PLAYBACK_MODULE_FILE, ZUVO_PLAYBACK_MODULE_SYMBOL, "the video playback engine")
+    {
+    }
     // Loading proves the library and its libmpv load; this, that an engine can be made here.
     void prove(IPlaybackModule &module) override { module.checkReady(); }
 };
