@@ -1,7 +1,5 @@
 #include "engine/view_controller.h"
 
-#include <QTimer>
-
 namespace zuvo {
 
 ViewController::ViewController(int width, int height, const EngineProject &project)
@@ -9,12 +7,8 @@ ViewController::ViewController(int width, int height, const EngineProject &proje
     , m_engine(std::make_unique<Engine>(project, m_view))
 {
     m_view->resize(width, height);
-    if (!m_engine->load()) {
+    if (!m_engine->load())
         m_engine.reset();
-        return;
-    }
-    // The entry point runs on the event loop, after the host has registered its plug-ins.
-    QTimer::singleShot(0, m_engine.get(), &Engine::start);
 }
 
 ViewController::~ViewController()

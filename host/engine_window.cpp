@@ -27,10 +27,13 @@ bool EngineWindow::onOpened()
         if (self)
             self->reveal();
     });
-    // A start-up that fails before any view would otherwise leave a hidden window forever.
+    // A start-up that fails before any view would otherwise leave a hidden window forever. Queued:
+    // the entry point runs before the loop, and an exit asked for then would be lost.
     connect(m_controller->engine(), &Engine::fatalStartupFailure, this,
-            [] { QApplication::exit(1); });
+            [] { QApplication::exit(1); }, Qt::QueuedConnection);
     m_controller->engine()->forceRedraw();
+    // The entry point runs once the plug-ins are registered; what it awaits resumes on the loop.
+    m_controller->engine()->start();
     return true;
 }
 

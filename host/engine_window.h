@@ -7,7 +7,8 @@
 namespace zuvo {
 
 // The main window: creates the engine's view controller when it opens, registers the native
-// plug-ins, embeds the engine's view and shows itself at the engine's first drawn frame.
+// plug-ins, embeds the engine's view, runs the entry point and shows itself at the engine's first
+// drawn frame.
 class EngineWindow : public HostWindow
 {
     Q_OBJECT

@@ -38,11 +38,19 @@ bool HostWindow::open(const QString &title, QPoint origin, QSize size)
     // push the title bar off the top of the screen.
     resize(size);
     move(origin);
+    // The content and its start-up come first: the native window's creation waits on the window
+    // system, which may be busy at launch (a session bus being started holds the display).
+    if (!onOpened())
+        return false;
     create();
     if (const QWindow *native = windowHandle())
         resize(size.shrunkBy(native->frameMargins()));
+    // A hidden window gets its resize event only when shown: the content takes the client area
+    // now, before its first layout.
+    if (m_content)
+        m_content->setGeometry(rect());
     applyTitleBarTheme(this);
-    return onOpened();
+    return true;
 }
 
 void HostWindow::attachContent(QWidget *child)

@@ -12,6 +12,9 @@
 
 #ifdef _WIN32
 #include "host/process_win.h"
+#else
+#include <QDBusConnection>
+#include <dlfcn.h>
 #endif
 
 using namespace zuvo;
@@ -47,6 +50,15 @@ private:
 int main(int argc, char *argv[])
 {
     limitMallocArenas();
+#ifndef _WIN32
+    // Fontconfig reads its configuration and font caches on first use, over ten milliseconds;
+    // the toolkit, which loaded it, first uses it for the first text. Read on the pool, it
+    // overlaps the toolkit's connection to the display. Nothing is called where it is absent.
+    QThreadPool::globalInstance()->start([] {
+        if (auto readConfiguration = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit")))
+            readConfiguration();
+    });
+#endif
 #ifdef _WIN32
     win::prepareConsole();
     win::initialiseComApartment();
@@ -59,13 +71,19 @@ int main(int argc, char *argv[])
     QApplication application(toolkitArgc, toolkitArgv);
     // libmpv refuses to initialise under any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");
-    // The font database reads every system font, and fontconfig its whole configuration, on first
-    // use: over ten milliseconds. On Qt's pool that runs while the application library loads and
-    // the window system connects, instead of before the first text can be laid out.
+#ifndef _WIN32
+    // The platform's accessibility bridge connects to the session bus when the loop starts, and
+    // waits for it: with no bus address in the environment, the connection first launches a bus,
+    // twenty to thirty milliseconds. Begun first, on the pool, that wait overlaps the application
+    // library's load and start-up.
+    QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
+#endif
+    // The font database reads every system font on first use. On the pool that runs while the
+    // application library loads, instead of before the first text can be laid out.
     QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
-    // The read uses the application's font database, which goes with the application: a start
-    // that ends at once (no application library) must not leave it running.
-    const auto fontsRead = qScopeGuard([] { QThreadPool::globalInstance()->waitForDone(); });
+    // The bus connection and the font database go with the application: a start that ends at
+    // once (no application library) must not leave the pool's work running.
+    const auto earlyWorkDone = qScopeGuard([] { QThreadPool::globalInstance()->waitForDone(); });
 
     EngineProject project = EngineProject::fromDataFolder(
         QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
