@@ -20,6 +20,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVariantMap>
 #include <memory>
 
@@ -144,8 +145,11 @@ QCoro::Task<StepOutcome> closeWaitAndReopen(StartupSteps steps)
 QCoro::Task<MyApp *> runStartup(StartupSteps steps)
 {
     // Steps 1-3: UI binding (the application object exists; the bundled fonts join it), playback
-    // engine (its library loads after the first frame), window size.
-    loadFirstScreenFonts(steps.assetsPath);
+    // engine (its library loads after the first frame), window size. Reading the faces takes
+    // milliseconds of font parsing: it runs on the pool while the steps up to the root view do,
+    // and nothing lays text out before the root view, which waits for it (as does every way out).
+    QFuture<int> firstScreenFonts = startLoadingFirstScreenFonts(steps.assetsPath);
+    const auto fontsIn = qScopeGuard([&firstScreenFonts] { firstScreenFonts.waitForFinished(); });
     setAssetBundleRoot(steps.assetsPath);
     co_await steps.initPlaybackEngine();
     co_await steps.configureDesktopWindow();
@@ -204,6 +208,7 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
     if (steps.startServerListLoad)
         steps.startServerListLoad();
 
+    firstScreenFonts.waitForFinished();
     auto *app = new MyApp(HiveBoxes::language(), HiveBoxes::themeMode());
     loadAppFontsAfterFirstPaint(app, steps.assetsPath);
     co_return app;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zuvo {
 
@@ -38,9 +39,13 @@ template <typename Wanted> int loadFonts(const QString &assetsDir, Wanted wanted
         loaded.append(path);
         ++count;
     }
-    // Also where a font names the missing family rather than drawnFamily().
-    QFont::insertSubstitution(kMissingFamily, kStandIn);
     return count;
+}
+
+// Also where a font names the missing family rather than drawnFamily().
+void substituteMissingFamily()
+{
+    QFont::insertSubstitution(kMissingFamily, kStandIn);
 }
 
 bool firstScreenFace(const QString &fileName)
@@ -64,12 +69,15 @@ QStringList themedFamilies(const QString &family)
 
 int loadAppFonts(const QString &assetsDir)
 {
+    substituteMissingFamily();
     return loadFonts(assetsDir, [](const QString &) { return true; });
 }
 
-int loadFirstScreenFonts(const QString &assetsDir)
+QFuture<int> startLoadingFirstScreenFonts(const QString &assetsDir)
 {
-    return loadFonts(assetsDir, firstScreenFace);
+    // The substitution table has no lock of its own: it is written here, on the caller's thread.
+    substituteMissingFamily();
+    return QtConcurrent::run([assetsDir] { return loadFonts(assetsDir, firstScreenFace); });
 }
 
 void loadAppFontsAfterFirstPaint(QWidget *root, const QString &assetsDir)

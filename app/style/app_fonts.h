@@ -1,4 +1,5 @@
 #pragma once
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +12,10 @@ namespace zuvo {
 int loadAppFonts(const QString &assetsDir);
 
 // Registers only the faces the first screen draws with (the splash title's bold face and each
-// language's regular face); every face costs start-up time before the first frame.
-int loadFirstScreenFonts(const QString &assetsDir);
+// language's regular face); every face costs start-up time before the first frame. They are read
+// on Qt's pool (the font database takes faces from any thread), so other start-up work can use
+// those milliseconds: wait for the result before any text is laid out.
+QFuture<int> startLoadingFirstScreenFonts(const QString &assetsDir);
 
 // The bundled family that draws `family`: Montserrat for "Gotham", which is not bundled, else
 // the family itself. Fonts name it directly: a font naming the missing family costs every new

@@ -22,7 +22,7 @@ bool hasFace(const QString &family, const QString &style)
 TEST(AppFonts, FirstScreenFacesFirstAndTheRestOnceTheRootIsOnScreen)
 {
     const QString assets = QStringLiteral(ZUVO_SOURCE_ASSETS_DIR);
-    EXPECT_EQ(loadFirstScreenFonts(assets), 3);
+    EXPECT_EQ(startLoadingFirstScreenFonts(assets).result(), 3);
     EXPECT_TRUE(hasFace(QStringLiteral("Montserrat"), QStringLiteral("Bold")));
     EXPECT_TRUE(hasFace(QStringLiteral("Montserrat"), QStringLiteral("Regular")));
     EXPECT_TRUE(hasFace(QStringLiteral("Vazir"), QStringLiteral("Regular")));
