@@ -50,7 +50,10 @@ private:
 int main(int argc, char *argv[])
 {
     limitMallocArenas();
-#ifndef _WIN32
+#ifdef _WIN32
+    win::prepareConsole();
+    win::initialiseComApartment();
+#else
     // Fontconfig reads its configuration and font caches on first use, over ten milliseconds;
     // the toolkit, which loaded it, first uses it for the first text. Read on the pool, it
     // overlaps the toolkit's connection to the display. Nothing is called where it is absent.
@@ -58,10 +61,6 @@ int main(int argc, char *argv[])
         if (auto readConfiguration = reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "FcInit")))
             readConfiguration();
     });
-#endif
-#ifdef _WIN32
-    win::prepareConsole();
-    win::initialiseComApartment();
 #endif
     // Qt acts on options of its own among the arguments it is given (-reverse, -platform, -style,
     // ...): they belong to the user, and reach the application's entry point untouched.
