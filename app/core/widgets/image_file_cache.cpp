@@ -26,6 +26,12 @@ namespace zuvo {
 
 namespace {
 
+// What a call gets when the cache went away while it waited.
+ImageCacheError cacheClosed(ImageCacheError::Kind kind)
+{
+    return ImageCacheError(kind, QString::fromLatin1("cache closed"));
+}
+
 std::unique_ptr<ImageFileCache> &sharedSlot()
 {
     static std::unique_ptr<ImageFileCache> cache;
@@ -225,15 +231,11 @@ QCoro::Task<QString> ImageFileCache::getSingleFile(QUrl url, QString key)
     if (!picture.path.isEmpty())
         co_return picture.path;
     if (!self)
-        throw ImageCacheError(
-            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
-    // Bytes come with their file's write: its end is the answer (or its failure). A write that
-    // already ended has left its entry.
-    if (m_writes.contains(key)) {
-        const SharedTask<QString> written = m_writes.value(key).done;
-        QString path = co_await written.get();
-        co_return path;
-    }
+        throw cacheClosed(ImageCacheError::Kind::fileSystem);
+    // Bytes come with their file's write: the entry it leaves, if any, is the answer.
+    co_await writeEnded(key);
+    if (!self)
+        throw cacheClosed(ImageCacheError::Kind::fileSystem);
     if (!m_entries.contains(key))
         throw ImageCacheError(ImageCacheError::Kind::fileSystem,
             QString::fromLatin1("cannot write the file of %1").arg(url.toString()));
@@ -246,8 +248,7 @@ QCoro::Task<CachedPicture> ImageFileCache::getPicture(QUrl url, QString key)
     QPointer self(this);
     co_await ensureLoaded();
     if (!self)
-        throw ImageCacheError(
-            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
+        throw cacheClosed(ImageCacheError::Kind::fileSystem);
     if (std::optional<QString> path = freshPath(key))
         co_return CachedPicture { *path, {} };
     if (auto write = m_writes.constFind(key); write != m_writes.cend())
@@ -331,7 +332,7 @@ QCoro::Task<void> ImageFileCache::acquireSlot()
     m_waiters.push_back(waiter);
     co_await qCoro(waiter.get(), &detail::AsyncSignal::fired);
     if (!self)
-        throw ImageCacheError(ImageCacheError::Kind::network, QString::fromLatin1("cache closed"));
+        throw cacheClosed(ImageCacheError::Kind::network);
 }
 
 void ImageFileCache::releaseSlot()
@@ -378,7 +379,7 @@ QCoro::Task<QByteArray> ImageFileCache::download(QUrl url, QString key)
     if (!self || !reply) {
         if (reply)
             reply->deleteLater();
-        throw ImageCacheError(ImageCacheError::Kind::network, QString::fromLatin1("cache closed"));
+        throw cacheClosed(ImageCacheError::Kind::network);
     }
     releaseSlot();
     m_inFlight.remove(key);
@@ -420,8 +421,7 @@ QCoro::Task<QString> ImageFileCache::store(QUrl url, QString key, QByteArray bod
     });
     const bool ok = co_await written;
     if (!self)
-        throw ImageCacheError(
-            ImageCacheError::Kind::fileSystem, QString::fromLatin1("cache closed"));
+        throw cacheClosed(ImageCacheError::Kind::fileSystem);
     m_writes.remove(key);
     if (!ok) {
         qDebug().noquote() << "Image cache file could not be written:" << path;
