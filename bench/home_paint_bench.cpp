@@ -32,7 +32,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -123,13 +125,31 @@ int main(int argc, char **argv)
             fake::catalogueBanner(titles.at(i).id);
     }
 
-    fake::FakeService service;
-    fake::registerAllRoutes(service);
-    if (!service.start()) {
+    // The service answers from a thread of its own, as a remote one answers while the client
+    // works: on the tab's thread, its work and the tab's would wait for each other. Everything
+    // the service does, from its start to its end, is done on that thread.
+    QThread serviceThread;
+    serviceThread.start();
+    auto *service = new fake::FakeService;
+    fake::registerAllRoutes(*service);
+    service->moveToThread(&serviceThread);
+    auto onService = [service](auto work) {
+        QMetaObject::invokeMethod(service, work, Qt::BlockingQueuedConnection);
+    };
+    const auto stopService = qScopeGuard([&] {
+        onService([service] { delete service; });
+        serviceThread.quit();
+        serviceThread.wait();
+    });
+    bool started = false;
+    onService([&] { started = service->start(); });
+    if (!started) {
         std::fprintf(stderr, "cannot start the fake service\n");
         return 1;
     }
-    setServiceOriginOverride(service.origin());
+    QUrl origin;
+    onService([&] { origin = service->origin(); });
+    setServiceOriginOverride(origin);
 
     HttpClientOptions options;
     options.baseUrl = AppConstant::baseUrl;
@@ -172,7 +192,8 @@ int main(int argc, char **argv)
 
     // The same requests, one after the other, with nothing but the network stack. Pictures the
     // tab still loads (cards beyond the view) end first: they would slow the replay down.
-    const QList<fake::FakeRequest> made = service.requests();
+    QList<fake::FakeRequest> made;
+    onService([&] { made = service->requests(); });
     QElapsedTimer settle;
     settle.start();
     auto loading = [home] {
@@ -187,7 +208,7 @@ int main(int argc, char **argv)
     QElapsedTimer replay;
     replay.start();
     for (const fake::FakeRequest &request : made) {
-        QNetworkRequest bare(QUrl(service.origin().toString() + QString::fromUtf8(request.target)));
+        QNetworkRequest bare(QUrl(origin.toString() + QString::fromUtf8(request.target)));
         bare.setRawHeader("Host", request.header("Host"));
         QNetworkReply *reply = manager.get(bare);
         QEventLoop loop;
