@@ -242,6 +242,10 @@ int main(int argc, char **argv)
 {
     // The process stands in for the host: its allocator set up the same way.
     limitMallocArenas();
+    // Without a sound device, mpv tries every audio output in turn; the last, SDL's, waits about
+    // 100 ms in some runs and not in others, for the player and the floor alike, which split the
+    // figure into two modes. SDL given a driver it does not have fails at once, on both sides.
+    qputenv("SDL_AUDIODRIVER", "unavailable");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     // Loading a file varies by hundreds of milliseconds on a busy machine: enough runs for a
