@@ -1,7 +1,8 @@
 // The home tab from the shell shown (empty response and picture caches) to the first frame in
 // which the carousel, today's section and every row in view show their cards with covers,
 // against the loopback round trips of the very requests the tab made, replayed one by one with a
-// bare QNetworkAccessManager in the same run. Prints both times and their ratio.
+// bare QNetworkAccessManager in the same run. Each run is a fresh process (a tab's first show
+// is what is measured); the figure is the median of several, with the median of their floors.
 #include "core/network/network_module.h"
 #include "bench_report.h"
 #include "constants/app_constant.h"
@@ -32,6 +33,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -39,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace zuvo;
 
@@ -95,9 +98,8 @@ bool painted(HomeScreen *home)
     return cards > 0;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One run in this process: prints "run <paint ms> <replay ms>".
+int measureOnce(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -217,8 +219,35 @@ int main(int argc, char **argv)
         reply->deleteLater();
     }
     const double replayMs = replay.nsecsElapsed() / 1e6;
-    std::printf("home paint: %.1f ms; %lld requests replayed one by one: %.1f ms; ratio %.2f\n",
-        paintMs, static_cast<long long>(made.size()), replayMs, paintMs / replayMs);
-    bench::report("home_paint", paintMs, replayMs, "ms");
+    std::fprintf(stderr, "home paint: %.1f ms; %lld requests replayed one by one: %.1f ms\n",
+        paintMs, static_cast<long long>(made.size()), replayMs);
+    std::printf("run %.3f %.3f\n", paintMs, replayMs);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--once") == 0)
+        return measureOnce(argc, argv);
+    // A single cold run moves by a third from one to the next on a shared machine.
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    std::vector<double> paints, replays;
+    for (int i = 0; i < runs; ++i) {
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--once") });
+        const bool ended = run.waitForFinished(120000);
+        const QList<QByteArray> words = run.readAllStandardOutput().trimmed().split(' ');
+        if (!ended || run.exitCode() != 0 || words.size() != 3 || words.at(0) != "run") {
+            std::fprintf(stderr, "run %d of the home tab failed\n", i + 1);
+            return 1;
+        }
+        paints.push_back(words.at(1).toDouble());
+        replays.push_back(words.at(2).toDouble());
+    }
+    bench::report("home_paint", bench::median(paints), bench::median(replays), "ms");
     return 0;
 }
