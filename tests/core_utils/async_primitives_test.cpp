@@ -113,6 +113,51 @@ TEST(SharedTask, EveryWaiterGetsTheWholeValueOfAMovableType)
 
 namespace {
 
+QCoro::Task<int> endsOnRelay(detail::AsyncSignal *relay, bool fail)
+{
+    co_await InTurnWait(relay);
+    if (fail)
+        throw std::runtime_error("refused");
+    co_return 7;
+}
+
+QCoro::Task<void> record(QCoro::Task<int> wait, QStringList *log, QString name)
+{
+    try {
+        *log << name + QStringLiteral(" got ") + QString::number(co_await std::move(wait));
+    } catch (const std::runtime_error &) {
+        *log << name + QStringLiteral(" failed");
+    }
+}
+
+} // namespace
+
+TEST(SharedTask, AnInTurnWaiterResumesAsTheTaskEndsAndAPlainOneOnALaterTurn)
+{
+    for (const bool fail : { false, true }) {
+        detail::AsyncSignal relay;
+        SharedTask<int> shared(endsOnRelay(&relay, fail));
+        QStringList log;
+        QCoro::Task<void> inTurn = record(shared.getInTurn(), &log, QStringLiteral("in turn"));
+        QCoro::Task<void> later = record(shared.get(), &log, QStringLiteral("later"));
+        // Work the loop already holds when the task ends, as a pending paint would be.
+        QMetaObject::invokeMethod(
+            &relay, [&log] { log << QStringLiteral("queued"); }, Qt::QueuedConnection);
+        emit relay.fired();
+        const QString outcome = fail ? QStringLiteral(" failed") : QStringLiteral(" got 7");
+        EXPECT_EQ(log, QStringList { "in turn" + outcome });
+        QCoro::waitFor(std::move(later));
+        EXPECT_EQ(log, (QStringList { "in turn" + outcome, "queued", "later" + outcome }));
+        // The wait was for one emission: another resumes nothing.
+        emit relay.fired();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.size(), 3);
+        EXPECT_TRUE(shared.isFinished());
+    }
+}
+
+namespace {
+
 QCoro::Task<void> take(
     PermitPool *pool, std::vector<PermitPool::Permit> *held, QStringList *order, QString name)
 {

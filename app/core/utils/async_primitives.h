@@ -1,13 +1,14 @@
 #pragma once
 // Small asynchronous primitives QCoro lacks: a pool of permits and a mutex whose acquisition is
-// awaited, a one-shot event, and a shared task that many callers await while it runs once
-// (single-flight).
+// awaited, a one-shot event, a signal wait that resumes within the emission, and a shared task
+// that many callers await while it runs once (single-flight).
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <coroutine>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -113,6 +114,32 @@ private:
     std::shared_ptr<bool> m_set = std::make_shared<bool>(false);
 };
 
+// Awaits the relay's next emission and resumes inside it, in the same turn of the loop. QCoro's
+// signal wait resumes on a later turn, behind what that turn already holds: a window's pending
+// paint, for one. Only for a relay that outlives the wait and is never emitted from a destructor.
+class InTurnWait
+{
+public:
+    explicit InTurnWait(detail::AsyncSignal *relay)
+        : m_relay(relay)
+    { }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        m_connection = QObject::connect(m_relay, &detail::AsyncSignal::fired, m_relay,
+            [connection = &m_connection, waiting] {
+                // The frame holding the connection may end in the resume.
+                QObject::disconnect(*connection);
+                waiting.resume();
+            });
+    }
+    void await_resume() const noexcept { }
+
+private:
+    detail::AsyncSignal *m_relay;
+    QMetaObject::Connection m_connection;
+};
+
 // Runs one task once; every get() awaits the same result or rethrows the same failure.
 template <typename T> class SharedTask
 {
@@ -140,15 +167,27 @@ public:
         std::shared_ptr<State> state = m_state;
         if (!state->finished)
             co_await qCoro(&state->done, &detail::AsyncSignal::fired);
-        if (state->error)
-            std::rethrow_exception(state->error);
-        // A named copy: QCoro's return_value(U&&) would move out of the shared value when
-        // handed the lvalue, leaving later awaiters an empty one.
-        T result = *state->value;
-        co_return result;
+        co_return outcome(*state);
+    }
+
+    // As get(), but a waiter resumes as the task ends, in the same turn of the loop.
+    QCoro::Task<T> getInTurn() const
+    {
+        std::shared_ptr<State> state = m_state;
+        if (!state->finished)
+            co_await InTurnWait(&state->done);
+        co_return outcome(*state);
     }
 
 private:
+    static T outcome(const State &state)
+    {
+        if (state.error)
+            std::rethrow_exception(state.error);
+        // A copy: later awaiters read the same shared value.
+        return *state.value;
+    }
+
     static QCoro::Task<void> run(std::shared_ptr<State> state, QCoro::Task<T> task)
     {
         try {

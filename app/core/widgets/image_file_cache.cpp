@@ -114,10 +114,11 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
 ImageFileCache::~ImageFileCache()
 {
     // Fetches still waiting end with "cache closed" on the next turn of the loop instead of
-    // never: their replies go with the network manager, and no slot will be freed.
+    // never: their replies go with the network manager, and no slot will be freed. Their wait
+    // resumes within the emission, so the emission is posted.
     for (const auto &wait : m_replyWaits)
         if (const auto signal = wait.lock())
-            emit signal->fired();
+            QTimer::singleShot(0, signal.get(), [signal] { emit signal->fired(); });
     for (const auto &waiter : std::exchange(m_waiters, {}))
         emit waiter->fired();
     // Calls still waiting for the index resume once this cache is gone, and find it gone.
@@ -256,7 +257,7 @@ QCoro::Task<CachedPicture> ImageFileCache::getPicture(QUrl url, QString key)
     // Awaited in a statement of its own: GCC destroys a value awaited inside a braced
     // initialiser twice.
     const SharedTask<QByteArray> fetch = downloading(url, key);
-    QByteArray bytes = co_await fetch.get();
+    QByteArray bytes = co_await fetch.getInTurn();
     co_return CachedPicture { {}, bytes };
 }
 
@@ -375,7 +376,9 @@ QCoro::Task<QByteArray> ImageFileCache::download(QUrl url, QString key)
     });
     std::erase_if(m_replyWaits, [](const auto &wait) { return wait.expired(); });
     m_replyWaits.push_back(finished);
-    co_await qCoro(finished.get(), &detail::AsyncSignal::fired);
+    // Resumed as the reply ends: the picture's decode then starts before a paint the loop
+    // already holds, rather than after it.
+    co_await InTurnWait(finished.get());
     if (!self || !reply) {
         if (reply)
             reply->deleteLater();
