@@ -172,6 +172,19 @@ int measureOnce(int argc, char **argv)
     root.show();
     // The program opens the picture cache after its first frame, long before the tab shows.
     ImageFileCache::shared();
+    // Its server list follows the first frame too, and that first request loads the network
+    // stack. It is not the tab's, so it is not replayed.
+    {
+        QNetworkAccessManager first;
+        QNetworkReply *reply
+            = first.get(QNetworkRequest(QUrl(origin.toString() + "/api/v1/player/servers")));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        delete reply;
+    }
+    qsizetype startUpRequests = 0;
+    onService([&] { startUpRequests = service->requests().size(); });
     QElapsedTimer shown;
     shown.start();
     while (shown.elapsed() < 200)
@@ -195,7 +208,7 @@ int measureOnce(int argc, char **argv)
     // The same requests, one after the other, with nothing but the network stack. Pictures the
     // tab still loads (cards beyond the view) end first: they would slow the replay down.
     QList<fake::FakeRequest> made;
-    onService([&] { made = service->requests(); });
+    onService([&] { made = service->requests().mid(startUpRequests); });
     QElapsedTimer settle;
     settle.start();
     auto loading = [home] {
