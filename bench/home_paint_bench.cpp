@@ -98,6 +98,16 @@ bool painted(HomeScreen *home)
     return cards > 0;
 }
 
+// One GET, waited for on a loop of its own.
+void getAndWait(QNetworkAccessManager &manager, const QNetworkRequest &request)
+{
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+}
+
 // One run in this process: prints "run <paint ms> <replay ms>".
 int measureOnce(int argc, char **argv)
 {
@@ -176,12 +186,7 @@ int measureOnce(int argc, char **argv)
     // stack. It is not the tab's, so it is not replayed.
     {
         QNetworkAccessManager first;
-        QNetworkReply *reply
-            = first.get(QNetworkRequest(QUrl(origin.toString() + "/api/v1/player/servers")));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        delete reply;
+        getAndWait(first, QNetworkRequest(QUrl(origin.toString() + "/api/v1/player/servers")));
     }
     qsizetype startUpRequests = 0;
     onService([&] { startUpRequests = service->requests().size(); });
@@ -225,11 +230,7 @@ int measureOnce(int argc, char **argv)
     for (const fake::FakeRequest &request : made) {
         QNetworkRequest bare(QUrl(origin.toString() + QString::fromUtf8(request.target)));
         bare.setRawHeader("Host", request.header("Host"));
-        QNetworkReply *reply = manager.get(bare);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        reply->deleteLater();
+        getAndWait(manager, bare);
     }
     const double replayMs = replay.nsecsElapsed() / 1e6;
     std::fprintf(stderr, "home paint: %.1f ms; %lld requests replayed one by one: %.1f ms\n",

@@ -162,30 +162,26 @@ public:
     bool isValid() const { return bool(m_state); }
     bool isFinished() const { return m_state && m_state->finished; }
 
-    QCoro::Task<T> get() const
-    {
-        std::shared_ptr<State> state = m_state;
-        if (!state->finished)
-            co_await qCoro(&state->done, &detail::AsyncSignal::fired);
-        co_return outcome(*state);
-    }
+    QCoro::Task<T> get() const { return result(m_state, false); }
 
     // As get(), but a waiter resumes as the task ends, in the same turn of the loop.
-    QCoro::Task<T> getInTurn() const
-    {
-        std::shared_ptr<State> state = m_state;
-        if (!state->finished)
-            co_await InTurnWait(&state->done);
-        co_return outcome(*state);
-    }
+    QCoro::Task<T> getInTurn() const { return result(m_state, true); }
 
 private:
-    static T outcome(const State &state)
+    static QCoro::Task<T> result(std::shared_ptr<State> state, bool inTurn)
     {
-        if (state.error)
-            std::rethrow_exception(state.error);
-        // A copy: later awaiters read the same shared value.
-        return *state.value;
+        if (!state->finished) {
+            if (inTurn)
+                co_await InTurnWait(&state->done);
+            else
+                co_await qCoro(&state->done, &detail::AsyncSignal::fired);
+        }
+        if (state->error)
+            std::rethrow_exception(state->error);
+        // A named copy: QCoro's return_value(U&&) would move out of the shared value when
+        // handed the lvalue, leaving later awaiters an empty one.
+        T value = *state->value;
+        co_return value;
     }
 
     static QCoro::Task<void> run(std::shared_ptr<State> state, QCoro::Task<T> task)
