@@ -227,6 +227,40 @@ TEST_F(CacheTest, ErrorStatusIsNeverAnsweredFromTheStore)
     EXPECT_EQ(outcome.error->kind, TransportErrorKind::badResponse);
 }
 
+// The three forms of an HTTP date; a day name that is not its date's, a malformed field or another
+// zone is no date (the answer's Expires then counts as already past).
+TEST(HttpDateTest, ReadsTheThreeFormsAndNothingElse)
+{
+    const QDateTime sunday(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC);
+    const struct
+    {
+        const char *text;
+        std::optional<QDateTime> date;
+    } cases[] = {
+        { "Sun, 06 Nov 1994 08:49:37 GMT", sunday },
+        { "  sun, 06 NOV 1994 08:49:37 gmt ", sunday },
+        { "Sunday, 06-Nov-94 08:49:37 GMT", sunday },
+        { "Sun Nov  6 08:49:37 1994", sunday },
+        { "Sun Nov 6 08:49:37 1994", sunday },
+        { "Wed, 16 Dec 2026 23:59:59 GMT",
+          QDateTime(QDate(2026, 12, 16), QTime(23, 59, 59), Qt::UTC) },
+        { "Mon, 06 Nov 1994 08:49:37 GMT", std::nullopt },
+        { "Sun, 6 Nov 1994 08:49:37 GMT", std::nullopt },
+        { "Sun, 06 Nov 1994 8:49:37 GMT", std::nullopt },
+        { "Sun, 06 Nov 1994 08:49:37 UTC", std::nullopt },
+        { "Sun, 06 Nov 1994 08:49:37", std::nullopt },
+        { "Sun, 06 Nov 1994 08:49:37 GMT x", std::nullopt },
+        { "Tue, 31 Feb 1994 08:49:37 GMT", std::nullopt },
+        { "Sun, 06 Nov 1994 24:00:00 GMT", std::nullopt },
+        { "Sunday, 06-Nov-1994 08:49:37 GMT", std::nullopt },
+        { "Sun Nov  16 08:49:37 1994", std::nullopt },
+        { "0", std::nullopt },
+        { "", std::nullopt },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseHttpDate(c.text), c.date) << c.text;
+}
+
 TEST(CacheStoreTest, AnswersSurviveReopeningTheBox)
 {
     QTemporaryDir dir;

@@ -2,33 +2,178 @@
 
 #include "core/network/cache/memory_cache_store.h"
 
-#include <QLocale>
+#include <QByteArrayView>
+
+#include <cctype>
 
 namespace zuvo {
 
 namespace {
 
-std::optional<QDateTime> parseHttpDate(const QByteArray &value)
+// Reads the text of an HTTP date field from left to right.
+class DateScanner
 {
-    const QString text = QString::fromLatin1(value).trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    static const QStringList formats = {
-        QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"),
-        QStringLiteral("dddd, dd-MMM-yy hh:mm:ss 'GMT'"),
-        QStringLiteral("ddd MMM d hh:mm:ss yyyy"),
-    };
-    for (const QString &format : formats) {
-        QDateTime parsed = QLocale::c().toDateTime(text, format);
-        if (parsed.isValid()) {
-            parsed.setTimeSpec(Qt::UTC);
-            return parsed;
-        }
+public:
+    explicit DateScanner(QByteArrayView text) : m_text(text) { }
+
+    bool atEnd() const { return m_at == m_text.size(); }
+
+    bool skip(char c)
+    {
+        if (m_at >= m_text.size() || m_text[m_at] != c)
+            return false;
+        ++m_at;
+        return true;
     }
-    return std::nullopt;
+
+    // The index in names of the word that comes next, matched without regard to case.
+    std::optional<int> name(const std::initializer_list<const char *> &names)
+    {
+        qsizetype end = m_at;
+        while (end < m_text.size() && std::isalpha(static_cast<unsigned char>(m_text[end])))
+            ++end;
+        const QByteArrayView word = m_text.sliced(m_at, end - m_at);
+        int index = 0;
+        for (const char *candidate : names) {
+            if (word.compare(QByteArrayView(candidate), Qt::CaseInsensitive) == 0) {
+                m_at = end;
+                return index;
+            }
+            ++index;
+        }
+        return std::nullopt;
+    }
+
+    // A number of fewest to most digits.
+    std::optional<int> number(int fewest, int most)
+    {
+        int value = 0;
+        int count = 0;
+        while (count < most && m_at < m_text.size()
+               && std::isdigit(static_cast<unsigned char>(m_text[m_at]))) {
+            value = value * 10 + (m_text[m_at] - '0');
+            ++m_at;
+            ++count;
+        }
+        if (count < fewest)
+            return std::nullopt;
+        return value;
+    }
+
+    std::optional<QTime> time()
+    {
+        const auto hours = number(2, 2);
+        if (!hours || !skip(':'))
+            return std::nullopt;
+        const auto minutes = number(2, 2);
+        if (!minutes || !skip(':'))
+            return std::nullopt;
+        const auto seconds = number(2, 2);
+        if (!seconds || !QTime::isValid(*hours, *minutes, *seconds))
+            return std::nullopt;
+        return QTime(*hours, *minutes, *seconds);
+    }
+
+private:
+    QByteArrayView m_text;
+    qsizetype m_at = 0;
+};
+
+const std::initializer_list<const char *> kDays
+        = { "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
+const std::initializer_list<const char *> kLongDays
+        = { "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday" };
+const std::initializer_list<const char *> kMonths
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+
+// A date whose day name names its day of the week, at that time in UTC.
+std::optional<QDateTime> utcDate(int dayName, int year, int month, int day, QTime time)
+{
+    const QDate date(year, month + 1, day);
+    if (!date.isValid() || date.dayOfWeek() != dayName + 1)
+        return std::nullopt;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+// "Sun, 06 Nov 1994 08:49:37 GMT"
+std::optional<QDateTime> imfFixdate(QByteArrayView text)
+{
+    DateScanner in(text);
+    const auto dayName = in.name(kDays);
+    if (!dayName || !in.skip(',') || !in.skip(' '))
+        return std::nullopt;
+    const auto day = in.number(2, 2);
+    if (!day || !in.skip(' '))
+        return std::nullopt;
+    const auto month = in.name(kMonths);
+    if (!month || !in.skip(' '))
+        return std::nullopt;
+    const auto year = in.number(4, 4);
+    if (!year || !in.skip(' '))
+        return std::nullopt;
+    const auto time = in.time();
+    if (!time || !in.skip(' ') || !in.name({ "GMT" }) || !in.atEnd())
+        return std::nullopt;
+    return utcDate(*dayName, *year, *month, *day, *time);
+}
+
+// "Sunday, 06-Nov-94 08:49:37 GMT"; the two-digit year is of the twentieth century.
+std::optional<QDateTime> rfc850Date(QByteArrayView text)
+{
+    DateScanner in(text);
+    const auto dayName = in.name(kLongDays);
+    if (!dayName || !in.skip(',') || !in.skip(' '))
+        return std::nullopt;
+    const auto day = in.number(2, 2);
+    if (!day || !in.skip('-'))
+        return std::nullopt;
+    const auto month = in.name(kMonths);
+    if (!month || !in.skip('-'))
+        return std::nullopt;
+    const auto year = in.number(2, 2);
+    if (!year || !in.skip(' '))
+        return std::nullopt;
+    const auto time = in.time();
+    if (!time || !in.skip(' ') || !in.name({ "GMT" }) || !in.atEnd())
+        return std::nullopt;
+    return utcDate(*dayName, 1900 + *year, *month, *day, *time);
+}
+
+// "Sun Nov  6 08:49:37 1994": a day below ten is padded with a space (or, leniently, not).
+std::optional<QDateTime> asctimeDate(QByteArrayView text)
+{
+    DateScanner in(text);
+    const auto dayName = in.name(kDays);
+    if (!dayName || !in.skip(' '))
+        return std::nullopt;
+    const auto month = in.name(kMonths);
+    if (!month || !in.skip(' '))
+        return std::nullopt;
+    const bool padded = in.skip(' ');
+    const auto day = in.number(1, padded ? 1 : 2);
+    if (!day || !in.skip(' '))
+        return std::nullopt;
+    const auto time = in.time();
+    if (!time || !in.skip(' '))
+        return std::nullopt;
+    const auto year = in.number(4, 4);
+    if (!year || !in.atEnd())
+        return std::nullopt;
+    return utcDate(*dayName, *year, *month, *day, *time);
 }
 
 } // namespace
+
+// Read by hand: the locale's pattern parser took most of the time the cache spends on an answer.
+std::optional<QDateTime> parseHttpDate(const QByteArray &value)
+{
+    const QByteArray text = value.trimmed();
+    if (auto date = imfFixdate(text))
+        return date;
+    if (auto date = rfc850Date(text))
+        return date;
+    return asctimeDate(text);
+}
 
 CacheControlRecord CacheControlRecord::parse(const QByteArray &header)
 {

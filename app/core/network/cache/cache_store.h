@@ -25,6 +25,10 @@ struct CacheControlRecord
     bool operator==(const CacheControlRecord &) const = default;
 };
 
+// An HTTP date field in any of its three forms (IMF-fixdate, RFC 850, asctime), in UTC; none when
+// it is not one of them or its day name is not its date's.
+std::optional<QDateTime> parseHttpDate(const QByteArray &value);
+
 struct CachedAnswer
 {
     // The complete request address including its query.
