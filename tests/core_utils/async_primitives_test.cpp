@@ -1,8 +1,11 @@
 #include "core/utils/async_primitives.h"
+#include "core/utils/off_thread.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -279,3 +282,40 @@ TEST(NextSignal, TheFirstOfSignalTimeOutAndSenderEndSettlesTheWaitOnce)
 }
 
 #include "async_primitives_test.moc"
+
+namespace {
+
+struct Refused : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+QCoro::Task<void> readOffThread(QByteArray text, QSemaphore *gate, QStringList *log)
+{
+    // The work waits for the loop: run on the loop's own thread it would never see the gate open.
+    QCoro::Task<QString> reading = offThread([text, gate] {
+        if (!gate->tryAcquire(1, 10000))
+            return QStringLiteral("the loop did not turn");
+        const bool onLoop = QThread::currentThread() == QCoreApplication::instance()->thread();
+        return QString::fromUtf8(text + (onLoop ? " on the loop's thread" : " on the pool"));
+    });
+    *log << co_await std::move(reading);
+    QCoro::Task<int> failing = offThread([]() -> int { throw Refused("refused"); });
+    try {
+        co_await std::move(failing);
+        *log << QStringLiteral("no failure");
+    } catch (const Refused &failure) {
+        *log << QString::fromUtf8(failure.what());
+    }
+}
+
+} // namespace
+
+TEST(OffThread, TheWorkRunsOnThePoolWhileTheLoopTurnsAndItsValueOrExceptionComesBack)
+{
+    QSemaphore gate;
+    QStringList log;
+    QTimer::singleShot(0, [&gate] { gate.release(); });
+    QCoro::waitFor(readOffThread("answer", &gate, &log));
+    EXPECT_EQ(log, QStringList({ QStringLiteral("answer on the pool"), QStringLiteral("refused") }));
+}

@@ -37,7 +37,7 @@ class HttpClient : public QObject
     Q_OBJECT
 public:
     // JSON answers of at least this many bytes are decoded off the UI thread.
-    static constexpr qsizetype kBackgroundDecodeThreshold = 51200;
+    static constexpr qsizetype kBackgroundDecodeThreshold = 4096;
 
     explicit HttpClient(HttpClientOptions options, QObject *parent = nullptr);
     ~HttpClient() override;

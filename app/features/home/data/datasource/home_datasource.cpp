@@ -2,6 +2,7 @@
 
 #include "core/network/http_client.h"
 #include "core/session/auth_manager.h"
+#include "core/utils/off_thread.h"
 
 namespace zuvo {
 
@@ -33,9 +34,16 @@ Query sectionQuery(const QString &language, qint64 page, HomeListQuery query)
     return out;
 }
 
-SearchResponseModel readSearchResponse(const HttpResponse &response)
+QList<AnimeModel> readSlider(const QByteArray &body)
 {
-    return SearchResponseModel::fromJson(json::parse(response.rawBody));
+    const Json answer = json::parse(body);
+    if (!answer.is_array())
+        throw JsonReadError("slider: the answer is not a list");
+    QList<AnimeModel> cards;
+    cards.reserve(qsizetype(answer.size()));
+    for (const Json &item : answer)
+        cards.append(AnimeModel::fromJson(item));
+    return cards;
 }
 
 QCoro::Task<SearchResponseModel> getSearch(std::shared_ptr<HttpClient> client,
@@ -46,7 +54,11 @@ QCoro::Task<SearchResponseModel> getSearch(std::shared_ptr<HttpClient> client,
         = co_await requestOptions(std::move(authManager), std::move(cacheOptions), forceRefresh);
     options.query = std::move(query);
     const HttpResponse response = co_await client->get(QString::fromLatin1("search"), options);
-    co_return readSearchResponse(response);
+    // The home tab's nine answers arrive together: each is read on the pool, which leaves the loop
+    // free for the next answer and the tab's paint.
+    QCoro::Task<SearchResponseModel> reading = offThread(
+        [body = response.rawBody] { return SearchResponseModel::fromJson(json::parse(body)); });
+    co_return co_await std::move(reading);
 }
 
 } // namespace
@@ -66,14 +78,9 @@ QCoro::Task<QList<AnimeModel>> HomeDatasourceIMPL::slider(QString language, bool
         { QString::fromLatin1("lang"), language } };
     const HttpResponse response
         = co_await client->get(QString::fromLatin1("dashboard/slider"), options);
-    const Json answer = json::parse(response.rawBody);
-    if (!answer.is_array())
-        throw JsonReadError("slider: the answer is not a list");
-    QList<AnimeModel> cards;
-    cards.reserve(qsizetype(answer.size()));
-    for (const Json &item : answer)
-        cards.append(AnimeModel::fromJson(item));
-    co_return cards;
+    QCoro::Task<QList<AnimeModel>> reading
+        = offThread([body = response.rawBody] { return readSlider(body); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<AnimeModel>> HomeDatasourceIMPL::searchSection(
