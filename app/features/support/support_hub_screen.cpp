@@ -318,7 +318,10 @@ QCoro::Task<void> SupportHubScreen::refresh()
     std::shared_ptr<FaqBloc> faq = m_faq;
     faq->add(FaqRequestEvent { StyledCVontext(this).languageCode() });
     FaqBloc *holder = faq.get();
-    co_await waitForState(holder, [holder] { return !holder->state().busy; });
+    // Named: a lambda with captures that is a temporary of a co_await expression is destroyed
+    // twice by GCC 12.
+    std::function<bool()> settled = [holder] { return !holder->state().busy; };
+    co_await waitForState(holder, std::move(settled));
 }
 
 QCoro::Task<void> SupportHubScreen::createTicket()

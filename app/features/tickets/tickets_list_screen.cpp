@@ -251,7 +251,10 @@ QCoro::Task<void> TicketsListScreen::refresh()
     std::shared_ptr<TicketBloc> bloc = m_bloc;
     bloc->add(TicketListRequestEvent { false });
     TicketBloc *holder = bloc.get();
-    co_await waitForState(holder, [holder] { return !holder->state().loading; });
+    // Named: a lambda with captures that is a temporary of a co_await expression is destroyed
+    // twice by GCC 12.
+    std::function<bool()> settled = [holder] { return !holder->state().loading; };
+    co_await waitForState(holder, std::move(settled));
 }
 
 QCoro::Task<void> TicketsListScreen::openTicket(QString ticketId)
