@@ -95,48 +95,29 @@ std::optional<QDateTime> utcDate(int dayName, int year, int month, int day, QTim
     return QDateTime(date, time, Qt::UTC);
 }
 
-// "Sun, 06 Nov 1994 08:49:37 GMT"
-std::optional<QDateTime> imfFixdate(QByteArrayView text)
+// "Sun, 06 Nov 1994 08:49:37 GMT" (IMF-fixdate: short day name, spaces, four-digit year) or
+// "Sunday, 06-Nov-94 08:49:37 GMT" (RFC 850: long day name, dashes, a two-digit year of the
+// twentieth century).
+std::optional<QDateTime> dayCommaDate(QByteArrayView text,
+        const std::initializer_list<const char *> &dayNames, char separator, int yearDigits)
 {
     DateScanner in(text);
-    const auto dayName = in.name(kDays);
+    const auto dayName = in.name(dayNames);
     if (!dayName || !in.skip(',') || !in.skip(' '))
         return std::nullopt;
     const auto day = in.number(2, 2);
-    if (!day || !in.skip(' '))
+    if (!day || !in.skip(separator))
         return std::nullopt;
     const auto month = in.name(kMonths);
-    if (!month || !in.skip(' '))
+    if (!month || !in.skip(separator))
         return std::nullopt;
-    const auto year = in.number(4, 4);
+    const auto year = in.number(yearDigits, yearDigits);
     if (!year || !in.skip(' '))
         return std::nullopt;
     const auto time = in.time();
     if (!time || !in.skip(' ') || !in.name({ "GMT" }) || !in.atEnd())
         return std::nullopt;
-    return utcDate(*dayName, *year, *month, *day, *time);
-}
-
-// "Sunday, 06-Nov-94 08:49:37 GMT"; the two-digit year is of the twentieth century.
-std::optional<QDateTime> rfc850Date(QByteArrayView text)
-{
-    DateScanner in(text);
-    const auto dayName = in.name(kLongDays);
-    if (!dayName || !in.skip(',') || !in.skip(' '))
-        return std::nullopt;
-    const auto day = in.number(2, 2);
-    if (!day || !in.skip('-'))
-        return std::nullopt;
-    const auto month = in.name(kMonths);
-    if (!month || !in.skip('-'))
-        return std::nullopt;
-    const auto year = in.number(2, 2);
-    if (!year || !in.skip(' '))
-        return std::nullopt;
-    const auto time = in.time();
-    if (!time || !in.skip(' ') || !in.name({ "GMT" }) || !in.atEnd())
-        return std::nullopt;
-    return utcDate(*dayName, 1900 + *year, *month, *day, *time);
+    return utcDate(*dayName, yearDigits == 2 ? 1900 + *year : *year, *month, *day, *time);
 }
 
 // "Sun Nov  6 08:49:37 1994": a day below ten is padded with a space (or, leniently, not).
@@ -168,9 +149,9 @@ std::optional<QDateTime> asctimeDate(QByteArrayView text)
 std::optional<QDateTime> parseHttpDate(const QByteArray &value)
 {
     const QByteArray text = value.trimmed();
-    if (auto date = imfFixdate(text))
+    if (auto date = dayCommaDate(text, kDays, ' ', 4))
         return date;
-    if (auto date = rfc850Date(text))
+    if (auto date = dayCommaDate(text, kLongDays, '-', 2))
         return date;
     return asctimeDate(text);
 }
