@@ -281,8 +281,6 @@ TEST(NextSignal, TheFirstOfSignalTimeOutAndSenderEndSettlesTheWaitOnce)
     }
 }
 
-#include "async_primitives_test.moc"
-
 namespace {
 
 struct Refused : std::runtime_error
@@ -319,3 +317,5 @@ TEST(OffThread, TheWorkRunsOnThePoolWhileTheLoopTurnsAndItsValueOrExceptionComes
     QCoro::waitFor(readOffThread("answer", &gate, &log));
     EXPECT_EQ(log, QStringList({ QStringLiteral("answer on the pool"), QStringLiteral("refused") }));
 }
+
+#include "async_primitives_test.moc"

@@ -36,7 +36,8 @@ class HttpClient : public QObject
 {
     Q_OBJECT
 public:
-    // JSON answers of at least this many bytes are decoded off the UI thread.
+    // JSON answers of at least this many bytes are decoded off the UI thread: a screen's first
+    // answers (a few kilobytes each) often arrive together, while it paints.
     static constexpr qsizetype kBackgroundDecodeThreshold = 4096;
 
     explicit HttpClient(HttpClientOptions options, QObject *parent = nullptr);
