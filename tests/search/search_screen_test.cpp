@@ -9,6 +9,7 @@
 #include "features/search/search_screen.h"
 #include "features/search/widgets/search_controls.h"
 #include "search/search_fixture.h"
+#include "support/pull_to_refresh.h"
 #include "style/theme_controller.h"
 
 #include <QLineEdit>
@@ -308,12 +309,7 @@ TEST_F(SearchTab, APullWhileTheNextPageLoadsEndsWithThatPage)
     // Pulled down at the top while page 2 loads: the holder turns the refresh down and the
     // indicator stays until that page is in.
     ASSERT_TRUE(screen->bloc()->state().loadingMore);
-    const QPoint from(viewport->width() / 2, 100);
-    const QPoint to = from + QPoint(0, int(screen->list()->refreshTriggerDistance() * 2.5));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 8; ++step)
-        QTest::mouseMove(viewport, from + (to - from) * step / 8);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    pullDownToRefresh(screen->list());
     QApplication::processEvents();
     EXPECT_TRUE(screen->list()->isPullRefreshing());
     ASSERT_TRUE(waitFor([screen] { return !screen->list()->isPullRefreshing(); }));

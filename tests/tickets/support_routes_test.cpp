@@ -23,6 +23,7 @@
 #include "style/theme_controller.h"
 #include "support/fake_service/faq_routes.h"
 #include "support/fake_service/image_routes.h"
+#include "support/pull_to_refresh.h"
 #include "tickets/ticket_fixture.h"
 #include "tickets/ticket_ui_support.h"
 
@@ -382,7 +383,7 @@ TEST_F(SupportRouteTest, SearchOpenEntryAndLanguageSwitch)
 
     // A failing request: the error view, the call to action still there; retry recovers.
     faqs->failing = true;
-    detach(hub->refresh(), "test");
+    pullDownToRefresh(hub->list());
     ASSERT_TRUE(waitUntil([&] { return hub->area() == SupportHubScreen::Area::error; }));
     EXPECT_TRUE(hub->isCallToActionShown());
 }

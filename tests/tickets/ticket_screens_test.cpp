@@ -9,6 +9,7 @@
 #include "features/tickets/widgets/ticket_list_item.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
 #include "features/tickets/widgets/ticket_sheets.h"
+#include "support/pull_to_refresh.h"
 #include "tickets/scripted_ticket_repository.h"
 #include "tickets/ticket_ui_support.h"
 
@@ -122,7 +123,7 @@ TEST_F(TicketScreensTest, FailedPullToRefreshShowsTheErrorAndRetryBringsTheListB
     repository->last("list")->succeed(Tickets { ticket("1") });
     ASSERT_TRUE(waitUntil([&] { return screen->body() == TicketsListScreen::Body::list; }));
 
-    screen->list()->pullToRefresh();
+    pullDownToRefresh(screen->list());
     settle();
     EXPECT_EQ(screen->body(), TicketsListScreen::Body::spinner);
     repository->last("list")->fail<Tickets>("offline");
