@@ -14,6 +14,7 @@
 #include "core/session/auth_manager.h"
 #include "core/widgets/image_file_cache.h"
 #include "core/widgets/item_anime.h"
+#include "core/widgets/text_engine_warmup.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "features/home/bloc/home_bloc.h"
@@ -180,8 +181,10 @@ int measureOnce(int argc, char **argv)
     layout->setContentsMargins(0, 0, 0, 0);
     ThemeController::install(&root)->set(true, QStringLiteral("en"));
     root.show();
-    // The program opens the picture cache after its first frame, long before the tab shows.
+    // After its first frame the program opens the picture cache and, with its fonts registered,
+    // makes its text styles' font engines, long before the tab shows.
     ImageFileCache::shared();
+    warmTextEngines(&root);
     // Its server list follows the first frame too, and that first request loads the network
     // stack. It is not the tab's, so it is not replayed.
     {

@@ -1,6 +1,7 @@
 #include "style/app_fonts.h"
 
 #include "core/widgets/after_first_paint.h"
+#include "core/widgets/text_engine_warmup.h"
 
 #include <QDebug>
 #include <QDir>
@@ -83,7 +84,10 @@ QFuture<int> startLoadingFirstScreenFonts(const QString &assetsDir)
 void loadAppFontsAfterFirstPaint(QWidget *root, const QString &assetsDir)
 {
     // After the frame is out: registering fonts invalidates the font caches it used.
-    runAfterFirstPaint(root, [assetsDir] { loadAppFonts(assetsDir); });
+    runAfterFirstPaint(root, [root, assetsDir] {
+        loadAppFonts(assetsDir);
+        warmTextEngines(root);
+    });
 }
 
 } // namespace zuvo

@@ -27,7 +27,8 @@ QString drawnFamily(const QString &family);
 // engine looks for them through the system's fonts for every new size and weight.
 QStringList themedFamilies(const QString &family);
 
-// Registers the remaining faces once `root` has painted on screen for the first time.
+// Registers the remaining faces once `root` has painted on screen for the first time, then makes
+// the font engines its text styles draw with (warmTextEngines).
 void loadAppFontsAfterFirstPaint(QWidget *root, const QString &assetsDir);
 
 } // namespace zuvo
