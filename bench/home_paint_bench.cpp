@@ -21,6 +21,7 @@
 #include "features/home/data/datasource/home_datasource.h"
 #include "features/home/data/repository/home_repository.h"
 #include "features/home/home_screen.h"
+#include "host/process_memory.h"
 #include "platform_registrant.h"
 #include "share/carousel_slider/carousel_slider.h"
 #include "style/app_fonts.h"
@@ -112,6 +113,8 @@ void getAndWait(QNetworkAccessManager &manager, const QNetworkRequest &request)
 // One run in this process: prints "run <paint ms> <replay ms>".
 int measureOnce(int argc, char **argv)
 {
+    // The process stands in for the program: its allocator set up the same way.
+    limitMallocArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir support;
