@@ -41,8 +41,8 @@ private:
     QString m_sample;
 };
 
-} // namespace
-
+// The fonts `root`'s screens draw most of their text with: its base font, the text styles of
+// both form factors, and the contained buttons' labels.
 QList<QFont> commonTextFonts(const QWidget *root)
 {
     const StyledCVontext context(root);
@@ -54,8 +54,9 @@ QList<QFont> commonTextFonts(const QWidget *root)
     };
     // Both form factors: a window changes its form factor as it is resized, and a control made
     // before it joins the window reads the small styles until it is shown.
-    for (const AppTextStyle *styles : { static_cast<const AppTextStyle *>(&LargeTextStyle::instance()),
-             static_cast<const AppTextStyle *>(&SmallTextStyle::instance()) }) {
+    const AppTextStyle &large = LargeTextStyle::instance();
+    const AppTextStyle &small = SmallTextStyle::instance();
+    for (const AppTextStyle *styles : { &large, &small }) {
         for (const ZuvoTextStyle &style : { styles->displayTitle(), styles->title(),
                  styles->body(), styles->bodyStrong(), styles->label(), styles->caption() })
             add(style.font(base));
@@ -63,16 +64,15 @@ QList<QFont> commonTextFonts(const QWidget *root)
                  ZuvoContainedSize::small, ZuvoContainedSize::verySmall }) {
             ZuvoContainedButtonConfig config;
             config.size = size;
-            const ZuvoContainedLook look = resolveZuvoContainedLook(config, context.colors(),
-                context.insets(), *styles, styles == &LargeTextStyle::instance());
-            QFont font = base;
-            font.setPixelSize(look.fontSize);
-            font.setWeight(QFont::Weight(look.fontWeight));
-            add(font);
+            const ZuvoContainedLook look = resolveZuvoContainedLook(
+                config, context.colors(), context.insets(), *styles, styles == &large);
+            add(look.labelFont(base));
         }
     }
     return fonts;
 }
+
+} // namespace
 
 void warmTextEngines(QWidget *root)
 {

@@ -20,14 +20,6 @@ const ZuvoAppBarStyle &appBarStyle()
     return ZuvoAppBarStyle::standard();
 }
 
-QFont styled(QFont base, const ZuvoTextStyle &style)
-{
-    base.setPixelSize(style.pixelSize);
-    if (style.weight)
-        base.setWeight(QFont::Weight(*style.weight));
-    return base;
-}
-
 // Title over an optional subtitle, each on one line, cut with an ellipsis.
 class AppBarTitle : public QWidget
 {
@@ -42,7 +34,7 @@ public:
     QString elidedTitle() const
     {
         const StyledCVontext ctx(this);
-        return QFontMetrics(styled(font(), ctx.textStyle().title()))
+        return QFontMetrics(ctx.textStyle().title().font(font()))
             .elidedText(m_config.title, Qt::ElideRight, width());
     }
 
@@ -57,8 +49,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         // Start-aligned in the reading direction of the interface; the texts keep their own.
         p.setLayoutDirection(layoutDirection());
-        const QFont titleFont = styled(font(), ctx.textStyle().title());
-        const QFont subFont = styled(font(), ctx.textStyle().label());
+        const QFont titleFont = ctx.textStyle().title().font(font());
+        const QFont subFont = ctx.textStyle().label().font(font());
         const QFontMetrics tm(titleFont), sm(subFont);
         const int total = tm.height() + (m_config.subtitle ? sm.height() : 0);
         int y = (height() - total) / 2;

@@ -245,9 +245,7 @@ QSizeF ZuvoContainedButton::iconBox(const QString &asset) const
 
 qreal ZuvoContainedButton::contentWidth(const ZuvoContainedLook &look) const
 {
-    QFont font = this->font();
-    font.setPixelSize(look.fontSize);
-    font.setWeight(QFont::Weight(look.fontWeight));
+    const QFont font = look.labelFont(this->font());
     qreal width = 0;
     int parts = 0;
     if (!m_config.startIcon.isEmpty()) {
@@ -400,9 +398,7 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
             containedButtonStyle().spinnerArcDegrees * 16);
     } else {
         // Lay the row out left to right, centred, then mirror it for right-to-left.
-        QFont font = this->font();
-        font.setPixelSize(l.fontSize);
-        font.setWeight(QFont::Weight(l.fontWeight));
+        const QFont font = l.labelFont(this->font());
         const QSizeF startBox = iconBox(m_config.startIcon);
         const QSizeF endBox = iconBox(m_config.endIcon);
         const qreal icons = startBox.width() + endBox.width();

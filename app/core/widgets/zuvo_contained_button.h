@@ -61,6 +61,14 @@ struct ZuvoContainedLook
     int fontWeight = 0;
     int gap = 0;
     qreal radius = 0;
+
+    // The label's font: `base` (the button's own) at the look's size and weight.
+    QFont labelFont(QFont base) const
+    {
+        base.setPixelSize(fontSize);
+        base.setWeight(QFont::Weight(fontWeight));
+        return base;
+    }
 };
 
 qreal zuvoContainedMinimumWidth(const ZuvoContainedButtonConfig &config, bool desktop);

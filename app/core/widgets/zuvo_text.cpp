@@ -59,11 +59,7 @@ void ZuvoText::restyle()
 {
     const StyledCVontext ctx(this);
     const ZuvoTextStyle s = m_style(ctx);
-    QFont f = font();
-    f.setPixelSize(s.pixelSize);
-    if (s.weight)
-        f.setWeight(QFont::Weight(*s.weight));
-    setFont(f);
+    setFont(s.font(font()));
     QPalette p = palette();
     p.setColor(QPalette::WindowText, m_color(ctx));
     p.setColor(QPalette::Text, m_color(ctx));
