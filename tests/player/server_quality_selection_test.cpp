@@ -61,7 +61,7 @@ public:
     }
 };
 
-PlayerServerModel server(const QString &id, int order, bool available = true,
+PlayerServerModel qualityServer(const QString &id, int order, bool available = true,
     bool selectable = true, bool isDefault = false, bool vipOnly = false)
 {
     PlayerServerModel s;
@@ -98,8 +98,8 @@ protected:
         BoxesFixture::SetUp();
         repository = std::make_shared<ListedServers>();
         // The second mirror is the list's default; the fifth is premium-only.
-        repository->list = { server(m1, 1), server(m2, 2, true, true, true), server(m4, 4),
-            server(m5, 5, true, true, false, true) };
+        repository->list = { qualityServer(m1, 1), qualityServer(m2, 2, true, true, true),
+            qualityServer(m4, 4), qualityServer(m5, 5, true, true, false, true) };
         selection = std::make_unique<ServerQualitySelection>(&host, repository, true);
     }
     void setPremium(bool premium) { HiveBoxes::premiumStatus().put(BoxKey(0u), premium); }

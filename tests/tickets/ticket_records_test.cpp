@@ -7,7 +7,7 @@
 namespace zuvo::test {
 namespace {
 
-Json parse(const char *text)
+Json parseTickets(const char *text)
 {
     return json::parse(std::string_view(text));
 }
@@ -39,7 +39,7 @@ TEST(TicketRecordsTest, ListShapes)
         { R"("nothing")", {} },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ids(TicketModel::listFromJson(parse(c.answer))), c.ids) << c.answer;
+        EXPECT_EQ(ids(TicketModel::listFromJson(parseTickets(c.answer))), c.ids) << c.answer;
 }
 
 TEST(TicketRecordsTest, RatingAndUserRules)
@@ -58,7 +58,7 @@ TEST(TicketRecordsTest, RatingAndUserRules)
         { R"({"rating":4.5,"user":true})", std::nullopt, 0 },
     };
     for (const Case &c : cases) {
-        const TicketModel ticket = TicketModel::fromJson(parse(c.ticket));
+        const TicketModel ticket = TicketModel::fromJson(parseTickets(c.ticket));
         EXPECT_EQ(ticket.rating, c.rating) << c.ticket;
         EXPECT_EQ(ticket.isRated(), c.rating.has_value()) << c.ticket;
         EXPECT_EQ(ticket.user, c.user) << c.ticket;
@@ -67,7 +67,7 @@ TEST(TicketRecordsTest, RatingAndUserRules)
 
 TEST(TicketRecordsTest, FieldsMessagesAndAttachments)
 {
-    const TicketModel ticket = TicketModel::fromJson(parse(R"({
+    const TicketModel ticket = TicketModel::fromJson(parseTickets(R"({
         "id": 12, "subject": null, "category": "bug", "status": "closed",
         "created_at": "2026-12-10T09:12:00Z", "updated_at": "garbage", "rating_comment": 5,
         "messages": [

@@ -23,7 +23,7 @@ namespace {
 const QByteArray kMagic = QByteArrayLiteral("ZDP1");
 const QString kKeyFileName = QStringLiteral("data_protection.key");
 
-[[noreturn]] void fail(const std::string &what)
+[[noreturn]] void protectionFail(const std::string &what)
 {
     throw DataProtectionError(what);
 }
@@ -40,7 +40,7 @@ QByteArray readKeyFile(const QString &path)
     if (fd < 0) {
         if (errno == ENOENT)
             return {};
-        fail(systemError("Cannot open the data-protection key", path));
+        protectionFail(systemError("Cannot open the data-protection key", path));
     }
     QByteArray bytes(UserKeyDataProtection::keyLength + 1, '\0');
     const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
@@ -50,7 +50,7 @@ QByteArray readKeyFile(const QString &path)
     const bool statOk = ::fstat(fd, &info) == 0;
     ::close(fd);
     if (n < 0 || !statOk)
-        fail(systemError("Cannot read the data-protection key", path));
+        protectionFail(systemError("Cannot read the data-protection key", path));
     // A key others could read, or that belongs to someone else, protects nothing.
     if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
         return {};
@@ -63,19 +63,19 @@ void writeKeyFile(const QString &path, const QByteArray &key)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        fail("Cannot create the folder " + folder.toStdString());
+        protectionFail("Cannot create the folder " + folder.toStdString());
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     const QByteArray temp = QFile::encodeName(path + QStringLiteral(".tmp"));
     ::unlink(temp.constData());
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        fail(systemError("Cannot create the data-protection key", path));
+        protectionFail(systemError("Cannot create the data-protection key", path));
     const bool written
         = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
         ::unlink(temp.constData());
-        fail(systemError("Cannot write the data-protection key", path));
+        protectionFail(systemError("Cannot write the data-protection key", path));
     }
 }
 
@@ -100,12 +100,12 @@ QByteArray UserKeyDataProtection::key(bool createIfMissing)
     if (key.size() == keyLength)
         return key;
     if (!createIfMissing)
-        fail("No usable data-protection key");
+        protectionFail("No usable data-protection key");
     key.resize(keyLength);
     const CryptoLibrary *crypto = cryptoLibrary();
     if (!crypto
         || crypto->RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), keyLength) != 1)
-        fail("Cannot generate a data-protection key");
+        protectionFail("Cannot generate a data-protection key");
     writeKeyFile(m_keyPath, key);
     return key;
 }
@@ -117,7 +117,7 @@ QByteArray UserKeyDataProtection::protect(const QByteArray &plain)
     const CryptoLibrary *crypto = cryptoLibrary();
     if (!crypto
         || crypto->RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), nonceLength) != 1)
-        fail("Cannot generate a nonce");
+        protectionFail("Cannot generate a nonce");
 
     CipherCtx ctx = newCipherCtx();
     QByteArray cipher(plain.size(), '\0');
@@ -144,14 +144,14 @@ QByteArray UserKeyDataProtection::protect(const QByteArray &plain)
             == 1
         && crypto->EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, tagLength, tag.data()) == 1;
     if (!ok)
-        fail("Encryption failed");
+        protectionFail("Encryption failed");
     return kMagic + nonce + cipher + tag;
 }
 
 QByteArray UserKeyDataProtection::unprotect(const QByteArray &sealed)
 {
     if (sealed.size() < kMagic.size() + nonceLength + tagLength || !sealed.startsWith(kMagic))
-        fail("Not data sealed by this protection");
+        protectionFail("Not data sealed by this protection");
     const QByteArray secret = key(false);
     const CryptoLibrary *crypto = cryptoLibrary();
     const QByteArray nonce = sealed.mid(kMagic.size(), nonceLength);
@@ -185,7 +185,7 @@ QByteArray UserKeyDataProtection::unprotect(const QByteArray &sealed)
                ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + written, &extra)
             == 1;
     if (!ok)
-        fail("The sealed data cannot be authenticated");
+        protectionFail("The sealed data cannot be authenticated");
     return plain;
 }
 

@@ -43,7 +43,7 @@ const ZuvoContainedButtonStyle &containedButtonStyle()
     return ZuvoContainedButtonStyle::standard();
 }
 
-QColor withAlpha(QColor c, qreal alpha)
+QColor buttonWithAlpha(QColor c, qreal alpha)
 {
     c.setAlphaF(c.alphaF() * alpha);
     return c;
@@ -65,7 +65,7 @@ QBrush plainFill(ZuvoContainedType type, ZuvoContainedStatus status, const AppCo
         return pressed ? c.border() : c.surface();
     case T::tertiary:
         return pressed
-            ? QBrush(withAlpha(c.disabled(), containedButtonStyle().tertiaryPressedOpacity))
+            ? QBrush(buttonWithAlpha(c.disabled(), containedButtonStyle().tertiaryPressedOpacity))
             : QBrush(Qt::NoBrush);
     }
     return Qt::NoBrush;
@@ -94,7 +94,7 @@ QColor plainContent(ZuvoContainedType type, ZuvoContainedStatus status, const Ap
         return disabled ? containedButtonStyle().contentMuted
                         : containedButtonStyle().contentOnSecondary;
     case T::tertiary:
-        return disabled ? withAlpha(containedButtonStyle().contentMuted,
+        return disabled ? buttonWithAlpha(containedButtonStyle().contentMuted,
                    containedButtonStyle().tertiaryDisabledContentOpacity)
                         : containedButtonStyle().contentMuted;
     }
@@ -374,7 +374,7 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
         if (m_config.glassBlur)
             m_backdrop.paint(p, this, rect(), shape, containedButtonStyle().glassSigma);
         p.fillPath(shape,
-            withAlpha(glass,
+            buttonWithAlpha(glass,
                 m_config.glassBlur ? containedButtonStyle().glassFillAlphaBlur
                                    : containedButtonStyle().glassFillAlpha));
         QPainterPath border;
@@ -386,7 +386,7 @@ void ZuvoContainedButton::paintEvent(QPaintEvent *)
     }
     // Press feedback shows in every state.
     if (m_down)
-        p.fillPath(shape, withAlpha(l.content, containedButtonStyle().pressOverlayAlpha));
+        p.fillPath(shape, buttonWithAlpha(l.content, containedButtonStyle().pressOverlayAlpha));
 
     const QRectF inner = box.marginsRemoved(l.padding);
     if (m_config.status == ZuvoContainedStatus::loading) {

@@ -97,7 +97,7 @@ private:
     QString m_icon;
 };
 
-ZuvoText::ColorOf colorOf(QColor (AppColors::*token)() const)
+ZuvoText::ColorOf checkoutColorOf(QColor (AppColors::*token)() const)
 {
     return [token](const StyledCVontext &c) { return (c.colors().*token)(); };
 }
@@ -204,12 +204,12 @@ void CheckoutPaymentScreen::ensureBuilt()
         new StatusBadge(m_details.status, statusIcon(), status), 0, Qt::AlignHCenter);
     auto *title = new PaymentLines(
         statusTitle(), [](const StyledCVontext &c) { return c.textStyle().title(); },
-        colorOf(&AppColors::textPrimary), 0, status);
+        checkoutColorOf(&AppColors::textPrimary), 0, status);
     title->setAlignment(Qt::AlignHCenter);
     statusLayout->addWidget(title);
     auto *subtitle = new PaymentLines(
         statusSubtitle(), [](const StyledCVontext &c) { return c.textStyle().body(); },
-        colorOf(&AppColors::textSecondary), 0, status);
+        checkoutColorOf(&AppColors::textSecondary), 0, status);
     subtitle->setAlignment(Qt::AlignHCenter);
     statusLayout->addWidget(subtitle);
     columnLayout->addWidget(status);
@@ -225,7 +225,7 @@ void CheckoutPaymentScreen::ensureBuilt()
         cardLayout->addWidget(new PaymentLines(
             paymentText(this, "Price details", "جزئیات قیمت"),
             [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
-            colorOf(&AppColors::textPrimary), 1, card));
+            checkoutColorOf(&AppColors::textPrimary), 1, card));
         for (const auto &[label, value] : rows) {
             auto *row = new QWidget(card);
             auto *rowLayout = new QHBoxLayout(row);
@@ -233,13 +233,13 @@ void CheckoutPaymentScreen::ensureBuilt()
             rowLayout->setSpacing(PaymentLayout::cardPadding);
             auto *labelLine = new PaymentLines(
                 label, [](const StyledCVontext &c) { return c.textStyle().body(); },
-                colorOf(&AppColors::textSecondary), 1, row);
+                checkoutColorOf(&AppColors::textSecondary), 1, row);
             labelLine->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
             rowLayout->addWidget(labelLine, 0, Qt::AlignTop);
             // A long value wraps within the room the label leaves.
             auto *valueLine = new PaymentLines(
                 value, [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
-                colorOf(&AppColors::textPrimary), 0, row);
+                checkoutColorOf(&AppColors::textPrimary), 0, row);
             valueLine->setAlignment(Qt::AlignTrailing);
             rowLayout->addWidget(valueLine, 1);
             cardLayout->addWidget(row);

@@ -40,8 +40,8 @@ namespace zuvo {
 namespace {
 
 constexpr int kCardMaxWidth = 600;
-constexpr int kEdge = 16;
-constexpr int kCardRadius = 16;
+constexpr int kLoginEdge = 16;
+constexpr int kLoginCardRadius = 16;
 constexpr qreal kFull = std::numeric_limits<qreal>::infinity();
 
 // Paints the card: the theme's card colour with rounded corners.
@@ -56,7 +56,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
+        shape.addRoundedRect(QRectF(rect()), kLoginCardRadius, kLoginCardRadius);
         painter.fillPath(shape, StyledCVontext(this).colors().surface());
     }
 };
@@ -260,7 +260,7 @@ LoginScreen::LoginScreen(std::shared_ptr<LoginBloc> bloc, Services services, QWi
     auto *canvas = new QWidget;
     canvas->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(canvas);
-    outer->setContentsMargins(kEdge, kEdge, kEdge, kEdge);
+    outer->setContentsMargins(kLoginEdge, kLoginEdge, kLoginEdge, kLoginEdge);
     outer->addStretch(1);
     auto *row = new QHBoxLayout;
     row->addStretch(1);

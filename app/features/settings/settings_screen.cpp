@@ -58,7 +58,7 @@ QWidget *editTrailing(const QString &text, QWidget *parent)
     return box;
 }
 
-ZuvoText *boldText(const QString &text, QWidget *parent)
+ZuvoText *settingsBoldText(const QString &text, QWidget *parent)
 {
     return new ZuvoText(
         text, [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
@@ -83,7 +83,7 @@ void showSettingsChoiceSheet(QWidget *context, QString title, QString subtitle,
         auto *column = new QVBoxLayout(panel);
         column->setContentsMargins(16, 16, 16, 24);
         column->setSpacing(0);
-        ZuvoText *heading = boldText(title, panel);
+        ZuvoText *heading = settingsBoldText(title, panel);
         heading->setAlignment(Qt::AlignCenter);
         column->addWidget(heading);
         column->addSpacing(8);
@@ -483,7 +483,7 @@ void SettingsScreen::rebuild()
     language->setObjectName(QStringLiteral("languageRow"));
     m_topHolder->addWidget(language);
     m_topHolder->addSpacing(48);
-    auto *heading = boldText(pickText(fa, "Player Settings", "تنظیمات پلیر"), page);
+    auto *heading = settingsBoldText(pickText(fa, "Player Settings", "تنظیمات پلیر"), page);
     m_topHolder->addWidget(heading);
     m_topHolder->addSpacing(16);
 }

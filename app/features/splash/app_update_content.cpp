@@ -68,10 +68,10 @@ private:
     QPixmap m_picture;
 };
 
-class DragHandle : public QWidget
+class UpdateDragHandle : public QWidget
 {
 public:
-    explicit DragHandle(QWidget *parent = nullptr)
+    explicit UpdateDragHandle(QWidget *parent = nullptr)
         : QWidget(parent)
     {
         setObjectName(QStringLiteral("dragHandle"));
@@ -266,7 +266,7 @@ AppUpdateContent::AppUpdateContent(AppUpdateContentConfig config, QWidget *paren
 
     if (m_config.showDragHandle) {
         outer->addSpacing(4);
-        outer->addWidget(new DragHandle(this), 0, Qt::AlignHCenter);
+        outer->addWidget(new UpdateDragHandle(this), 0, Qt::AlignHCenter);
         outer->addSpacing(16);
     }
 

@@ -65,7 +65,7 @@ private:
     std::function<void()> m_onTap;
 };
 
-QCoro::Task<void> nothingToDo()
+QCoro::Task<void> ticketsNothingToDo()
 {
     co_return;
 }
@@ -240,7 +240,7 @@ void TicketsListScreen::render()
     }
     PaginationViewInput input;
     input.itemCount = state.tickets.size();
-    input.onRefresh = [self]() { return self ? self->refresh() : nothingToDo(); };
+    input.onRefresh = [self]() { return self ? self->refresh() : ticketsNothingToDo(); };
     m_list->setInput(input);
     setBody(Body::list, m_list);
 }

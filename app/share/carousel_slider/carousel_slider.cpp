@@ -19,7 +19,7 @@ namespace zuvo {
 
 namespace {
 
-constexpr qreal kRadius = 16;
+constexpr qreal kSlideRadius = 16;
 constexpr qreal kDot = 8;
 constexpr qreal kDotGap = 8;
 constexpr qreal kDotsBottom = 6;
@@ -31,7 +31,7 @@ constexpr qint64 kVelocityWindowMs = 100;
 // The slide's rounded outline: its picture and shade are cut to it with a smooth edge.
 ZuvoImageShape slideShape()
 {
-    return ZuvoImageShape::rounded(kRadius);
+    return ZuvoImageShape::rounded(kSlideRadius);
 }
 
 // Veil and bottom gradient over the cover, cut to the slide's outline. Both are black, so they

@@ -19,7 +19,7 @@ namespace zuvo {
 
 namespace {
 
-constexpr qint64 kPieceSize = 8388608;
+constexpr qint64 kPreallocatedPieceSize = 8388608;
 constexpr qint64 kBlockSize = 1048576;
 constexpr qint64 kQueueCap = 8388608;
 
@@ -66,7 +66,8 @@ QString sha256Blocking(const QString &path)
 
 QList<DownloadChunkModel> DownloadManagerIMPL::v2Pieces(qint64 totalBytes)
 {
-    const qint64 size = totalBytes >= 2097152 ? kPieceSize : std::max<qint64>(totalBytes, 1);
+    const qint64 size
+        = totalBytes >= 2097152 ? kPreallocatedPieceSize : std::max<qint64>(totalBytes, 1);
     QList<DownloadChunkModel> pieces;
     const qint64 count = (totalBytes + size - 1) / size;
     for (qint64 i = 0; i < count; ++i)

@@ -73,7 +73,7 @@ private:
     QVariantAnimation m_spin;
 };
 
-QWidget *centred(QWidget *child, int padding = 0)
+QWidget *paginationCentred(QWidget *child, int padding = 0)
 {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
@@ -442,7 +442,7 @@ void PaginationWidget::rebuild()
             if (next == Shown::initialLoading) {
                 view = m_config.loadingView ? m_config.loadingView() : nullptr;
                 if (!view)
-                    view = centred(new Spinner);
+                    view = paginationCentred(new Spinner);
             } else if (next == Shown::initialError) {
                 view = m_config.errorView ? m_config.errorView() : nullptr;
                 if (!view) {
@@ -479,13 +479,15 @@ void PaginationWidget::rebuild()
     if (m_input.loadingMore) {
         if (!m_loadingMoreSliver) {
             QWidget *view = m_config.loadingMoreView ? m_config.loadingMoreView() : nullptr;
-            m_loadingMoreSliver = new WidgetSliver(view ? view : centred(new Spinner, 16), this);
+            m_loadingMoreSliver
+                = new WidgetSliver(view ? view : paginationCentred(new Spinner, 16), this);
         }
         slivers << m_loadingMoreSliver;
     }
     ZuvoSliver *oldRetry = std::exchange(m_retrySliver, nullptr);
     if (m_input.hasError && m_input.itemCount > 0) {
-        m_retrySliver = new WidgetSliver(centred(retryButton(m_input.onRetry, false), 16), this);
+        m_retrySliver
+            = new WidgetSliver(paginationCentred(retryButton(m_input.onRetry, false), 16), this);
         slivers << m_retrySliver;
     }
     m_scroll->setSlivers(slivers);

@@ -39,10 +39,10 @@ namespace {
 const QColor episodeRowBrand = QColor::fromRgba(0xFFFF6B6B);
 
 // Passes presses of the watched widgets to the play action.
-class TapFilter : public QObject
+class EpisodeTapFilter : public QObject
 {
 public:
-    TapFilter(std::function<void()> onTap, QObject *parent)
+    EpisodeTapFilter(std::function<void()> onTap, QObject *parent)
         : QObject(parent)
         , m_onTap(std::move(onTap))
     { }
@@ -510,7 +510,7 @@ void EpisodesItem::build()
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
     QPointer<EpisodesItem> self(this);
-    auto *tap = new TapFilter(
+    auto *tap = new EpisodeTapFilter(
         [self] {
             if (self)
                 detach(self->onRowPlayTap(), "episode play");

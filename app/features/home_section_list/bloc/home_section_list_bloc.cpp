@@ -27,7 +27,7 @@ HomeSectionListState HomeSectionListState::copyWith(Changes changes) const
 namespace {
 
 // A page answer as state changes; each caller clears its own running flag.
-void applyPage(
+void applySectionPage(
     HomeSectionListState::Changes &changes, const DataState<PaginationModel<AnimeModel>> &result)
 {
     if (result.isSuccess()) {
@@ -94,7 +94,7 @@ QCoro::Task<void> HomeSectionListBloc::load(
         co_return;
     HomeSectionListState::Changes changes;
     changes.loading = false;
-    applyPage(changes, result);
+    applySectionPage(changes, result);
     setState(emitter, state().copyWith(changes));
 }
 
@@ -119,7 +119,7 @@ QCoro::Task<void> HomeSectionListBloc::nextPage(std::shared_ptr<Emitter> emitter
         co_return;
     HomeSectionListState::Changes changes;
     changes.loadingMore = false;
-    applyPage(changes, result);
+    applySectionPage(changes, result);
     setState(emitter, state().copyWith(changes));
 }
 
@@ -143,7 +143,7 @@ QCoro::Task<void> HomeSectionListBloc::refresh(std::shared_ptr<Emitter> emitter)
         co_return;
     HomeSectionListState::Changes changes;
     changes.refreshing = false;
-    applyPage(changes, result);
+    applySectionPage(changes, result);
     setState(emitter, state().copyWith(changes));
 }
 

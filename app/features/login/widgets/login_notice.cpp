@@ -13,9 +13,9 @@
 namespace zuvo {
 
 namespace {
-constexpr int kPadding = 14;
+constexpr int kNoticePadding = 14;
 constexpr int kMargin = 16;
-constexpr int kMaxWidth = 560;
+constexpr int kNoticeMaxWidth = 560;
 } // namespace
 
 FormErrorNotice::FormErrorNotice(const QString &message, QWidget *root)
@@ -68,10 +68,11 @@ FormErrorNotice *FormErrorNotice::show(QWidget *context, const QString &message)
 QSize FormErrorNotice::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int width = qMin(kMaxWidth, metrics.horizontalAdvance(m_message) + 2 * kPadding);
+    const int width
+        = qMin(kNoticeMaxWidth, metrics.horizontalAdvance(m_message) + 2 * kNoticePadding);
     const QRect text = metrics.boundingRect(
-        QRect(0, 0, width - 2 * kPadding, 1000), Qt::TextWordWrap, m_message);
-    return { width, text.height() + 2 * kPadding };
+        QRect(0, 0, width - 2 * kNoticePadding, 1000), Qt::TextWordWrap, m_message);
+    return { width, text.height() + 2 * kNoticePadding };
 }
 
 void FormErrorNotice::place()
@@ -99,7 +100,8 @@ void FormErrorNotice::paintEvent(QPaintEvent *)
     shape.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(shape, context.colors().error());
     painter.setPen(Qt::white);
-    painter.drawText(rect().adjusted(kPadding, kPadding, -kPadding, -kPadding),
+    painter.drawText(
+        rect().adjusted(kNoticePadding, kNoticePadding, -kNoticePadding, -kNoticePadding),
         Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignHCenter, m_message);
 }
 

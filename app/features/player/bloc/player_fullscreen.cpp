@@ -8,7 +8,7 @@ namespace zuvo {
 
 namespace {
 
-void logFailure(const char *step, const std::exception &error)
+void logFullscreenFailure(const char *step, const std::exception &error)
 {
     qWarning().noquote() << QString::fromUtf8(step) + QString::fromUtf8(error.what());
 }
@@ -33,7 +33,7 @@ QCoro::Task<void> PlayerFullscreen::restoreMaximized()
     try {
         co_await call(kWindowManager, "maximize");
     } catch (const std::exception &error) {
-        logFailure("Restore maximized window failed: ", error);
+        logFullscreenFailure("Restore maximized window failed: ", error);
     }
 }
 
@@ -52,21 +52,21 @@ QCoro::Task<bool> PlayerFullscreen::setDesktopPlayerFullscreen(bool on)
                     co_await call(kWindowManager, "unmaximize");
                 }
             } catch (const std::exception &error) {
-                logFailure("Unmaximize before fullscreen failed: ", error);
+                logFullscreenFailure("Unmaximize before fullscreen failed: ", error);
             }
             try {
                 co_await call(kVideoOutput, "Utils.EnterNativeFullscreen");
                 restoreMaximizedAfterFullscreen = wasMaximized;
                 co_return true;
             } catch (const std::exception &error) {
-                logFailure("Native fullscreen enter failed: ", error);
+                logFullscreenFailure("Native fullscreen enter failed: ", error);
             }
             try {
                 co_await call(kWindowManager, "setFullScreen", fullscreenArgument);
                 restoreMaximizedAfterFullscreen = wasMaximized;
                 co_return true;
             } catch (const std::exception &error) {
-                logFailure("Window fullscreen enter failed: ", error);
+                logFullscreenFailure("Window fullscreen enter failed: ", error);
             }
             if (wasMaximized)
                 co_await restoreMaximized();
@@ -77,14 +77,14 @@ QCoro::Task<bool> PlayerFullscreen::setDesktopPlayerFullscreen(bool on)
         try {
             co_await call(kVideoOutput, "Utils.ExitNativeFullscreen");
         } catch (const std::exception &error) {
-            logFailure("Native fullscreen exit failed: ", error);
+            logFullscreenFailure("Native fullscreen exit failed: ", error);
             nativeFailed = true;
         }
         if (nativeFailed) {
             try {
                 co_await call(kWindowManager, "setFullScreen", fullscreenArgument);
             } catch (const std::exception &error) {
-                logFailure("Window fullscreen exit failed: ", error);
+                logFullscreenFailure("Window fullscreen exit failed: ", error);
                 done = false;
             }
         }

@@ -18,7 +18,7 @@ namespace zuvo {
 
 namespace {
 
-QLabel *sectionTitle(const QString &text, QWidget *parent, int pixelSize = 13)
+QLabel *settingsSectionTitle(const QString &text, QWidget *parent, int pixelSize = 13)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -123,7 +123,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     gearLook.size = 18;
     // The gear leads the title in its reading direction.
     QWidget *gear = zuvoSVG(QStringLiteral("assets/icons/setting.svg"), body, gearLook);
-    QLabel *heading = sectionTitle(pick("Player Settings", "تنظیمات پلیر"), body, 16);
+    QLabel *heading = settingsSectionTitle(pick("Player Settings", "تنظیمات پلیر"), body, 16);
     if (fa) {
         header->addStretch(1);
         header->addWidget(heading);
@@ -135,7 +135,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     }
     column->addLayout(header);
 
-    column->addWidget(sectionTitle(pick("Quality", "کیفیت"), body));
+    column->addWidget(settingsSectionTitle(pick("Quality", "کیفیت"), body));
     auto *qualities = chipRows();
     for (const QString &label : m_fields.qualityLabels) {
         QAbstractButton *chip
@@ -150,7 +150,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     column->addLayout(qualities);
 
     if (showServers()) {
-        column->addWidget(sectionTitle(pick("Server", "سرور"), body));
+        column->addWidget(settingsSectionTitle(pick("Server", "سرور"), body));
         auto *servers = chipRows();
         const AppLocalizations &texts = context.texts();
         for (const PlayerServerModel &server : visibleServers()) {
@@ -174,7 +174,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
         column->addLayout(servers);
     }
 
-    column->addWidget(sectionTitle(pick("Playback Speed", "سرعت پخش"), body));
+    column->addWidget(settingsSectionTitle(pick("Playback Speed", "سرعت پخش"), body));
     auto *rates = chipRows();
     for (double speed : speeds()) {
         QAbstractButton *chip

@@ -48,7 +48,7 @@ namespace {
 
 using Page = DataState<PaginationModel<AnimeModel>>;
 
-bool isCancellation(const Page &result)
+bool isSearchCancellation(const Page &result)
 {
     return result.isFailed() && result.error().isCancelled();
 }
@@ -153,7 +153,8 @@ QCoro::Task<void> SearchBloc::onSearchRequest(
     if (!self || emitter->isDone())
         co_return;
     // Superseded by a newer search, or the query moved on (a reset cleared it).
-    if (isCancellation(result) || generation != m_searchGeneration || state().query != event.query)
+    if (isSearchCancellation(result) || generation != m_searchGeneration
+        || state().query != event.query)
         co_return;
     SearchState::Changes changes;
     changes.loading = false;
@@ -189,7 +190,7 @@ QCoro::Task<void> SearchBloc::onSearchRefresh(
         co_return;
     SearchState::Changes changes;
     changes.refreshing = false;
-    if (isCancellation(result)) {
+    if (isSearchCancellation(result)) {
         // A newer search took over; the refresh just ends.
     } else if (result.isSuccess()) {
         changes.anime = result.data().items;
@@ -228,7 +229,7 @@ QCoro::Task<void> SearchBloc::onSearchNextPage(std::shared_ptr<Emitter> emitter)
         co_return;
     SearchState::Changes changes;
     changes.loadingMore = false;
-    if (isCancellation(result)) {
+    if (isSearchCancellation(result)) {
         // Cancelled by the user's own action: no retry to offer.
     } else if (result.isSuccess()) {
         changes.anime = result.data().items;

@@ -35,7 +35,7 @@ constexpr qreal kSidePadding = 16;
 constexpr qreal kTitleTop = 24;
 constexpr qreal kTitleGap = 16;
 
-bool largeText(const StyledCVontext &context)
+bool searchLargeText(const StyledCVontext &context)
 {
     return context.textStyle().title().pixelSize == LargeTextStyle::instance().title().pixelSize;
 }
@@ -122,7 +122,7 @@ ItemTrending::ItemTrending(QString title, QWidget *parent)
     m_text = new ZuvoText(
         m_title,
         [](const StyledCVontext &c) {
-            return ZuvoTextStyle { largeText(c) ? 24 : 16, 700, {} };
+            return ZuvoTextStyle { searchLargeText(c) ? 24 : 16, 700, {} };
         },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
     m_text->setTextFormat(Qt::PlainText);
@@ -136,7 +136,7 @@ QSize ItemTrending::sizeHint() const
 {
     // From the token's font, so the card is tall enough before its label has restyled itself.
     const StyledCVontext context(this);
-    const QFont title = ZuvoTextStyle { largeText(context) ? 24 : 16, 700, {} }.font(font());
+    const QFont title = ZuvoTextStyle { searchLargeText(context) ? 24 : 16, 700, {} }.font(font());
     return { 200, std::max(QFontMetrics(title).height(), 20) + 32 };
 }
 
@@ -165,7 +165,7 @@ SearchGenresSection::SearchGenresSection(QList<GenreModel> genres, bool loading,
     m_title = new ZuvoText(
         QString(),
         [](const StyledCVontext &c) {
-            return ZuvoTextStyle { largeText(c) ? 18 : 14, 500, {} };
+            return ZuvoTextStyle { searchLargeText(c) ? 18 : 14, 500, {} };
         },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, this);
     m_title->setObjectName(QStringLiteral("searchGenresTitle"));

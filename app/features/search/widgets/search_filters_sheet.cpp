@@ -124,7 +124,7 @@ protected:
     }
 };
 
-ZuvoText *sectionTitle(const QString &text, QWidget *parent)
+ZuvoText *filtersSectionTitle(const QString &text, QWidget *parent)
 {
     auto *title = new ZuvoText(
         text,
@@ -270,7 +270,7 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
         = [this, self](const QString &heading, const Options &options,
               std::function<std::optional<QString>(const SearchFilters &)> read,
               std::function<SearchFilters(const SearchFilters &, std::optional<QString>)> write) {
-              m_titles << sectionTitle(heading, m_sectionsHost);
+              m_titles << filtersSectionTitle(heading, m_sectionsHost);
               m_sections->addWidget(m_titles.last());
               auto *wrap = new SearchFilterChipWrap(m_sectionsHost);
               for (const auto &option : options) {
@@ -294,7 +294,7 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
     auto multiple = [this, self](const QString &heading, const Options &options,
                         std::function<OrderedTextSet(const SearchFilters &)> read,
                         std::function<SearchFilters(const SearchFilters &, OrderedTextSet)> write) {
-        m_titles << sectionTitle(heading, m_sectionsHost);
+        m_titles << filtersSectionTitle(heading, m_sectionsHost);
         m_sections->addWidget(m_titles.last());
         auto *wrap = new SearchFilterChipWrap(m_sectionsHost);
         for (const auto &option : options) {
@@ -350,7 +350,7 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
         text(&SearchFilters::Fields::ageRating),
         assignText(&SearchFilters::Changes::ageRating, &SearchFilters::Changes::clearAgeRating));
 
-    m_titles << sectionTitle(t.filterAverageScore(), m_sectionsHost);
+    m_titles << filtersSectionTitle(t.filterAverageScore(), m_sectionsHost);
     m_sections->addWidget(m_titles.last());
     auto *scores = new QHBoxLayout;
     scores->setSpacing(16);
@@ -370,7 +370,7 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
     }
     m_sections->addLayout(scores);
 
-    m_titles << sectionTitle(t.filterReleaseYear(), m_sectionsHost);
+    m_titles << filtersSectionTitle(t.filterReleaseYear(), m_sectionsHost);
     m_sections->addWidget(m_titles.last());
     ZuvoTextFieldConfig year;
     year.controller = m_releaseYearController;

@@ -18,10 +18,10 @@ namespace zuvo {
 
 namespace {
 
-constexpr int kSheetPadding = 20;
+constexpr int kSupportSheetPadding = 20;
 constexpr qreal kRadius = 24;
-constexpr int kHandleWidth = 40;
-constexpr int kHandleHeight = 4;
+constexpr int kSupportHandleWidth = 40;
+constexpr int kSupportHandleHeight = 4;
 
 // The picture clipped to a circle.
 class RoundPicture : public QWidget
@@ -50,7 +50,7 @@ private:
     QImage m_image;
 };
 
-ZuvoText *centredText(
+ZuvoText *supportCentredText(
     const QString &text, ZuvoText::StyleOf style, ZuvoText::ColorOf color, QWidget *parent)
 {
     auto *label = new ZuvoText(text, std::move(style), std::move(color), parent);
@@ -70,8 +70,9 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
     QWidget *parent = context;
     setObjectName(QStringLiteral("PremiumSupportSheet"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(
-        kSheetPadding, kSheetPadding + kHandleHeight + 8, kSheetPadding, kSheetPadding);
+    layout->setContentsMargins(kSupportSheetPadding,
+        kSupportSheetPadding + kSupportHandleHeight + 8, kSupportSheetPadding,
+        kSupportSheetPadding);
     layout->setSpacing(12);
 
     auto *scroll = new QScrollArea(this);
@@ -85,11 +86,11 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
     column->addWidget(new RoundPicture(QStringLiteral("assets/images/app_update.png"),
                           ticketScreenStyle().avatarSize, content),
         0, Qt::AlignHCenter);
-    column->addWidget(centredText(
+    column->addWidget(supportCentredText(
         ticketText(parent, "Premium support", "پشتیبانی ویژه"),
         [](const StyledCVontext &c) { return c.textStyle().title(); },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, content));
-    column->addWidget(centredText(
+    column->addWidget(supportCentredText(
         ticketText(parent,
             "Support is available for Premium users. Purchase a subscription to contact our "
             "team.",
@@ -139,9 +140,9 @@ void PremiumSupportSheet::paintEvent(QPaintEvent *)
     p.fillPath(card, colors.surface());
     p.setPen(Qt::NoPen);
     p.setBrush(colors.border());
-    p.drawRoundedRect(
-        QRectF((width() - kHandleWidth) / 2.0, kSheetPadding / 2.0, kHandleWidth, kHandleHeight),
-        kHandleHeight / 2.0, kHandleHeight / 2.0);
+    p.drawRoundedRect(QRectF((width() - kSupportHandleWidth) / 2.0, kSupportSheetPadding / 2.0,
+                          kSupportHandleWidth, kSupportHandleHeight),
+        kSupportHandleHeight / 2.0, kSupportHandleHeight / 2.0);
 }
 
 namespace {

@@ -11,7 +11,7 @@ TicketError shared(const ZuvoException &error)
     return std::make_shared<const ZuvoException>(error);
 }
 
-void apply(TicketError &field, const TicketError &given, bool clear)
+void applyTicketError(TicketError &field, const TicketError &given, bool clear)
 {
     if (clear)
         field.reset();
@@ -30,12 +30,12 @@ TicketState copyWith(const TicketState &state, const TicketStateChange &change)
     next.replyLoading = change.replyLoading.value_or(state.replyLoading);
     next.closeLoading = change.closeLoading.value_or(state.closeLoading);
     next.rateLoading = change.rateLoading.value_or(state.rateLoading);
-    apply(next.error, change.error, change.clearError);
-    apply(next.detailError, change.detailError, change.clearDetailError);
-    apply(next.createError, change.createError, change.clearCreateError);
-    apply(next.replyError, change.replyError, change.clearReplyError);
-    apply(next.closeError, change.closeError, change.clearCloseError);
-    apply(next.rateError, change.rateError, change.clearRateError);
+    applyTicketError(next.error, change.error, change.clearError);
+    applyTicketError(next.detailError, change.detailError, change.clearDetailError);
+    applyTicketError(next.createError, change.createError, change.clearCreateError);
+    applyTicketError(next.replyError, change.replyError, change.clearReplyError);
+    applyTicketError(next.closeError, change.closeError, change.clearCloseError);
+    applyTicketError(next.rateError, change.rateError, change.clearRateError);
     if (change.tickets)
         next.tickets = *change.tickets;
     if (change.selectedTicket)

@@ -22,8 +22,8 @@ namespace zuvo {
 
 namespace {
 constexpr int kStripHeight = 40;
-constexpr int kChipGap = 6;
-constexpr int kChipHeight = 32;
+constexpr int kAttachmentChipGap = 6;
+constexpr int kAttachmentChipHeight = 32;
 constexpr int kChipMaxWidth = 220;
 constexpr int kChipPadding = 12;
 constexpr int kRemoveSize = 18;
@@ -35,7 +35,7 @@ TicketAttachmentChip::TicketAttachmentChip(QString path, bool removable, QWidget
     , m_removable(removable)
 {
     setToolTip(label());
-    setFixedHeight(kChipHeight);
+    setFixedHeight(kAttachmentChipHeight);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -48,8 +48,8 @@ QSize TicketAttachmentChip::sizeHint() const
 {
     const QFont font = StyledCVontext(this).textStyle().caption().font(this->font());
     const int text = QFontMetrics(font).horizontalAdvance(label());
-    const int extra = 2 * kChipPadding + (m_removable ? kRemoveSize + kChipGap : 0);
-    return { qMin(kChipMaxWidth, text + extra), kChipHeight };
+    const int extra = 2 * kChipPadding + (m_removable ? kRemoveSize + kAttachmentChipGap : 0);
+    return { qMin(kChipMaxWidth, text + extra), kAttachmentChipHeight };
 }
 
 QRect TicketAttachmentChip::removeRect() const
@@ -72,7 +72,7 @@ void TicketAttachmentChip::paintEvent(QPaintEvent *)
     painter.setPen(QPen(colors.border(), 1));
     painter.drawPath(shape);
 
-    const int reserved = m_removable ? kRemoveSize + kChipGap / 2 : 0;
+    const int reserved = m_removable ? kRemoveSize + kAttachmentChipGap / 2 : 0;
     const QRect text
         = mirrored(this, QRect(kChipPadding, 0, width() - 2 * kChipPadding - reserved, height()));
     painter.setFont(context.textStyle().caption().font(font()));
@@ -129,7 +129,7 @@ TicketAttachmentPicker::TicketAttachmentPicker(QStringList attachments,
     m_chipRow->setAutoFillBackground(false);
     m_chipLayout = new QHBoxLayout(m_chipRow);
     m_chipLayout->setContentsMargins(0, 0, 0, 0);
-    m_chipLayout->setSpacing(kChipGap);
+    m_chipLayout->setSpacing(kAttachmentChipGap);
     m_strip->setWidget(m_chipRow);
     layout->addWidget(m_strip);
 

@@ -24,7 +24,7 @@ namespace zuvo {
 namespace {
 constexpr int kThumb = 56;
 constexpr int kThumbGap = 6;
-constexpr qreal kThumbRadius = 6;
+constexpr qreal kComposerThumbRadius = 6;
 constexpr int kBadge = 18;
 constexpr int kSendSize = 44;
 constexpr int kSpinner = 24;
@@ -59,7 +59,7 @@ void TicketThumbnail::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), kThumbRadius, kThumbRadius);
+    clip.addRoundedRect(QRectF(rect()), kComposerThumbRadius, kComposerThumbRadius);
     painter.setClipPath(clip);
     if (m_image.isNull()) {
         painter.fillRect(rect(), colors.surface());

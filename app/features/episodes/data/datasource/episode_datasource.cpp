@@ -17,7 +17,7 @@ EpisodeDatasourceIMPL::EpisodeDatasourceIMPL(
 namespace {
 
 // The token is read on every call: a sign-in or refresh since the last one takes effect.
-QCoro::Task<RequestOptions> requestOptions(std::shared_ptr<IAuthManager> authManager)
+QCoro::Task<RequestOptions> episodeRequestOptions(std::shared_ptr<IAuthManager> authManager)
 {
     const std::optional<QString> token = co_await authManager->getAccessToken();
     RequestOptions options;
@@ -32,7 +32,7 @@ QCoro::Task<QList<AnimeEpisodeModel>> EpisodeDatasourceIMPL::episodes(
     QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel)
 {
     std::shared_ptr<HttpClient> client = m_client;
-    RequestOptions options = co_await requestOptions(m_authManager);
+    RequestOptions options = co_await episodeRequestOptions(m_authManager);
     options.query
         = { { QString::fromLatin1("season"), seasonId }, { QString::fromLatin1("lang"), lang } };
     options.cancelToken = std::move(cancel);
@@ -46,7 +46,7 @@ QCoro::Task<void> EpisodeDatasourceIMPL::sendWatchProgress(
     QString episodeId, EpisodeProgressRequest request)
 {
     std::shared_ptr<HttpClient> client = m_client;
-    const RequestOptions options = co_await requestOptions(m_authManager);
+    const RequestOptions options = co_await episodeRequestOptions(m_authManager);
     const QVariantMap body {
         { QString::fromLatin1("watch_delta_seconds"), request.watchDeltaSeconds },
         { QString::fromLatin1("position_seconds"), request.positionSeconds },

@@ -12,7 +12,7 @@ namespace {
 using Cards = QList<AnimeModel>;
 
 // Turns a throwing card-list task into a DataState.
-QCoro::Task<DataState<Cards>> guarded(QCoro::Task<Cards> work)
+QCoro::Task<DataState<Cards>> homeGuarded(QCoro::Task<Cards> work)
 {
     std::exception_ptr failure;
     try {
@@ -44,7 +44,7 @@ HomeRepositoryIMPL::HomeRepositoryIMPL(std::shared_ptr<IHomeDatasource> datasour
 QCoro::Task<DataState<QList<AnimeModel>>> HomeRepositoryIMPL::slider(
     QString language, bool forceRefresh)
 {
-    return guarded(m_datasource->slider(std::move(language), forceRefresh));
+    return homeGuarded(m_datasource->slider(std::move(language), forceRefresh));
 }
 
 QCoro::Task<DataState<AnimeHomeModel>> HomeRepositoryIMPL::fetchHomeSections(
@@ -71,7 +71,7 @@ QCoro::Task<DataState<AnimeHomeModel>> HomeRepositoryIMPL::fetchHomeSections(
 QCoro::Task<DataState<QList<AnimeModel>>> HomeRepositoryIMPL::fetchAiringDay(
     QString language, QString day, bool forceRefresh)
 {
-    return guarded(
+    return homeGuarded(
         m_datasource->searchAiringDay(std::move(language), std::move(day), forceRefresh));
 }
 

@@ -39,7 +39,7 @@ Style titleStyle()
 {
     return [](const StyledCVontext &c) { return c.textStyle().title(); };
 }
-Style captionStyle()
+Style cardCaptionStyle()
 {
     return [](const StyledCVontext &c) { return c.textStyle().caption(); };
 }
@@ -47,7 +47,7 @@ Style labelStyle()
 {
     return [](const StyledCVontext &c) { return c.textStyle().label(); };
 }
-Color primaryColor()
+Color cardPrimaryColor()
 {
     return [](const StyledCVontext &c) { return c.colors().textPrimary(); };
 }
@@ -402,8 +402,8 @@ PremiumHeroCard::PremiumHeroCard(PlanEntity plan, PaymentPlanAction onStart, QWi
     duration->addWidget(lines(
         m_durationBlock, m_plan.durationKeyLabel(), bodyStyle(), heroColor(), 1, kAbsoluteRight));
     if (const auto monthly = m_plan.effectiveMonthlyPrice())
-        duration->addWidget(lines(m_durationBlock, moneyPerMonth(this, *monthly), captionStyle(),
-            heroColor(), 1, kAbsoluteRight));
+        duration->addWidget(lines(m_durationBlock, moneyPerMonth(this, *monthly),
+            cardCaptionStyle(), heroColor(), 1, kAbsoluteRight));
     price->addStretch();
     duration->addStretch();
     addFixedOrder(summaryRow, rtl, m_priceBlock, m_durationBlock, 1, 1);
@@ -479,7 +479,7 @@ QWidget *benefitRow(QWidget *parent, const Benefit &benefit)
     layout->addWidget(badge, 0, Qt::AlignTop);
     // The Persian last row ends in a line break of its own; it shows as nothing more.
     const QString text = paymentText(row, benefit.english, benefit.persian).trimmed();
-    layout->addWidget(lines(row, text, bodyStyle(), primaryColor(), 0), 1);
+    layout->addWidget(lines(row, text, bodyStyle(), cardPrimaryColor(), 0), 1);
     return row;
 }
 
@@ -547,7 +547,7 @@ PaymentBenefitsCard::PaymentBenefitsCard(
     setObjectName(QStringLiteral("PaymentBenefitsCard"));
     auto *layout = column(this, PaymentLayout::cardPadding + 4, PaymentLayout::rowGap + 4);
     layout->addWidget(lines(this, paymentText(this, "Why Zuvo Premium?", "چرا زوو Premium؟"),
-        titleStyle(), primaryColor(), 1));
+        titleStyle(), cardPrimaryColor(), 1));
     for (int i = 0; i < 4; ++i)
         layout->addWidget(benefitRow(this, kBenefits[i]));
     m_extra = new QWidget(this);
@@ -583,7 +583,7 @@ PaymentBenefitsCard::PaymentBenefitsCard(
             "آن‌ها "
             "را "
             "شناسایی و رفع کنیم."),
-        captionStyle(), secondaryColor(), 0));
+        cardCaptionStyle(), secondaryColor(), 0));
     setExpanded(expanded, false);
 }
 
@@ -646,7 +646,7 @@ PaymentPlanCard::PaymentPlanCard(PlanEntity plan, PaymentPlanAction onBuy, QWidg
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(PaymentLayout::rowGap);
-    m_title = lines(this, m_plan.title, strongStyle(), primaryColor(), 1);
+    m_title = lines(this, m_plan.title, strongStyle(), cardPrimaryColor(), 1);
     titleRow->addWidget(m_title, 1);
     if (m_plan.isDiscountActive) {
         m_pill = lines(this, percentOff(this, m_plan.discountPercentage), labelStyle(),
@@ -662,19 +662,19 @@ PaymentPlanCard::PaymentPlanCard(PlanEntity plan, PaymentPlanAction onBuy, QWidg
     layout->addWidget(m_description, 1);
 
     if (m_plan.isDiscountActive && m_plan.originalPrice) {
-        m_struck = lines(this, money(this, *m_plan.originalPrice), captionStyle(), secondaryColor(),
-            1, kAbsoluteRight);
+        m_struck = lines(this, money(this, *m_plan.originalPrice), cardCaptionStyle(),
+            secondaryColor(), 1, kAbsoluteRight);
         m_struck->setStrikeOut(true);
         layout->addWidget(m_struck);
     }
     m_final = lines(
-        this, money(this, m_plan.finalPrice), strongStyle(), primaryColor(), 2, kAbsoluteRight);
+        this, money(this, m_plan.finalPrice), strongStyle(), cardPrimaryColor(), 2, kAbsoluteRight);
     m_final->setGradient(
         m_plan.isRecommended ? AppGradientColors::purple() : AppGradientColors::primary());
     layout->addWidget(m_final);
     if (const auto monthly = m_plan.effectiveMonthlyPrice()) {
-        m_monthly = lines(this, moneyPerMonth(this, *monthly), captionStyle(), secondaryColor(), 2,
-            kAbsoluteRight);
+        m_monthly = lines(this, moneyPerMonth(this, *monthly), cardCaptionStyle(), secondaryColor(),
+            2, kAbsoluteRight);
         layout->addWidget(m_monthly);
     }
 
@@ -796,7 +796,7 @@ PaymentPlansSection::PaymentPlansSection(
     auto *layout = column(this, 0, PaymentLayout::rowGap);
     layout->addWidget(
         lines(this, paymentText(this, "Select subscription plan", "انتخاب پلن اشتراک"),
-            titleStyle(), primaryColor(), 1));
+            titleStyle(), cardPrimaryColor(), 1));
     layout->addWidget(lines(this,
         paymentText(this, "Choose the plan that suits you and activate now",
             "پلن مناسب خود را انتخاب کنید و همین حالا فعال شوید"),

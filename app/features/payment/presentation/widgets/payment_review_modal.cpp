@@ -62,14 +62,14 @@ std::optional<QString> storedUsername()
 
 namespace {
 
-constexpr int kSheetPadding = 20;
+constexpr int kReviewSheetPadding = 20;
 constexpr int kPanelPadding = 16;
-constexpr int kHandleWidth = 44;
-constexpr int kHandleHeight = 5;
+constexpr int kReviewHandleWidth = 44;
+constexpr int kReviewHandleHeight = 5;
 constexpr int kDescriptionLines = 4;
-constexpr qreal kSheetInitial = 0.85;
-constexpr qreal kSheetMax = 0.95;
-constexpr qreal kSheetMin = 0.4;
+constexpr qreal kReviewSheetInitial = 0.85;
+constexpr qreal kReviewSheetMax = 0.95;
+constexpr qreal kReviewSheetMin = 0.4;
 
 using Style = ZuvoText::StyleOf;
 using Color = ZuvoText::ColorOf;
@@ -80,7 +80,7 @@ public:
     explicit DragHandle(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedSize(kHandleWidth, kHandleHeight);
+        setFixedSize(kReviewHandleWidth, kReviewHandleHeight);
     }
 
 protected:
@@ -139,7 +139,8 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
 
     const bool persian = paymentIsPersian(context);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kSheetPadding, kPanelPadding, kSheetPadding, kSheetPadding);
+    layout->setContentsMargins(
+        kReviewSheetPadding, kPanelPadding, kReviewSheetPadding, kReviewSheetPadding);
     layout->setSpacing(PaymentLayout::rowGap + 4);
     layout->addWidget(new DragHandle(this), 0, Qt::AlignHCenter);
     layout->addWidget(line(this, paymentText(this, "Payment review", "بررسی پرداخت"),
@@ -418,7 +419,7 @@ QCoro::Task<void> showPaymentReviewModal(
         return new PaymentReviewModal(plan, bound, context);
     };
     co_await showZuvoModalBottomSheetValue(
-        context, std::move(builder), kSheetInitial, kSheetMax, kSheetMin);
+        context, std::move(builder), kReviewSheetInitial, kReviewSheetMax, kReviewSheetMin);
 }
 
 QCoro::Task<void> showPaymentReviewModal(QWidget *context, PlanEntity plan)

@@ -8,12 +8,12 @@ namespace zuvo {
 
 namespace {
 
-std::string utf8(const QString &text)
+std::string profileUtf8(const QString &text)
 {
     return text.toStdString();
 }
 
-std::optional<QString> trimmedOrNone(const std::optional<QString> &value)
+std::optional<QString> profileTrimmedOrNone(const std::optional<QString> &value)
 {
     if (!value)
         return std::nullopt;
@@ -102,12 +102,12 @@ QCoro::Task<UserModel> ProfileDatasourceIMPL::updateProfile(std::optional<QStrin
     std::optional<QString> lastName, std::optional<QString> username)
 {
     Json body = Json::object();
-    if (const auto value = trimmedOrNone(username))
-        body["username"] = utf8(value->toLower());
-    if (const auto value = trimmedOrNone(firstName))
-        body["first_name"] = utf8(*value);
-    if (const auto value = trimmedOrNone(lastName))
-        body["last_name"] = utf8(*value);
+    if (const auto value = profileTrimmedOrNone(username))
+        body["username"] = profileUtf8(value->toLower());
+    if (const auto value = profileTrimmedOrNone(firstName))
+        body["first_name"] = profileUtf8(*value);
+    if (const auto value = profileTrimmedOrNone(lastName))
+        body["last_name"] = profileUtf8(*value);
     if (body.empty())
         throw nothingToUpdateError();
     RequestOptions request = jsonRequest("PATCH", QString::fromLatin1("profile"), body);
@@ -126,12 +126,12 @@ QCoro::Task<OtpChallengeResponse> ProfileDatasourceIMPL::phoneAddStart(
     QString phone, QString region)
 {
     Json body = Json::object();
-    body["phone"] = utf8(phone.trimmed());
+    body["phone"] = profileUtf8(phone.trimmed());
     QString trimmedRegion = region.trimmed();
     if (!trimmedRegion.isEmpty()) {
         if (!trimmedRegion.startsWith(QLatin1Char('+')))
             trimmedRegion.prepend(QLatin1Char('+'));
-        body["region"] = utf8(trimmedRegion);
+        body["region"] = profileUtf8(trimmedRegion);
     }
     return challengeCall(QString::fromLatin1("auth/phone/add/start"), std::move(body));
 }
@@ -139,30 +139,30 @@ QCoro::Task<OtpChallengeResponse> ProfileDatasourceIMPL::phoneAddStart(
 QCoro::Task<OtpChallengeResponse> ProfileDatasourceIMPL::emailAddStart(QString email)
 {
     Json body = Json::object();
-    body["email"] = utf8(email.trimmed());
+    body["email"] = profileUtf8(email.trimmed());
     return challengeCall(QString::fromLatin1("auth/email/add/start"), std::move(body));
 }
 
 QCoro::Task<void> ProfileDatasourceIMPL::phoneAddVerify(QString code, QString sessionToken)
 {
     Json body = Json::object();
-    body["session_token"] = utf8(sessionToken);
-    body["code"] = utf8(code.trimmed());
+    body["session_token"] = profileUtf8(sessionToken);
+    body["code"] = profileUtf8(code.trimmed());
     co_await postJson(QString::fromLatin1("auth/phone/add/verify"), std::move(body));
 }
 
 QCoro::Task<void> ProfileDatasourceIMPL::emailAddVerify(QString code, QString sessionToken)
 {
     Json body = Json::object();
-    body["session_token"] = utf8(sessionToken);
-    body["code"] = utf8(code.trimmed());
+    body["session_token"] = profileUtf8(sessionToken);
+    body["code"] = profileUtf8(code.trimmed());
     co_await postJson(QString::fromLatin1("auth/email/add/verify"), std::move(body));
 }
 
 QCoro::Task<OtpChallengeResponse> ProfileDatasourceIMPL::contactOtpResend(QString sessionToken)
 {
     Json body = Json::object();
-    body["session_token"] = utf8(sessionToken);
+    body["session_token"] = profileUtf8(sessionToken);
     return challengeCall(QString::fromLatin1("auth/otp/resend"), std::move(body));
 }
 
@@ -170,9 +170,9 @@ QCoro::Task<void> ProfileDatasourceIMPL::changePassword(
     QString currentPassword, QString newPassword, QString newPasswordConfirm)
 {
     Json body = Json::object();
-    body["current_password"] = utf8(currentPassword);
-    body["new_password"] = utf8(newPassword);
-    body["new_password_confirm"] = utf8(newPasswordConfirm);
+    body["current_password"] = profileUtf8(currentPassword);
+    body["new_password"] = profileUtf8(newPassword);
+    body["new_password_confirm"] = profileUtf8(newPasswordConfirm);
     co_await postJson(QString::fromLatin1("auth/password/change"), std::move(body));
 }
 
@@ -195,7 +195,7 @@ QCoro::Task<void> ProfileDatasourceIMPL::uploadAvatar(QString filePath)
 QCoro::Task<void> ProfileDatasourceIMPL::setAvatarBySlug(QString slug)
 {
     Json body = Json::object();
-    body["slug"] = utf8(slug);
+    body["slug"] = profileUtf8(slug);
     co_await postJson(QString::fromLatin1("profile/avatar"), std::move(body));
 }
 
@@ -211,14 +211,14 @@ QCoro::Task<QList<DefaultAvatarModel>> ProfileDatasourceIMPL::getDefaultAvatars(
 QCoro::Task<void> ProfileDatasourceIMPL::claimBirthdayGift(QString reward)
 {
     Json body = Json::object();
-    body["reward"] = utf8(reward);
+    body["reward"] = profileUtf8(reward);
     co_await postJson(QString::fromLatin1("profile/birthday-gift/claim"), std::move(body));
 }
 
 QCoro::Task<void> ProfileDatasourceIMPL::setDateOfBirth(QString dateOfBirth)
 {
     Json body = Json::object();
-    body["date_of_birth"] = utf8(dateOfBirth);
+    body["date_of_birth"] = profileUtf8(dateOfBirth);
     co_await postJson(QString::fromLatin1("profile/date-of-birth"), std::move(body));
 }
 

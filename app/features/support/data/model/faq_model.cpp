@@ -6,7 +6,7 @@ namespace zuvo {
 
 namespace {
 
-QString textOf(const Json *value)
+QString faqTextOf(const Json *value)
 {
     if (!value || value->is_null())
         return QString();
@@ -20,7 +20,7 @@ std::optional<qint64> orderOf(const Json *value)
     if (value->is_number_integer() || value->is_number_unsigned())
         return value->get<qint64>();
     bool ok = false;
-    const qint64 parsed = textOf(value).toLongLong(&ok);
+    const qint64 parsed = faqTextOf(value).toLongLong(&ok);
     return ok ? std::optional<qint64>(parsed) : std::nullopt;
 }
 
@@ -31,9 +31,9 @@ FaqModel FaqModel::fromJson(const Json &json)
     FaqModel model;
     if (!json.is_object())
         return model;
-    model.id = textOf(json::member(json, "id"));
-    model.question = textOf(json::member(json, "question")).trimmed();
-    model.answer = textOf(json::member(json, "answer")).trimmed();
+    model.id = faqTextOf(json::member(json, "id"));
+    model.question = faqTextOf(json::member(json, "question")).trimmed();
+    model.answer = faqTextOf(json::member(json, "answer")).trimmed();
     model.order = orderOf(json::member(json, "order"));
     return model;
 }

@@ -28,7 +28,7 @@ QString ticketPath(const QString &ticketId, const char *action = nullptr)
     return path;
 }
 
-std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
+std::optional<QString> ticketTrimmedOrNone(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
@@ -38,7 +38,7 @@ std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
 
 void requirePayload(const std::optional<QString> &message, const QStringList &attachments)
 {
-    if (!trimmedOrNone(message) && attachments.isEmpty())
+    if (!ticketTrimmedOrNone(message) && attachments.isEmpty())
         throw TicketPayloadError();
 }
 
@@ -110,7 +110,7 @@ QCoro::Task<TicketModel> TicketDatasourceIMPL::createTicket(QStringList attachme
     fields.append({ QString::fromLatin1("subject"), subject });
     fields.append(
         { QString::fromLatin1("category"), category ? *category : QString::fromLatin1("other") });
-    if (const auto text = trimmedOrNone(message))
+    if (const auto text = ticketTrimmedOrNone(message))
         fields.append({ QString::fromLatin1("message"), *text });
     options.contentType = attachmentPaths.isEmpty() ? QByteArray("application/json") : QByteArray();
     const HttpResponse response = co_await client->post(
@@ -125,7 +125,7 @@ QCoro::Task<TicketMessageModel> TicketDatasourceIMPL::replyTicket(
     std::shared_ptr<HttpClient> client = m_client;
     RequestOptions options = co_await authorized(m_authManager);
     Fields fields;
-    if (const auto text = trimmedOrNone(message))
+    if (const auto text = ticketTrimmedOrNone(message))
         fields.append({ QString::fromLatin1("message"), *text });
     options.contentType = attachmentPaths.isEmpty() ? QByteArray("application/json") : QByteArray();
     const HttpResponse response = co_await client->post(
@@ -149,7 +149,7 @@ QCoro::Task<TicketModel> TicketDatasourceIMPL::rateTicket(
     RequestOptions options = co_await authorized(m_authManager);
     Json body = Json::object();
     body["rating"] = rating;
-    if (const auto text = trimmedOrNone(comment))
+    if (const auto text = ticketTrimmedOrNone(comment))
         body["rating_comment"] = text->toStdString();
     options.contentType = "application/json";
     const HttpResponse response = co_await client->post(

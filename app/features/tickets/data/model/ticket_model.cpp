@@ -6,7 +6,7 @@ namespace zuvo {
 
 namespace {
 
-QString textOf(const Json &object, std::string_view key)
+QString ticketTextOf(const Json &object, std::string_view key)
 {
     const Json *value = json::member(object, key);
     return value ? json::textForm(*value) : QString();
@@ -84,14 +84,15 @@ bool TicketAttachmentModel::isPdf() const
 
 TicketAttachmentModel TicketAttachmentModel::fromJson(const Json &json)
 {
-    return { textOf(json, "url"), textOf(json, "original_name"), textOf(json, "content_type") };
+    return { ticketTextOf(json, "url"), ticketTextOf(json, "original_name"),
+        ticketTextOf(json, "content_type") };
 }
 
 TicketMessageModel TicketMessageModel::fromJson(const Json &json)
 {
     TicketMessageModel out;
-    out.senderName = textOf(json, "sender_name");
-    out.message = textOf(json, "message");
+    out.senderName = ticketTextOf(json, "sender_name");
+    out.message = ticketTextOf(json, "message");
     const Json *admin = json::member(json, "is_admin");
     out.isAdmin = admin && admin->is_boolean() && admin->get<bool>();
     out.createdAt = dateOf(json, "created_at");
@@ -101,7 +102,7 @@ TicketMessageModel TicketMessageModel::fromJson(const Json &json)
 
 TicketRatedStaffModel TicketRatedStaffModel::fromJson(const Json &json)
 {
-    return { integerOf(json, "staff_id").value_or(0), textOf(json, "staff_name"),
+    return { integerOf(json, "staff_id").value_or(0), ticketTextOf(json, "staff_name"),
         integerOf(json, "score").value_or(0) };
 }
 
@@ -116,16 +117,16 @@ TicketModel TicketModel::copyWith(std::optional<QList<TicketMessageModel>> newMe
 TicketModel TicketModel::fromJson(const Json &json)
 {
     TicketModel out;
-    out.id = textOf(json, "id");
-    out.subject = textOf(json, "subject");
-    out.category = textOf(json, "category");
-    out.status = textOf(json, "status");
+    out.id = ticketTextOf(json, "id");
+    out.subject = ticketTextOf(json, "subject");
+    out.category = ticketTextOf(json, "category");
+    out.status = ticketTextOf(json, "status");
     out.createdAt = dateOf(json, "created_at");
     out.updatedAt = dateOf(json, "updated_at");
     out.closedAt = dateOf(json, "closed_at");
     out.user = integerOf(json, "user").value_or(0);
     out.rating = integerOf(json, "rating");
-    out.ratingComment = textOf(json, "rating_comment");
+    out.ratingComment = ticketTextOf(json, "rating_comment");
     out.messages = listOf<TicketMessageModel>(json, "messages");
     out.ratedStaff = listOf<TicketRatedStaffModel>(json, "rated_staff");
     return out;

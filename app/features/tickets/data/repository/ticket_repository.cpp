@@ -70,7 +70,7 @@ std::optional<ZuvoException> knownTicketError(const Json &body)
 }
 
 // Awaits the call and turns any failure into a failed result.
-template <typename T> QCoro::Task<DataState<T>> guarded(QCoro::Task<T> call)
+template <typename T> QCoro::Task<DataState<T>> ticketGuarded(QCoro::Task<T> call)
 {
     std::optional<T> value;
     std::exception_ptr failure;
@@ -114,13 +114,13 @@ TicketRepositoryIMPL::TicketRepositoryIMPL(
 QCoro::Task<DataState<QList<TicketModel>>> TicketRepositoryIMPL::getTickets()
 {
     std::shared_ptr<ITicketDatasource> datasource = m_datasource;
-    co_return co_await guarded(datasource->getTickets());
+    co_return co_await ticketGuarded(datasource->getTickets());
 }
 
 QCoro::Task<DataState<TicketModel>> TicketRepositoryIMPL::getTicket(QString ticketId)
 {
     std::shared_ptr<ITicketDatasource> datasource = m_datasource;
-    co_return co_await guarded(datasource->getTicket(std::move(ticketId)));
+    co_return co_await ticketGuarded(datasource->getTicket(std::move(ticketId)));
 }
 
 QCoro::Task<DataState<TicketModel>> TicketRepositoryIMPL::createTicket(QStringList attachmentPaths,
@@ -136,7 +136,7 @@ QCoro::Task<DataState<TicketModel>> TicketRepositoryIMPL::createTicket(QStringLi
     }
     if (check.refusal)
         co_return DataState<TicketModel>::failure(*check.refusal);
-    co_return co_await guarded(datasource->createTicket(
+    co_return co_await ticketGuarded(datasource->createTicket(
         check.uploads, std::move(category), std::move(message), std::move(subject)));
 }
 
@@ -153,21 +153,21 @@ QCoro::Task<DataState<TicketMessageModel>> TicketRepositoryIMPL::replyTicket(
     }
     if (check.refusal)
         co_return DataState<TicketMessageModel>::failure(*check.refusal);
-    co_return co_await guarded(
+    co_return co_await ticketGuarded(
         datasource->replyTicket(check.uploads, std::move(ticketId), std::move(message)));
 }
 
 QCoro::Task<DataState<TicketModel>> TicketRepositoryIMPL::closeTicket(QString ticketId)
 {
     std::shared_ptr<ITicketDatasource> datasource = m_datasource;
-    co_return co_await guarded(datasource->closeTicket(std::move(ticketId)));
+    co_return co_await ticketGuarded(datasource->closeTicket(std::move(ticketId)));
 }
 
 QCoro::Task<DataState<TicketModel>> TicketRepositoryIMPL::rateTicket(
     QString ticketId, qint64 rating, std::optional<QString> comment)
 {
     std::shared_ptr<ITicketDatasource> datasource = m_datasource;
-    co_return co_await guarded(
+    co_return co_await ticketGuarded(
         datasource->rateTicket(std::move(ticketId), rating, std::move(comment)));
 }
 
