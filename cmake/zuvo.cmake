@@ -41,7 +41,9 @@ endfunction()
 
 # Parsing Qt and QCoro headers dominates each file's compile time, so batches of files compiled
 # as one save most of a clean build. File-local names must then be unique within a target.
+# scripts/check-local-names (a test) keeps them so for every target listed here.
 function(zuvo_unity target)
+  set_property(GLOBAL APPEND PROPERTY ZUVO_UNITY_TARGETS ${target})
   if(ZUVO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
