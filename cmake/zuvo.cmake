@@ -46,6 +46,11 @@ function(zuvo_unity target)
   set_property(GLOBAL APPEND PROPERTY ZUVO_UNITY_TARGETS ${target})
   if(ZUVO_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC warns about a class with a member whose type is in an anonymous namespace unless the
+    # class is defined in the main file, taking any other file for a header that many files
+    # include. A batch includes each .cpp file once, so a class there holding a file-local helper
+    # type (a coroutine's frame, a test fixture's test) draws the warning in a batch and only there.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
 
