@@ -15,7 +15,7 @@ struct DownloadProgressModel
     double percent = 0; // fraction done, 0..1
     double speed = 0;
     double writeSpeed = 0;
-    QList<DownloadChunkModel> chunks;
+    QList<DownloadChunkModel> chunks {};
 
     Json toJson() const;
     // Diagnostics: bytes and speeds as byte sizes, the whole percentage, the chunk count.

@@ -27,26 +27,27 @@ QString toString(ZuvoContainedType value);
 QString toString(ZuvoContainedStatus value);
 QString toString(ZuvoContainedSize value);
 
+// Every member has an initialiser: a designated initialiser names only those it sets.
 struct ZuvoContainedButtonConfig
 {
-    std::optional<QString> text;
-    std::optional<qreal> iconSize;
-    QString startIcon; // empty: none
-    QString endIcon;
+    std::optional<QString> text {};
+    std::optional<qreal> iconSize {};
+    QString startIcon {}; // empty: none
+    QString endIcon {};
     ZuvoContainedType type = ZuvoContainedType::Default;
     ZuvoContainedStatus status = ZuvoContainedStatus::Default;
     ZuvoContainedSize size = ZuvoContainedSize::medium;
-    std::optional<qreal> width; // infinity fills the parent
-    std::optional<qreal> height;
-    std::function<void()> onPressed;
+    std::optional<qreal> width {}; // infinity fills the parent
+    std::optional<qreal> height {};
+    std::function<void()> onPressed {};
     bool isGradient = false;
     // The gradient fill in place of the family's own (with isGradient).
-    std::optional<QLinearGradient> gradient;
+    std::optional<QLinearGradient> gradient {};
     bool isGlass = false;
     bool glassBlur = true;
-    std::optional<QColor> glassColor;
+    std::optional<QColor> glassColor {};
     bool fitContent = false;
-    std::optional<qreal> borderRadius;
+    std::optional<qreal> borderRadius {};
 };
 
 // Everything the button paints with, resolved for one theme and form factor.

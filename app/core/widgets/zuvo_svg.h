@@ -10,13 +10,14 @@ class QPainter;
 
 namespace zuvo {
 
+// Every member has an initialiser: a designated initialiser names only those it sets.
 struct ZuvoSvgOptions
 {
-    std::optional<QColor> color;
+    std::optional<QColor> color {};
     bool colorFilterEmpty = false; // keep the picture's own colours
-    std::optional<qreal> width;
-    std::optional<qreal> height;
-    std::optional<qreal> size; // both width and height; wins over them
+    std::optional<qreal> width {};
+    std::optional<qreal> height {};
+    std::optional<qreal> size {}; // both width and height; wins over them
 };
 
 // The picture's own size, or an empty size when the asset cannot be read.
