@@ -43,7 +43,10 @@ protected:
     ProfileDetailsScreen *open()
     {
         bloc->add(ProfileRequestEvent {});
-        QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 30000);
+        if (!QTest::qWaitFor([&] { return bloc->state().user.has_value(); }, 30000)) {
+            ADD_FAILURE() << "the account's user never arrived";
+            return nullptr;
+        }
         auto *screen = new ProfileDetailsScreen(*bloc->state().user, bloc, quickCheck);
         root.layout()->addWidget(screen);
         root.show();
@@ -69,7 +72,8 @@ protected:
     QString nextSnackText(const ZuvoSnackBarView *previous = nullptr)
     {
         auto *host = ZuvoSnackBarHost::of(&root);
-        QTest::qWaitFor([&] { return host->current() && host->current() != previous; }, 30000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return host->current() && host->current() != previous; }, 30000));
         return host->current() && host->current() != previous ? host->current()->message()
                                                               : QString();
     }
@@ -166,7 +170,8 @@ TEST_F(ProfileDetailsTest, SaveSendsOnlyTheChangedValues)
     EXPECT_EQ(bodyOfLast("PATCH", QStringLiteral("profile")).value("username").toString(),
         QStringLiteral("dana_s"));
     // The saved name is the base of a new check, so the field shows no error.
-    QTest::qWaitFor([&] { return hero->availabilityBase() == QStringLiteral("dana_s"); }, 30000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return hero->availabilityBase() == QStringLiteral("dana_s"); }, 30000));
     EXPECT_EQ(hero->availabilityBase(), QStringLiteral("dana_s"));
     EXPECT_EQ(hero->usernameFieldError(), std::nullopt);
     EXPECT_FALSE(hero->canSave());
@@ -264,7 +269,8 @@ TEST_F(ProfileDetailsTest, ContactRowsShowValuesOrNotSet)
     EXPECT_FALSE(screen->progressShown());
     // The page fetches the user again, silently, once shown.
     const int before = calls("GET", QStringLiteral("profile"));
-    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) > before; }, 30000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) > before; }, 30000));
     EXPECT_EQ(calls("GET", QStringLiteral("profile")), before + 1);
 }
 
@@ -272,7 +278,8 @@ TEST_F(ProfileDetailsTest, LoadAndActionFailuresShowInSnacks)
 {
     ProfileDetailsScreen *screen = open();
     // The page's own silent fetch first, so the failure meets the next one.
-    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 30000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 30000));
     profileFake->profileFailures = 1;
     bloc->add(ProfileRequestEvent { true });
     const QString loadFailure = nextSnackText();
@@ -317,7 +324,8 @@ protected:
 TEST_F(ProfileDetailsTest, LoadErrorShowsAgainWhenAnActionClearsItsOwn)
 {
     open();
-    QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 30000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return calls("GET", QStringLiteral("profile")) >= 2; }, 30000));
     ASSERT_TRUE(ProfileTest::settled(*bloc));
     ProfileSnackRecorder snacks;
     profileFake->profileFailures = 1;
@@ -402,14 +410,14 @@ TEST_F(ProfileDetailsTest, PasswordChangeNoticeShowsOnThePageAfterTheSheetCloses
     ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
     auto shown = [&]<typename W>(W *, const char *name) {
         W *found = nullptr;
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 for (W *candidate : root.findChildren<W *>(QString::fromLatin1(name)))
                     if (candidate->isVisible())
                         found = candidate;
                 return found != nullptr;
             },
-            30000);
+            30000));
         return found;
     };
     for (const Case &c : cases) {

@@ -42,7 +42,8 @@ protected:
     ZuvoSnackBarView *nextSnack(const ZuvoSnackBarView *previous)
     {
         auto *host = ZuvoSnackBarHost::of(&root);
-        QTest::qWaitFor([&] { return host->current() && host->current() != previous; }, 30000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return host->current() && host->current() != previous; }, 30000));
         return host->current() != previous ? host->current() : nullptr;
     }
     UserModel sample()

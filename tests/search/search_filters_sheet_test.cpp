@@ -161,7 +161,8 @@ TEST_F(SearchFiltersSheetTest, ApplyAnswersTheFiltersAndDismissingAnswersNothing
             ASSERT_TRUE(answer);
             EXPECT_EQ(answer->types().joined(), QStringLiteral("anime"));
         }
-        QTest::qWaitFor([&] { return !host->window()->findChild<SearchFiltersSheet *>(); }, 30000);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !host->window()->findChild<SearchFiltersSheet *>(); }, 30000));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <any>
+#include <gtest/gtest.h>
 
 namespace zuvo::test {
 
@@ -61,10 +62,10 @@ public:
                 emit call->released();
             }
         }
-        QTest::qWaitFor([this] {
+        EXPECT_TRUE(QTest::qWaitFor([this] {
             return std::none_of(
                 calls.cbegin(), calls.cend(), [](const auto &call) { return call->awaited; });
-        });
+        }));
     }
     int count(const QString &kind) const
     {
