@@ -610,7 +610,7 @@ TEST_F(EpisodesScreenTest, SeasonPickerCases)
 // in Persian the text stands at the right and the mark at the left, clear of each other.
 TEST_F(EpisodesScreenTest, TheSeasonLinesReadFromTheLanguagesSide)
 {
-    for (const QString language : { QStringLiteral("en"), QStringLiteral("fa") }) {
+    for (const QString &language : { QStringLiteral("en"), QStringLiteral("fa") }) {
         SCOPED_TRACE(language.toStdString());
         const bool rtl = language == u"fa";
         // As the program sets it with the language: painters take the application's direction.
