@@ -58,14 +58,14 @@ namespace zuvo {
     X(close, "بستن")                                                                              \
     X(navHome, "خانه")                                                                            \
     X(navSearch, "جستجو")                                                                         \
-    X(navFavorite, "منتخب ها")                                                                    \
+    X(navFavorite, "منتخب\u200Cها")                                                               \
     X(navProfile, "پروفایل")                                                                      \
     X(appName, "زوو")                                                                             \
-    X(homeSubtitle, "انیمه های  خفن پیدا کن")                                                     \
+    X(homeSubtitle, "انیمه\u200Cهای  خفن پیدا کن")                                                \
     X(logIn, "ورود")                                                                              \
     X(viewAll, "مشاهده همه")                                                                      \
     X(todayAiring, "روز پخش")                                                                     \
-    X(todayAiringSubtitle, "انیمه های امروز")                                                     \
+    X(todayAiringSubtitle, "انیمه\u200Cهای امروز")                                                \
     X(noAiringToday, "امروز محتوای پخشی وجود ندارد")                                              \
     X(seeOtherDays, "مشاهده روزهای دیگر")                                                         \
     X(latestEpisodeTitle, "قسمت جدید")                                                            \
@@ -91,7 +91,7 @@ namespace zuvo {
     X(trendingSearches, "جستجوهای پرطرفدار")                                                      \
     X(genres, "ژانرها")                                                                           \
     X(sortTopRated, "برترین\u200Cها")                                                             \
-    X(sortRecent, "جدیدترین ها")                                                                  \
+    X(sortRecent, "جدیدترین\u200Cها")                                                             \
     X(sortPopularNow, "محبوب\u200Cترین\u200Cها")                                                  \
     X(sortAverageScore, "میانگین امتیاز")                                                         \
     X(filterStatus, "وضعیت")                                                                      \

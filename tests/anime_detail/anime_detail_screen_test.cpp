@@ -269,6 +269,12 @@ TEST_F(AnimeDetailPage, ANewScoreMovesTheHeroScoreAndTheCountdownRunsOn)
         return screen->ratingButton()->labelText() == QStringLiteral("10") && screen->hero()
             && screen->hero()->scoreText() != before;
     }));
+    // The longer score is placed again: it keeps its whole width beside " /10".
+    auto *score = screen->hero()->findChild<QWidget *>(QStringLiteral("heroScore"));
+    ASSERT_TRUE(score);
+    EXPECT_TRUE(waitFor([&] { return score->width() >= score->sizeHint().width(); }))
+        << score->width() << " < " << score->sizeHint().width() << " for "
+        << screen->hero()->scoreText().toStdString() << " after " << before.toStdString();
     // The replaced record did not restart the count.
     EXPECT_LE(countdown->remainingSeconds(), counted);
     EXPECT_EQ(screen->countdownBanner(), countdown);

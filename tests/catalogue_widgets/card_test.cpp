@@ -2,6 +2,7 @@
 #include "catalogue_support.h"
 #include "widgets/fixture.h"
 
+#include "core/extension/extensions.h"
 #include "core/widgets/anime_episode_countdown_banner.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/navigation_hook.h"
@@ -9,6 +10,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -154,6 +156,55 @@ TEST_F(ItemAnimeTest, APreviewCardDecodesItsCoverAtTheCardWidth)
     auto *full = new ItemAnime(sampleAnime("p2"), false);
     root.pushPage(full);
     EXPECT_EQ(full->cover()->config().decodeWidth, std::nullopt);
+}
+
+namespace {
+double cardTestLuminance(QColor c)
+{
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double cardTestContrast(QColor a, QColor b)
+{
+    const double la = cardTestLuminance(a), lb = cardTestLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+} // namespace
+
+// The badge's star keeps its own colours, which must stand out from the badge's fill in both
+// themes, as a non-text mark must (3:1).
+TEST_F(ItemAnimeTest, TheBadgeStarStandsOutInBothThemes)
+{
+    for (const bool dark : { true, false }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        test::ThemedRoot root(dark, "en", 500, 700);
+        auto *card = new ItemAnime(sampleAnime("s1"));
+        root.pushPage(card);
+        card->setFixedSize(145, 185);
+        QApplication::processEvents();
+        QWidget *badge = card->findChild<QWidget *>(QStringLiteral("ratingBadge"));
+        ASSERT_TRUE(badge);
+        const StyledCVontext context(badge);
+        const int star = int(card->currentLayout().starSize);
+        ASSERT_GE(star, 10);
+        // The badge over the page's background: its fill is the surface at 80 %.
+        QImage picture(badge->size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(context.colors().background());
+        badge->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+        QColor fill = context.colors().surface();
+        const QColor under = context.colors().background();
+        fill.setRgbF(0.8 * fill.redF() + 0.2 * under.redF(),
+            0.8 * fill.greenF() + 0.2 * under.greenF(), 0.8 * fill.blueF() + 0.2 * under.blueF());
+        double best = 1;
+        const int top = (badge->height() - star) / 2;
+        for (int y = top; y < top + star; ++y)
+            for (int x = 6; x < 6 + star; ++x)
+                best = std::max(best, cardTestContrast(picture.pixelColor(x, y), fill));
+        EXPECT_GE(best, 3.0);
+    }
 }
 
 // ---- countdown banner ----

@@ -22,7 +22,9 @@
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/progress_routes.h"
 #include "support/fake_service/sample_season_routes.h"
+#include "support/painted_text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -602,6 +604,43 @@ TEST_F(EpisodesScreenTest, SeasonPickerCases)
     EXPECT_EQ(episodeRequests().last().query.queryItemValue("season"), QStringLiteral("a1-s1"));
     EXPECT_EQ(screen->selectedSeason()->id, QStringLiteral("a1-s1"));
     EXPECT_EQ(*screen->seasonButton()->config().text, QStringLiteral("Season 1"));
+}
+
+// Each line of the picker is written from the reading side, the check mark at the other end:
+// in Persian the text stands at the right and the mark at the left, clear of each other.
+TEST_F(EpisodesScreenTest, TheSeasonLinesReadFromTheLanguagesSide)
+{
+    for (const QString &language : { QStringLiteral("en"), QStringLiteral("fa") }) {
+        SCOPED_TRACE(language.toStdString());
+        const bool rtl = language == u"fa";
+        // As the program sets it with the language: painters take the application's direction.
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        EpisodesScreen *screen = open(sampleTitle(), language);
+        ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+        QWidget *button = screen->seasonButton();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ZuvoBottomSheet *sheet = openSheet();
+        ASSERT_TRUE(sheet);
+        QWidget *selected = child<QWidget>(sheet, "seasonLine1");
+        ASSERT_TRUE(selected);
+        ASSERT_TRUE(waitFor([&] { return selected->isVisible() && selected->width() > 100; }));
+        const QList<test::PaintedText> lines = test::paintedTextLines(selected);
+        ASSERT_EQ(lines.size(), 1);
+        const QRectF text = lines.first().box;
+        // The text's start edge sits at the line's padding.
+        if (rtl)
+            EXPECT_NEAR(text.right(), selected->width() - 8, 2);
+        else
+            EXPECT_NEAR(text.left(), 8, 2);
+        // The mark's 22 pixels sit at the far end.
+        const QRectF mark(rtl ? 8 : selected->width() - 30, 0, 22, selected->height());
+        EXPECT_FALSE(text.intersects(mark)) << text.left() << " " << text.right();
+        sheet->dismiss();
+        ASSERT_TRUE(waitFor([&] { return sheet->isFinished(); }));
+        delete host;
+        host = nullptr;
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // Back from the player: the rows stay in place while one silent request runs, and its answer

@@ -136,7 +136,7 @@ TEST_F(PingTest, AllMirrorsFailingIsTheUnreachableError)
         "All streaming servers are currently unreachable. Please try again later.");
     EXPECT_EQ(result.error().errorFa,
         QStringLiteral(
-            "در حال حاضر هیچکدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
+            "در حال حاضر هیچ‌کدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
 }
 
 TEST_F(PingTest, OverallLimitEndsHangingProbesAsFailures)

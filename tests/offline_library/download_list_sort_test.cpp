@@ -132,5 +132,5 @@ TEST(DownloadSortLabels, BothLanguages)
     EXPECT_EQ(downloadListSortLabel(Mode::seasonEpisodeDesc, true),
         QStringLiteral("فصل و قسمت (آخر ← ۱)"));
     EXPECT_EQ(downloadListSortLabel(Mode::byName, false), QStringLiteral("By name"));
-    EXPECT_EQ(downloadListSortLabel(Mode::latestAdded, true), QStringLiteral("تازهترین افزودهشده"));
+    EXPECT_EQ(downloadListSortLabel(Mode::latestAdded, true), QStringLiteral("تازه‌ترین افزوده‌شده"));
 }

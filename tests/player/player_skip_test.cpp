@@ -188,7 +188,7 @@ TEST(PlayerSkipOffer, SkipLabelsInBothLanguages)
         { T::opening, {}, "Skip Opening", "رد کردن تیتراژ" },
         { T::ending, {}, "Skip Ending", "رد کردن تیتراژ پایانی" },
         { T::recap, {}, "Skip Recap", "رد کردن خلاصه" },
-        { T::preview, {}, "Skip Preview", "رد کردن پیشنمایش" },
+        { T::preview, {}, "Skip Preview", "رد کردن پیش‌نمایش" },
         { T::ad, {}, "Skip Ad", "رد کردن تبلیغ" },
         { T::insertSong, {}, "Skip Song", "رد کردن آهنگ" },
         { T::custom, {}, "Skip", "رد کردن" },
@@ -204,7 +204,7 @@ TEST(PlayerSkipOffer, SkipLabelsInBothLanguages)
     EXPECT_EQ(labelForPlayerSkipCta(false, { ending, PlayerSkipCtaKind::goToNextEpisode, {} }),
         QStringLiteral("Go to Next Episode"));
     EXPECT_EQ(labelForPlayerSkipCta(true, { ending, PlayerSkipCtaKind::showPreview, 20 }),
-        QString::fromUtf8("نمایش پیشنمایش"));
+        QString::fromUtf8("نمایش پیش‌نمایش"));
     EXPECT_EQ(labelForPlayerSkipCta(false, { ending, PlayerSkipCtaKind::seekToEnd, {} }),
         QStringLiteral("Skip Ending"));
 }

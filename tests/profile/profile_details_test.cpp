@@ -397,7 +397,7 @@ TEST_F(ProfileDetailsTest, PasswordChangeNoticeShowsOnThePageAfterTheSheetCloses
     };
     const Case cases[] = {
         { "en", "Demo1234!", "Fresh1234", "Password updated successfully." },
-        { "fa", "Fresh1234", "Again5678", "رمز عبور با موفقیت بهروزرسانی شد." },
+        { "fa", "Fresh1234", "Again5678", "رمز عبور با موفقیت به‌روزرسانی شد." },
     };
     // The sheet takes the repository from the registry, as in the app.
     sl().registerSingleton<IProfileRepository>(repository);

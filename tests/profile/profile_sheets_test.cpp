@@ -2,6 +2,7 @@
 #include "profile/profile_fixture.h"
 
 #include "core/desktop/file_picker.h"
+#include "core/extension/extensions.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -19,6 +20,8 @@
 #include <QCoroSignal>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -322,6 +325,53 @@ TEST_F(SheetTest, VerifiedContactNoticeShowsOnThePageOnceTheSheetCloses)
     }
     EXPECT_TRUE(bloc->state().user->phoneVerified);
     EXPECT_TRUE(bloc->state().user->emailVerified);
+}
+
+// A black page with a white band at the top, behind the sheet's veil.
+class ContactSheetBackdropPage : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        p.fillRect(QRect(300, 0, 120, 300), Qt::white);
+    }
+};
+
+// In the light theme the sheet is the theme's sheet colour, opaque over the black page.
+TEST_F(SheetTest, ContactSheetIsTheSheetColourOverThePage)
+{
+    signInAs("newcomer");
+    auto bloc = std::shared_ptr<ProfileBloc>(makeBloc());
+    QWidget *page = put(new ContactSheetBackdropPage);
+    UserModel user;
+    user.username = QStringLiteral("newcomer");
+    QCoro::Task<bool> shown = showContactEditSheet(page, bloc, ProfileContactField::email, user);
+    ZuvoBottomSheet *sheet = nullptr;
+    ContactEditSheetBody *body = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sheet = root.findChild<ZuvoBottomSheet *>();
+            body = root.findChild<ContactEditSheetBody *>();
+            return sheet && body && sheet->isVisible() && sheet->fitTargetHeight() > 0
+                && sheet->panel()->height() == sheet->fitTargetHeight();
+        },
+        30000));
+    root.repaint();
+    QApplication::processEvents();
+    // What the window shows: a grab would render the sheet inside a render, where the page behind
+    // cannot be rendered a second time for the blur.
+    const QImage shot = root.screen()->grabWindow(root.winId()).toImage();
+    const QColor surface = StyledCVontext(body).colors().surface();
+    const QPoint inside = body->mapTo(&root, QPoint(4, body->height() / 2));
+    ASSERT_GT(inside.y(), 300);
+    const QColor under = shot.pixelColor(inside);
+    EXPECT_NEAR(under.red(), surface.red(), 3) << under.name().toStdString();
+    EXPECT_NEAR(under.green(), surface.green(), 3) << under.name().toStdString();
+    EXPECT_NEAR(under.blue(), surface.blue(), 3) << under.name().toStdString();
+    sheet->dismiss();
+    EXPECT_FALSE(zuvo::test::wait(std::move(shown)));
 }
 
 TEST_F(SheetTest, ContactSheetKeepsSendDisabledForTheUnchangedVerifiedEmail)

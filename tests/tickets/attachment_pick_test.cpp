@@ -131,7 +131,7 @@ TEST_F(TicketPickTest, PersianNotices)
     NoticeRoot persian(QStringLiteral("fa"));
     picker.next = { file("x.txt") };
     wait(pickTicketAttachments(persian.first, {}, &picker));
-    EXPECT_EQ(persian.shownNotice(), "نوع فایل پشتیبانی نمیشود. مجاز: JPEG، PNG، WebP، GIF، PDF.");
+    EXPECT_EQ(persian.shownNotice(), "نوع فایل پشتیبانی نمی‌شود. مجاز: JPEG، PNG، WebP، GIF، PDF.");
 }
 
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(TicketApiTest, ErrorMapping)
         { "File is over the Maximum Size", "", {}, "File exceeds maximum size of 5 MB.",
             "حجم فایل بیش از حد مجاز ۵ مگابایت است." },
         { "", "unsupported_type", {}, "Unsupported file type. Allowed: JPEG, PNG, WebP, GIF, PDF.",
-            "نوع فایل پشتیبانی نمیشود. مجاز: JPEG، PNG، WebP، GIF، PDF." },
+            "نوع فایل پشتیبانی نمی‌شود. مجاز: JPEG، PNG، WebP، GIF، PDF." },
         { "", "daily_image_limit", {}, "Daily image upload limit reached (5 per day).",
             "محدودیت روزانه آپلود تصویر (۵ عدد) پر شده است." },
         { "ticket is closed", "", {}, "This ticket is closed.", "این تیکت بسته شده است." },

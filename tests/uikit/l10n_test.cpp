@@ -1,5 +1,8 @@
 #include "l10n/app_localizations.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QObject>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -69,10 +72,119 @@ TEST(TextTables, PersianFormsKeepTheirZeroWidthNonJoiners)
         for (const QString &join : lostJoins)
             EXPECT_FALSE(text.contains(join)) << e.key << " contains " << join.toStdString();
     }
-    // Texts quoted with a space instead of a non-joiner stay as written.
-    EXPECT_EQ(fa.navFavorite(), QStringLiteral("منتخب ها"));
-    EXPECT_EQ(fa.homeSubtitle(), QStringLiteral("انیمه های  خفن پیدا کن"));
-    EXPECT_EQ(fa.sortRecent(), QStringLiteral("جدیدترین ها"));
+    // A plural suffix is joined by a non-joiner, never set off by a space.
+    EXPECT_EQ(fa.navFavorite(), QStringLiteral("منتخب") + zwnj + QStringLiteral("ها"));
+    EXPECT_EQ(fa.homeSubtitle(), QStringLiteral("انیمه") + zwnj + QStringLiteral("های  خفن پیدا کن"));
+    EXPECT_EQ(fa.todayAiringSubtitle(), QStringLiteral("انیمه") + zwnj + QStringLiteral("های امروز"));
+    EXPECT_EQ(fa.sortRecent(), QStringLiteral("جدیدترین") + zwnj + QStringLiteral("ها"));
+}
+
+namespace {
+
+// Persian letters that join the next letter: a suffix or a second stem written straight after
+// one of them fuses into the word unless a non-joiner stands between.
+const QString l10nJoiningLetters = QStringLiteral("بپتثجچحخسشصضطظعغفقکگلمنهیئ");
+
+// Where a Persian text lost its non-joiners, as a reader would notice: an empty result is a
+// well-written text.
+QStringList missingNonJoiners(const QString &text)
+{
+    // Words that merely look like a prefix or a suffix.
+    static const QStringList words = { QStringLiteral("میانگین"), QStringLiteral("میلیون"),
+        QStringLiteral("میان"), QStringLiteral("میزان"), QStringLiteral("تنها"), QStringLiteral("بها") };
+    // Stems that Persian keeps apart inside a compound.
+    static const QStringList compounds = { QStringLiteral("بهروز"), QStringLiteral("علاقهمند"),
+        QStringLiteral("یکبار"), QStringLiteral("بهصورت"), QStringLiteral("پیشفرض"),
+        QStringLiteral("پیشنمایش"), QStringLiteral("پسزمینه"), QStringLiteral("هیچکدام"),
+        QStringLiteral("اشتراکگذار"), QStringLiteral("ذخیرهساز"), QStringLiteral("مرتبساز"),
+        QStringLiteral("دستهبند"), QStringLiteral("تازهتر"), QStringLiteral("محبوبتر"),
+        QStringLiteral("افزودهشده"), QStringLiteral("نیمبها") };
+    static const QRegularExpression verbPrefix(QStringLiteral("^ن?می.."));
+    static const QRegularExpression plural(QStringLiteral("(.)(ها|های|هایی)$"));
+    static const QRegularExpression afterSilentHe(QStringLiteral("..ه(اید|ایم|اند|ام)$"));
+    static const QRegularExpression spacedPlural(QStringLiteral("\\S (ها|های|هایی)(?=$|[^\\x{0600}-\\x{06FF}])"));
+    static const QRegularExpression persianWord(QStringLiteral("[\\x{0620}-\\x{064A}\\x{0671}-\\x{06D3}]+"));
+
+    QStringList found;
+    if (const auto m = spacedPlural.match(text); m.hasMatch())
+        found << QStringLiteral("spaced suffix: ") + m.captured(0);
+    auto it = persianWord.globalMatch(text);
+    while (it.hasNext()) {
+        const QString part = it.next().captured(0);
+        if (words.contains(part))
+            continue;
+        if (verbPrefix.match(part).hasMatch())
+            found << QStringLiteral("verb prefix: ") + part;
+        if (const auto m = plural.match(part);
+            m.hasMatch() && part.size() > m.capturedLength(2) + 1 && l10nJoiningLetters.contains(m.captured(1)))
+            found << QStringLiteral("suffix: ") + part;
+        if (afterSilentHe.match(part).hasMatch())
+            found << QStringLiteral("ending after he: ") + part;
+        for (const QString &compound : compounds)
+            if (part.contains(compound))
+                found << QStringLiteral("compound: ") + part;
+    }
+    return found;
+}
+
+} // namespace
+
+// The finder itself: each kind of lost non-joiner is caught, the well-written forms pass.
+TEST(TextTables, TheNonJoinerFinderTellsLostJoinsFromWrittenOnes)
+{
+    const struct {
+        QString text;
+        bool faulty;
+    } cases[] = {
+        { QStringLiteral("نمیشود"), true },
+        { QStringLiteral("نمی") + zwnj + QStringLiteral("شود"), false },
+        { QStringLiteral("تیکتهای من"), true },
+        { QStringLiteral("تیکت") + zwnj + QStringLiteral("های من"), false },
+        { QStringLiteral("سرورهای پخش"), false },
+        { QStringLiteral("کد را وارد کردهاید"), true },
+        { QStringLiteral("بهروزرسانی"), true },
+        { QStringLiteral("علاقه") + zwnj + QStringLiteral("مندی") + zwnj + QStringLiteral("ها"), false },
+        { QStringLiteral("منتخب ها"), true },
+        { QStringLiteral("میانگین امتیاز، ۲ میلیون تومان"), false },
+        { QStringLiteral("نیم") + zwnj + QStringLiteral("بها"), false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(!missingNonJoiners(c.text).isEmpty(), c.faulty) << c.text.toStdString();
+}
+
+TEST(TextTables, ThePersianTableKeepsEveryNonJoiner)
+{
+    const AppLocalizations &fa = AppLocalizations::persian();
+    for (const Entry &e : fixedEntries()) {
+        const QStringList found = missingNonJoiners((fa.*e.getter)());
+        EXPECT_TRUE(found.isEmpty()) << e.key << ": " << found.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Persian written beside its English in the screens' own code reads the same way.
+TEST(TextTables, PersianTextsInTheSourcesKeepEveryNonJoiner)
+{
+    const QString sources = QDir(QStringLiteral(ZUVO_SOURCE_ASSETS_DIR "/../app")).absolutePath();
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    ASSERT_TRUE(QFile::exists(sources + QStringLiteral("/l10n/app_localizations_fa.cpp"))) << sources.toStdString();
+    QDirIterator it(sources, { QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            auto texts = literal.globalMatch(lines.at(i));
+            while (texts.hasNext()) {
+                QString text = texts.next().captured(1);
+                text.replace(QStringLiteral("\\u200C"), zwnj);
+                const QStringList found = missingNonJoiners(text);
+                EXPECT_TRUE(found.isEmpty())
+                    << file.fileName().mid(sources.size()).toStdString() << ":" << i + 1 << ": "
+                    << found.join(QStringLiteral(", ")).toStdString();
+            }
+        }
+    }
 }
 
 TEST(TextTables, ParametrisedEntries)

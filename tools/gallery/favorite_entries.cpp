@@ -56,7 +56,7 @@ private:
         if (fails)
             co_return DataState<PaginationModel<FavoriteModel>>::failure(
                 ZuvoException(QStringLiteral("Favorites unavailable."),
-                    QStringLiteral("منتخب ها در دسترس نیست.")));
+                    QStringLiteral("منتخب‌ها در دسترس نیست.")));
         PaginationModel<FavoriteModel> out;
         for (int i = 0; i < 9; ++i) {
             FavoriteModel entry;

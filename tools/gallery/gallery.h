@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace zuvo {
@@ -25,6 +26,34 @@ struct Entry
 };
 
 std::vector<Entry> entries();
+
+class ImageServer;
+
+// What every entry expects of the process beyond the platform services and the network module,
+// set up once those are: the program's scroll behaviour and fonts, and every picture request
+// sent to a loopback server (loaded, failed, loading).
+class Setting
+{
+public:
+    Setting();
+    ~Setting();
+    Setting(const Setting &) = delete;
+    Setting &operator=(const Setting &) = delete;
+
+private:
+    std::unique_ptr<ImageServer> m_images;
+};
+
+// An entry on its stage: a window of the entry's size holding the navigator with a blank base
+// page and the entry's page on top, in the theme and language asked for, shown, with the
+// entry's afterShow run. A direction given overrides the language's own.
+struct Stage
+{
+    std::unique_ptr<QWidget> root;
+    QWidget *page = nullptr;
+};
+Stage stage(const Entry &entry, bool dark, const QString &language,
+    std::optional<Qt::LayoutDirection> direction = std::nullopt);
 // The support-ticket sheets (ticket_entries.cpp).
 void appendTicketEntries(std::vector<Entry> &entries);
 // The splash, update screens, main shell and birthday greeting.

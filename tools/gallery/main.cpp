@@ -2,25 +2,15 @@
 // Renders every sheet at a device-pixel ratio of 1, then runs itself again at 2 (HiDPI screens)
 // and writes those pictures with an "@2x" suffix.
 #include "gallery.h"
-#include "image_server.h"
 #include "platform_registrant.h"
 
-#include "core/behavior/app_scroll_behavior.h"
 #include "core/network/network_module.h"
-#include "core/network/service_origin.h"
-#include "core/widgets/zuvo_assets.h"
-#include "core/widgets/zuvo_cached_network_image.h"
-#include "core/widgets/zuvo_snack_bar.h"
-#include "routers/app_navigator.h"
-#include "style/app_fonts.h"
-#include "style/theme_controller.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QVBoxLayout>
 
 int main(int argc, char **argv)
 {
@@ -36,8 +26,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     zuvo::registerPlatformServices();
     zuvo::NetworkModuleLoader::instance().install(zuvo_network_module());
-    // The program's scroll behaviour, so scroll bars look as they do in the app.
-    zuvo::AppScrollBehavior::install();
     QTextStream out(stdout);
     if (argc < 2) {
         out << "usage: zuvo-gallery <output folder> [name filter]\n";
@@ -46,11 +34,7 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(folder);
-    zuvo::loadAppFonts(zuvo::assetBundleRoot());
-    // Every picture request of the sheets goes to a loopback server (loaded, failed, loading).
-    zuvo::gallery::ImageServer images;
-    zuvo::setServiceOriginOverride(images.origin());
-    zuvo::installCachedImageFactories();
+    const zuvo::gallery::Setting setting;
     const QString suffix = hiDpiPass ? QStringLiteral("@2x") : QString();
 
     int written = 0;
@@ -59,25 +43,7 @@ int main(int argc, char **argv)
             continue;
         for (bool dark : { false, true }) {
             for (const QString &language : { QStringLiteral("en"), QStringLiteral("fa") }) {
-                QWidget root;
-                root.resize(entry.size);
-                auto *layout = new QVBoxLayout(&root);
-                layout->setContentsMargins(0, 0, 0, 0);
-                auto *navigator = new zuvo::AppNavigator(&root);
-                layout->addWidget(navigator);
-                zuvo::ThemeController::install(&root)->set(dark, language);
-                zuvo::ZuvoSnackBarHost::install(&root);
-                auto *base = new QWidget;
-                base->setObjectName(QStringLiteral("galleryBase"));
-                navigator->push(base);
-                QWidget *page = entry.build();
-                navigator->push(page);
-                root.show();
-                QApplication::processEvents();
-                if (entry.afterShow) {
-                    entry.afterShow(page);
-                    QApplication::processEvents();
-                }
+                const zuvo::gallery::Stage staged = zuvo::gallery::stage(entry, dark, language);
                 const QString file
                     = QStringLiteral("%1/%2_%3_%4%5.png")
                           .arg(folder, entry.name,
@@ -85,7 +51,7 @@ int main(int argc, char **argv)
                               language == QLatin1String("fa") ? QStringLiteral("rtl")
                                                               : QStringLiteral("ltr"),
                               suffix);
-                root.grab().save(file);
+                staged.root->grab().save(file);
                 ++written;
             }
         }

@@ -235,6 +235,7 @@ ItemAnime::ItemAnime(AnimeModel anime, bool homePreview, QWidget *parent)
     c.shape = ZuvoImageShape::roundedTop(kRadius);
     m_cover = new ZuvoCachedNetworkImage(c, this);
     m_badge = new RatingBadge(this);
+    m_badge->setObjectName(QStringLiteral("ratingBadge"));
     rebuildChildren();
     resize(sizeHint());
 }

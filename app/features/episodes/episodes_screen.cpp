@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
+#include "core/widgets/rtl.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -61,11 +62,12 @@ protected:
         font.setWeight(m_selected ? QFont::DemiBold : QFont::Normal);
         p.setFont(font);
         p.setPen(context.colors().textPrimary());
+        // The side is chosen here; absolute, so no painter direction turns it around.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         p.drawText(rect().adjusted(8, 0, -8, 0),
-            Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_text);
+            Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), m_text);
         if (m_selected) {
-            const QRectF mark(rtl ? 8 : width() - 30, (height() - 22) / 2.0, 22, 22);
+            const QRectF mark = mirrored(this, QRectF(width() - 30, (height() - 22) / 2.0, 22, 22));
             QPen pen(context.colors().primary(), 2.2);
             pen.setCapStyle(Qt::RoundCap);
             p.setPen(pen);

@@ -636,7 +636,7 @@ void LoginScreen::renderTexts()
     setFieldLabel(phoneField(), pickText(fa, "Phone number", "شماره تلفن"));
     for (QWidget *forgot : m_forgotButtons)
         static_cast<QPushButton *>(forgot)->setText(
-            pickText(fa, "Forgot password?", "رمز عبور را فراموش کردهاید؟"));
+            pickText(fa, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
     static_cast<QPushButton *>(m_toPhone)->setText(
         pickText(fa, "Login with phone number", "ورود با شماره تلفن"));
     static_cast<QPushButton *>(m_toEmail)->setText(
@@ -720,7 +720,7 @@ void LoginScreen::render()
     };
     setButton(m_emailLogin, pickText(fa, "LogIn", "ورود"), statusFor(LoginLoadingAction::password));
     setButton(m_phoneLogin, pickText(fa, "LogIn", "ورود"), statusFor(LoginLoadingAction::password));
-    setButton(m_phoneOtp, pickText(fa, "Login with one-time password", "ورود با رمز یکبارمصرف"),
+    setButton(m_phoneOtp, pickText(fa, "Login with one-time password", "ورود با رمز یک‌بارمصرف"),
         statusFor(LoginLoadingAction::phoneOtp));
 
     renderChannels(s);

@@ -546,7 +546,7 @@ void ProfileCompletionScreen::render()
     m_phoneNote->setText(pickText(fa,
         "Entering a phone number is optional. You can verify it now, or skip and add it later in "
         "Profile.",
-        "وارد کردن شماره تلفن اختیاری است. میتوانید همین حالا تأیید کنید یا رد شوید و بعداً در "
+        "وارد کردن شماره تلفن اختیاری است. می‌توانید همین حالا تأیید کنید یا رد شوید و بعداً در "
         "پروفایل اضافه کنید."));
     const QString error = m_error.value_or(QString());
     if (error != m_shownError) {

@@ -214,7 +214,7 @@ void SupportHubScreen::render()
         auto *intro = new ZuvoText(
             ticketText(this,
                 "Browse common questions first. If you still need help, create a support ticket.",
-                "ابتدا پرسشهای رایج را ببینید. اگر پاسخ را پیدا نکردید، تیکت ثبت کنید."),
+                "ابتدا پرسش‌های رایج را ببینید. اگر پاسخ را پیدا نکردید، تیکت ثبت کنید."),
             [](const StyledCVontext &c) { return c.textStyle().body(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, column);
         intro->setWordWrap(true);
@@ -222,7 +222,7 @@ void SupportHubScreen::render()
         layout->addSpacing(s.sectionGap);
         ZuvoTextFieldConfig search;
         search.controller = m_search;
-        search.hintText = ticketText(this, "Search questions", "جستجو در پرسشها");
+        search.hintText = ticketText(this, "Search questions", "جستجو در پرسش‌ها");
         search.icon = QIcon(resolveAssetPath(QStringLiteral("assets/icons/search-normal.svg")));
         m_searchField = new ZuvoTextField(search, column);
         layout->addWidget(m_searchField);

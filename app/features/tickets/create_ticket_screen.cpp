@@ -75,7 +75,7 @@ void CreateTicketScreen::ensureBuilt()
     form->setSpacing(kFieldGap);
 
     const QString categoryLabel
-        = ticketText(this, "Select a category (optional)", "انتخاب دستهبندی (اختیاری)");
+        = ticketText(this, "Select a category (optional)", "انتخاب دسته‌بندی (اختیاری)");
     m_category = new TicketCategoryPicker(
         std::nullopt,
         [this](TicketCategory category) {

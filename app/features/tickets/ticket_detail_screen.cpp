@@ -151,7 +151,7 @@ void TicketDetailScreen::render()
         auto *column = new QVBoxLayout(m_bodyView);
         column->setContentsMargins(0, 0, 0, 0);
         auto *heading = new ZuvoText(
-            ticketText(this, "My tickets", "تیکتهای من"),
+            ticketText(this, "My tickets", "تیکت‌های من"),
             [](const StyledCVontext &c) { return c.textStyle().title(); },
             [](const StyledCVontext &c) { return c.colors().textPrimary(); }, m_bodyView);
         heading->setContentsMargins(s.listMargin, s.listMargin, s.listMargin, s.listMargin);

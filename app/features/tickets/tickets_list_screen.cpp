@@ -102,7 +102,7 @@ void TicketsListScreen::ensureBuilt()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ZuvoAppBarConfig bar;
-    bar.title = ticketText(this, "My tickets", "تیکتهای من");
+    bar.title = ticketText(this, "My tickets", "تیکت‌های من");
     bar.titleGradient = AppGradientColors::blue();
     bar.showBack = true;
     bar.isGlass = true;

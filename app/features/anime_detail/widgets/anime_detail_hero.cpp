@@ -222,6 +222,17 @@ QSize WrapRow::sizeHint() const
     return { w, heightForWidth(w) };
 }
 
+// An item whose size hint changed (a new score) asks its parent to lay out again; without a
+// layout of its own the row has to answer that itself.
+bool WrapRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        arrange(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
 void WrapRow::resizeEvent(QResizeEvent *)
 {
     arrange(width(), true);
@@ -390,6 +401,14 @@ QSize AnimeDetailHero::sizeHint() const
 {
     const StyledCVontext context(this);
     return { int(context.width()), int(heightFor(context.fromFactory(), context.height())) };
+}
+
+// The meta lines grow when the row below them wraps anew; they are placed by hand.
+bool AnimeDetailHero::event(QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        layoutContent();
+    return QWidget::event(event);
 }
 
 void AnimeDetailHero::resizeEvent(QResizeEvent *)

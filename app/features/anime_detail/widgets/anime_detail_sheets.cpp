@@ -441,15 +441,15 @@ QCoro::Task<std::optional<bool>> showRemoveRatingConfirmModal(QWidget *context)
 {
     return showConfirm(context, detailText(context, "Remove rating", "حذف امتیاز"),
         detailText(context, "Are you sure you want to remove your rating for this anime?",
-            "آیا مطمئن هستید که میخواهید امتیاز خود را برای این انیمه حذف کنید؟"),
+            "آیا مطمئن هستید که می‌خواهید امتیاز خود را برای این انیمه حذف کنید؟"),
         detailText(context, "Remove rating", "حذف امتیاز"));
 }
 
 QCoro::Task<std::optional<bool>> showRemoveFavoriteConfirmModal(QWidget *context)
 {
-    return showConfirm(context, detailText(context, "Remove from favorites", "حذف از علاقهمندیها"),
+    return showConfirm(context, detailText(context, "Remove from favorites", "حذف از علاقه‌مندی‌ها"),
         detailText(context, "Are you sure you want to remove this anime from your favorites?",
-            "آیا مطمئن هستید که میخواهید این انیمه را از علاقهمندیها حذف کنید؟"),
+            "آیا مطمئن هستید که می‌خواهید این انیمه را از علاقه‌مندی‌ها حذف کنید؟"),
         detailText(context, "Remove", "حذف"));
 }
 
@@ -466,7 +466,7 @@ void showShareOptions(QWidget *context, const QString &link, std::shared_ptr<ISh
         QPointer<ZuvoBottomSheet> guard(sheet);
         QPointer<QWidget> page(context);
         auto *shareRow = new ShareRow(
-            QStringLiteral("assets/icons/share.svg"), detailText(context, "Share", "اشتراکگذاری"),
+            QStringLiteral("assets/icons/share.svg"), detailText(context, "Share", "اشتراک‌گذاری"),
             [guard, share, link] {
                 if (guard)
                     guard->dismiss();

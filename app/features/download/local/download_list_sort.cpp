@@ -151,7 +151,7 @@ QString downloadListSortLabel(DownloadListSortMode mode, bool persian)
         return persian ? QStringLiteral("فصل و قسمت (آخر ← ۱)")
                        : QStringLiteral("Season & episode (last → 1)");
     case DownloadListSortMode::latestAdded:
-        return persian ? QStringLiteral("تازهترین افزودهشده") : QStringLiteral("Latest added");
+        return persian ? QStringLiteral("تازه‌ترین افزوده‌شده") : QStringLiteral("Latest added");
     case DownloadListSortMode::status:
         return persian ? QStringLiteral("وضعیت") : QStringLiteral("Status");
     case DownloadListSortMode::byName:

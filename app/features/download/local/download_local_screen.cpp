@@ -261,7 +261,7 @@ void DownloadLocalScreen::render(bool force)
             pickText(fa,
                 "You haven’t downloaded any anime yet. Once you download an anime, it will appear "
                 "here.",
-                "فعلاً هیچ انیمهای دانلود نکردهاید. وقتی انیمهای را دانلود کنید، اینجا ظاهر خواهد "
+                "فعلاً هیچ انیمه‌ای دانلود نکرده‌اید. وقتی انیمه‌ای را دانلود کنید، اینجا ظاهر خواهد "
                 "شد."),
             this);
         body->setObjectName(QStringLiteral("downloadLocalEmpty"));

@@ -39,7 +39,7 @@ QSize DownloadSortMenuButton::sizeHint() const
 void DownloadSortMenuButton::refreshTooltip()
 {
     const bool persian = isPersian(this);
-    setToolTip(persian ? QStringLiteral("مرتبسازی دانلودها") : QStringLiteral("Sort downloads"));
+    setToolTip(persian ? QStringLiteral("مرتب‌سازی دانلودها") : QStringLiteral("Sort downloads"));
 }
 
 void DownloadSortMenuButton::changeEvent(QEvent *event)

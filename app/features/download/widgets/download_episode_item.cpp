@@ -474,7 +474,7 @@ void DownloadEpisodeItem::showCompletionHint()
         pickText(persian(),
             "Download completed. You can now watch this episode offline. Click anywhere on this "
             "item to open and play the anime.",
-            "دانلود کامل شده است. اکنون میتوانید این قسمت را بهصورت آفلاین تماشا کنید. برای باز "
+            "دانلود کامل شده است. اکنون می‌توانید این قسمت را به‌صورت آفلاین تماشا کنید. برای باز "
             "کردن و پخش انیمه، روی هر بخش از این آیتم کلیک کنید."));
 }
 

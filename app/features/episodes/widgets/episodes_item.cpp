@@ -240,10 +240,10 @@ QCoro::Task<std::optional<QString>> showPlaybackModeSheet(QWidget *context, bool
         };
         line("watchOffline", pickText(persian, "Watch Offline", "پخش آفلاین"),
             pickText(
-                persian, "Play video from downloaded file", "ویدیو از فایل دانلود شده پخش میشود"),
+                persian, "Play video from downloaded file", "ویدیو از فایل دانلود شده پخش می‌شود"),
             "assets/icons/play.svg", "offline");
         line("watchOnline", pickText(persian, "Watch Online", "پخش آنلاین"),
-            pickText(persian, "Stream video online", "ویدیو بهصورت آنلاین استریم میشود"),
+            pickText(persian, "Stream video online", "ویدیو به‌صورت آنلاین استریم می‌شود"),
             "assets/icons/wifi.svg", "online");
         auto *box = new QCheckBox(pickText(persian, "Don't ask again", "دیگر نپرس"));
         box->setObjectName(QStringLiteral("dontAskAgain"));

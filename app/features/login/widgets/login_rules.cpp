@@ -63,7 +63,7 @@ LoginMessage passwordTooShort()
 }
 LoginMessage passwordNumeric()
 {
-    return m("Password cannot be entirely numeric", "رمز عبور نمیتواند فقط عدد باشد");
+    return m("Password cannot be entirely numeric", "رمز عبور نمی‌تواند فقط عدد باشد");
 }
 LoginMessage passwordLikeIdentity()
 {

@@ -170,9 +170,9 @@ void OtpVerificationPanel::refresh()
     m_emailHint->setVisible(m_inputs.showEmailHint);
     m_emailHint->setText(fa
             ? QString::fromUtf8(
-                "اگر کد را ندیدید، پوشه هرزنامه (Spam) و سایر پوشهها را هم بررسی کنید، یا "
+                "اگر کد را ندیدید، پوشه هرزنامه (Spam) و سایر پوشه‌ها را هم بررسی کنید، یا "
                 "مطمئن "
-                "شوید آدرس ایمیل را درست وارد کردهاید.")
+                "شوید آدرس ایمیل را درست وارد کرده‌اید.")
             : QStringLiteral("If you don't see the code, check Spam/Junk and other folders, or "
                              "confirm the email address is correct."));
     setFieldLabel(

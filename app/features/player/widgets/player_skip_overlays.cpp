@@ -90,7 +90,7 @@ QString skipLabelForWindow(bool persian, const EpisodeSkipWindow &window)
     case EpisodeSegmentType::recap:
         return skipText(persian, "Skip Recap", "رد کردن خلاصه");
     case EpisodeSegmentType::preview:
-        return skipText(persian, "Skip Preview", "رد کردن پیشنمایش");
+        return skipText(persian, "Skip Preview", "رد کردن پیش‌نمایش");
     case EpisodeSegmentType::ad:
         return skipText(persian, "Skip Ad", "رد کردن تبلیغ");
     case EpisodeSegmentType::insertSong:
@@ -112,7 +112,7 @@ QString labelForPlayerSkipCta(bool persian, const PlayerSkipCta &cta)
     case PlayerSkipCtaKind::goToNextEpisode:
         return skipText(persian, "Go to Next Episode", "رفتن به قسمت بعد");
     case PlayerSkipCtaKind::showPreview:
-        return skipText(persian, "Show Preview", "نمایش پیشنمایش");
+        return skipText(persian, "Show Preview", "نمایش پیش‌نمایش");
     case PlayerSkipCtaKind::seekToEnd:
         break;
     }

@@ -179,7 +179,7 @@ void AvatarPickerSheetBody::render()
     const bool fa = persian();
     const ProfileState &s = m_bloc->state();
     m_title->setText(pickText(fa, "Change avatar", "تغییر آواتار"));
-    m_section->setText(pickText(fa, "Default avatars", "آواتارهای پیشفرض"));
+    m_section->setText(pickText(fa, "Default avatars", "آواتارهای پیش‌فرض"));
     ZuvoContainedButtonConfig gallery = m_gallery->config();
     gallery.text = pickText(fa, "Choose from gallery", "انتخاب از گالری");
     gallery.status = s.actionLoading ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;

@@ -151,7 +151,7 @@ void ChangePasswordSheetBody::render()
         replaceProfileBanner(m_errorHost, this, error);
     }
     ZuvoContainedButtonConfig button = m_submit->config();
-    button.text = pickText(fa, "Update password", "بهروزرسانی رمز عبور");
+    button.text = pickText(fa, "Update password", "به‌روزرسانی رمز عبور");
     button.status = m_busy ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     m_submit->setConfig(button);
 }
@@ -195,7 +195,7 @@ QCoro::Task<bool> showChangePasswordSheet(QWidget *context)
     // The notice goes to the page: the sheet is hidden by the time it would show.
     if (changed == true && page)
         ZuvoSnackBar(page,
-            pickText(page, "Password updated successfully.", "رمز عبور با موفقیت بهروزرسانی شد."));
+            pickText(page, "Password updated successfully.", "رمز عبور با موفقیت به‌روزرسانی شد."));
     co_return changed.value_or(false);
 }
 

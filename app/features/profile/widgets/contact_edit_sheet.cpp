@@ -14,6 +14,7 @@
 #include "features/login/widgets/login_widgets.h"
 #include "features/login/widgets/otp_verification_panel.h"
 #include "features/profile/widgets/profile_widgets.h"
+#include "style/control_styles.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -369,9 +370,9 @@ void ContactEditSheetBody::render()
     m_intro->setText(email
             ? pickText(fa,
                 "Enter your email address. We'll send a verification code to confirm it.",
-                "ایمیل خود را وارد کنید. کد تأیید برای تأیید آن ارسال میشود.")
+                "ایمیل خود را وارد کنید. کد تأیید برای تأیید آن ارسال می‌شود.")
             : pickText(fa, "Enter your phone number. We'll send a verification code to confirm it.",
-                "شماره تماس خود را وارد کنید. کد تأیید برای تأیید آن ارسال میشود."));
+                "شماره تماس خود را وارد کنید. کد تأیید برای تأیید آن ارسال می‌شود."));
     setFieldLabel(m_inputField,
         email ? pickText(fa, "Email", "ایمیل") : pickText(fa, "Phone number", "شماره تلفن"));
     const QString error = errorText();
@@ -432,10 +433,7 @@ void ContactEditSheetBody::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
-    // Slightly translucent, so the lightly blurred page shows through.
-    QColor sheetColor = c.colors().surface();
-    sheetColor.setAlphaF(0.9);
-    painter.fillPath(shape, sheetColor);
+    painter.fillPath(shape, c.colors().surface());
     if (auto *handle = findChild<QWidget *>(QStringLiteral("sheetHandle"))) {
         QPainterPath bar;
         bar.addRoundedRect(QRectF(handle->geometry()), 2, 2);
@@ -456,7 +454,8 @@ QCoro::Task<bool> showContactEditSheet(
     ZuvoSheetBuilder builder
         = [bloc, field, user](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
         QPointer<ZuvoBottomSheet> guard(sheet);
-        sheet->setBarrier(0.45, 0);
+        // The page behind the veil is blurred as lightly as the sheet's own backdrop.
+        sheet->setBarrier(0.45, ZuvoBottomSheetStyle::standard().contentSigma);
         // Sized by its step and banner; a change slides to the new height.
         sheet->fitContent(std::chrono::milliseconds(220));
         return new ContactEditSheetBody(bloc, field, user, [guard](bool verified) {

@@ -134,7 +134,7 @@ TicketAttachmentPicker::TicketAttachmentPicker(QStringList attachments,
     layout->addWidget(m_strip);
 
     m_hint = new ZuvoText(
-        ticketText(this, "You can attach up to 5 images.", "حداکثر ۵ تصویر میتوانید پیوست کنید."),
+        ticketText(this, "You can attach up to 5 images.", "حداکثر ۵ تصویر می‌توانید پیوست کنید."),
         [](const StyledCVontext &c) { return c.textStyle().caption(); },
         [](const StyledCVontext &c) { return c.colors().textSecondary(); }, this);
     m_hint->setTextFormat(Qt::PlainText);
@@ -155,7 +155,7 @@ void TicketAttachmentPicker::retranslate()
     config.text = ticketText(this, "Attach file", "پیوست فایل");
     m_attach->setConfig(config);
     m_hint->setText(
-        ticketText(this, "You can attach up to 5 images.", "حداکثر ۵ تصویر میتوانید پیوست کنید."));
+        ticketText(this, "You can attach up to 5 images.", "حداکثر ۵ تصویر می‌توانید پیوست کنید."));
 }
 
 void TicketAttachmentPicker::setAttachments(const QStringList &attachments)

@@ -133,7 +133,7 @@ CloseTicketSheet::CloseTicketSheet(
         ticketText(parent,
             "Are you sure you want to close this ticket? You can rate your support experience "
             "afterward.",
-            "آیا مطمئن هستید که میخواهید این تیکت را ببندید؟ بعداً میتوانید به تجربه پشتیبانی "
+            "آیا مطمئن هستید که می‌خواهید این تیکت را ببندید؟ بعداً می‌توانید به تجربه پشتیبانی "
             "امتیاز دهید."),
         parent)
     , m_bloc(std::move(bloc))

@@ -40,7 +40,7 @@ ModalTexts textsFor(const QWidget *widget)
     if (StyledCVontext(widget).getLocaleDirectionRTL())
         return { QStringLiteral("سرور دانلود را انتخاب کنید"),
             QStringLiteral("کیفیت دانلود را انتخاب کنید"),
-            QStringLiteral("هیچ کیفیتی برای دانلود پیدا نشد"), QStringLiteral("نیمبها") };
+            QStringLiteral("هیچ کیفیتی برای دانلود پیدا نشد"), QStringLiteral("نیم‌بها") };
     return { QStringLiteral("Select download server"), QStringLiteral("Select download quality"),
         QStringLiteral("No download quality available"), QStringLiteral("½ price") };
 }

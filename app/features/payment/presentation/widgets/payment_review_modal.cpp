@@ -273,7 +273,7 @@ void PaymentReviewModal::rebuildPrices()
     addRow(paymentText(this, "Original price", "قیمت اصلی"), money(amounts.originalPrice),
         colorOf(&AppColors::textPrimary));
     if (amounts.showPlanDefaultDiscount)
-        addRow(paymentText(this, "Default discount code", "تخفیف پیشفرض"),
+        addRow(paymentText(this, "Default discount code", "تخفیف پیش‌فرض"),
             QString::number(m_plan.discountPercentage) + QLatin1Char('%'),
             colorOf(&AppColors::textPrimary));
     if (amounts.showDiscountAmount)

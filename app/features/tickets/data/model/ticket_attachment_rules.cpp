@@ -72,7 +72,7 @@ ZuvoException TicketAttachmentRules::typeRefusal()
 {
     return ZuvoException::custom(
         QStringLiteral("Unsupported file type. Allowed: JPEG, PNG, WebP, GIF, PDF."),
-        QStringLiteral("نوع فایل پشتیبانی نمیشود. مجاز: JPEG، PNG، WebP، GIF، PDF."));
+        QStringLiteral("نوع فایل پشتیبانی نمی‌شود. مجاز: JPEG، PNG، WebP، GIF، PDF."));
 }
 
 ZuvoException TicketAttachmentRules::sizeRefusal()
@@ -84,7 +84,7 @@ ZuvoException TicketAttachmentRules::sizeRefusal()
 ZuvoException TicketAttachmentRules::imageLimitRefusal()
 {
     return ZuvoException::custom(QStringLiteral("You can attach up to 5 images."),
-        QStringLiteral("حداکثر ۵ تصویر میتوانید پیوست کنید."));
+        QStringLiteral("حداکثر ۵ تصویر می‌توانید پیوست کنید."));
 }
 
 TicketAttachmentRules::Check TicketAttachmentRules::checkBeforeSending(

@@ -81,7 +81,7 @@ ZuvoException PingRepositoryIMPL::unreachableError()
     return ZuvoException(
         QStringLiteral("All streaming servers are currently unreachable. Please try again later."),
         QStringLiteral(
-            "در حال حاضر هیچکدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
+            "در حال حاضر هیچ‌کدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
 }
 
 QCoro::Task<DataState<PingTable>> PingRepositoryIMPL::checkPing(QStringList mirrors, QString url)
