@@ -1,5 +1,6 @@
 #include "core/utils/async_primitives.h"
 #include "core/utils/off_thread.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -202,6 +203,27 @@ TEST(PermitPool, TheAcquireBeyondThePoolWaitsAndReleasesHandOverInArrivalOrder)
     held.clear();
     EXPECT_EQ(pool.available(), 80);
     EXPECT_EQ(pool.waiting(), 0);
+}
+
+// The pool may go with its owner while permits are held, handed over, or waited for.
+TEST(PermitPool, PermitsAndWaitersOutliveTheirPoolHarmlessly)
+{
+    auto pool = std::make_unique<PermitPool>(2);
+    std::vector<PermitPool::Permit> held;
+    QStringList order;
+    QCoro::waitFor(take(pool.get(), &held, &order, "kept"));
+    QCoro::waitFor(take(pool.get(), &held, &order, "released"));
+    QCoro::Task<void> handedOver = take(pool.get(), &held, &order, "handed over");
+    QCoro::Task<void> waiting = take(pool.get(), &held, &order, "waiting");
+    // Passes to the first waiter on the next turn of the loop, after the pool has gone.
+    held[1].release();
+    pool.reset();
+
+    ASSERT_TRUE(test::waitUntil([&] { return order.size() == 4; })) << "a waiter was left hanging";
+    EXPECT_EQ(order, (QStringList { "kept", "released", "handed over", "waiting" }));
+    for (const PermitPool::Permit &permit : held)
+        EXPECT_FALSE(permit.isHeld());
+    held.clear();
 }
 
 TEST(AsyncEvent, WaitersResumeOnceSetAndLateWaitersPassAtOnce)

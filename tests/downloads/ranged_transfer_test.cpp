@@ -506,4 +506,38 @@ TEST_F(RangedTransfers, SixteenPartsRunAtOnce)
     EXPECT_EQ(contents(task.savePath), fake::rangeFileBytes(0, size, 7));
 }
 
+QCoro::Task<void> rangedDrain(
+    std::shared_ptr<StreamedBody> body, qint64 *received, std::optional<TransportError> *ended)
+{
+    try {
+        for (QByteArray piece; !(piece = co_await readBodyPiece(body, nullptr)).isEmpty();)
+            *received += piece.size();
+    } catch (const TransportError &error) {
+        *ended = error;
+    }
+}
+
+// The client's pool takes its replies along: a body read from a client that went ends as
+// cancelled, and letting go of it afterwards touches nothing.
+TEST_F(RangedTransfers, AStreamedBodyWhoseClientGoesEndsAsCancelled)
+{
+    files->setFile("/gone.mp4", sized(200000));
+    files->planFaults("/gone.mp4", { { fake::RangeFault::stallAfter, 1000 } });
+    auto client = std::make_unique<HttpClient>(HttpClientOptions {});
+    std::shared_ptr<StreamedBody> body
+        = wait(client->get(url("/gone.mp4"),
+                   rangeRequestOptions(0, 199999, AcceptedStatus::only206, nullptr)))
+              .stream;
+    ASSERT_TRUE(body);
+    qint64 received = 0;
+    std::optional<TransportError> ended;
+    QCoro::Task<void> reading = rangedDrain(body, &received, &ended);
+    ASSERT_TRUE(test::waitUntil([&] { return received == 1000; }));
+
+    client.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return ended.has_value(); })) << "the reader hangs";
+    EXPECT_EQ(ended->kind, TransportErrorKind::cancel);
+    body.reset();
+}
+
 } // namespace

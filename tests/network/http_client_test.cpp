@@ -1,12 +1,16 @@
 #include "network_fixture.h"
 
 #include "core/network/transport_error.h"
+#include "core/utils/async_primitives.h"
 #include "support/fake_service/fake_routes.h"
+#include "support/wait.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -238,4 +242,127 @@ TEST_F(HttpClientTest, ARedirectIsFollowed)
     ASSERT_TRUE(outcome.response) << outcome.error->what();
     EXPECT_EQ(outcome.response->statusCode, 200);
     EXPECT_EQ(outcome.response->data.toMap().value("path").toString(), "/api/v1/diag/echo");
+}
+
+namespace {
+
+enum class HttpClientHold { requestStage, answer, decoding, responseStage };
+
+// Holds the request in one interceptor stage until the test lets it go.
+class HttpClientHoldingInterceptor : public HttpInterceptor
+{
+public:
+    explicit HttpClientHoldingInterceptor(HttpClientHold hold)
+        : m_hold(hold)
+    { }
+
+    bool reached = false;
+    AsyncEvent letGo;
+    int failuresSeen = 0;
+
+    QCoro::Task<RequestOutcome> onRequest(RequestOptions request) override
+    {
+        if (m_hold == HttpClientHold::requestStage) {
+            reached = true;
+            co_await letGo.wait();
+        }
+        co_return RequestOutcome { std::move(request), std::nullopt };
+    }
+
+    QCoro::Task<HttpResponse> onResponse(HttpResponse response) override
+    {
+        if (m_hold == HttpClientHold::responseStage) {
+            reached = true;
+            co_await letGo.wait();
+        }
+        co_return response;
+    }
+
+    // An interceptor here may retry through the client: a client that went must not ask it.
+    QCoro::Task<std::optional<HttpResponse>> onError(TransportError) override
+    {
+        ++failuresSeen;
+        co_return std::nullopt;
+    }
+
+private:
+    HttpClientHold m_hold;
+};
+
+// Keeps every thread of the global pool busy until released, so work sent there waits.
+class HttpClientBusyPool
+{
+public:
+    HttpClientBusyPool()
+        : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([this] { m_gate.acquire(); });
+    }
+    ~HttpClientBusyPool() { release(); }
+    void release()
+    {
+        m_gate.release(std::exchange(m_threads, 0));
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int m_threads;
+    QSemaphore m_gate;
+};
+
+QCoro::Task<void> httpClientRecord(QCoro::Task<HttpResponse> task, std::optional<Outcome> *outcome)
+{
+    outcome->emplace(co_await capture(std::move(task)));
+}
+
+} // namespace
+
+// A client that goes while a request waits ends that request as cancelled, whatever it waits on.
+TEST_F(HttpClientTest, AClientDestroyedMidRequestEndsItAsCancelled)
+{
+    const struct
+    {
+        const char *name;
+        HttpClientHold hold;
+        const char *path;
+    } cases[] = {
+        { "request interceptor", HttpClientHold::requestStage, "diag/echo" },
+        { "answer", HttpClientHold::answer, "diag/stall" },
+        { "decoding a large answer", HttpClientHold::decoding, "diag/large" },
+        { "response interceptor", HttpClientHold::responseStage, "diag/echo" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = std::make_unique<HttpClient>(clientOptions());
+        auto holding = std::make_shared<HttpClientHoldingInterceptor>(c.hold);
+        client->addInterceptor(holding);
+        std::optional<HttpClientBusyPool> busyPool;
+        if (c.hold == HttpClientHold::decoding)
+            busyPool.emplace();
+        std::optional<Outcome> outcome;
+        QCoro::Task<void> running = httpClientRecord(client->get(c.path), &outcome);
+        ASSERT_TRUE(test::waitUntil([&] {
+            switch (c.hold) {
+            case HttpClientHold::answer:
+                return HttpClient::anyRequestRunning();
+            case HttpClientHold::decoding: {
+                // Read whole: its decoding waits for the pool.
+                const auto *reply = client->findChild<QNetworkReply *>();
+                return reply && reply->isFinished() && reply->bytesAvailable() == 0;
+            }
+            default:
+                return holding->reached;
+            }
+        }));
+        client.reset();
+        holding->letGo.set();
+        if (busyPool)
+            busyPool->release();
+        ASSERT_TRUE(test::waitUntil([&] { return outcome.has_value(); })) << "the caller hangs";
+        ASSERT_TRUE(outcome->error);
+        EXPECT_EQ(outcome->error->kind, TransportErrorKind::cancel);
+        EXPECT_EQ(outcome->error->message, "The client was destroyed");
+        EXPECT_EQ(holding->failuresSeen, 0);
+    }
 }

@@ -56,6 +56,11 @@ QCoro::Task<bool> QFileDownloadStore::preallocate(QString path, qint64 size)
 {
     // A file made anew must not be reached through a handle of the one it replaced.
     m_byPath.remove(path);
+    if (const std::shared_ptr<AsyncEvent> gate = preallocateGate; gate && !gate->isSet()) {
+        preallocating = true;
+        co_await gate->wait();
+        preallocating = false;
+    }
     if (!preallocates)
         co_return false;
     QFile file(path);

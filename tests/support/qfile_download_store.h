@@ -37,6 +37,9 @@ public:
     qint64 killAfterBytes = 0;
     // A stalled disk: while given and not yet set, every write call waits for it.
     std::shared_ptr<AsyncEvent> writeGate;
+    // The same for preallocation; set while a preallocation waits for its gate.
+    std::shared_ptr<AsyncEvent> preallocateGate;
+    bool preallocating = false;
 
 private:
     QFile &openFile(const QString &path);

@@ -239,6 +239,31 @@ QList<HttpClient *> &liveHttpClients()
 
 } // namespace
 
+// Frees a reply once the request is done with it, unless it went first with its client's pool.
+class HttpReplyHold
+{
+public:
+    explicit HttpReplyHold(QIODevice *reply)
+        : m_reply(reply)
+    { }
+    HttpReplyHold(const HttpReplyHold &) = delete;
+    HttpReplyHold &operator=(const HttpReplyHold &) = delete;
+    ~HttpReplyHold()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+    QIODevice *release()
+    {
+        QIODevice *reply = m_reply;
+        m_reply.clear();
+        return reply;
+    }
+
+private:
+    QPointer<QIODevice> m_reply;
+};
+
 HttpClient::HttpClient(HttpClientOptions options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
@@ -411,8 +436,12 @@ QCoro::Task<HttpResponse> HttpClient::fetch(RequestOptions request)
     } catch (const TransportError &error) {
         failure = error;
     }
-    if (failure)
+    if (failure) {
+        // The chain runs on a live client only.
+        if (!self)
+            throw *failure;
         co_return co_await runErrorChain(std::move(*failure), chain);
+    }
     co_return std::move(*response);
 }
 
@@ -544,8 +573,9 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
     auto *watch = new ReplyWatch(wire, reply, *request.connectTimeout, *request.sendTimeout,
                                  *request.receiveTimeout, request.cancelToken.get(), streamed);
     QPointer<QIODevice> guard(reply);
+    // The watch goes with the reply, and the reply with this client's pool: that ends the wait too.
     if (!watch->isSettled())
-        co_await qCoro(watch, &ReplyWatch::settled);
+        co_await nextSignal(watch, &ReplyWatch::settled);
     if (!self || !guard) {
         if (guard) {
             wire.abort(reply);
@@ -555,8 +585,7 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
                              QStringLiteral("The client was destroyed"));
     }
 
-    std::unique_ptr<QIODevice, void (*)(QIODevice *)> owner(
-            reply, [](QIODevice *r) { r->deleteLater(); });
+    HttpReplyHold owner(reply);
 
     if (const auto reason = watch->abortReason()) {
         milliseconds limit { 0 };

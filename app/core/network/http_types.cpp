@@ -49,31 +49,37 @@ void CancelToken::cancelWithReason(QString reason)
 
 StreamedBody::~StreamedBody()
 {
-    m_reply->deleteLater();
+    if (m_reply)
+        m_reply->deleteLater();
 }
 
 bool StreamedBody::isFinished() const
 {
-    return networkModule().isFinished(m_reply);
+    return !m_reply || networkModule().isFinished(m_reply);
 }
 
 WireError StreamedBody::error() const
 {
+    if (!m_reply)
+        return WireError { TransportErrorKind::cancel };
     return networkModule().error(m_reply);
 }
 
 QUrl StreamedBody::url() const
 {
-    return networkModule().url(m_reply);
+    return m_reply ? networkModule().url(m_reply) : QUrl();
 }
 
 void StreamedBody::abort()
 {
-    networkModule().abort(m_reply);
+    if (m_reply)
+        networkModule().abort(m_reply);
 }
 
 void StreamedBody::whenFinished(QObject *context, std::function<void()> callback)
 {
+    if (!m_reply)
+        return;
     networkModule().watch(m_reply, context, [callback](WireEvent event, qint64) {
         if (event == WireEvent::finished)
             callback();

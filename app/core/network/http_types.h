@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -118,7 +119,8 @@ struct RequestOptions
 };
 
 // A streamed answer's body as it arrives: the reply's bytes, its end and its failure. The reply
-// is deleted later when the last owner lets go.
+// is deleted later when the last owner lets go, or goes before with its client's pool: the body
+// then has no device and reads as ended, cancelled.
 class StreamedBody
 {
 public:
@@ -127,18 +129,19 @@ public:
     StreamedBody(const StreamedBody &) = delete;
     StreamedBody &operator=(const StreamedBody &) = delete;
 
-    // The bytes, and readyRead as they come.
-    QIODevice *device() const { return m_reply; }
+    // The bytes, and readyRead as they come; null once the reply went with its client.
+    QIODevice *device() const { return m_reply.data(); }
     bool isFinished() const;
     WireError error() const;
     QUrl url() const;
     // Ends the transfer: the body finishes with the cancelled error.
     void abort();
-    // Calls back once the body has ended, however it ended, while context lives.
+    // Calls back once the body has ended, however it ended, while context lives; never for a
+    // reply that went with its client.
     void whenFinished(QObject *context, std::function<void()> callback);
 
 private:
-    QIODevice *m_reply;
+    QPointer<QIODevice> m_reply;
 };
 
 struct HttpResponse

@@ -4,27 +4,36 @@
 
 namespace zuvo {
 
-QCoro::Task<PermitPool::Permit> PermitPool::acquire()
+PermitPool::~PermitPool()
 {
-    if (m_available > 0) {
-        --m_available;
-        co_return Permit(this);
-    }
-    auto waiter = std::make_shared<detail::AsyncSignal>();
-    m_waiters.push_back(waiter);
-    co_await qCoro(waiter.get(), &detail::AsyncSignal::fired);
-    // release() handed its permit over without returning it to the pool.
-    co_return Permit(this);
+    // Waiters resume with a permit that is not held rather than never.
+    for (const std::shared_ptr<detail::AsyncSignal> &waiter : std::exchange(m_core->waiters, {}))
+        QTimer::singleShot(0, waiter.get(), [waiter] { emit waiter->fired(); });
 }
 
-void PermitPool::release()
+QCoro::Task<PermitPool::Permit> PermitPool::acquire()
 {
-    if (m_waiters.empty()) {
-        ++m_available;
+    if (m_core->available > 0) {
+        --m_core->available;
+        co_return Permit(m_core);
+    }
+    // The frame keeps no pool alive: one that goes leaves this waiter a permit of nothing.
+    const std::weak_ptr<Core> core = m_core;
+    auto waiter = std::make_shared<detail::AsyncSignal>();
+    m_core->waiters.push_back(waiter);
+    co_await qCoro(waiter.get(), &detail::AsyncSignal::fired);
+    // release() handed its permit over without returning it to the pool.
+    co_return Permit(core);
+}
+
+void PermitPool::release(Core &core)
+{
+    if (core.waiters.empty()) {
+        ++core.available;
         return;
     }
-    std::shared_ptr<detail::AsyncSignal> next = m_waiters.front();
-    m_waiters.pop_front();
+    std::shared_ptr<detail::AsyncSignal> next = core.waiters.front();
+    core.waiters.pop_front();
     QTimer::singleShot(0, next.get(), [next] { emit next->fired(); });
 }
 

@@ -30,56 +30,64 @@ signals:
 
 // FIFO pool of permits for coroutines on one event loop. A released permit passes straight to
 // the first waiter (the count of free permits does not rise), on the next turn of the loop, never
-// inside release(), so the releasing code finishes first.
+// inside release(), so the releasing code finishes first. The pool may go first: its permits then
+// release nothing, and its waiters resume with a permit that is not held.
 class PermitPool
 {
+    struct Core
+    {
+        int available;
+        std::deque<std::shared_ptr<detail::AsyncSignal>> waiters;
+    };
+
 public:
     class Permit
     {
     public:
         Permit() = default;
-        explicit Permit(PermitPool *pool)
-            : m_pool(pool)
-        { }
         Permit(Permit &&other) noexcept
-            : m_pool(std::exchange(other.m_pool, nullptr))
+            : m_core(std::exchange(other.m_core, {}))
         { }
         Permit &operator=(Permit &&other) noexcept
         {
             if (this != &other) {
                 release();
-                m_pool = std::exchange(other.m_pool, nullptr);
+                m_core = std::exchange(other.m_core, {});
             }
             return *this;
         }
         Permit(const Permit &) = delete;
         Permit &operator=(const Permit &) = delete;
         ~Permit() { release(); }
-        bool isHeld() const { return m_pool != nullptr; }
+        bool isHeld() const { return !m_core.expired(); }
         void release()
         {
-            if (auto *pool = std::exchange(m_pool, nullptr))
-                pool->release();
+            if (const std::shared_ptr<Core> core = std::exchange(m_core, {}).lock())
+                PermitPool::release(*core);
         }
 
     private:
-        PermitPool *m_pool = nullptr;
+        friend class PermitPool;
+        explicit Permit(std::weak_ptr<Core> core)
+            : m_core(std::move(core))
+        { }
+        std::weak_ptr<Core> m_core;
     };
 
     explicit PermitPool(int permits)
-        : m_available(permits)
+        : m_core(std::make_shared<Core>(Core { permits, {} }))
     { }
+    ~PermitPool();
     PermitPool(const PermitPool &) = delete;
     PermitPool &operator=(const PermitPool &) = delete;
 
     QCoro::Task<Permit> acquire();
-    int available() const { return m_available; }
-    int waiting() const { return int(m_waiters.size()); }
+    int available() const { return m_core->available; }
+    int waiting() const { return int(m_core->waiters.size()); }
 
 private:
-    void release();
-    int m_available;
-    std::deque<std::shared_ptr<detail::AsyncSignal>> m_waiters;
+    static void release(Core &core);
+    std::shared_ptr<Core> m_core;
 };
 
 // FIFO mutex: a pool of one permit.

@@ -21,6 +21,8 @@ public:
     explicit BodyWake(StreamedBody &body)
     {
         connect(body.device(), &QIODevice::readyRead, this, &BodyWake::woke);
+        // A reply that goes with its client's pool never finishes.
+        connect(body.device(), &QObject::destroyed, this, &BodyWake::woke);
         body.whenFinished(this, [this] { emit woke(); });
     }
 
@@ -63,6 +65,9 @@ QCoro::Task<bool> streamedBodyReady(std::shared_ptr<StreamedBody> reply,
 {
     bool idle = false;
     for (;;) {
+        if (!reply->device())
+            throw TransportError(TransportErrorKind::cancel, RequestOptions(), std::nullopt,
+                QString::fromLatin1("The client was destroyed"));
         if (reply->device()->bytesAvailable() > 0)
             co_return true;
         if (reply->isFinished()) {
@@ -87,8 +92,8 @@ QCoro::Task<bool> streamedBodyReady(std::shared_ptr<StreamedBody> reply,
             limit.start(std::chrono::milliseconds(idleLimitMs));
         }
         co_await qCoro(&wake, &BodyWake::woke);
-        if (idleLimitMs > 0 && !limit.isActive() && reply->device()->bytesAvailable() == 0
-            && !reply->isFinished()) {
+        if (idleLimitMs > 0 && !limit.isActive() && reply->device()
+            && reply->device()->bytesAvailable() == 0 && !reply->isFinished()) {
             idle = true;
             reply->abort();
         }
