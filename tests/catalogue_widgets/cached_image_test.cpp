@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tuple>
 
 using namespace zuvo;
@@ -40,6 +41,12 @@ QCoro::Task<void> fetchAndCount(ImageFileCache *cache, QString key, int *finishe
 void detachCount(ImageFileCache &cache, const QString &key, int *finished)
 {
     (void)fetchAndCount(&cache, key, finished);
+}
+
+unsigned cacheFolderMode(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 class CachedImageTest : public ::testing::Test
@@ -484,6 +491,93 @@ TEST_F(ImageFileCacheTest, ARemovalDuringTheWriteLeavesNeitherEntryNorFile)
     EXPECT_FALSE(cache.contains(key));
     test::wait(cache.flush());
     EXPECT_TRUE(cachedFiles().isEmpty());
+}
+
+TEST_F(ImageFileCacheTest, AFilesFolderThatIsNotTheUsersOwnIsNeitherWrittenNorEmptied)
+{
+    struct Case
+    {
+        const char *name;
+        // A link planted at the folder's name; else a folder of that name owned by someone else
+        // (the cache is told to expect another owner than the one it finds).
+        bool link;
+    };
+    for (const Case &c : { Case { "planted link", true }, Case { "another user's folder", false } }) {
+        SCOPED_TRACE(c.name);
+        env().resetImages();
+        ImageCacheConfig config = ImageFileCache::shared().config();
+        ImageFileCache::resetShared();
+        const QString target = c.link ? env().dir->filePath("elsewhere") : config.filesDirectory;
+        ASSERT_TRUE(QDir().mkpath(target));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(config.filesDirectory).absolutePath()));
+        if (c.link)
+            ASSERT_TRUE(QFile::link(target, config.filesDirectory));
+        else
+            config.folderOwner = currentUserId() + 1;
+        // A file of theirs, and an index from an earlier run naming it as an entry long expired.
+        QFile theirs(target + "/old.png");
+        ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+        theirs.write("theirs");
+        theirs.close();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(config.indexPath).absolutePath()));
+        QFile index(config.indexPath);
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write(R"({"version":1,"entries":[{"key":"/images/old.png","file":"old.png",)"
+                    R"("url":"https://m1.zuvo.example/images/old.png","touched":0}]})");
+        index.close();
+        ImageFileCache::resetShared(config);
+        ImageFileCache &cache = ImageFileCache::shared();
+
+        // Pictures still show, from their downloaded bytes.
+        auto w = show(QStringLiteral("https://m1.zuvo.example/images/shown.png"));
+        ASSERT_TRUE(waitUntil([&] { return settled(*w); }));
+        EXPECT_EQ(w->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+        for (int i = 0; i < 3; ++i) {
+            const QString key = QStringLiteral("/images/more%1.png").arg(i);
+            EXPECT_EQ(test::wait(cache.getPicture(QUrl("https://m4.zuvo.example" + key), key)).bytes,
+                env().images->png);
+        }
+        EXPECT_THROW(test::wait(cache.getSingleFile(
+                         QUrl("https://m4.zuvo.example/images/more0.png"), "/images/more0.png")),
+            ImageCacheError);
+        test::wait(cache.flush());
+        EXPECT_EQ(cache.entryCount(), 0);
+        EXPECT_EQ(QDir(target)
+                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                      .join(QLatin1Char(' ')),
+            QStringLiteral("old.png"));
+        EXPECT_EQ(cacheFolderMode(target), 0755u);
+        EXPECT_EQ(QFileInfo(config.filesDirectory).isSymLink(), c.link);
+    }
+}
+
+TEST_F(ImageFileCacheTest, TwoCachesShareOneFilesFolder)
+{
+    // Two instances of the program at once: neither has made the folder yet.
+    ImageCacheConfig config = ImageFileCache::shared().config();
+    ImageFileCache first(config);
+    ImageFileCache second(config);
+    const QString a = QStringLiteral("/images/first.png");
+    const QString b = QStringLiteral("/images/second.png");
+    QCoro::Task<QString> fromFirst = first.getSingleFile(QUrl("https://m1.zuvo.example" + a), a);
+    QCoro::Task<QString> fromSecond
+        = second.getSingleFile(QUrl("https://m2.zuvo.example" + b), b);
+    const QString pathA = test::wait(std::move(fromFirst));
+    const QString pathB = test::wait(std::move(fromSecond));
+    EXPECT_NE(pathA, pathB);
+    for (const QString &path : { pathA, pathB }) {
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(config.filesDirectory).absoluteFilePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), env().images->png);
+    }
+    EXPECT_EQ(cacheFolderMode(config.filesDirectory), 0700u);
+    // One's removal leaves the other's file.
+    test::wait(first.removeEntry(a));
+    test::wait(first.flush());
+    EXPECT_FALSE(QFile::exists(pathA));
+    EXPECT_TRUE(QFile::exists(pathB));
 }
 
 TEST_F(CachedImageTest, APictureShowsWhenItsFileCannotBeWrittenAndLeavesNoEntry)

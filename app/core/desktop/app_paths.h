@@ -17,4 +17,17 @@ bool makePrivateFolder(const QString &path);
 // False when the file's mode could not be set.
 bool makeOwnerOnly(const QString &filePath);
 
+// The user the process runs as (its effective uid; 0 on Windows).
+uint currentUserId();
+
+// What a folder in a place every user can write to (the temporary folder) is to `owner`. A link
+// there may have been planted by another user and a folder of that name may be theirs: either is
+// refused, never followed or taken over. An own folder (a real folder owned by `owner`) is
+// tightened to 0700 when it is not already.
+enum class PrivateFolder { missing, own, refused };
+PrivateFolder checkPrivateFolder(const QString &path, uint owner);
+// As checkPrivateFolder, creating a missing folder 0700 first (its parents too); true when the
+// folder is then `owner`'s own. Two processes may claim one folder at once.
+bool claimPrivateFolder(const QString &path, uint owner);
+
 } // namespace zuvo

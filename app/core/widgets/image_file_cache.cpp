@@ -59,8 +59,14 @@ void closeSharedImageCache()
         QCoreApplication::sendPostedEvents();
 }
 
-QByteArray readWholeFile(const QString &path)
+// The index, unless its files folder is not the user's own: the entries would then name files
+// in a folder someone else controls, not to be read or deleted.
+QByteArray readImageIndex(const QString &path, const QString &filesDirectory, uint owner)
 {
+    if (checkPrivateFolder(filesDirectory, owner) == PrivateFolder::refused) {
+        qDebug().noquote() << "Image cache folder refused:" << filesDirectory;
+        return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -96,7 +102,10 @@ ImageCacheConfig ImageCacheConfig::defaults()
     const auto folders = platformService<IFolderPaths>();
     config.indexPath
         = folders->applicationSupport() + QString::fromLatin1("/zuvo_image_cache.json");
-    config.filesDirectory = folders->temporary() + QString::fromLatin1("/zuvo_image_cache");
+    // Every user shares the temporary folder: the name carries the user's id, so each has one of
+    // their own to claim.
+    config.filesDirectory = folders->temporary()
+        + QString::fromLatin1("/zuvo_image_cache-%1").arg(currentUserId());
     return config;
 }
 
@@ -107,7 +116,8 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
     , m_io(new QThreadPool(this))
 {
     m_io->setMaxThreadCount(1);
-    m_loadFuture = QtConcurrent::run(m_io, readWholeFile, m_config.indexPath);
+    m_loadFuture = QtConcurrent::run(
+        m_io, readImageIndex, m_config.indexPath, m_config.filesDirectory, m_config.folderOwner);
     m_loadFuture.then(this, [this](const QByteArray &bytes) { takeIndex(bytes); });
 }
 
@@ -414,10 +424,15 @@ QCoro::Task<QString> ImageFileCache::store(QUrl url, QString key, QByteArray bod
     const QString file = newFileName(url);
     const QString path = m_config.filesDirectory + QLatin1Char('/') + file;
     const QString directory = m_config.filesDirectory;
-    QFuture<bool> written = QtConcurrent::run(m_io, [directory, path, body] {
-        makePrivateFolder(directory);
+    const uint owner = m_config.folderOwner;
+    QFuture<bool> written = QtConcurrent::run(m_io, [directory, owner, path, body] {
+        if (!claimPrivateFolder(directory, owner)) {
+            qDebug().noquote() << "Image cache folder refused:" << directory;
+            return false;
+        }
+        // Only a new name: whatever already holds it, a link included, is left alone.
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return false;
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return out.write(body) == body.size();
@@ -478,7 +493,10 @@ void ImageFileCache::enforceLimits()
 
 void ImageFileCache::deleteFilesLater(QStringList paths)
 {
-    (void)QtConcurrent::run(m_io, [paths] {
+    (void)QtConcurrent::run(m_io, [directory = m_config.filesDirectory,
+                                      owner = m_config.folderOwner, paths] {
+        if (checkPrivateFolder(directory, owner) != PrivateFolder::own)
+            return;
         for (const QString &path : paths)
             QFile::remove(path);
     });

@@ -3,6 +3,7 @@
 // index (key, file, source address, last use) as a JSON file in the application-support folder.
 // Entries are keyed by the caller (the image control keys by path, so every mirror shares one
 // entry). Index and file I/O run off the UI thread; results come back on the UI loop.
+#include "core/desktop/app_paths.h"
 #include "core/utils/async_primitives.h"
 
 #include <QCoroTask>
@@ -32,9 +33,12 @@ struct ImageCacheConfig
     int maxConcurrentDownloads = 10;
     // Longest silence of one download before it is given up.
     std::chrono::milliseconds timeout { 20000 };
+    // The user the files folder must belong to: a folder of anyone else, or a link, is neither
+    // written into nor read from.
+    uint folderOwner = currentUserId();
 
     // Index "zuvo_image_cache.json" in the application-support folder, files in
-    // "zuvo_image_cache" of the temporary folder.
+    // "zuvo_image_cache-" and the user's id in the temporary folder.
     static ImageCacheConfig defaults();
 };
 
