@@ -86,6 +86,16 @@ TEST_F(UnsentProgress, AKilledRunsSecondsAreSentByTheNextStart)
                 clock->advance(1s);
             },
             {}, { body(24, 100) } },
+        { "a seek while a minute was on its way",
+            [&](auto &t) {
+                playTracker(t, *clock, 59);
+                t.position += 1s;
+                clock->advance(1s); // the minute goes out
+                t.position = 200s;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return t.pendingSeconds() == 0; }, 30000));
+                clock->advance(1s);
+            },
+            { body(60, 60) }, { body(1, 200) } },
         { "the outbox held seconds of the episode: the kept ones join them",
             [&](auto &t) {
                 HiveBoxes::watchProgressOutbox().put(BoxKey(t.episodeId), record(42, "ep1", 5, 3));

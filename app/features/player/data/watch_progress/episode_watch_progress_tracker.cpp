@@ -63,8 +63,9 @@ void EpisodeWatchProgressTracker::keepAfterSend()
         keepUnsent();
         return;
     }
+    // Measured from what the report carried: a seek while it was on its way is kept next tick.
     m_keptSeconds = 0;
-    m_keptPosition = positionSeconds();
+    m_keptPosition = m_sentPosition;
     m_sync->dropUnsent(m_unsentSlot);
 }
 
@@ -136,6 +137,7 @@ QCoro::Task<bool> EpisodeWatchProgressTracker::sendChunk(qint64 seconds)
     EpisodeProgressRequest request;
     request.watchDeltaSeconds = seconds;
     request.positionSeconds = positionSeconds();
+    m_sentPosition = request.positionSeconds;
     try {
         const bool sent = co_await sync->sendOrEnqueue(request, episodeId);
         co_return sent;

@@ -70,6 +70,7 @@ private:
     // What is on disk for this tracker (nothing counted at the start position when nothing is).
     qint64 m_keptSeconds = 0;
     qint64 m_keptPosition = 0;
+    qint64 m_sentPosition = 0;
 };
 
 } // namespace zuvo
