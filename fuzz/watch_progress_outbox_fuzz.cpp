@@ -4,7 +4,9 @@
 //
 // Input: with the first byte even the rest is the box file (with bit 1 set its frames get their
 // right checksums first); with it odd the rest is record texts separated by NUL bytes, stored
-// under the keys "e0", "e1", ... of a well-formed box, so the record reader sees them.
+// under the keys "e0", "e1", ... of a well-formed box, so the record reader sees them, or with
+// bit 2 set under the integer keys 0, 1, ... that playing trackers keep their unsent seconds in.
+// The outbox first takes those slots in, as the next start does, and none may stay.
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
 #include "features/player/data/watch_progress/watch_progress_outbox.h"
@@ -80,8 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (form & 1) {
             Box &box = openOutbox(f.store);
             const QList<QByteArray> texts = rest.split('\0');
-            for (qsizetype i = 0; i < texts.size(); ++i)
-                box.put(BoxKey(QStringLiteral("e%1").arg(i)), QString::fromUtf8(texts[i]));
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                const BoxKey key
+                    = form & 4 ? BoxKey(uint(i)) : BoxKey(QStringLiteral("e%1").arg(i));
+                box.put(key, QString::fromUtf8(texts[i]));
+            }
             f.store.closeBox(kBox);
         } else {
             QFile file(f.store.dataFilePath(kBox));
@@ -96,6 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     WatchProgressOutbox outbox(&f.store);
+    outbox.adoptUnsent();
+    for (const BoxKey &key : f.store.box(kBox).keys()) {
+        if (key.isInt())
+            fuzz::fault("a slot of unsent seconds stayed after the next start took them in");
+    }
     for (const PendingWatchProgress &record : outbox.values())
         mergeReport(outbox, record);
     fuzz::waitOrFail(outbox.clear());

@@ -8,12 +8,21 @@
 #include "core/session/auth_manager.h"
 #include "core_di/di_fixture.h"
 #include "core/model/user_response_model.h"
+#include "core/utils/clock.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/repository/episode_repository.h"
+#include "features/player/data/watch_progress/episode_watch_progress_tracker.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/progress_routes.h"
 
+#include <QJsonDocument>
 #include <QTest>
+
+// Reports read as JSON in failure messages.
+inline void PrintTo(const QJsonObject &object, std::ostream *out)
+{
+    *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
 
 namespace zuvo::test {
 
@@ -87,6 +96,32 @@ protected:
         UserModel user;
         user.id = id;
         HiveBoxes::userInformation().put(BoxKey(0u), QVariant::fromValue(user));
+    }
+
+    // Plays on for `seconds`, the position along, letting every report started on the way arrive.
+    static void playTracker(EpisodeWatchProgressTracker &tracker, ManualClock &clock, int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            tracker.position += std::chrono::seconds(1);
+            clock.advance(std::chrono::seconds(1));
+            // A full minute is on its way: let it arrive before counting on.
+            if (tracker.pendingSeconds() >= EpisodeWatchProgressTracker::kChunkSeconds) {
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return tracker.pendingSeconds()
+                            < EpisodeWatchProgressTracker::kChunkSeconds;
+                    },
+                    30000));
+            }
+        }
+    }
+
+    QList<QJsonObject> bodies() const
+    {
+        QList<QJsonObject> out;
+        for (const auto &report : progress->received)
+            out << report.body;
+        return out;
     }
 
     static QJsonObject body(qint64 delta, qint64 position)

@@ -24,30 +24,9 @@ protected:
         clock = std::make_shared<ManualClock>();
     }
 
-    // Plays on for `seconds`, letting every report started on the way arrive.
     void play(EpisodeWatchProgressTracker &tracker, int seconds)
     {
-        for (int i = 0; i < seconds; ++i) {
-            tracker.position += 1s;
-            clock->advance(1s);
-            // A full minute is on its way: let it arrive before counting on.
-            if (tracker.pendingSeconds() >= EpisodeWatchProgressTracker::kChunkSeconds) {
-                EXPECT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        return tracker.pendingSeconds()
-                            < EpisodeWatchProgressTracker::kChunkSeconds;
-                    },
-                    30000));
-            }
-        }
-    }
-
-    QList<QJsonObject> bodies() const
-    {
-        QList<QJsonObject> out;
-        for (const auto &report : progress->received)
-            out << report.body;
-        return out;
+        playTracker(tracker, *clock, seconds);
     }
 
     std::shared_ptr<WatchProgressSync> sync;

@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <cstdlib>
+
 namespace zuvo {
 
 EpisodeWatchProgressTracker::EpisodeWatchProgressTracker(QString episodeId,
@@ -14,6 +16,7 @@ EpisodeWatchProgressTracker::EpisodeWatchProgressTracker(QString episodeId,
     : QObject(parent)
     , episodeId(std::move(episodeId))
     , m_sync(std::move(sync))
+    , m_unsentSlot(m_sync->claimUnsentSlot())
 {
     m_tickTimer = clock->createTimer(true, [this] { onTick(); });
     m_tickTimer->start(std::chrono::seconds(1));
@@ -29,11 +32,41 @@ void EpisodeWatchProgressTracker::updatePlaybackState(bool buffering, bool playi
 
 void EpisodeWatchProgressTracker::onTick()
 {
-    if (m_closed || !m_playing || m_buffering)
+    if (m_closed)
         return;
-    ++m_pendingSeconds;
-    if (m_pendingSeconds >= kChunkSeconds)
-        detach(ensureDrain(), "watch-progress drain");
+    if (m_playing && !m_buffering) {
+        ++m_pendingSeconds;
+        if (m_pendingSeconds >= kChunkSeconds)
+            detach(ensureDrain(), "watch-progress drain");
+    }
+    // The position counts too: a seek while paused is what a final report would carry.
+    if (std::abs(m_pendingSeconds - m_keptSeconds) >= kKeepStepSeconds
+        || std::abs(positionSeconds() - m_keptPosition) >= kKeepStepSeconds)
+        keepUnsent();
+}
+
+qint64 EpisodeWatchProgressTracker::positionSeconds() const
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(position).count();
+}
+
+void EpisodeWatchProgressTracker::keepUnsent()
+{
+    m_keptSeconds = m_pendingSeconds;
+    m_keptPosition = positionSeconds();
+    m_sync->keepUnsent(m_unsentSlot, episodeId, m_keptSeconds, m_keptPosition);
+}
+
+void EpisodeWatchProgressTracker::keepAfterSend()
+{
+    if (m_pendingSeconds > 0) {
+        keepUnsent();
+        return;
+    }
+    // Measured from what the report carried: a seek while it was on its way is kept next tick.
+    m_keptSeconds = 0;
+    m_keptPosition = m_sentPosition;
+    m_sync->dropUnsent(m_unsentSlot);
 }
 
 QCoro::Task<void> EpisodeWatchProgressTracker::ensureDrain()
@@ -79,12 +112,15 @@ QCoro::Task<bool> EpisodeWatchProgressTracker::runDrain()
             }
             m_pendingSeconds = std::max<qint64>(m_pendingSeconds - chunk, 0);
             sentAny = true;
+            keepAfterSend();
         }
         if (m_flushRequested && !sentAny) {
             // Where the viewer stopped, with nothing newly watched.
-            co_await sendChunk(0);
+            const bool sent = co_await sendChunk(0);
             if (!self)
                 co_return false;
+            if (sent)
+                keepAfterSend();
         }
     } catch (...) {
         if (self)
@@ -100,7 +136,8 @@ QCoro::Task<bool> EpisodeWatchProgressTracker::sendChunk(qint64 seconds)
     std::shared_ptr<WatchProgressSync> sync = m_sync;
     EpisodeProgressRequest request;
     request.watchDeltaSeconds = seconds;
-    request.positionSeconds = std::chrono::duration_cast<std::chrono::seconds>(position).count();
+    request.positionSeconds = positionSeconds();
+    m_sentPosition = request.positionSeconds;
     try {
         const bool sent = co_await sync->sendOrEnqueue(request, episodeId);
         co_return sent;
@@ -113,6 +150,9 @@ QCoro::Task<bool> EpisodeWatchProgressTracker::sendChunk(qint64 seconds)
 QCoro::Task<void> EpisodeWatchProgressTracker::flush()
 {
     QPointer<EpisodeWatchProgressTracker> self(this);
+    // Exactly what the report will carry: the run may end before it is delivered.
+    if (!m_disposed && (m_pendingSeconds != m_keptSeconds || positionSeconds() != m_keptPosition))
+        keepUnsent();
     m_flushRequested = true;
     co_await ensureDrain();
     if (!self)
@@ -138,6 +178,8 @@ void EpisodeWatchProgressTracker::dispose()
 {
     m_closed = true;
     m_tickTimer->stop();
+    if (!m_disposed)
+        m_sync->dropUnsent(m_unsentSlot);
     m_disposed = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Counts the seconds of one episode actually watched and hands them to the sender in chunks of
-// at most a minute.
+// at most a minute. What it has not handed over yet is kept on disk as it grows, so that a killed
+// run loses at most kKeepStepSeconds of it: the next start sends it.
 #include "core/utils/async_primitives.h"
 #include "core/utils/clock.h"
 
@@ -20,10 +21,13 @@ class EpisodeWatchProgressTracker : public QObject
     Q_OBJECT
 public:
     static constexpr qint64 kChunkSeconds = 60;
+    // The unsent seconds or the position must move this far before they are kept again.
+    static constexpr qint64 kKeepStepSeconds = 10;
 
     // Starts counting at once: a tick every second while playing and not buffering.
     EpisodeWatchProgressTracker(QString episodeId, std::shared_ptr<WatchProgressSync> sync,
         std::shared_ptr<IClock> clock, QObject *parent = nullptr);
+    // Leaves the kept seconds on disk unless the tracker was disposed: they were never sent.
     ~EpisodeWatchProgressTracker() override;
 
     const QString episodeId;
@@ -35,6 +39,7 @@ public:
     QCoro::Task<void> flush();
     // No more counting; the final flush still sends.
     QCoro::Task<void> close();
+    // Ends it at once; what it kept on disk goes too.
     void dispose();
 
     qint64 pendingSeconds() const { return m_pendingSeconds; }
@@ -46,6 +51,10 @@ private:
     QCoro::Task<void> ensureDrain();
     QCoro::Task<bool> runDrain();
     QCoro::Task<bool> sendChunk(qint64 seconds);
+    qint64 positionSeconds() const;
+    void keepUnsent();
+    // After a report went out: the rest is kept, or nothing when it carried everything.
+    void keepAfterSend();
 
     std::shared_ptr<WatchProgressSync> m_sync;
     std::unique_ptr<ITimer> m_tickTimer;
@@ -57,6 +66,11 @@ private:
     bool m_flushRequested = false;
     std::optional<SharedTask<bool>> m_drain;
     quint64 m_drainGeneration = 0;
+    const quint32 m_unsentSlot;
+    // What is on disk for this tracker (nothing counted at the start position when nothing is).
+    qint64 m_keptSeconds = 0;
+    qint64 m_keptPosition = 0;
+    qint64 m_sentPosition = 0;
 };
 
 } // namespace zuvo

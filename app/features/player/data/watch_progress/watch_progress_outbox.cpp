@@ -8,10 +8,13 @@
 #include <QtNumeric>
 
 #include <limits>
+#include <map>
 
 namespace zuvo {
 
 namespace {
+
+constexpr qsizetype kOutboxTextKeyMaxBytes = 255;
 
 // A number beyond the 64-bit range (a damaged file) reads as the nearest end of it: converting
 // it unchecked would be undefined or turn a huge count negative.
@@ -155,6 +158,68 @@ QCoro::Task<void> WatchProgressOutbox::deleteRecord(QString episodeId)
         qDebug().noquote() << "Delete watch-progress outbox failed:" << error.what();
     }
     co_return;
+}
+
+void WatchProgressOutbox::keepUnsent(quint32 slot, const PendingWatchProgress &record)
+{
+    try {
+        HiveBoxes::watchProgressOutbox(m_store).put(BoxKey(slot), record.toJson());
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Keep unsent watch progress failed:" << error.what();
+    }
+}
+
+void WatchProgressOutbox::dropUnsent(quint32 slot)
+{
+    try {
+        HiveBoxes::watchProgressOutbox(m_store).deleteKey(BoxKey(slot));
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Drop unsent watch progress failed:" << error.what();
+    }
+}
+
+void WatchProgressOutbox::adoptUnsent()
+{
+    try {
+        Box &box = HiveBoxes::watchProgressOutbox(m_store);
+        QList<BoxKey> unsentKeys;
+        // Merged here first: two slots of one episode add up, the later one's position wins.
+        std::map<QString, PendingWatchProgress> merged;
+        for (const BoxKey &key : box.keys()) {
+            if (key.isText())
+                continue;
+            unsentKeys.append(key);
+            std::optional<PendingWatchProgress> unsent;
+            try {
+                const QVariant value = box.get(key);
+                if (value.metaType() == QMetaType::fromType<QString>())
+                    unsent = PendingWatchProgress::fromJson(value.toString());
+            } catch (const std::exception &error) {
+                qDebug().noquote() << "Read unsent watch progress failed:" << error.what();
+            }
+            // A damaged slot whose episode cannot be a text key must not hold the others back.
+            if (!unsent || unsent->episodeId.isEmpty()
+                || unsent->episodeId.toUtf8().size() > kOutboxTextKeyMaxBytes)
+                continue;
+            auto it = merged.find(unsent->episodeId);
+            const std::optional<PendingWatchProgress> existing = it != merged.end()
+                ? std::optional<PendingWatchProgress>(it->second)
+                : get(unsent->episodeId);
+            merged[unsent->episodeId] = PendingWatchProgress::merge(unsent->episodeId, existing,
+                unsent->positionSeconds, unsent->userId, unsent->watchDeltaSeconds);
+        }
+        if (unsentKeys.isEmpty())
+            return;
+        QList<std::pair<BoxKey, QVariant>> records;
+        for (const auto &[episodeId, record] : merged)
+            records.append({ BoxKey(episodeId), record.toJson() });
+        // Records first: a run killed in between sends these seconds twice rather than never.
+        // A failed write keeps the slots for the next start.
+        box.putAll(records);
+        box.deleteAll(unsentKeys);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Adopt unsent watch progress failed:" << error.what();
+    }
 }
 
 QCoro::Task<void> WatchProgressOutbox::clear()

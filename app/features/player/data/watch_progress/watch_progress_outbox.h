@@ -1,6 +1,8 @@
 #pragma once
 // Watch progress that could not be delivered: one record per episode in the box
-// "watchProgressOutboxKey", stored as JSON text under the episode identifier.
+// "watchProgressOutboxKey", stored as JSON text under the episode identifier. Integer keys of the
+// same box hold, in the same record form, what each playing tracker counted but has not handed to
+// the sender yet, so that a killed run loses at most a few seconds.
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -51,7 +53,16 @@ public:
     QCoro::Task<std::optional<PendingWatchProgress>> merge(
         QString episodeId, qint64 positionSeconds, qint64 userId, qint64 watchDeltaSeconds);
     QCoro::Task<void> deleteRecord(QString episodeId);
+    // Both kinds of entry: a signed-out user's unsent seconds go too.
     QCoro::Task<void> clear();
+
+    // A playing tracker's unsent seconds and position under its slot; failures are only printed,
+    // counting goes on without them.
+    void keepUnsent(quint32 slot, const PendingWatchProgress &record);
+    void dropUnsent(quint32 slot);
+    // Merges every slot's seconds into its episode's record, as a failed final report would have,
+    // and empties the slots. Only for a run that has no tracker yet: the slots are a killed run's.
+    void adoptUnsent();
 
 private:
     BoxStore *m_store;

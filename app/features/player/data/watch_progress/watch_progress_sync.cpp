@@ -24,6 +24,8 @@ WatchProgressSync::WatchProgressSync(std::shared_ptr<IEpisodeRepository> reposit
 {
     connect(m_authManager->loginNotifier(), &LoginNotifier::changed, this,
         &WatchProgressSync::onAuthChanged);
+    // One sender per run, made before its first tracker: every slot is an earlier run's.
+    m_outbox.adoptUnsent();
 }
 
 WatchProgressSync::~WatchProgressSync() = default;
@@ -38,6 +40,22 @@ qint64 WatchProgressSync::userId() const
         qDebug().noquote() << "Read user id for watch progress failed:" << error.what();
     }
     return 0;
+}
+
+void WatchProgressSync::keepUnsent(
+    quint32 slot, const QString &episodeId, qint64 seconds, qint64 positionSeconds)
+{
+    if (!m_authManager->loginNotifier()->value()) {
+        m_outbox.dropUnsent(slot);
+        return;
+    }
+    m_outbox.keepUnsent(
+        slot, PendingWatchProgress { userId(), episodeId, seconds, positionSeconds });
+}
+
+void WatchProgressSync::dropUnsent(quint32 slot)
+{
+    m_outbox.dropUnsent(slot);
 }
 
 void WatchProgressSync::onAuthChanged()

@@ -20,7 +20,8 @@ class WatchProgressSync : public QObject
     Q_OBJECT
 public:
     // Starts listening to the session's login notifier: a sign-in starts a flush, a sign-out
-    // empties the outbox. `store` null: the process-wide box store.
+    // empties the outbox. Seconds that the trackers of a killed run kept join the outbox at once,
+    // so the start-up flush sends them. `store` null: the process-wide box store.
     WatchProgressSync(std::shared_ptr<IEpisodeRepository> repository,
         std::shared_ptr<IAuthManager> authManager, BoxStore *store = nullptr,
         QObject *parent = nullptr);
@@ -35,6 +36,13 @@ public:
     // The cached user's id, 0 when there is none or it cannot be read.
     qint64 userId() const;
 
+    // A tracker's own slot for its unsent seconds, unique in this run.
+    quint32 claimUnsentSlot() { return m_nextUnsentSlot++; }
+    // Keeps a tracker's unsent seconds and position on disk; signed out, nothing is kept, as a
+    // report would be refused.
+    void keepUnsent(quint32 slot, const QString &episodeId, qint64 seconds, qint64 positionSeconds);
+    void dropUnsent(quint32 slot);
+
 private:
     void onAuthChanged();
     QCoro::Task<bool> runSendOrEnqueue(EpisodeProgressRequest request, QString episodeId);
@@ -46,6 +54,7 @@ private:
     WatchProgressOutbox m_outbox;
     // Shared with running work, which may outlive this object.
     std::shared_ptr<AsyncMutex> m_lock;
+    quint32 m_nextUnsentSlot = 0;
 };
 
 } // namespace zuvo
