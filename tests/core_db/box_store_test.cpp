@@ -497,7 +497,7 @@ TEST_F(BoxStoreTest, LazyBoxesReadValuesFromTheFile)
 }
 
 // A box whose files cannot be used says which file and why, and whether another opener holds it.
-TEST_F(BoxStoreTest, AFailedOpenNamesTheFileTheReasonAndTheCause)
+TEST(BoxOpenFailureTest, AFailedOpenNamesTheFileTheReasonAndTheCause)
 {
     struct Case
     {

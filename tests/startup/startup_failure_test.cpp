@@ -56,6 +56,8 @@ void storeLanguage(const QString &folder, const QString &language)
         .put(BoxKey(0u), language);
 }
 
+} // namespace
+
 class StartupFailureTest : public ::testing::Test
 {
 protected:
@@ -82,8 +84,6 @@ protected:
     QTemporaryDir m_dir;
     QtMessageHandler m_previousHandler = nullptr;
 };
-
-} // namespace
 
 // A data folder damaged while the program was closed: the program says which file and why, in a
 // window of its own, and the process ends with the failure only once the user has closed it.
