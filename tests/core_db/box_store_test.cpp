@@ -3,6 +3,7 @@
 #include "core/db/box_frame.h"
 #include "core/db/box_store.h"
 #include "core/db/crc32.h"
+#include "support/obey_file_permissions.h"
 #include "test_records.h"
 
 #include <QtEndian>
@@ -12,8 +13,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -491,4 +494,57 @@ TEST_F(BoxStoreTest, LazyBoxesReadValuesFromTheFile)
     writeFile(dataPath("cache"), bytes);
     EXPECT_EQ(errorOf([&] { box.get("b"); }),
         "Could not read value from box. Maybe your box is corrupted.");
+}
+
+// A box whose files cannot be used says which file and why, and whether another opener holds it.
+TEST(BoxOpenFailureTest, AFailedOpenNamesTheFileTheReasonAndTheCause)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &box, const QString &lock, BoxFileLock &other)> damage;
+        BoxError::Cause cause;
+        const char *file; // "box" or "lock"
+        const char *reason;
+    };
+    const Case cases[] = {
+        { "unreadable data file",
+            [](const QString &box, const QString &, BoxFileLock &) {
+                writeFile(box, {});
+                ASSERT_EQ(::chmod(QFile::encodeName(box).constData(), 0), 0);
+            },
+            BoxError::Cause::fileAccess, "box", "Permission denied" },
+        { "folder in the data file's place",
+            [](const QString &box, const QString &, BoxFileLock &) {
+                ASSERT_TRUE(QDir().mkpath(box));
+            },
+            BoxError::Cause::fileAccess, "box", "Is a directory" },
+        { "folder in the lock file's place",
+            [](const QString &, const QString &lock, BoxFileLock &) {
+                ASSERT_TRUE(QDir().mkpath(lock));
+            },
+            BoxError::Cause::fileAccess, "lock", "Is a directory" },
+        { "lock held by another opener",
+            [](const QString &, const QString &lock, BoxFileLock &other) { other.acquire(lock); },
+            BoxError::Cause::heldElsewhere, "lock", "" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        BoxStore fresh(folder.path());
+        const QString box = fresh.dataFilePath("settings");
+        const QString lock = fresh.lockFilePath("settings");
+        BoxFileLock other;
+        c.damage(box, lock, other);
+        const test::ObeyFilePermissions asAUser;
+        try {
+            fresh.openBox("settings");
+            ADD_FAILURE() << "opened";
+        } catch (const BoxError &e) {
+            EXPECT_EQ(e.cause(), c.cause) << e.what();
+            EXPECT_EQ(e.path(), QLatin1String(c.file) == QLatin1String("box") ? box : lock);
+            EXPECT_EQ(e.reason(), QString::fromLatin1(c.reason));
+            EXPECT_TRUE(e.message().contains(e.path()));
+        }
+    }
 }

@@ -54,12 +54,15 @@ void BoxFileLock::acquire(const QString &path)
     case win::LockFailure::None:
         break;
     case win::LockFailure::CannotOpen:
-        throw BoxError(QStringLiteral("Could not open the lock file %1.").arg(path));
+        throw BoxError(BoxError::Cause::fileAccess,
+            QStringLiteral("Could not open the lock file %1.").arg(path), path);
     case win::LockFailure::CannotWrite:
-        throw BoxError(QStringLiteral("Could not write the lock file %1.").arg(path));
+        throw BoxError(BoxError::Cause::fileAccess,
+            QStringLiteral("Could not write the lock file %1.").arg(path), path);
     case win::LockFailure::HeldElsewhere:
-        throw BoxError(
-            QStringLiteral("The box is already open in another process (lock file %1).").arg(path));
+        throw BoxError(BoxError::Cause::heldElsewhere,
+            QStringLiteral("The box is already open in another process (lock file %1).").arg(path),
+            path);
     }
     m_handle = attempt.handle;
     m_path = path;
@@ -92,20 +95,26 @@ void BoxFileLock::acquire(const QString &path)
     warnIfIsolated(path);
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw BoxError(QStringLiteral("Could not open the lock file %1: %2.")
-                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (fd < 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw BoxError(BoxError::Cause::fileAccess,
+            QStringLiteral("Could not open the lock file %1: %2.").arg(path, reason), path, reason);
+    }
     // The mode above only applies to a new file.
     (void)::fchmod(fd, S_IRUSR | S_IWUSR);
     const ssize_t written = ::write(fd, kLockContent.constData(), size_t(kLockContent.size()));
     if (written != ssize_t(kLockContent.size())) {
+        const QString reason
+            = written < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
         ::close(fd);
-        throw BoxError(QStringLiteral("Could not write the lock file %1.").arg(path));
+        throw BoxError(BoxError::Cause::fileAccess,
+            QStringLiteral("Could not write the lock file %1.").arg(path), path, reason);
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        throw BoxError(
-            QStringLiteral("The box is already open in another process (lock file %1).").arg(path));
+        throw BoxError(BoxError::Cause::heldElsewhere,
+            QStringLiteral("The box is already open in another process (lock file %1).").arg(path),
+            path);
     }
     m_fd = fd;
     m_path = path;

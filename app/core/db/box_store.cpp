@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <system_error>
 
 namespace zuvo {
 
@@ -30,6 +31,14 @@ std::filesystem::path fsPath(const QString &path)
 #else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 #endif
+}
+
+// Qt words a folder in the file's place as its own message; the user reads the system's.
+QString boxFileOpenFailureReason(const QString &path, const QFile &file)
+{
+    if (QFileInfo(path).isDir())
+        return QString::fromStdString(std::make_error_code(std::errc::is_a_directory).message());
+    return file.errorString();
 }
 
 } // namespace
@@ -69,9 +78,12 @@ void Box::open()
         }
 
         m_file.setFileName(m_dataPath);
-        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-            throw BoxError(QStringLiteral("Could not open the box file %1: %2.")
-                               .arg(m_dataPath, m_file.errorString()));
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            const QString reason = boxFileOpenFailureReason(m_dataPath, m_file);
+            throw BoxError(BoxError::Cause::fileAccess,
+                QStringLiteral("Could not open the box file %1: %2.").arg(m_dataPath, reason),
+                m_dataPath, reason);
+        }
         // Also tightens a file an earlier version left readable by others.
         if (!makeOwnerOnly(m_dataPath))
             qDebug().noquote() << "Box: could not restrict" << m_dataPath << "to its owner";
@@ -512,8 +524,14 @@ Box &BoxStore::openBox(const QString &name, QMetaType valueType, bool lazy)
         return box;
     }
     requireFolder();
-    if (!makePrivateFolder(m_folder))
-        throw BoxError(QStringLiteral("Could not create the folder %1.").arg(m_folder));
+    if (!makePrivateFolder(m_folder)) {
+        const QFileInfo folder(m_folder);
+        const QString reason = folder.exists() && !folder.isDir()
+            ? QString::fromStdString(std::make_error_code(std::errc::not_a_directory).message())
+            : QString();
+        throw BoxError(BoxError::Cause::fileAccess,
+            QStringLiteral("Could not create the folder %1.").arg(m_folder), m_folder, reason);
+    }
     std::unique_ptr<Box> box(new Box(key, m_folder, valueType, lazy, &m_registry));
     box->open();
     Box &ref = *box;

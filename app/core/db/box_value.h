@@ -23,14 +23,33 @@
 
 namespace zuvo {
 
-// Every failure of the store, with the exact message texts of the file format.
+// Every failure of the store, with the exact message texts of the file format. A failure to use
+// one of the box's files also names the file and the system's reason, so that start-up can tell
+// the user which file to fix, and whether another running opener is the cause.
 class BoxError : public std::runtime_error
 {
 public:
+    enum class Cause { other, fileAccess, heldElsewhere };
+
     explicit BoxError(const QString &message)
         : std::runtime_error(message.toStdString())
     { }
+    BoxError(Cause cause, const QString &message, QString path, QString reason = {})
+        : std::runtime_error(message.toStdString())
+        , m_cause(cause)
+        , m_path(std::move(path))
+        , m_reason(std::move(reason))
+    { }
     QString message() const { return QString::fromUtf8(what()); }
+    Cause cause() const { return m_cause; }
+    // The file that could not be used (empty for other causes) and the system's words for why.
+    QString path() const { return m_path; }
+    QString reason() const { return m_reason; }
+
+private:
+    Cause m_cause = Cause::other;
+    QString m_path;
+    QString m_reason;
 };
 
 // A key of a box: an unsigned 32-bit integer or a text of at most 255 UTF-8 bytes.
