@@ -1,15 +1,22 @@
 #include "network_fixture.h"
 
+#include "core/db/box_file_lock.h"
 #include "core/network/cache/box_cache_store.h"
 #include "core/network/cache/cache_interceptor.h"
 #include "core/network/cache/memory_cache_store.h"
 #include "core/network/http_client_provider.h"
+#include "support/obey_file_permissions.h"
+#include "support/wait.h"
 
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <sys/stat.h>
 
 using namespace zuvo;
 using namespace zuvo::testing;
@@ -340,4 +347,91 @@ TEST(HttpClientProviderTest, ClientIsBuiltOnceAfterCacheOptions)
     EXPECT_EQ(first->options().receiveTimeout, 60s);
     ASSERT_GE(first->interceptors().size(), 1);
     EXPECT_TRUE(std::dynamic_pointer_cast<CacheInterceptor>(first->interceptors().first()));
+}
+
+namespace {
+
+QStringList g_cacheProviderLog;
+
+void captureCacheProviderLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_cacheProviderLog << message;
+}
+
+} // namespace
+
+// The response cache is only a cache: a damaged store must not keep the client from starting.
+TEST(HttpClientProviderTest, ADamagedAnswerStoreIsRecreatedOrLeftOutAndLogged)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &folder, const QString &file, BoxFileLock &other)> damage;
+        bool keptOnDisk; // recreated in place, or the answers kept in memory only
+    };
+    const Case cases[] = {
+        { "unreadable file",
+            [](const QString &, const QString &file, BoxFileLock &) {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.close();
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0), 0);
+            },
+            true },
+        { "folder in the file's place",
+            [](const QString &, const QString &file, BoxFileLock &) {
+                ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/kept")));
+            },
+            false },
+        { "file in the folder's place",
+            [](const QString &folder, const QString &, BoxFileLock &) {
+                ASSERT_TRUE(QDir(folder).removeRecursively());
+                QFile f(folder);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            },
+            false },
+        // Never deleted under another instance's feet.
+        { "store held by another running instance",
+            [](const QString &folder, const QString &, BoxFileLock &other) {
+                other.acquire(folder + QStringLiteral("/http_cache.lock"));
+            },
+            false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("http_cache"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/http_cache.box");
+        BoxFileLock otherInstance;
+        c.damage(folder, file, otherInstance);
+
+        g_cacheProviderLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureCacheProviderLog);
+        const auto restoreLog = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        std::optional<CacheOptions> options;
+        {
+            const test::ObeyFilePermissions asAUser;
+            HttpClientProvider provider(dir.path());
+            try {
+                options = test::wait(provider.cacheOptions());
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "cacheOptions failed: " << e.what();
+            }
+            if (options) {
+                ASSERT_TRUE(options->store);
+                CachedAnswer answer;
+                answer.key = QStringLiteral("https://example.test/a");
+                answer.statusCode = 200;
+                options->store->set(answer);
+                EXPECT_TRUE(options->store->get(answer.key));
+                EXPECT_EQ(
+                    bool(std::dynamic_pointer_cast<BoxCacheStore>(options->store)), c.keptOnDisk);
+            }
+        }
+        // The log says what became of the store, naming its place.
+        EXPECT_TRUE(g_cacheProviderLog.join(QLatin1Char('\n')).contains(folder))
+            << g_cacheProviderLog.join(QLatin1Char('\n')).toStdString();
+    }
 }

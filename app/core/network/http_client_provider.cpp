@@ -1,10 +1,12 @@
 #include "core/network/http_client_provider.h"
 
 #include "constants/app_constant.h"
+#include "core/db/box_store.h"
 #include "core/desktop/folder_paths.h"
 #include "core/desktop/platform_services.h"
 #include "core/network/cache/box_cache_store.h"
 #include "core/network/cache/cache_interceptor.h"
+#include "core/network/cache/memory_cache_store.h"
 
 #include <QDebug>
 #include <QDir>
@@ -19,6 +21,29 @@ HttpClientProvider::ErrorInterceptorFactory &errorInterceptorFactory()
 {
     static HttpClientProvider::ErrorInterceptorFactory factory;
     return factory;
+}
+
+// The answers are only a cache: a store that cannot be opened is recreated empty, and when even
+// that fails (its place taken, or held by another running instance) the answers are kept in
+// memory for this run. Either way the client starts, and the log says what became of the store.
+std::shared_ptr<CacheStore> openAnswerStore(const QString &folder)
+{
+    try {
+        return std::make_shared<BoxCacheStore>(folder);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Response cache: cannot open the answer store:" << e.what();
+    }
+    try {
+        BoxStore(folder).deleteBoxFromDisk(BoxCacheStore::kBoxName);
+        auto store = std::make_shared<BoxCacheStore>(folder);
+        qWarning().noquote() << "Response cache: recreated the answer store empty in" << folder;
+        return store;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Response cache: cannot recreate the answer store:" << e.what();
+    }
+    qWarning().noquote() << "Response cache: answers are kept in memory only until the program"
+                            " ends.";
+    return std::make_shared<MemoryCacheStore>();
 }
 
 } // namespace
@@ -61,7 +86,8 @@ QCoro::Task<CacheOptions> HttpClientProvider::cacheOptions()
         : m_appSupportFolder;
     if (folder.isEmpty())
         throw std::runtime_error("The application-support folder cannot be resolved");
-    auto store = std::make_shared<BoxCacheStore>(QDir(folder).filePath(QStringLiteral("http_cache")));
+    const std::shared_ptr<CacheStore> store
+        = openAnswerStore(QDir(folder).filePath(QStringLiteral("http_cache")));
 
     // Not awaited: start-up goes on while answers past their stale limit are removed.
     QTimer::singleShot(0, [store] {

@@ -8,9 +8,9 @@
 
 namespace zuvo {
 
-namespace {
+const QString BoxCacheStore::kBoxName = QStringLiteral("http_cache");
 
-const QString kBoxName = QStringLiteral("http_cache");
+namespace {
 
 QVariant optionalDate(const std::optional<QDateTime> &value)
 {

@@ -16,6 +16,7 @@ public:
     static constexpr int kAnswerTypeId = 93;
     static constexpr int kPriorityTypeId = 94;
     static constexpr int kCacheControlTypeId = 95;
+    static const QString kBoxName;
 
     // Opens the box; throws BoxError when it cannot.
     explicit BoxCacheStore(const QString &folder);
