@@ -14,6 +14,7 @@
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/data/repository/player_servers_repository.h"
 #include "my_app.h"
+#include "startup_failure_window.h"
 #include "style/app_fonts.h"
 
 #include <QCoroTimer>
@@ -31,6 +32,54 @@ namespace {
 void printFailure(const QString &banner, const QString &error)
 {
     qDebug().noquote() << banner + QStringLiteral("\n ") + error + QStringLiteral(" \n") + banner;
+}
+
+// Another instance is named only when a lock held elsewhere is what failed.
+QString boxesFailedLine(const StartupFailure &failure)
+{
+    switch (failure.kind) {
+    case StartupFailure::Kind::heldElsewhere:
+        return QStringLiteral(
+            "The boxes failed to open. Quit every running instance of zuvo, then start it again.");
+    case StartupFailure::Kind::fileAccess:
+        return QStringLiteral("The boxes failed to open: %1 cannot be used%2.")
+            .arg(failure.path,
+                failure.reason.isEmpty() ? QString() : QStringLiteral(": ") + failure.reason);
+    case StartupFailure::Kind::other:
+        break;
+    }
+    return QStringLiteral("The boxes failed to open.");
+}
+
+// The failure window speaks the stored language and theme when their boxes could be opened.
+QString startupFailureLanguage()
+{
+    const QString name = QString::fromLatin1(HiveBoxNames::languageKey);
+    BoxStore &store = BoxStore::instance();
+    return store.isBoxOpen(name) ? store.box(name).get(BoxKey(0u)).toString() : QString();
+}
+
+bool startupFailureDarkMode()
+{
+    const QString name = QString::fromLatin1(HiveBoxNames::themeModeKey);
+    BoxStore &store = BoxStore::instance();
+    return store.isBoxOpen(name) ? store.box(name).get(BoxKey(0u), QVariant(true)).toBool() : true;
+}
+
+void showStartupFailure(
+    EngineContext *context, const QPointer<QObject> &engine, const StartupFailure &failure)
+{
+    auto *window
+        = new StartupFailureWindow(failure, startupFailureLanguage(), startupFailureDarkMode());
+    const QString error = failure.error;
+    QObject::connect(
+        window, &StartupFailureWindow::closed, engine.data(), [engine, context, error] {
+            if (engine)
+                context->reportFatalStartupFailure(error);
+        });
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QCoro::Task<void> loadServerList(std::shared_ptr<IPlayerServersRepository> servers)
@@ -177,8 +226,7 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
             qDebug().noquote() << QString::fromUtf8(
                 "=============init openBoxes retry failed================");
             qDebug().noquote() << describeFailure(retry.error);
-            qDebug().noquote() << QString::fromUtf8("The boxes failed to open. Quit every running "
-                                                    "instance of zuvo, then start it again.");
+            qDebug().noquote() << boxesFailedLine(StartupFailure::from(retry.error));
             std::rethrow_exception(retry.error);
         }
     }
@@ -223,7 +271,7 @@ QCoro::Task<void> startUp(EngineContext *context)
     // The network libraries load from beside the application library with the first request.
     NetworkModuleLoader::instance().setLibraryFolder(
         QFileInfo(context->assetsPath()).absolutePath());
-    QString failure;
+    StartupFailure failure;
     try {
         AfterFirstFrame afterFirstFrame = [engine, context](std::function<void()> work) {
             if (engine)
@@ -248,13 +296,12 @@ QCoro::Task<void> startUp(EngineContext *context)
             });
         }
         co_return;
-    } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = QString::fromUtf8("unknown error");
+        failure = StartupFailure::from(std::current_exception());
     }
+    // No view exists yet: the failure gets a window of its own, reported when the user closes it.
     if (engine)
-        context->reportFatalStartupFailure(failure);
+        showStartupFailure(context, engine, failure);
 }
 
 } // namespace

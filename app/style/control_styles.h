@@ -3,6 +3,7 @@
 // fixed colours from here; theme-dependent colours come from AppColors.
 #include <QColor>
 #include <QMargins>
+#include <QSize>
 #include <chrono>
 
 namespace zuvo {
@@ -140,6 +141,19 @@ struct ZuvoFeedbackStyle
     static const ZuvoFeedbackStyle &standard()
     {
         static const ZuvoFeedbackStyle s;
+        return s;
+    }
+};
+
+// The window that tells the user why the program could not start.
+struct StartupFailureStyle
+{
+    QSize windowSize { 560, 360 };
+    QMargins padding { 32, 32, 32, 32 };
+    int gap = 16;
+    static const StartupFailureStyle &standard()
+    {
+        static const StartupFailureStyle s;
         return s;
     }
 };

@@ -189,7 +189,11 @@ TEST_F(StartupTest, OpenBoxesFailingTwiceEndsStartUp)
 {
     StartupSteps s = steps();
     s.openBoxesRetryDelay = std::chrono::milliseconds(1);
-    s.openBoxes = [] { return failWith("box locked"); };
+    s.openBoxes = []() -> QCoro::Task<void> {
+        throw BoxError(BoxError::Cause::heldElsewhere, QStringLiteral("box locked"),
+            QStringLiteral("languagekey.lock"));
+        co_return;
+    };
     EXPECT_THROW(test::wait(runStartup(s)), std::runtime_error);
     EXPECT_EQ(countContaining("=============init openBoxes retry failed================"), 1);
     EXPECT_EQ(countContaining("Quit every running instance of zuvo"), 1);

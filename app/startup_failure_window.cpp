@@ -1,0 +1,166 @@
+#include "startup_failure_window.h"
+
+#include "core/db/box_value.h"
+#include "core/extension/extensions.h"
+#include "core/utils/ltr_text_isolate.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_text.h"
+#include "style/control_styles.h"
+#include "style/theme_controller.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace zuvo {
+
+namespace {
+
+struct StartupFailureTexts
+{
+    const char *title;
+    const char *fileAccess; // %1 the file, %2 the system's reason
+    const char *fileAccessNoReason; // %1 the file
+    const char *heldElsewhere; // %1 the lock file
+    const char *other; // %1 the error
+    const char *close;
+};
+
+// clang-format off
+const StartupFailureTexts kStartupFailureEnglish {
+    "The program could not start",
+    "The file %1 could not be used: %2.\nMake sure it belongs to you and can be read and "
+    "written, or move it out of the way, then start the program again.",
+    "The file %1 could not be used.\nMake sure it belongs to you and can be read and written, "
+    "or move it out of the way, then start the program again.",
+    "Another running instance of zuvo is using its data (%1).\nQuit every running instance of "
+    "zuvo, then start it again.",
+    "Start-up failed: %1",
+    "Close",
+};
+
+// Zero-width non-joiners (U+200C) are written as escapes so that they stay visible in review.
+const StartupFailureTexts kStartupFailurePersian {
+    "برنامه اجرا نشد",
+    "فایل %1 قابل استفاده نیست: %2.\nمطمئن شوید این فایل متعلق به شماست و خواندن و نوشتن آن "
+    "مجاز است، یا آن را جابه\u200Cجا کنید؛ سپس برنامه را دوباره اجرا کنید.",
+    "فایل %1 قابل استفاده نیست.\nمطمئن شوید این فایل متعلق به شماست و خواندن و نوشتن آن مجاز "
+    "است، یا آن را جابه\u200Cجا کنید؛ سپس برنامه را دوباره اجرا کنید.",
+    "نمونه\u200Cی دیگری از zuvo که در حال اجراست از داده\u200Cهای آن استفاده می\u200Cکند (%1)."
+    "\nهمه\u200Cی نمونه\u200Cهای در حال اجرای zuvo را ببندید و سپس آن را دوباره اجرا کنید.",
+    "راه\u200Cاندازی برنامه ناموفق بود: %1",
+    "بستن",
+};
+// clang-format on
+
+const StartupFailureTexts &startupFailureTexts(const QString &language)
+{
+    return language == QLatin1String("en") ? kStartupFailureEnglish : kStartupFailurePersian;
+}
+
+QColor startupFailurePrimaryText(const StyledCVontext &c)
+{
+    return c.colors().textPrimary();
+}
+
+} // namespace
+
+StartupFailure StartupFailure::from(const std::exception_ptr &error)
+{
+    StartupFailure failure;
+    try {
+        std::rethrow_exception(error);
+    } catch (const BoxError &e) {
+        failure.error = e.message();
+        failure.path = e.path();
+        failure.reason = e.reason();
+        if (e.cause() == BoxError::Cause::heldElsewhere)
+            failure.kind = Kind::heldElsewhere;
+        else if (e.cause() == BoxError::Cause::fileAccess && !e.path().isEmpty())
+            failure.kind = Kind::fileAccess;
+    } catch (const std::exception &e) {
+        failure.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure.error = QStringLiteral("unknown error");
+    }
+    return failure;
+}
+
+QString startupFailureMessage(const StartupFailure &failure, const QString &language)
+{
+    const StartupFailureTexts &t = startupFailureTexts(language);
+    // Paths read left to right in a Persian line too; the reason keeps its own direction.
+    const QString path = asLtrIsolate(failure.path);
+    switch (failure.kind) {
+    case StartupFailure::Kind::fileAccess:
+        return failure.reason.isEmpty()
+            ? QString::fromUtf8(t.fileAccessNoReason).arg(path)
+            : QString::fromUtf8(t.fileAccess).arg(path, bidiIsolated(failure.reason));
+    case StartupFailure::Kind::heldElsewhere:
+        return QString::fromUtf8(t.heldElsewhere).arg(path);
+    case StartupFailure::Kind::other:
+        break;
+    }
+    return QString::fromUtf8(t.other).arg(bidiIsolated(failure.error));
+}
+
+StartupFailureWindow::StartupFailureWindow(
+    const StartupFailure &failure, const QString &language, bool dark)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The process ends with the failure's report once this closes, with the failure's exit code.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle(QStringLiteral("zuvo"));
+    const QString shownLanguage = language == QLatin1String("en") ? language : QStringLiteral("fa");
+    ThemeController::install(this)->set(dark, shownLanguage);
+    const StartupFailureTexts &t = startupFailureTexts(shownLanguage);
+    const StartupFailureStyle &style = StartupFailureStyle::standard();
+    resize(style.windowSize);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(style.padding);
+    column->setSpacing(style.gap);
+    m_title = new ZuvoText(
+        QString::fromUtf8(t.title), [](const StyledCVontext &c) { return c.textStyle().title(); },
+        startupFailurePrimaryText, this);
+    m_title->setWordWrap(true);
+    column->addWidget(m_title);
+    m_message = new ZuvoText(
+        startupFailureMessage(failure, shownLanguage),
+        [](const StyledCVontext &c) { return c.textStyle().body(); }, startupFailurePrimaryText,
+        this);
+    m_message->setWordWrap(true);
+    // The path is there to be copied into a file manager or a terminal.
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_message);
+    column->addStretch(1);
+
+    ZuvoContainedButtonConfig close;
+    close.text = QString::fromUtf8(t.close);
+    close.size = ZuvoContainedSize::medium;
+    close.fitContent = true;
+    close.onPressed = [this] { this->close(); };
+    m_close = new ZuvoContainedButton(close, this);
+    column->addWidget(m_close, 0, Qt::AlignTrailing);
+    // Return or Space closes it too, as the one thing to do here.
+    m_close->setFocus();
+}
+
+void StartupFailureWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void StartupFailureWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit closed();
+}
+
+} // namespace zuvo
