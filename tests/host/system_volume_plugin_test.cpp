@@ -68,7 +68,7 @@ protected:
             return;
         }
         // Ready once the control socket takes a client.
-        QTest::qWaitFor(
+        const bool answered = QTest::qWaitFor(
             [] {
                 return server->state() != QProcess::Running
                     || (QFileInfo::exists(socket) && pactl({ QStringLiteral("info") }).first);
@@ -76,6 +76,8 @@ protected:
             kVolumeServerWaitMs);
         if (server->state() != QProcess::Running || !QFileInfo::exists(socket))
             skipReason = "the sound server exited at start (no usable sound system here)";
+        else if (!answered)
+            ADD_FAILURE() << "the sound server runs but never answered on its control socket";
     }
 
     static void TearDownTestSuite()

@@ -16,8 +16,11 @@ QDateTime minute(int m)
 DownloadTaskModel sortTask(
     const QString &anime, qint64 season, qint64 episode, Status status, int created)
 {
-    return DownloadTaskModel { .animeId = anime,
+    return DownloadTaskModel { .url = {},
+        .fileName = {},
+        .animeId = anime,
         .episodeId = anime + QString::number(season) + QLatin1Char('-') + QString::number(episode),
+        .savePath = {},
         .status = status,
         .createdAt = minute(created),
         .season = season,

@@ -125,7 +125,9 @@ TEST_F(OfflineLibraryScreens, ACardsCoverFollowsItsRoundedCornersSmoothly)
     HiveBoxes::animeDetailDl().put(QStringLiteral("a1"),
         QVariant::fromValue(AnimeDetailDlModel { .id = QStringLiteral("a1"),
             .name = QStringLiteral("Alpha"),
+            .des = {},
             .nameFA = QStringLiteral("آلفا"),
+            .desFA = {},
             .cover = QStringLiteral("https://m1.example/images/covers/a1.png") }));
     load();
     // The cover sits at the start of the card: left in English, right in Persian.

@@ -150,7 +150,7 @@ TEST(PlayerSkipOffer, ResolveCtaForWindow)
         QList<EpisodeSkipWindow> windows;
         bool next;
         std::optional<PlayerSkipCtaKind> kind;
-        std::optional<qint64> seekTo;
+        std::optional<qint64> seekTo {};
     } cases[] = {
         { "ending, next", ending, { ending, preview }, true, PlayerSkipCtaKind::goToNextEpisode },
         { "preview, next", preview, { ending, preview }, true, PlayerSkipCtaKind::goToNextEpisode },
@@ -373,7 +373,7 @@ TEST_F(PlayerSkipTest, WatchThisEpisodeAgainPlaysFromTheStartWithTheChrome)
 TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsAtZero)
 {
     AnimeEpisodeModel second = skipEpisode("e2", 2);
-    second.watchProgress = EpisodeWatchProgressModel { 600 };
+    second.watchProgress = EpisodeWatchProgressModel { 600, {} };
     second.segments = { skipSegment(EpisodeSegmentType::opening, 0, 80) };
     auto &state = make(kOpeningAndEnding, { skipEpisode("e1", 1), second, skipEpisode("e3", 3) });
     state.selection()->setSelectedQuality(std::make_shared<QualityEntry>(

@@ -196,9 +196,11 @@ TEST_F(SearchDataTest, ResetDuringANextPageForgetsEverything)
 {
     auto repo = repository();
     search->pageSize = 4;
-    ASSERT_TRUE(wait(repo->searchInitial(QStringLiteral("a"), QStringLiteral("en"),
-                         withFields({ .status = QStringLiteral("releasing") })))
-                    .isSuccess());
+    SearchFilters::Fields releasing;
+    releasing.status = QStringLiteral("releasing");
+    ASSERT_TRUE(
+        wait(repo->searchInitial(QStringLiteral("a"), QStringLiteral("en"), withFields(releasing)))
+            .isSuccess());
     search->faults[QStringLiteral("search")].delayMs = 300;
     QCoro::Task<Page> next = repo->searchNext(QStringLiteral("a"), QStringLiteral("en"));
     EXPECT_TRUE(repo->isFetching());

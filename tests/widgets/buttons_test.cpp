@@ -269,7 +269,7 @@ TEST(ContainedButton, LoadingShowsOnlyTheIndicator)
 
 TEST(ContainedButton, StartIconFollowsTheReadingDirection)
 {
-    for (const QString language : { QStringLiteral("en"), QStringLiteral("fa") }) {
+    for (const QString &language : { QStringLiteral("en"), QStringLiteral("fa") }) {
         test::ThemedRoot root(false, language);
         ZuvoContainedButtonConfig c;
         c.type = ZuvoContainedType::tertiary;
