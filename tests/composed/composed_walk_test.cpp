@@ -93,9 +93,9 @@ WalkScreen walkScreenFor(const QString &route)
 {
     WalkScreen screen;
     screen.name = route;
-    // Signing out ends the walk of the signed-in client: the test presses it last.
+    // Signing out would end the walk of the signed-in client half-way.
     screen.notPressed.insert(QStringLiteral("zuvo::ZuvoContainedButton#profileLogOut"),
-        QStringLiteral("pressed last, by the test"));
+        QStringLiteral("signing out ends the signed-in walk; the session's tests cover it"));
     screen.mayDoNothing.insert(QStringLiteral("zuvo::TicketSendButton"),
         QStringLiteral("shown disabled while the reply is empty"));
     screen.mayDoNothing.insert(QStringLiteral("zuvo::TicketCategoryPicker > "),
