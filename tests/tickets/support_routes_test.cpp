@@ -21,6 +21,7 @@
 #include "routers/app_routers.h"
 #include "routers/route_page.h"
 #include "style/theme_controller.h"
+#include "support/click_in_window.h"
 #include "support/fake_service/faq_routes.h"
 #include "support/fake_service/image_routes.h"
 #include "support/pull_to_refresh.h"
@@ -190,7 +191,8 @@ TEST_F(SupportRouteTest, CreatingFromTheListReturnsThroughTheHelpCentreToTheNewT
     wait(router->push(QStringLiteral("/mainWrapper/tickets")));
     auto *list = screen<TicketsListScreen>();
     ASSERT_TRUE(waitUntil([&] { return list->items().size() == 5; }));
-    detach(list->createTicket(), "test");
+    // The "+" at the foot of the shown list, where the hand finds it.
+    clickInWindow(list->addButton());
     ASSERT_TRUE(waitUntil([&] { return current() == "support"; }));
     // Create mode shows the help centre at once, tickets or not.
     auto *gate = screen<SupportGateScreen>();

@@ -120,6 +120,8 @@ void TicketsListScreen::ensureBuilt()
                 detach(self->createTicket(), "TicketsListScreen::createTicket");
         },
         this);
+    // Made while the screen is being shown, outside any layout: nothing else shows it.
+    m_fab->show();
     m_fab->raise();
     render();
     placeFab();

@@ -1,0 +1,228 @@
+#include "composed/composed_client.h"
+#include "composed/control_walk.h"
+#include "composed/walked_routes.h"
+#include "core/network/http_client.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_text_field.h"
+#include "features/login/login_screen.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "my_app.h"
+#include "routers/app_navigator.h"
+#include "routers/app_router.h"
+#include "routers/app_routers.h"
+#include "routers/route_page.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace zuvo::test {
+namespace {
+
+void walkCollectNames(const QList<RouteDefinition> &routes, QStringList &out)
+{
+    for (const RouteDefinition &route : routes) {
+        out << route.name;
+        walkCollectNames(route.children, out);
+    }
+}
+
+// Types into a field the way a hand does: a click into it, then the keys.
+void typeInto(ZuvoTextField *field, const QString &text)
+{
+    clickAtCentre(field->lineEdit());
+    QTest::keyClicks(field->lineEdit(), text);
+}
+
+LoginScreen *shownLogin(ComposedClient &client)
+{
+    RoutePage *page = client.router() ? client.router()->currentPage() : nullptr;
+    return page ? qobject_cast<LoginScreen *>(page->screen()) : nullptr;
+}
+
+// The pressable control whose walk key holds one of the labels, or null.
+QWidget *pressableLabelled(ComposedClient &client, const QStringList &labels)
+{
+    ControlWalk walk(client);
+    for (QWidget *w : walk.pressables())
+        for (const QString &label : labels)
+            if (ControlWalk::keyOf(w).contains(QLatin1Char('"') + label + QLatin1Char('"')))
+                return w;
+    return nullptr;
+}
+
+// From the guest's shell: the profile tab, its sign-in button, then the password form.
+void signIn(ComposedClient &client, const QString &user, const QString &password)
+{
+    ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); }))
+        << client.location().toStdString();
+    auto *side = client.window()->findChild<SideNav *>();
+    ASSERT_NE(side, nullptr);
+    ASSERT_FALSE(side->items().isEmpty());
+    clickAtCentre(side->items().last());
+    const QStringList signInLabels { QStringLiteral("LogIn"), QString::fromUtf8("ورود") };
+    ASSERT_TRUE(waitUntil([&] { return pressableLabelled(client, signInLabels) != nullptr; }));
+    clickAtCentre(pressableLabelled(client, signInLabels));
+    ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("login"); }))
+        << client.location().toStdString();
+    LoginScreen *login = shownLogin(client);
+    ASSERT_NE(login, nullptr);
+    if (!login->identifierField()->isVisible()) {
+        clickAtCentre(login->toEmailButton());
+        ASSERT_TRUE(waitUntil([&] { return login->identifierField()->isVisible(); }));
+    }
+    typeInto(login->identifierField(), user);
+    typeInto(login->emailPasswordField(), password);
+    clickAtCentre(login->emailLoginButton());
+    ASSERT_TRUE(waitUntil([&] {
+        return client.routeName() == QLatin1String("mainWrapper")
+            && client.navigator()->depth() == 1;
+    })) << client.location().toStdString();
+}
+
+QString walkRouteOf(const QString &effect)
+{
+    return effect.startsWith(QLatin1String("route ")) ? effect.mid(6) : QString();
+}
+
+// Controls of the signed-in client allowed to do nothing visible, and those left unpressed.
+WalkScreen walkScreenFor(const QString &route)
+{
+    WalkScreen screen;
+    screen.name = route;
+    // Signing out would end the walk of the signed-in client half-way.
+    screen.notPressed.insert(QStringLiteral("zuvo::ZuvoContainedButton#profileLogOut"),
+        QStringLiteral("signing out ends the signed-in walk; the session's tests cover it"));
+    screen.mayDoNothing.insert(QStringLiteral("zuvo::TicketSendButton"),
+        QStringLiteral("shown disabled while the reply is empty"));
+    screen.mayDoNothing.insert(QStringLiteral("zuvo::TicketCategoryPicker > "),
+        QStringLiteral("the chosen category is only painted; the ticket form's tests read it"));
+    return screen;
+}
+
+// Controls the walk found dead and that are not fixed yet, each with what is wrong. A listed
+// control that works again fails the walk, so the list only shrinks.
+QHash<QString, QString> walkOpenFaults()
+{
+    const QString pickerLookup = QStringLiteral(
+        "the file dialog is looked up where the platform registration does not put it");
+    const QString handOnBadge
+        = QStringLiteral("a badge drawn as a button shows the pointing hand and does nothing");
+    return {
+        { QStringLiteral("ticketDetail: zuvo::ZuvoIconButton \"attach-file.svg\""), pickerLookup },
+        { QString::fromUtf8("ticketsCreate: zuvo::ZuvoContainedButton \"پیوست فایل\""),
+            pickerLookup },
+        { QStringLiteral("animeDetail: zuvo::ZuvoContainedButton \"action\""),
+            QStringLiteral("a genre chip of the detail page does not open the genre's search") },
+        { QStringLiteral("animeDetail: zuvo::ZuvoContainedButton \"fantasy\""),
+            QStringLiteral("a genre chip of the detail page does not open the genre's search") },
+        { QString::fromUtf8("animeDetail: zuvo::ZuvoContainedButton \"انیمه\""), handOnBadge },
+        { QString::fromUtf8("animeDetail: zuvo::ZuvoContainedButton \"لغو شده\""), handOnBadge },
+        { QStringLiteral("download: zuvo::ZuvoContainedButton#halfPriceBadge"), handOnBadge },
+        { QStringLiteral("animeEpisodes: zuvo::ZuvoContainedButton#episodesCount"), handOnBadge },
+        { QStringLiteral("profileDetails: zuvo::ZuvoContainedButton#profileAvatarBadge"),
+            QStringLiteral("the avatar's camera badge opens no avatar sheet once the avatar's "
+                           "sheet was closed") },
+    };
+}
+
+QString walkOpenFaultOf(const QString &line)
+{
+    const QHash<QString, QString> faults = walkOpenFaults();
+    for (auto it = faults.cbegin(); it != faults.cend(); ++it)
+        if (line.startsWith(it.key()))
+            return it.key();
+    return {};
+}
+
+class ComposedWalk : public ::testing::Test
+{
+protected:
+    // Walks the route shown now, and from each press that leads to a route not walked yet, that
+    // route in turn.
+    void walkFromHere()
+    {
+        const QString route = client.routeName();
+        reached << route;
+        ControlWalk walk(client);
+        walk.onPressed = [this](WalkReport &, const QString &effect) {
+            if (walkRouteOf(effect).isEmpty())
+                return;
+            // A route may hand over to another at once (the support entry to the list).
+            waitUntil([this] {
+                return client.router()->currentPage() != nullptr && !HttpClient::anyRequestRunning();
+            });
+            const QString name = client.routeName();
+            if (reached.contains(name) || name == QLatin1String("login"))
+                return;
+            walkFromHere();
+        };
+        const WalkReport report = walk.pressAll(walkScreenFor(route));
+        pressed << report.pressed;
+        dead << report.dead;
+        notes << report.notes;
+    }
+
+    void TearDown() override
+    {
+        for (const QString &line : std::as_const(pressed))
+            std::cout << "  pressed " << line.toStdString() << '\n';
+        for (const QString &line : std::as_const(notes))
+            std::cout << "  note " << line.toStdString() << '\n';
+    }
+
+    ComposedClient client;
+    QSet<QString> reached;
+    QStringList pressed;
+    QStringList dead;
+    QStringList notes;
+};
+
+TEST(ComposedRoutes, EveryRouteOfTheTableIsWalkedOrSkippedWithAReason)
+{
+    QStringList names;
+    walkCollectNames(AppRouters::routes(), names);
+    const QStringList walked = routesTheWalkReaches();
+    const QHash<QString, QString> skipped = routesTheWalkSkips();
+    for (const QString &name : names)
+        EXPECT_TRUE(walked.contains(name) != skipped.contains(name)) << name.toStdString();
+    for (const QString &name : walked)
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+    for (auto it = skipped.cbegin(); it != skipped.cend(); ++it)
+        EXPECT_TRUE(names.contains(it.key())) << it.key().toStdString();
+}
+
+TEST_F(ComposedWalk, APremiumViewerReachesEveryRouteAndEveryControlDoesSomething)
+{
+    ASSERT_TRUE(client.start());
+    reached << QStringLiteral("/") << QStringLiteral("login");
+    signIn(client, QStringLiteral("demo"), QStringLiteral("Demo1234!"));
+    if (HasFatalFailure())
+        return;
+    walkFromHere();
+
+    QStringList unexplained;
+    for (const QString &line : std::as_const(dead)) {
+        const QString fault = walkOpenFaultOf(line);
+        if (fault.isEmpty())
+            unexplained << line;
+        else
+            std::cout << "  OPEN FAULT " << line.toStdString() << ": "
+                      << walkOpenFaults().value(fault).toStdString() << '\n';
+    }
+    EXPECT_TRUE(unexplained.isEmpty()) << "pressed, nothing happened:\n"
+                                       << unexplained.join(QLatin1Char('\n')).toStdString();
+    for (const QString &line : std::as_const(pressed)) {
+        const QString fault = walkOpenFaultOf(line);
+        EXPECT_TRUE(fault.isEmpty() || line.endsWith(QLatin1String(" -> nothing")))
+            << "works now, take it off the open faults: " << line.toStdString();
+    }
+    for (const QString &route : routesTheWalkReaches())
+        EXPECT_TRUE(reached.contains(route)) << "not reached: " << route.toStdString();
+}
+
+} // namespace
+} // namespace zuvo::test

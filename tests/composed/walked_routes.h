@@ -1,0 +1,46 @@
+#pragma once
+// The routes of the table (routers/app_routers.cpp) as the composed walk sees them: each is either
+// reached by pressing controls from the signed-in shell, or named here with why it is not.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace zuvo::test {
+
+// Route names the walk reaches from the shell by input alone.
+inline QStringList routesTheWalkReaches()
+{
+    return { QStringLiteral("/"), QStringLiteral("login"), QStringLiteral("mainWrapper"),
+        QStringLiteral("animeDetail"), QStringLiteral("payment"), QStringLiteral("airingSchedule"),
+        QStringLiteral("profileDetails"), QStringLiteral("settings"), QStringLiteral("support"),
+        QStringLiteral("tickets"), QStringLiteral("ticketsCreate"), QStringLiteral("ticketDetail"),
+        QStringLiteral("animeEpisodes"), QStringLiteral("download") };
+}
+
+// Route names the walk cannot reach, each with its reason.
+inline QHash<QString, QString> routesTheWalkSkips()
+{
+    return {
+        { QStringLiteral("forceUpdate"),
+            QStringLiteral("shown only when the service requires a newer version") },
+        { QStringLiteral("profileCompletion"),
+            QStringLiteral("only an account with an incomplete profile lands there after sign-in") },
+        { QStringLiteral("checkoutPayment"),
+            QStringLiteral("opened by the payment provider's return link, from the browser") },
+        { QStringLiteral("homeSectionList"),
+            QStringLiteral("its \"view all\" links lie below the home page's first screen, which "
+                           "the walk does not scroll") },
+        { QStringLiteral("genreSearch"),
+            QStringLiteral("its way in, a genre chip of the detail page, does nothing (an open "
+                           "fault the walk lists)") },
+        { QStringLiteral("player"),
+            QStringLiteral("an episode row shows no pointing hand, so the walk does not take it "
+                           "for a control; the player's own tests open it") },
+        { QStringLiteral("downloadLocalAnime"),
+            QStringLiteral("its entry is not on a first screen the walk reaches") },
+        { QStringLiteral("downloadLocalAnimeDetail"),
+            QStringLiteral("lists a downloaded title; downloading hands links to the browser") },
+    };
+}
+
+} // namespace zuvo::test
