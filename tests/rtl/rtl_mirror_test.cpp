@@ -274,12 +274,13 @@ QList<QRect> rtlBoxes(QWidget *root)
     return boxes;
 }
 
-// Lets slides and fades end: the boxes are taken once they hold still.
+// Lets slides and fades end: the boxes are taken once they hold still. A control that keeps
+// moving (a spinner) is compared as it stands after the limit, so the wait's result is not needed.
 void rtlSettle(QWidget *root)
 {
     QList<QRect> previous;
     int still = 0;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             const QList<QRect> now = rtlBoxes(root);
             still = now == previous ? still + 1 : 0;
