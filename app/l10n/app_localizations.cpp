@@ -92,14 +92,53 @@ void setLocalizationScope(QObject *root, const QString &languageCode)
     root->setProperty(kScopeProperty, resolveLanguageCode(languageCode));
 }
 
-QString localizationScopeLanguage(const QObject *context)
+namespace {
+
+const QObject *g_parentlessScope = nullptr;
+
+QString scopeLanguageAlong(const QObject *context, const QObject **top)
 {
     for (const QObject *o = context; o; o = o->parent()) {
         const QVariant v = o->property(kScopeProperty);
         if (v.isValid())
             return v.toString();
+        *top = o;
     }
     return {};
+}
+
+} // namespace
+
+QString localizationScopeLanguage(const QObject *context)
+{
+    const QObject *top = nullptr;
+    const QString own = scopeLanguageAlong(context, &top);
+    if (!own.isEmpty())
+        return own;
+    const QObject *fallback = ParentlessWidgetScope::fallbackFor(top);
+    return fallback ? scopeLanguageAlong(fallback, &top) : QString();
+}
+
+ParentlessWidgetScope::ParentlessWidgetScope(const QObject *scope)
+    : m_previous(g_parentlessScope)
+{
+    g_parentlessScope = scope;
+}
+
+ParentlessWidgetScope::~ParentlessWidgetScope()
+{
+    g_parentlessScope = m_previous;
+}
+
+const QObject *ParentlessWidgetScope::fallbackFor(const QObject *top)
+{
+    if (!g_parentlessScope || !top || !top->isWidgetType() || top->parent())
+        return nullptr;
+    // A tree the scope itself belongs to has nowhere else to look.
+    for (const QObject *o = g_parentlessScope; o; o = o->parent())
+        if (o == top)
+            return nullptr;
+    return g_parentlessScope;
 }
 
 } // namespace zuvo

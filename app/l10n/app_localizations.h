@@ -195,4 +195,22 @@ void setLocalizationScope(QObject *root, const QString &languageCode);
 // The language of the nearest scope, or an empty text outside every scope.
 QString localizationScopeLanguage(const QObject *context);
 
+// While it lives, a widget tree without a parent reads language and theme through `scope`: a
+// route's screen is built, and reads its texts and colours, before its page joins the window.
+class ParentlessWidgetScope
+{
+public:
+    explicit ParentlessWidgetScope(const QObject *scope);
+    ~ParentlessWidgetScope();
+    ParentlessWidgetScope(const ParentlessWidgetScope &) = delete;
+    ParentlessWidgetScope &operator=(const ParentlessWidgetScope &) = delete;
+
+    // Where a widget tree that ends without a scope reads instead: the innermost scope alive,
+    // or null. `top` is that tree's root.
+    static const QObject *fallbackFor(const QObject *top);
+
+private:
+    const QObject *m_previous;
+};
+
 } // namespace zuvo

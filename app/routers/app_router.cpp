@@ -2,6 +2,7 @@
 
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "l10n/app_localizations.h"
 #include "routers/app_navigator.h"
 #include "routers/route_page.h"
 
@@ -142,6 +143,7 @@ QCoro::Task<void> AppRouter::navigate(Mode mode, QString location, std::any extr
         // Nothing to show there: only the way back.
         ZuvoErrorStateConfig notFound;
         notFound.showBack = true;
+        const ParentlessWidgetScope shownIn(m_navigator.data());
         page->setScreen(new ZuvoErrorState(std::move(notFound)));
         if (mode == Mode::go)
             m_navigator->go(page);
@@ -170,8 +172,12 @@ QWidget *AppRouter::buildPage(const RouteState &state)
 {
     auto *page = new RoutePage(state);
     const Builder builder = m_builders.value(state.name);
-    if (builder)
+    if (builder) {
+        // The screen reads its texts and colours as it is built, before the page joins the
+        // navigator: it reads the navigator's.
+        const ParentlessWidgetScope shownIn(m_navigator.data());
         page->setScreen(builder(page->state(), page->scope()));
+    }
     return page;
 }
 

@@ -175,12 +175,6 @@ QList<RouteDefinition> AppRouters::routes()
 
 namespace {
 
-// The file dialog the platform layer registered; none before it did.
-IFilePicker *registeredFilePicker()
-{
-    return sl().isRegistered<IFilePicker>() ? sl().get<IFilePicker>().get() : nullptr;
-}
-
 // A paid checkout's reload of the shared profile holder (showing its busy state).
 std::function<void()> checkoutProfileReload()
 {
@@ -315,7 +309,7 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     });
     b.insert(QStringLiteral("ticketsCreate"), [](const RouteState &, RouteScope &scope) {
         scope.provideNew<TicketBloc>();
-        auto *screen = new CreateTicketScreen(scope.read<TicketBloc>(), registeredFilePicker);
+        auto *screen = new CreateTicketScreen(scope.read<TicketBloc>(), installedFilePicker);
         // Whoever opened the form learns the new ticket's id.
         QObject::connect(screen, &CreateTicketScreen::ticketCreated, screen,
             [screen](const QString &id) { setRouteResult(screen, id); });
@@ -326,7 +320,7 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
             const QString id = state.pathParameters.value(QStringLiteral("id"));
             scope.provideNew<TicketBloc>(
                 [id](TicketBloc &bloc) { bloc.add(TicketDetailRequestEvent { id }); });
-            return new TicketDetailScreen(id, scope.read<TicketBloc>(), registeredFilePicker);
+            return new TicketDetailScreen(id, scope.read<TicketBloc>(), installedFilePicker);
         });
     b.insert(
         animeEpisodesRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {

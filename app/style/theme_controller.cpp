@@ -53,13 +53,26 @@ ThemeController *ThemeController::install(QWidget *root)
     return controller;
 }
 
-ThemeController *ThemeController::of(const QWidget *widget)
+// The controller along a widget's parent chain; `top` ends as the chain's root.
+static ThemeController *themeControllerAlong(const QWidget *widget, const QWidget **top)
 {
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *c = w->findChild<ThemeController *>(QString(), Qt::FindDirectChildrenOnly))
             return c;
+        *top = w;
     }
     return nullptr;
+}
+
+ThemeController *ThemeController::of(const QWidget *widget)
+{
+    const QWidget *top = nullptr;
+    if (ThemeController *own = themeControllerAlong(widget, &top))
+        return own;
+    const QObject *fallback = ParentlessWidgetScope::fallbackFor(top);
+    return fallback && fallback->isWidgetType()
+        ? themeControllerAlong(static_cast<const QWidget *>(fallback), &top)
+        : nullptr;
 }
 
 QLocale ThemeController::locale() const

@@ -5,6 +5,7 @@
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/airing_schedule/airing_day_chip_bar.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
@@ -13,6 +14,7 @@
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "home/home_fixture.h"
+#include "support/painted_texts.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -219,6 +221,36 @@ TEST_F(HomeTab, TodaysViewAllOpensTheScheduleOnTodaysChip)
     EXPECT_TRUE(schedule->chipBar()->chips().at(4)->config().isGradient);
     EXPECT_EQ(
         catalogueTargets().last(), QStringLiteral("search?airing_day=Wednesday&lang=fa&page=1"));
+}
+
+TEST_F(HomeTab, TodaysScheduleOpenedAfterSwitchingToEnglishIsInEnglish)
+{
+    pinWednesday();
+    catalogue->today = QStringLiteral("Wednesday");
+    HomeScreen *home = openHome(QStringLiteral("fa"));
+    ASSERT_TRUE(waitFor([&] { return home->body() == HomeScreen::Body::loaded; }));
+    ThemeController::of(host)->setLanguage(QStringLiteral("en"));
+    HomeTodayAiringSection *today = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
+        return home->requestedLanguage() == QLatin1String("en")
+            && !sl().get<HomeBloc>()->state().refreshing && today && today->viewAllLink()
+            && today->viewAllLink()->text() == QLatin1String("View all");
+    }));
+    QTest::mouseClick(today->viewAllLink(), Qt::LeftButton);
+    AiringScheduleScreen *schedule = nullptr;
+    ASSERT_TRUE(
+        waitFor([&] { return (schedule = screenOf<AiringScheduleScreen>(router)) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return schedule->body() == AiringScheduleScreen::Body::grid; }));
+    QApplication::processEvents();
+    const QStringList shown = paintedTexts(schedule);
+    // The gradient title is drawn as outlines, not as text.
+    auto *bar = schedule->findChild<ZuvoAppBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->displayedTitle(), QStringLiteral("Today Airing"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Anime coming out today")));
+    for (const QString &text : shown)
+        EXPECT_FALSE(hasPersianLetters(text)) << text.toStdString();
 }
 
 TEST_F(HomeTab, AnEmptyCarouselPutsTodayUnderTheHeader)

@@ -5,9 +5,11 @@
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/profile/profile_details_screen.h"
+#include "features/profile/widgets/avatar_picker_sheet.h"
 #include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/profile_widgets.h"
 #include "style/theme_controller.h"
+#include "support/file_dialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -446,4 +448,29 @@ TEST_F(ProfileDetailsTest, PasswordChangeNoticeShowsOnThePageAfterTheSheetCloses
         EXPECT_EQ(authFake->accounts[0].password, QString::fromLatin1(c.fresh));
         ZuvoSnackBarHost::of(&root)->hideCurrent();
     }
+}
+
+TEST_F(ProfileDetailsTest, ChooseFromGalleryOpensThePlatformsFileDialog)
+{
+    ProfileDetailsScreen *screen = open();
+    ASSERT_TRUE(screen);
+    QWidget *avatar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            avatar = root.findChild<QWidget *>(QStringLiteral("profileAvatar"));
+            return avatar && avatar->isVisible();
+        },
+        30000));
+    QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->rect().center());
+    AvatarPickerSheetBody *sheet = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sheet = root.findChild<AvatarPickerSheetBody *>();
+            return sheet && sheet->galleryButton()->isVisible();
+        },
+        30000));
+    QWidget *gallery = sheet->galleryButton();
+    QTest::mouseClick(gallery, Qt::LeftButton, {}, gallery->rect().center());
+    EXPECT_TRUE(test::fileDialogAppearsAndClosesOnEscape());
+    EXPECT_EQ(calls("POST", "profile/avatar"), 0);
 }

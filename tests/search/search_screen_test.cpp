@@ -1,6 +1,7 @@
 // The Search tab through the real shell and route table against the fake catalogue.
 #include "core/utils/clock.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
+#include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
@@ -192,6 +193,41 @@ TEST_F(SearchTab, ALanguageChangeReloadsOnlyGenresAndTrending)
     EXPECT_EQ(screen->bloc()->state().anime, shown);
     EXPECT_EQ(
         searchTargets().mid(searchTargets().size() - 2).count(QStringLiteral("genres?lang=fa")), 1);
+}
+
+TEST_F(SearchTab, ResultsSearchedAgainInTheNewLanguageShowTheirNewTitles)
+{
+    SearchScreen *screen = openSearch(QStringLiteral("fa"));
+    ASSERT_TRUE(screen);
+    type(screen, QStringLiteral("sky"));
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(settled(screen));
+    ASSERT_TRUE(waitFor([screen] { return screen->showsGrid() && screen->grid()->liveCells() > 0; }));
+    ThemeController::of(host)->setLanguage(QStringLiteral("en"));
+    QTest::keyClick(screen->field(), Qt::Key_Backspace);
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(waitFor([this] {
+        return queryTargets().last() == QStringLiteral("search?q=sk&lang=en&page=1");
+    }));
+    ASSERT_TRUE(settled(screen));
+    ASSERT_TRUE(waitFor([screen] { return screen->showsGrid() && screen->grid()->liveCells() > 0; }));
+    QApplication::processEvents();
+    int checked = 0;
+    for (const AnimeModel &anime : screen->bloc()->state().anime) {
+        QWidget *cell = screen->grid()->cellFor(anime.id);
+        auto *card = qobject_cast<ItemAnime *>(cell);
+        if (!card && cell)
+            card = cell->findChild<ItemAnime *>();
+        if (!card)
+            continue;
+        ++checked;
+        EXPECT_EQ(card->anime().title, anime.title) << anime.id.toStdString();
+        const QString shown = card->titleLines().join(QString());
+        EXPECT_FALSE(std::any_of(shown.begin(), shown.end(),
+            [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; }))
+            << shown.toStdString();
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(SearchTab, PullToRefreshOnTheHomeViewEndsAtOnceAndAShortListLoadsMore)

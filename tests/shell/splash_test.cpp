@@ -10,6 +10,7 @@
 #include "features/download/local/download_local_screen.h"
 #include "features/splash/splash_screen.h"
 #include "my_app.h"
+#include "support/painted_texts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -213,6 +214,12 @@ TEST_F(SplashFlow, EveryFailureCountsDownToTheOfflineLibraryAboveTheSplash)
         EXPECT_TRUE(library->showsEmptyState());
         EXPECT_NE(library->reconnectButton(), nullptr);
         EXPECT_FALSE(countdown->active);
+        // In the language the viewer set.
+        QApplication::processEvents();
+        const QStringList shown = paintedTexts(library);
+        EXPECT_FALSE(shown.isEmpty());
+        for (const QString &text : shown)
+            EXPECT_FALSE(hasPersianLetters(text)) << text.toStdString();
     }
 }
 

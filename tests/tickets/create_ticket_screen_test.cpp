@@ -1,11 +1,16 @@
+#include "core/desktop/platform_services.h"
 #include "core/di/service_locator.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
+#include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/widgets/ticket_category_picker.h"
 #include "routers/app_routers.h"
 #include "routers/route_page.h"
+#include "support/fake_service/ticket_routes.h"
+#include "support/file_dialog.h"
 #include "tickets/scripted_ticket_repository.h"
 #include "tickets/ticket_fixture.h"
 #include "tickets/ticket_ui_support.h"
@@ -35,7 +40,7 @@ protected:
     {
         TicketServiceFixture::SetUp();
         sl().reset();
-        sl().registerSingleton<IFilePicker>(filePicker);
+        programPicker = PlatformServices::instance().get<IFilePicker>();
         auto httpClient = client;
         auto auth = std::static_pointer_cast<IAuthManager>(session);
         sl().registerFactory<ITicketDatasource>([httpClient, auth] {
@@ -56,8 +61,16 @@ protected:
 
     void TearDown() override
     {
+        PlatformServices::instance().install<IFilePicker>(programPicker);
         sl().reset();
         TicketServiceFixture::TearDown();
+    }
+
+    // A dialog that answers what the test set, in place of the one the platform installed.
+    void useScriptedPicker()
+    {
+        PlatformServices::instance().install<IFilePicker>(
+            std::static_pointer_cast<IFilePicker>(filePicker));
     }
 
     CreateTicketScreen *open()
@@ -69,11 +82,58 @@ protected:
 
     NoticeRoot root;
     std::shared_ptr<ScriptedFilePicker> filePicker = std::make_shared<ScriptedFilePicker>();
+    std::shared_ptr<IFilePicker> programPicker;
     AppRouter *router = nullptr;
 };
 
+// The paperclips of the form and of an open ticket's reply, with the dialog the platform
+// registration installed: a press shows it, Escape closes it and nothing is attached.
+TEST_F(CreateTicketRouteTest, ThePaperclipsOpenThePlatformsFileDialog)
+{
+    tickets->tickets = fake::sampleConversationTickets(QDateTime::currentDateTime());
+    struct Case
+    {
+        const char *location;
+        std::function<QWidget *(QWidget *)> paperclip;
+        std::function<QStringList(QWidget *)> attached;
+    };
+    const QList<Case> cases = {
+        { "/mainWrapper/tickets/create",
+            [](QWidget *s) -> QWidget * {
+                return qobject_cast<CreateTicketScreen *>(s)->attachmentPicker()->attachButton();
+            },
+            [](QWidget *s) { return qobject_cast<CreateTicketScreen *>(s)->attachments(); } },
+        { "/mainWrapper/tickets/21",
+            [](QWidget *s) -> QWidget * {
+                auto *detail = qobject_cast<TicketDetailScreen *>(s);
+                return QTest::qWaitFor([detail] { return detail->composer() != nullptr; }, 30000)
+                    ? detail->composer()->attachButton()
+                    : nullptr;
+            },
+            [](QWidget *s) {
+                return qobject_cast<TicketDetailScreen *>(s)->composer()->attachments();
+            } },
+    };
+    for (const Case &c : cases) {
+        wait(router->push(QString::fromLatin1(c.location)));
+        QApplication::processEvents();
+        QWidget *screen = router->currentPage()->screen();
+        ASSERT_NE(screen, nullptr) << c.location;
+        QWidget *paperclip = c.paperclip(screen);
+        ASSERT_NE(paperclip, nullptr) << c.location;
+        ASSERT_TRUE(QTest::qWaitFor([paperclip] { return paperclip->isVisible(); }, 30000))
+            << c.location;
+        QTest::mouseClick(paperclip, Qt::LeftButton, {}, paperclip->rect().center());
+        EXPECT_TRUE(fileDialogAppearsAndClosesOnEscape()) << c.location;
+        EXPECT_TRUE(c.attached(screen).isEmpty()) << c.location;
+        router->pop();
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(CreateTicketRouteTest, SendsATicketWithAnImageAndPopsWithItsId)
 {
+    useScriptedPicker();
     CreateTicketScreen *screen = open();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(router->currentPage()->state().name, "ticketsCreate");

@@ -24,6 +24,7 @@
 #include <QScroller>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace zuvo {
@@ -370,6 +371,75 @@ TEST(AppScrollBehavior, ScrollBarsAreThinWithoutArrowsAndFollowTheTheme)
     QCoreApplication::processEvents();
     EXPECT_NE(thumbColour(), light);
 }
+
+// A drag through the shown window, as a person drags: the content follows the pointer, whichever
+// way the area lays out.
+struct DragScrollCase
+{
+    Qt::Orientation orientation;
+    const char *language;
+    int pointerStep;
+};
+
+class AppScrollDrag : public testing::TestWithParam<DragScrollCase>
+{
+};
+
+TEST_P(AppScrollDrag, TheContentMovesWithThePointer)
+{
+    const DragScrollCase c = GetParam();
+    const bool horizontal = c.orientation == Qt::Horizontal;
+    AppScrollBehavior::install();
+    test::ThemedRoot themed(true, QString::fromLatin1(c.language));
+    auto *area = new QScrollArea;
+    auto *content = new QWidget;
+    content->setFixedSize(horizontal ? 3000 : 100, horizontal ? 100 : 3000);
+    area->setWidget(content);
+    area->setFixedSize(400, 300);
+    themed.pushPage(area);
+    QScrollBar *bar = horizontal ? area->horizontalScrollBar() : area->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([area, bar] { return area->isVisible() && bar->maximum() > 0; }, 30000));
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+
+    QWindow *window = themed.root->windowHandle();
+    ASSERT_NE(window, nullptr);
+    QWidget *viewport = area->viewport();
+    auto contentAt = [&] {
+        const QPoint at = content->mapTo(themed.root.get(), QPoint(0, 0));
+        return horizontal ? at.x() : at.y();
+    };
+    const int before = contentAt();
+    const QPoint start = viewport->mapTo(themed.root.get(), viewport->rect().center());
+    const QPoint step = horizontal ? QPoint(c.pointerStep, 0) : QPoint(0, c.pointerStep);
+    constexpr int steps = 15;
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, start + step * i, 20);
+    const int pointerMoved = c.pointerStep * steps;
+    // The scroller moves the content on its next frame.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return std::abs(contentAt() - before) >= std::abs(pointerMoved) / 2; }, 5000));
+    const int moved = contentAt() - before;
+    QTest::mouseRelease(window, Qt::LeftButton, {}, start + step * steps, 20);
+
+    // The drag starts after a few pixels, then the content keeps under the pointer.
+    EXPECT_GT(moved * pointerMoved, 0) << "moved " << moved << " for a pointer move of " << pointerMoved;
+    EXPECT_GE(std::abs(moved), std::abs(pointerMoved) / 2);
+    EXPECT_LE(std::abs(moved), std::abs(pointerMoved));
+    QScroller::scroller(viewport)->stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDirections, AppScrollDrag,
+    testing::Values(DragScrollCase{Qt::Horizontal, "en", 10},
+        DragScrollCase{Qt::Horizontal, "en", -10}, DragScrollCase{Qt::Horizontal, "fa", 10},
+        DragScrollCase{Qt::Horizontal, "fa", -10}, DragScrollCase{Qt::Vertical, "en", 10},
+        DragScrollCase{Qt::Vertical, "fa", -10}),
+    [](const testing::TestParamInfo<DragScrollCase> &info) {
+        const DragScrollCase &c = info.param;
+        return std::string(c.orientation == Qt::Horizontal ? "Horizontal" : "Vertical") + "_"
+            + c.language + (c.pointerStep > 0 ? "_Forward" : "_Back");
+    });
 
 } // namespace
 } // namespace zuvo

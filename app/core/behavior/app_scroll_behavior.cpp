@@ -149,8 +149,46 @@ bool AppScrollBehavior::applyTo(QAbstractScrollArea *area)
     return true;
 }
 
+// The area whose viewport `watched` is, when that area lays out right to left.
+static QAbstractScrollArea *appScrollMirroredAreaOf(QObject *watched)
+{
+    auto *viewport = qobject_cast<QWidget *>(watched);
+    auto *area = viewport ? qobject_cast<QAbstractScrollArea *>(viewport->parentWidget()) : nullptr;
+    return area && area->viewport() == viewport && area->isRightToLeft() ? area : nullptr;
+}
+
+bool AppScrollBehavior::mirrorDragScroll(QAbstractScrollArea *area, QEvent *event)
+{
+    // A right-to-left area counts its horizontal position from the right edge, while the drag
+    // counts from the left: the area gets and gives positions mirrored within its range.
+    QWidget *viewport = area->viewport();
+    const int end = area->horizontalScrollBar()->maximum();
+    m_mirroring = true;
+    if (event->type() == QEvent::ScrollPrepare) {
+        auto *prepare = static_cast<QScrollPrepareEvent *>(event);
+        QCoreApplication::sendEvent(viewport, prepare);
+        const QPointF at = prepare->contentPos();
+        prepare->setContentPos(QPointF(end - at.x(), at.y()));
+    } else {
+        auto *scroll = static_cast<QScrollEvent *>(event);
+        const QPointF at = scroll->contentPos();
+        // The overshoot moves the viewport on screen, as the pointer does: not mirrored.
+        QScrollEvent mirrored(
+            QPointF(end - at.x(), at.y()), scroll->overshootDistance(), scroll->scrollState());
+        QCoreApplication::sendEvent(viewport, &mirrored);
+        scroll->setAccepted(mirrored.isAccepted());
+    }
+    m_mirroring = false;
+    return true;
+}
+
 bool AppScrollBehavior::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((event->type() == QEvent::ScrollPrepare || event->type() == QEvent::Scroll)
+        && !m_mirroring) {
+        if (QAbstractScrollArea *area = appScrollMirroredAreaOf(watched))
+            return mirrorDragScroll(area, event);
+    }
     if (event->type() == QEvent::Polish) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(watched))
             applyTo(area);

@@ -22,6 +22,10 @@ protected:
 
 private:
     using QObject::QObject;
+    bool mirrorDragScroll(QAbstractScrollArea *area, QEvent *event);
+
+    // While the mirrored event of a right-to-left area is on its way.
+    bool m_mirroring = false;
 };
 
 } // namespace zuvo

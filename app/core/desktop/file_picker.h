@@ -1,4 +1,6 @@
 #pragma once
+#include "core/desktop/platform_services.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -19,5 +21,13 @@ public:
     virtual ~IFilePicker() = default;
     virtual QCoro::Task<QStringList> pickFiles(FilePickRequest request) = 0;
 };
+
+// The dialog the platform registration installed; none before it ran. The holder keeps it.
+inline IFilePicker *installedFilePicker()
+{
+    return PlatformServices::instance().has<IFilePicker>()
+        ? PlatformServices::instance().get<IFilePicker>().get()
+        : nullptr;
+}
 
 } // namespace zuvo

@@ -2,6 +2,7 @@
 
 #include "core/widgets/item_anime.h"
 
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -47,14 +48,21 @@ AnimeGridSliver::~AnimeGridSliver()
 
 void AnimeGridSliver::setItems(QList<AnimeModel> items)
 {
-    m_items = std::move(items);
-    QSet<QString> ids;
+    QHash<QString, AnimeModel> shown;
     for (const AnimeModel &a : std::as_const(m_items))
-        ids.insert(a.id);
+        shown.insert(a.id, a);
+    m_items = std::move(items);
+    QHash<QString, int> next;
+    for (int i = 0; i < m_items.size(); ++i)
+        next.insert(m_items.at(i).id, i);
+    // A cell is kept only for the same record: the same title may come back in another
+    // language or with a new rating, and its cell is built again from the new one.
     const QStringList live = m_cells.keys();
-    for (const QString &id : live)
-        if (!ids.contains(id))
+    for (const QString &id : live) {
+        const auto at = next.constFind(id);
+        if (at == next.constEnd() || shown.value(id) != m_items.at(*at))
             release(id);
+    }
     emit extentChanged();
 }
 

@@ -1,7 +1,6 @@
 #include "features/profile/widgets/avatar_picker_sheet.h"
 
 #include "core/desktop/file_picker.h"
-#include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
@@ -88,9 +87,7 @@ AvatarPickerSheetBody::AvatarPickerSheetBody(std::shared_ptr<ProfileBloc> bloc, 
 {
     setObjectName(QStringLiteral("avatarPickerSheet"));
     if (!m_picker)
-        m_picker = []() -> IFilePicker * {
-            return sl().isRegistered<IFilePicker>() ? sl().get<IFilePicker>().get() : nullptr;
-        };
+        m_picker = installedFilePicker;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
