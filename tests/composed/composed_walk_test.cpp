@@ -107,18 +107,15 @@ WalkScreen walkScreenFor(const QString &route)
 // control that works again fails the walk, so the list only shrinks.
 QHash<QString, QString> walkOpenFaults()
 {
-    const QString pickerLookup = QStringLiteral(
-        "the file dialog is looked up where the platform registration does not put it");
     const QString handOnBadge
         = QStringLiteral("a badge drawn as a button shows the pointing hand and does nothing");
     return {
-        { QStringLiteral("ticketDetail: zuvo::ZuvoIconButton \"attach-file.svg\""), pickerLookup },
-        { QString::fromUtf8("ticketsCreate: zuvo::ZuvoContainedButton \"پیوست فایل\""),
-            pickerLookup },
-        { QStringLiteral("animeDetail: zuvo::ZuvoContainedButton \"action\""),
-            QStringLiteral("a genre chip of the detail page does not open the genre's search") },
-        { QStringLiteral("animeDetail: zuvo::ZuvoContainedButton \"fantasy\""),
-            QStringLiteral("a genre chip of the detail page does not open the genre's search") },
+        // The type badges of the genre results' cards.
+        { QString::fromUtf8("genreSearch: zuvo::ZuvoContainedButton \"انیمه\""), handOnBadge },
+        { QString::fromUtf8("genreSearch: zuvo::ZuvoContainedButton \"دونگهوا\""), handOnBadge },
+        { QString::fromUtf8("genreSearch: zuvo::ZuvoContainedButton \"سریال\""), handOnBadge },
+        { QString::fromUtf8("genreSearch: zuvo::ZuvoContainedButton \"انیمیشن\""), handOnBadge },
+        { QString::fromUtf8("genreSearch: zuvo::ZuvoContainedButton \"فیلم\""), handOnBadge },
         { QString::fromUtf8("animeDetail: zuvo::ZuvoContainedButton \"انیمه\""), handOnBadge },
         { QString::fromUtf8("animeDetail: zuvo::ZuvoContainedButton \"لغو شده\""), handOnBadge },
         { QStringLiteral("download: zuvo::ZuvoContainedButton#halfPriceBadge"), handOnBadge },

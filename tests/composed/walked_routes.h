@@ -14,7 +14,7 @@ inline QStringList routesTheWalkReaches()
         QStringLiteral("animeDetail"), QStringLiteral("payment"), QStringLiteral("airingSchedule"),
         QStringLiteral("profileDetails"), QStringLiteral("settings"), QStringLiteral("support"),
         QStringLiteral("tickets"), QStringLiteral("ticketsCreate"), QStringLiteral("ticketDetail"),
-        QStringLiteral("animeEpisodes"), QStringLiteral("download") };
+        QStringLiteral("animeEpisodes"), QStringLiteral("download"), QStringLiteral("genreSearch") };
 }
 
 // Route names the walk cannot reach, each with its reason.
@@ -30,9 +30,6 @@ inline QHash<QString, QString> routesTheWalkSkips()
         { QStringLiteral("homeSectionList"),
             QStringLiteral("its \"view all\" links lie below the home page's first screen, which "
                            "the walk does not scroll") },
-        { QStringLiteral("genreSearch"),
-            QStringLiteral("its way in, a genre chip of the detail page, does nothing (an open "
-                           "fault the walk lists)") },
         { QStringLiteral("player"),
             QStringLiteral("an episode row shows no pointing hand, so the walk does not take it "
                            "for a control; the player's own tests open it") },
