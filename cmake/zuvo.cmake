@@ -128,5 +128,13 @@ function(zuvo_add_test_folder dir)
     set(props PROPERTIES LABELS display FIXTURES_REQUIRED zuvo_media_clip
       ENVIRONMENT QT_QPA_PLATFORM=xcb)
   endif()
+  # The composed walk presses every control of every route and waits out each press: minutes on
+  # a two-core machine, past the run's default limit per test.
+  if(name STREQUAL "composed")
+    if(NOT props)
+      set(props PROPERTIES)
+    endif()
+    list(APPEND props TIMEOUT 900)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 ${props})
 endfunction()
