@@ -3,6 +3,7 @@
 #include "core/db/hive_boxes.h"
 #include "core/db/init_hive.h"
 #include "core/db/open_boxes.h"
+#include "core/db/settings_readers.h"
 #include "core/di/injection.h"
 #include "core/di/service_locator.h"
 #include "core/network/network_module.h"
@@ -37,40 +38,26 @@ void printFailure(const QString &banner, const QString &error)
 // Another instance is named only when a lock held elsewhere is what failed.
 QString boxesFailedLine(const StartupFailure &failure)
 {
-    switch (failure.kind) {
-    case StartupFailure::Kind::heldElsewhere:
+    switch (failure.cause) {
+    case BoxError::Cause::heldElsewhere:
         return QStringLiteral(
             "The boxes failed to open. Quit every running instance of zuvo, then start it again.");
-    case StartupFailure::Kind::fileAccess:
+    case BoxError::Cause::fileAccess:
         return QStringLiteral("The boxes failed to open: %1 cannot be used%2.")
             .arg(failure.path,
                 failure.reason.isEmpty() ? QString() : QStringLiteral(": ") + failure.reason);
-    case StartupFailure::Kind::other:
+    case BoxError::Cause::other:
         break;
     }
     return QStringLiteral("The boxes failed to open.");
 }
 
-// The failure window speaks the stored language and theme when their boxes could be opened.
-QString startupFailureLanguage()
-{
-    const QString name = QString::fromLatin1(HiveBoxNames::languageKey);
-    BoxStore &store = BoxStore::instance();
-    return store.isBoxOpen(name) ? store.box(name).get(BoxKey(0u)).toString() : QString();
-}
-
-bool startupFailureDarkMode()
-{
-    const QString name = QString::fromLatin1(HiveBoxNames::themeModeKey);
-    BoxStore &store = BoxStore::instance();
-    return store.isBoxOpen(name) ? store.box(name).get(BoxKey(0u), QVariant(true)).toBool() : true;
-}
-
 void showStartupFailure(
     EngineContext *context, const QPointer<QObject> &engine, const StartupFailure &failure)
 {
-    auto *window
-        = new StartupFailureWindow(failure, startupFailureLanguage(), startupFailureDarkMode());
+    // The stored language and theme when their boxes could be opened, their defaults otherwise.
+    auto *window = new StartupFailureWindow(
+        failure, SettingsReaders::language(), SettingsReaders::themeModeDark());
     const QString error = failure.error;
     QObject::connect(
         window, &StartupFailureWindow::closed, engine.data(), [engine, context, error] {

@@ -16,48 +16,6 @@ namespace zuvo {
 
 namespace {
 
-struct StartupFailureTexts
-{
-    const char *title;
-    const char *fileAccess; // %1 the file, %2 the system's reason
-    const char *fileAccessNoReason; // %1 the file
-    const char *heldElsewhere; // %1 the lock file
-    const char *other; // %1 the error
-    const char *close;
-};
-
-// clang-format off
-const StartupFailureTexts kStartupFailureEnglish {
-    "The program could not start",
-    "The file %1 could not be used: %2.\nMake sure it belongs to you and can be read and "
-    "written, or move it out of the way, then start the program again.",
-    "The file %1 could not be used.\nMake sure it belongs to you and can be read and written, "
-    "or move it out of the way, then start the program again.",
-    "Another running instance of zuvo is using its data (%1).\nQuit every running instance of "
-    "zuvo, then start it again.",
-    "Start-up failed: %1",
-    "Close",
-};
-
-// Zero-width non-joiners (U+200C) are written as escapes so that they stay visible in review.
-const StartupFailureTexts kStartupFailurePersian {
-    "برنامه اجرا نشد",
-    "فایل %1 قابل استفاده نیست: %2.\nمطمئن شوید این فایل متعلق به شماست و خواندن و نوشتن آن "
-    "مجاز است، یا آن را جابه\u200Cجا کنید؛ سپس برنامه را دوباره اجرا کنید.",
-    "فایل %1 قابل استفاده نیست.\nمطمئن شوید این فایل متعلق به شماست و خواندن و نوشتن آن مجاز "
-    "است، یا آن را جابه\u200Cجا کنید؛ سپس برنامه را دوباره اجرا کنید.",
-    "نمونه\u200Cی دیگری از zuvo که در حال اجراست از داده\u200Cهای آن استفاده می\u200Cکند (%1)."
-    "\nهمه\u200Cی نمونه\u200Cهای در حال اجرای zuvo را ببندید و سپس آن را دوباره اجرا کنید.",
-    "راه\u200Cاندازی برنامه ناموفق بود: %1",
-    "بستن",
-};
-// clang-format on
-
-const StartupFailureTexts &startupFailureTexts(const QString &language)
-{
-    return language == QLatin1String("en") ? kStartupFailureEnglish : kStartupFailurePersian;
-}
-
 QColor startupFailurePrimaryText(const StyledCVontext &c)
 {
     return c.colors().textPrimary();
@@ -72,12 +30,9 @@ StartupFailure StartupFailure::from(const std::exception_ptr &error)
         std::rethrow_exception(error);
     } catch (const BoxError &e) {
         failure.error = e.message();
+        failure.cause = e.cause();
         failure.path = e.path();
         failure.reason = e.reason();
-        if (e.cause() == BoxError::Cause::heldElsewhere)
-            failure.kind = Kind::heldElsewhere;
-        else if (e.cause() == BoxError::Cause::fileAccess && !e.path().isEmpty())
-            failure.kind = Kind::fileAccess;
     } catch (const std::exception &e) {
         failure.error = QString::fromUtf8(e.what());
     } catch (...) {
@@ -88,20 +43,35 @@ StartupFailure StartupFailure::from(const std::exception_ptr &error)
 
 QString startupFailureMessage(const StartupFailure &failure, const QString &language)
 {
-    const StartupFailureTexts &t = startupFailureTexts(language);
+    const bool fa = language != QLatin1String("en");
     // Paths read left to right in a Persian line too; the reason keeps its own direction.
     const QString path = asLtrIsolate(failure.path);
-    switch (failure.kind) {
-    case StartupFailure::Kind::fileAccess:
-        return failure.reason.isEmpty()
-            ? QString::fromUtf8(t.fileAccessNoReason).arg(path)
-            : QString::fromUtf8(t.fileAccess).arg(path, bidiIsolated(failure.reason));
-    case StartupFailure::Kind::heldElsewhere:
-        return QString::fromUtf8(t.heldElsewhere).arg(path);
-    case StartupFailure::Kind::other:
+    // Zero-width non-joiners (U+200C) are written as escapes so that they stay visible in review.
+    switch (failure.cause) {
+    case BoxError::Cause::fileAccess: {
+        const QString reason = failure.reason.isEmpty()
+            ? QString()
+            : QStringLiteral(": ") + bidiIsolated(failure.reason);
+        return pickText(fa,
+            "The file %1 could not be used%2.\nMake sure it belongs to you and can be read and "
+            "written, or move it out of the way, then start the program again.",
+            "فایل %1 قابل استفاده نیست%2.\nمطمئن شوید این فایل متعلق به شماست و خواندن و نوشتن "
+            "آن مجاز است، یا آن را جابه\u200Cجا کنید؛ سپس برنامه را دوباره اجرا کنید.")
+            .arg(path, reason);
+    }
+    case BoxError::Cause::heldElsewhere:
+        return pickText(fa,
+            "Another running instance of zuvo is using its data (%1).\nQuit every running "
+            "instance of zuvo, then start it again.",
+            "نمونه\u200Cی دیگری از zuvo که در حال اجراست از داده\u200Cهای آن استفاده می\u200Cکند "
+            "(%1).\nهمه\u200Cی نمونه\u200Cهای در حال اجرای zuvo را ببندید و سپس آن را دوباره "
+            "اجرا کنید.")
+            .arg(path);
+    case BoxError::Cause::other:
         break;
     }
-    return QString::fromUtf8(t.other).arg(bidiIsolated(failure.error));
+    return pickText(fa, "Start-up failed: %1", "راه\u200Cاندازی برنامه ناموفق بود: %1")
+        .arg(bidiIsolated(failure.error));
 }
 
 StartupFailureWindow::StartupFailureWindow(
@@ -112,9 +82,9 @@ StartupFailureWindow::StartupFailureWindow(
     setAttribute(Qt::WA_QuitOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("zuvo"));
-    const QString shownLanguage = language == QLatin1String("en") ? language : QStringLiteral("fa");
+    const bool fa = language != QLatin1String("en");
+    const QString shownLanguage = fa ? QStringLiteral("fa") : language;
     ThemeController::install(this)->set(dark, shownLanguage);
-    const StartupFailureTexts &t = startupFailureTexts(shownLanguage);
     const StartupFailureStyle &style = StartupFailureStyle::standard();
     resize(style.windowSize);
 
@@ -122,7 +92,7 @@ StartupFailureWindow::StartupFailureWindow(
     column->setContentsMargins(style.padding);
     column->setSpacing(style.gap);
     m_title = new ZuvoText(
-        QString::fromUtf8(t.title), [](const StyledCVontext &c) { return c.textStyle().title(); },
+        pickText(fa, "The program could not start", "برنامه اجرا نشد"), [](const StyledCVontext &c) { return c.textStyle().title(); },
         startupFailurePrimaryText, this);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
@@ -137,7 +107,7 @@ StartupFailureWindow::StartupFailureWindow(
     column->addStretch(1);
 
     ZuvoContainedButtonConfig close;
-    close.text = QString::fromUtf8(t.close);
+    close.text = pickText(fa, "Close", "بستن");
     close.size = ZuvoContainedSize::medium;
     close.fitContent = true;
     close.onPressed = [this] { this->close(); };

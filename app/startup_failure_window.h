@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/box_value.h"
+
 #include <QString>
 #include <QWidget>
 #include <exception>
@@ -11,8 +13,7 @@ class ZuvoText;
 // What ended start-up, as the user is told it.
 struct StartupFailure
 {
-    enum class Kind { fileAccess, heldElsewhere, other };
-    Kind kind = Kind::other;
+    BoxError::Cause cause = BoxError::Cause::other;
     QString path; // the file that could not be used
     QString reason; // the system's words for why
     QString error; // the failure as logged

@@ -634,12 +634,9 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
         // A failed streamed answer: read it whole so its error body can be decoded.
         // The watch goes with the reply, which also ends the wait.
         co_await nextSignal(watch, &ReplyWatch::finished);
-        if (!self || !guard) {
-            if (!guard)
-                (void)owner.release();
+        if (!self || !guard)
             throw TransportError(TransportErrorKind::cancel, request, std::nullopt,
                                  QStringLiteral("The client was destroyed"));
-        }
     }
 
     response.rawBody = reply->readAll();

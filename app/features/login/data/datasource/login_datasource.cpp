@@ -2,6 +2,7 @@
 
 #include "core/auth/auth_request_context.h"
 #include "core/network/http_client.h"
+#include "core/utils/optional_text.h"
 
 namespace zuvo {
 
@@ -10,17 +11,6 @@ namespace {
 std::string utf8(const QString &text)
 {
     return text.toStdString();
-}
-
-// The trimmed value, or none when nothing is left.
-std::optional<QString> trimmedOrNone(const std::optional<QString> &value)
-{
-    if (!value)
-        return std::nullopt;
-    const QString trimmed = value->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/network/cache/memory_cache_store.h"
 #include "core/network/http_client.h"
 #include "core/session/auth_manager.h"
+#include "core/utils/optional_text.h"
 
 namespace zuvo {
 
@@ -11,16 +12,6 @@ namespace {
 std::string profileUtf8(const QString &text)
 {
     return text.toStdString();
-}
-
-std::optional<QString> profileTrimmedOrNone(const std::optional<QString> &value)
-{
-    if (!value)
-        return std::nullopt;
-    const QString trimmed = value->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
 }
 
 RequestOptions jsonRequest(QByteArray method, QString path, const Json &body)
@@ -102,11 +93,11 @@ QCoro::Task<UserModel> ProfileDatasourceIMPL::updateProfile(std::optional<QStrin
     std::optional<QString> lastName, std::optional<QString> username)
 {
     Json body = Json::object();
-    if (const auto value = profileTrimmedOrNone(username))
+    if (const auto value = trimmedOrNone(username))
         body["username"] = profileUtf8(value->toLower());
-    if (const auto value = profileTrimmedOrNone(firstName))
+    if (const auto value = trimmedOrNone(firstName))
         body["first_name"] = profileUtf8(*value);
-    if (const auto value = profileTrimmedOrNone(lastName))
+    if (const auto value = trimmedOrNone(lastName))
         body["last_name"] = profileUtf8(*value);
     if (body.empty())
         throw nothingToUpdateError();

@@ -3,6 +3,7 @@
 #include "core/network/http_client.h"
 #include "core/network/path_segment.h"
 #include "core/session/auth_manager.h"
+#include "core/utils/optional_text.h"
 #include "features/tickets/data/model/ticket_attachment_rules.h"
 
 namespace zuvo {
@@ -28,17 +29,9 @@ QString ticketPath(const QString &ticketId, const char *action = nullptr)
     return path;
 }
 
-std::optional<QString> ticketTrimmedOrNone(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
 void requirePayload(const std::optional<QString> &message, const QStringList &attachments)
 {
-    if (!ticketTrimmedOrNone(message) && attachments.isEmpty())
+    if (!trimmedOrNone(message) && attachments.isEmpty())
         throw TicketPayloadError();
 }
 
@@ -110,7 +103,7 @@ QCoro::Task<TicketModel> TicketDatasourceIMPL::createTicket(QStringList attachme
     fields.append({ QString::fromLatin1("subject"), subject });
     fields.append(
         { QString::fromLatin1("category"), category ? *category : QString::fromLatin1("other") });
-    if (const auto text = ticketTrimmedOrNone(message))
+    if (const auto text = trimmedOrNone(message))
         fields.append({ QString::fromLatin1("message"), *text });
     options.contentType = attachmentPaths.isEmpty() ? QByteArray("application/json") : QByteArray();
     const HttpResponse response = co_await client->post(
@@ -125,7 +118,7 @@ QCoro::Task<TicketMessageModel> TicketDatasourceIMPL::replyTicket(
     std::shared_ptr<HttpClient> client = m_client;
     RequestOptions options = co_await authorized(m_authManager);
     Fields fields;
-    if (const auto text = ticketTrimmedOrNone(message))
+    if (const auto text = trimmedOrNone(message))
         fields.append({ QString::fromLatin1("message"), *text });
     options.contentType = attachmentPaths.isEmpty() ? QByteArray("application/json") : QByteArray();
     const HttpResponse response = co_await client->post(
@@ -149,7 +142,7 @@ QCoro::Task<TicketModel> TicketDatasourceIMPL::rateTicket(
     RequestOptions options = co_await authorized(m_authManager);
     Json body = Json::object();
     body["rating"] = rating;
-    if (const auto text = ticketTrimmedOrNone(comment))
+    if (const auto text = trimmedOrNone(comment))
         body["rating_comment"] = text->toStdString();
     options.contentType = "application/json";
     const HttpResponse response = co_await client->post(
