@@ -8,8 +8,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <iterator>
 #include <QRegularExpression>
+#include <iterator>
 
 namespace zuvo::fake {
 
