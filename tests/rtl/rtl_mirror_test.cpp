@@ -64,15 +64,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("bottom_sheet"),
             "text \"A very long description that cannot fit in two lines of this narrow slot, so "
             "it scrolls endlessly in..." },
-        { QStringLiteral("ticket_create_empty"),
-            "text \"انتخاب دستهبندی (اختیاری)\" at 0..130.141 should be at 541.859..672 in "
-            "QWidget/TicketCategoryPicker" },
-        { QStringLiteral("ticket_create_filled"),
-            "text \"screenshot-episode-4.png\" at 33..159.859 should be at 36.1406..163 in "
-            "QWidget/TicketAttachmentChip" },
-        { QStringLiteral("ticket_create_loading"),
-            "text \"frame_12m03s.j…\" at 12..99.0469 should be at 16.9531..104 in "
-            "QWidget/TicketAttachmentChip" },
         { QStringLiteral("ticket_composer"),
             "box 12,94 56x56 should be 652,94 56x56 in QWidget/TicketThumbnail" },
         { QStringLiteral("ticket_close_sheet"),

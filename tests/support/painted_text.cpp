@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QTextItem>
 #include <QWidget>
 #include <algorithm>
@@ -104,7 +105,13 @@ private:
 QList<PaintedText> paintedTexts(QWidget *widget)
 {
     TextRecordingDevice device(widget->size().expandedTo(QSize(1, 1)));
-    widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+    // A painter on a widget takes the widget's direction, one on another device none, so text is
+    // aligned by its own script; the widget's paint event shares this painter, which therefore
+    // starts as a painter on the screen does.
+    QPainter painter(&device);
+    painter.setLayoutDirection(widget->layoutDirection());
+    widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    painter.end();
     return device.engine().texts;
 }
 

@@ -278,7 +278,7 @@ void TicketFileRow::paintEvent(QPaintEvent *)
     p.setPen(context.colors().textPrimary());
     const QRect text = mirrored(this, QRect(s.iconSize + 8, 0, width() - s.iconSize - 8, height()));
     const QString elided = QFontMetrics(font).elidedText(label(), Qt::ElideRight, text.width());
-    p.drawText(text, Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft), elided);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, elided);
 }
 
 void TicketFileRow::mouseReleaseEvent(QMouseEvent *event)
