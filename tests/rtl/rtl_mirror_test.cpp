@@ -19,7 +19,15 @@ namespace {
 // keeps its order. Matched by object name.
 const QSet<QString> &keptLeftToRight()
 {
-    static const QSet<QString> names = {};
+    static const QSet<QString> names = {
+        // The reply row: field, attach and send keep this order in both languages.
+        QStringLiteral("ticketComposerRow"),
+        // The score picker's caption, track and labels run left to right in both languages.
+        QStringLiteral("dragToRatePicker"),
+        // The score pill "8 /10 ★" is one number fragment, read left to right like the other
+        // numbers inside Persian lines.
+        QStringLiteral("ratingPill"),
+    };
     return names;
 }
 
@@ -64,19 +72,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("bottom_sheet"),
             "text \"A very long description that cannot fit in two lines of this narrow slot, so "
             "it scrolls endlessly in..." },
-        { QStringLiteral("ticket_composer"),
-            "box 12,94 56x56 should be 652,94 56x56 in QWidget/TicketThumbnail" },
-        { QStringLiteral("ticket_close_sheet"),
-            "box 20,392 169x46 should be 371,392 169x46 in QWidget/ZuvoContainedButton" },
-        { QStringLiteral("ticket_rate_sheet"),
-            "text \"Quick and friendly\" at 360.266..488 should be at 0..127.734 in "
-            "QPlainTextEdit/QWidget#qt_scrollarea..." },
-        { QStringLiteral("ticket_conversation"),
-            "text \"Episode 3 stops after 00:42 every time. Same on both servers.\" at 0..397.109 "
-            "should be at 174.891....." },
-        { QStringLiteral("ticket_conversation_closed"),
-            "text \"Please add season two.\" at 0..149.25 should be at 422.75..572 in "
-            "TicketMarkdownView#TicketMarkdownV..." },
         { QStringLiteral("support_hub_no_match"),
             "text \"zzz\" at 600..623.766 should be at 602.234..626 in QWidget/QLineEdit" },
         { QStringLiteral("login_email"),
@@ -159,16 +154,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("detail_page_airing"),
             "box 512,116 84x127 should be 514,116 84x127 in "
             "AnimeDetailHero#animeDetailHero/QWidget" },
-        { QStringLiteral("detail_rating_sheet"),
-            "box 468,518 20x20 should be 412,518 20x20 in QWidget#ratingPill/ZuvoSvg" },
-        { QStringLiteral("detail_remove_favorite"),
-            "box 32,716 416x52 should be 452,716 416x52 in "
-            "QWidget#confirmCard/ZuvoContainedButton#confirmAccept" },
-        { QStringLiteral("detail_remove_rating"),
-            "box 32,716 416x52 should be 452,716 416x52 in "
-            "QWidget#confirmCard/ZuvoContainedButton#confirmAccept" },
-        { QStringLiteral("detail_share_sheet"),
-            "box 862,688 22x22 should be 16,688 22x22 in QWidget#copyRow/ZuvoSvg" },
         { QStringLiteral("player_chrome"),
             "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
         { QStringLiteral("player_buffering"),
@@ -214,6 +199,7 @@ struct RtlShot
     QRect box; // in the window's coordinates
     int width = 0;
     bool insideKept = false;
+    bool kept = false; // a kept region or inside one: its painted text stays where it is
     QList<PaintedText> lines;
 };
 
@@ -292,8 +278,8 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
         shot.box = QRect(w->mapTo(root, QPoint(0, 0)), w->size());
         shot.width = w->width();
         shot.insideKept = rtlInsideKept(w, root);
-        if (!shot.insideKept)
-            shot.lines = paintedTextLines(w);
+        shot.kept = shot.insideKept || keptLeftToRight().contains(w->objectName());
+        shot.lines = paintedTextLines(w);
         std::sort(shot.lines.begin(), shot.lines.end(),
             [](const auto &a, const auto &b) { return a.box.center().y() < b.box.center().y(); });
         shots.emplace(rtlPathOf(w, root), shot);
@@ -315,13 +301,12 @@ QStringList rtlFaults(const gallery::Entry &entry)
             continue;
         }
         const RtlShot &right = found->second;
-        if (left.insideKept)
-            continue;
         const QRect &l = left.box;
         const QRect &r = right.box;
         const int mirroredX = width - l.x() - l.width();
-        if (std::abs(r.x() - mirroredX) > 1 || std::abs(r.y() - l.y()) > 1
-            || std::abs(r.width() - l.width()) > 1 || std::abs(r.height() - l.height()) > 1) {
+        if (!left.insideKept
+            && (std::abs(r.x() - mirroredX) > 1 || std::abs(r.y() - l.y()) > 1
+                || std::abs(r.width() - l.width()) > 1 || std::abs(r.height() - l.height()) > 1)) {
             faults << QStringLiteral("box %1,%2 %3x%4 should be %5,%6 %7x%8: %9")
                           .arg(r.x())
                           .arg(r.y())
@@ -344,7 +329,7 @@ QStringList rtlFaults(const gallery::Entry &entry)
         for (qsizetype i = 0; i < left.lines.size(); ++i) {
             const QRectF a = left.lines.at(i).box;
             const QRectF b = right.lines.at(i).box;
-            const qreal start = left.width - a.right();
+            const qreal start = left.kept ? a.left() : left.width - a.right();
             if (std::abs(b.left() - start) > 2 || std::abs(b.width() - a.width()) > 2) {
                 faults << QStringLiteral("text \"%1\" at %2..%3 should be at %4..%5: %6")
                               .arg(right.lines.at(i).text)

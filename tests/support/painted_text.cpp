@@ -1,5 +1,6 @@
 #include "support/painted_text.h"
 
+#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -105,11 +106,11 @@ private:
 QList<PaintedText> paintedTexts(QWidget *widget)
 {
     TextRecordingDevice device(widget->size().expandedTo(QSize(1, 1)));
-    // A painter on a widget takes the widget's direction, one on another device none, so text is
-    // aligned by its own script; the widget's paint event shares this painter, which therefore
-    // starts as a painter on the screen does.
+    // A painter on the screen takes the application's direction, one on a device of this kind
+    // none, which would align text by its own script; the widget's paint event shares this
+    // painter, so it starts as on the screen.
     QPainter painter(&device);
-    painter.setLayoutDirection(widget->layoutDirection());
+    painter.setLayoutDirection(QGuiApplication::layoutDirection());
     widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
     painter.end();
     return device.engine().texts;

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 
@@ -404,6 +405,8 @@ TEST_F(SupportRouteTest, AnOpenEntrysQuestionStartsWhereItsAnswerStarts)
         QJsonArray { QJsonObject { { "question", QString::fromUtf8("چطور اشتراک بخرم؟") },
             { "answer", QString::fromUtf8("از صفحه پروفایل یکی از طرح‌ها را انتخاب کنید.") } } });
     wait(router->push(QStringLiteral("/mainWrapper/support")));
+    const auto restoreDirection
+        = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
     for (const char *language : { "en", "fa" }) {
         SCOPED_TRACE(language);
         // As the program switches: the application's direction goes with the language.

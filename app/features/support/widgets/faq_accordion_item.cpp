@@ -137,7 +137,7 @@ void FaqAccordionItem::paintEvent(QPaintEvent *)
         this, QRect(kPadding, kPadding, width() - 3 * kPadding - kArrow, header - 2 * kPadding));
     p.setFont(context.textStyle().bodyStrong().font(font()));
     p.setPen(context.colors().textPrimary());
-    // The painter takes the widget's direction: the leading side is the answer's side.
+    // The painter follows the application's direction: the leading side is the answer's side.
     p.drawText(text, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, m_entry.question);
 
     const QRectF arrow
