@@ -6,6 +6,7 @@
 #include "support/painted_text.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@ const QSet<QString> &keptLeftToRight()
         // The score pill "8 /10 ★" is one number fragment, read left to right like the other
         // numbers inside Persian lines.
         QStringLiteral("ratingPill"),
+        // The search filter button with its badge on the button's top right corner.
+        QStringLiteral("searchFilterHost"),
     };
     return names;
 }
@@ -72,8 +75,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("bottom_sheet"),
             "text \"A very long description that cannot fit in two lines of this narrow slot, so "
             "it scrolls endlessly in..." },
-        { QStringLiteral("support_hub_no_match"),
-            "text \"zzz\" at 600..623.766 should be at 602.234..626 in QWidget/QLineEdit" },
         { QStringLiteral("login_email"),
             "box 134,404 498x24 should be 126,404 498x24 in QWidget/QLineEdit" },
         { QStringLiteral("login_phone"),
@@ -114,30 +115,10 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("profile_avatars"),
             "box 592,359 56x56 should be 594,359 56x56 in "
             "DefaultAvatarTile#defaultAvatarTile/ZuvoUserAvatar" },
-        { QStringLiteral("download_dialog"),
-            "text \"Sky Lanterns of the Northern Coast — Episode 1071\" at 0..279.766 should be at "
-            "148.234..428 in Downl..." },
-        { QStringLiteral("search_home"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_home_loading"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
         { QStringLiteral("search_results"),
-            "text \"Blade\" at 2..47.0156 should be at 875.984..921 in "
-            "QWidget/QLineEdit#searchField" },
-        { QStringLiteral("search_results_pending"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_results_error"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_filter_sheet"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 489.719..764 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_filter_sheet_1280x720"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 869.719..1144 should be at 2..276.281 "
-            "in QWidget/QLineEdit#se..." },
+            "text \"10\" at 150.484..168.109 should be at 64.3906..82.0156 in "
+            "ItemAnime/AnimeEpisodeCountdownBanner: the countdown runs left to right by its "
+            "design and needs an object name in the kit to be kept" },
         { QStringLiteral("profile_tab_signed_in"),
             "box 64,96 624x204 should be 32,96 624x204 in "
             "ProfileUserCard#profileUserCard/QWidget" },
@@ -151,9 +132,6 @@ const std::map<QString, const char *> &notYetMirrored()
             "ZuvoTextField#profileUsername/ZuvoText" },
         { QStringLiteral("profile_details_password_changed"),
             "box 105,986 22x16 should be 666,986 22x16 in ProfilePhoneValue/ZuvoSvg" },
-        { QStringLiteral("detail_page_airing"),
-            "box 512,116 84x127 should be 514,116 84x127 in "
-            "AnimeDetailHero#animeDetailHero/QWidget" },
         { QStringLiteral("player_chrome"),
             "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
         { QStringLiteral("player_buffering"),
@@ -200,6 +178,7 @@ struct RtlShot
     int width = 0;
     bool insideKept = false;
     bool kept = false; // a kept region or inside one: its painted text stays where it is
+    bool lineEdit = false;
     QList<PaintedText> lines;
 };
 
@@ -280,6 +259,7 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
         shot.insideKept = rtlInsideKept(w, root);
         shot.kept = shot.insideKept || keptLeftToRight().contains(w->objectName());
         shot.lines = paintedTextLines(w);
+        shot.lineEdit = qobject_cast<QLineEdit *>(w) != nullptr;
         std::sort(shot.lines.begin(), shot.lines.end(),
             [](const auto &a, const auto &b) { return a.box.center().y() < b.box.center().y(); });
         shots.emplace(rtlPathOf(w, root), shot);
@@ -330,7 +310,10 @@ QStringList rtlFaults(const gallery::Entry &entry)
             const QRectF a = left.lines.at(i).box;
             const QRectF b = right.lines.at(i).box;
             const qreal start = left.kept ? a.left() : left.width - a.right();
-            if (std::abs(b.left() - start) > 2 || std::abs(b.width() - a.width()) > 2) {
+            // A line edit places right-aligned text a cursor pixel and its rounded-up width
+            // further from the edge than left-aligned text: up to half a pixel more.
+            const qreal slack = left.lineEdit ? 2.5 : 2;
+            if (std::abs(b.left() - start) > slack || std::abs(b.width() - a.width()) > 2) {
                 faults << QStringLiteral("text \"%1\" at %2..%3 should be at %4..%5: %6")
                               .arg(right.lines.at(i).text)
                               .arg(b.left())

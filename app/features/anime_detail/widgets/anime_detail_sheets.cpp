@@ -408,7 +408,8 @@ void AnimeDetailRatingButton::paintEvent(QPaintEvent *)
     const int textWidth = QFontMetrics(font).horizontalAdvance(label);
     const int total = textWidth + 4 + 20;
     int x = (width() - total) / 2;
-    const bool rtl = layoutDirection() == Qt::RightToLeft && !m_userRating;
+    // The score is followed by its star in the reading direction, as "Rate" is by its star.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QColor tint = QColor::fromRgba(m_userRating ? pink : 0xFFFFC107);
     const bool iconFirst = !m_userRating != rtl;
     const QRect iconRect(iconFirst ? x : x + textWidth + 4, (height() - 20) / 2, 20, 20);
