@@ -6,6 +6,7 @@
 #include "support/painted_text.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,7 +20,26 @@ namespace {
 // and the text it paints keep their order. Matched by object name.
 const QSet<QString> &keptLeftToRight()
 {
-    // The countdown is a clock, and it ticks between the two layouts.
+    static const QSet<QString> names = {
+        // The reply row: field, attach and send keep this order in both languages.
+        QStringLiteral("ticketComposerRow"),
+        // The score picker's caption, track and labels run left to right in both languages.
+        QStringLiteral("dragToRatePicker"),
+        // The score pill "8 /10 ★" is one number fragment, read left to right like the other
+        // numbers inside Persian lines.
+        QStringLiteral("ratingPill"),
+        // The search filter button with its badge on the button's top right corner.
+        QStringLiteral("searchFilterHost"),
+        // The next episode's countdown reads left to right like a clock.
+        QStringLiteral("episodeCountdown"),
+    };
+    return names;
+}
+
+// Widgets whose text changes by itself between the two layouts (a clock ticking): their boxes
+// are compared, their text is not.
+const QSet<QString> &tickingText()
+{
     static const QSet<QString> names = { QStringLiteral("episodeCountdown") };
     return names;
 }
@@ -65,30 +85,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("bottom_sheet"),
             "text \"A very long description that cannot fit in two lines of this narrow slot, so "
             "it scrolls endlessly in..." },
-        { QStringLiteral("ticket_create_empty"),
-            "text \"انتخاب دستهبندی (اختیاری)\" at 0..130.141 should be at 541.859..672 in "
-            "QWidget/TicketCategoryPicker" },
-        { QStringLiteral("ticket_create_filled"),
-            "text \"screenshot-episode-4.png\" at 33..159.859 should be at 36.1406..163 in "
-            "QWidget/TicketAttachmentChip" },
-        { QStringLiteral("ticket_create_loading"),
-            "text \"frame_12m03s.j…\" at 12..99.0469 should be at 16.9531..104 in "
-            "QWidget/TicketAttachmentChip" },
-        { QStringLiteral("ticket_composer"),
-            "box 12,94 56x56 should be 652,94 56x56 in QWidget/TicketThumbnail" },
-        { QStringLiteral("ticket_close_sheet"),
-            "box 20,392 169x46 should be 371,392 169x46 in QWidget/ZuvoContainedButton" },
-        { QStringLiteral("ticket_rate_sheet"),
-            "text \"Quick and friendly\" at 360.266..488 should be at 0..127.734 in "
-            "QPlainTextEdit/QWidget#qt_scrollarea..." },
-        { QStringLiteral("ticket_conversation"),
-            "text \"Episode 3 stops after 00:42 every time. Same on both servers.\" at 0..397.109 "
-            "should be at 174.891....." },
-        { QStringLiteral("ticket_conversation_closed"),
-            "text \"Please add season two.\" at 0..149.25 should be at 422.75..572 in "
-            "TicketMarkdownView#TicketMarkdownV..." },
-        { QStringLiteral("support_hub_no_match"),
-            "text \"zzz\" at 600..623.766 should be at 602.234..626 in QWidget/QLineEdit" },
         { QStringLiteral("login_email"),
             "box 134,404 498x24 should be 126,404 498x24 in QWidget/QLineEdit" },
         { QStringLiteral("login_phone"),
@@ -129,30 +125,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("profile_avatars"),
             "box 592,359 56x56 should be 594,359 56x56 in "
             "DefaultAvatarTile#defaultAvatarTile/ZuvoUserAvatar" },
-        { QStringLiteral("download_dialog"),
-            "text \"Sky Lanterns of the Northern Coast — Episode 1071\" at 0..279.766 should be at "
-            "148.234..428 in Downl..." },
-        { QStringLiteral("search_home"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_home_loading"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_results"),
-            "text \"Blade\" at 2..47.0156 should be at 875.984..921 in "
-            "QWidget/QLineEdit#searchField" },
-        { QStringLiteral("search_results_pending"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_results_error"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_filter_sheet"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 489.719..764 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_filter_sheet_1280x720"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 869.719..1144 should be at 2..276.281 "
-            "in QWidget/QLineEdit#se..." },
         { QStringLiteral("profile_tab_signed_in"),
             "box 64,96 624x204 should be 32,96 624x204 in "
             "ProfileUserCard#profileUserCard/QWidget" },
@@ -166,19 +138,6 @@ const std::map<QString, const char *> &notYetMirrored()
             "ZuvoTextField#profileUsername/ZuvoText" },
         { QStringLiteral("profile_details_password_changed"),
             "box 105,986 22x16 should be 666,986 22x16 in ProfilePhoneValue/ZuvoSvg" },
-        { QStringLiteral("detail_page_airing"),
-            "box 512,116 84x127 should be 514,116 84x127 in "
-            "AnimeDetailHero#animeDetailHero/QWidget" },
-        { QStringLiteral("detail_rating_sheet"),
-            "box 468,518 20x20 should be 412,518 20x20 in QWidget#ratingPill/ZuvoSvg" },
-        { QStringLiteral("detail_remove_favorite"),
-            "box 32,716 416x52 should be 452,716 416x52 in "
-            "QWidget#confirmCard/ZuvoContainedButton#confirmAccept" },
-        { QStringLiteral("detail_remove_rating"),
-            "box 32,716 416x52 should be 452,716 416x52 in "
-            "QWidget#confirmCard/ZuvoContainedButton#confirmAccept" },
-        { QStringLiteral("detail_share_sheet"),
-            "box 862,688 22x22 should be 16,688 22x22 in QWidget#copyRow/ZuvoSvg" },
         { QStringLiteral("player_chrome"),
             "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
         { QStringLiteral("player_buffering"),
@@ -224,6 +183,8 @@ struct RtlShot
     QRect box; // in the window's coordinates
     int width = 0;
     bool insideKept = false;
+    bool kept = false; // a kept region or inside one: its painted text stays where it is
+    bool lineEdit = false;
     QList<PaintedText> lines;
 };
 
@@ -302,8 +263,10 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
         shot.box = QRect(w->mapTo(root, QPoint(0, 0)), w->size());
         shot.width = w->width();
         shot.insideKept = rtlInsideKept(w, root);
-        if (!shot.insideKept && !keptLeftToRight().contains(w->objectName()))
+        shot.kept = shot.insideKept || keptLeftToRight().contains(w->objectName());
+        if (!tickingText().contains(w->objectName()))
             shot.lines = paintedTextLines(w);
+        shot.lineEdit = qobject_cast<QLineEdit *>(w) != nullptr;
         std::sort(shot.lines.begin(), shot.lines.end(),
             [](const auto &a, const auto &b) { return a.box.center().y() < b.box.center().y(); });
         shots.emplace(rtlPathOf(w, root), shot);
@@ -325,13 +288,12 @@ QStringList rtlFaults(const gallery::Entry &entry)
             continue;
         }
         const RtlShot &right = found->second;
-        if (left.insideKept)
-            continue;
         const QRect &l = left.box;
         const QRect &r = right.box;
         const int mirroredX = width - l.x() - l.width();
-        if (std::abs(r.x() - mirroredX) > 1 || std::abs(r.y() - l.y()) > 1
-            || std::abs(r.width() - l.width()) > 1 || std::abs(r.height() - l.height()) > 1) {
+        if (!left.insideKept
+            && (std::abs(r.x() - mirroredX) > 1 || std::abs(r.y() - l.y()) > 1
+                || std::abs(r.width() - l.width()) > 1 || std::abs(r.height() - l.height()) > 1)) {
             faults << QStringLiteral("box %1,%2 %3x%4 should be %5,%6 %7x%8: %9")
                           .arg(r.x())
                           .arg(r.y())
@@ -354,8 +316,11 @@ QStringList rtlFaults(const gallery::Entry &entry)
         for (qsizetype i = 0; i < left.lines.size(); ++i) {
             const QRectF a = left.lines.at(i).box;
             const QRectF b = right.lines.at(i).box;
-            const qreal start = left.width - a.right();
-            if (std::abs(b.left() - start) > 2 || std::abs(b.width() - a.width()) > 2) {
+            const qreal start = left.kept ? a.left() : left.width - a.right();
+            // A line edit places right-aligned text a cursor pixel and its rounded-up width
+            // further from the edge than left-aligned text: up to half a pixel more.
+            const qreal slack = left.lineEdit ? 2.5 : 2;
+            if (std::abs(b.left() - start) > slack || std::abs(b.width() - a.width()) > 2) {
                 faults << QStringLiteral("text \"%1\" at %2..%3 should be at %4..%5: %6")
                               .arg(right.lines.at(i).text)
                               .arg(b.left())
