@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -295,6 +296,11 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
     const gallery::Stage staged = gallery::stage(entry, true, QStringLiteral("fa"), direction);
     QWidget *root = staged.root.get();
     rtlSettle(root);
+    // Loads ended (a capture before would compare a half-built page with a whole one), and no
+    // move runs: a live widget such as a countdown rolls a digit every second. The capture below
+    // runs no events, so it sees the page between two moves.
+    EXPECT_TRUE(staged.settled && gallery::waitUntilSettled(root))
+        << "did not settle " << (direction == Qt::RightToLeft ? "right to left" : "left to right");
     std::map<QString, RtlShot> shots;
     for (QWidget *w : rtlShownWidgets(root)) {
         RtlShot shot;
@@ -383,29 +389,27 @@ std::vector<std::string> rtlEntryNames()
 class RtlMirror : public ::testing::TestWithParam<std::string>
 {
 protected:
-    static void SetUpTestSuite() { setting = new gallery::Setting; }
+    static void SetUpTestSuite()
+    {
+        // Boxes and the picture cache of this process alone: the entries run as parallel
+        // processes, and a second opener of a box is refused.
+        support = new QTemporaryDir;
+        qputenv("ZUVO_APP_SUPPORT_DIR", support->path().toUtf8());
+        setting = new gallery::Setting;
+    }
     static void TearDownTestSuite()
     {
         delete setting;
         setting = nullptr;
+        delete support;
+        support = nullptr;
+        qunsetenv("ZUVO_APP_SUPPORT_DIR");
     }
+    static inline QTemporaryDir *support = nullptr;
     static inline gallery::Setting *setting = nullptr;
 };
 
 } // namespace
-
-// Entries whose two layouts were compared before their pictures and data had all arrived when the
-// machine was loaded (or, once, never finished): the capture must wait for those loads first.
-const std::map<QString, const char *> &notYetSettled()
-{
-    static const std::map<QString, const char *> entries = {
-        { QStringLiteral("home_loaded"), "compared before its loads ended, under load" },
-        { QStringLiteral("genre_search"), "compared before its loads ended, under load" },
-        { QStringLiteral("airing_schedule"), "compared before its loads ended, under load" },
-        { QStringLiteral("download_page_loading"), "once never finished, under load" },
-    };
-    return entries;
-}
 
 TEST_P(RtlMirror, RightToLeftIsTheMirrorOfLeftToRight)
 {
@@ -415,9 +419,6 @@ TEST_P(RtlMirror, RightToLeftIsTheMirrorOfLeftToRight)
         if (const auto pending = notYetMirrored().find(entry.name);
             pending != notYetMirrored().end())
             GTEST_SKIP() << pending->second;
-        if (const auto unsettled = notYetSettled().find(entry.name);
-            unsettled != notYetSettled().end())
-            GTEST_SKIP() << unsettled->second;
         const QStringList faults = rtlFaults(entry);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n"
                                       << faults.mid(0, 40).join(QLatin1Char('\n')).toStdString();
