@@ -17,10 +17,17 @@ namespace zuvo::test {
 namespace {
 
 // Regions kept left to right in both directions: the region's own box mirrors, what it holds
-// keeps its order. Matched by object name.
+// (its children and the text it paints itself) keeps its order. Matched by object name.
 const QSet<QString> &keptLeftToRight()
 {
-    static const QSet<QString> names = {};
+    static const QSet<QString> names = {
+        // The player screen: laid out left to right in both languages, only its texts follow.
+        QStringLiteral("DesktopVideoPlayer"),
+        // A layer of the player screen, shown alone by the gallery.
+        QStringLiteral("episodeEndedOverlay"),
+        // A download page's link: a web address reads left to right in either language.
+        QStringLiteral("downloadLink"),
+    };
     return names;
 }
 
@@ -179,32 +186,9 @@ const std::map<QString, const char *> &notYetMirrored()
             "QWidget#confirmCard/ZuvoContainedButton#confirmAccept" },
         { QStringLiteral("detail_share_sheet"),
             "box 862,688 22x22 should be 16,688 22x22 in QWidget#copyRow/ZuvoSvg" },
-        { QStringLiteral("player_chrome"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_buffering"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_error_overlay"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_settings_panel"),
-            "box 292,118 104x19 should be 124,118 104x19 in QWidget/QLabel" },
-        { QStringLiteral("player_speed_dialog"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_settings_open"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_episode_ended"),
-            "box 12,12 40x40 should be 908,12 40x40 in "
-            "EpisodeEndedOverlay#episodeEndedOverlay/QAbstractButton#episodeEn..." },
-        { QStringLiteral("player_episode_ended_last"),
-            "box 12,12 40x40 should be 908,12 40x40 in "
-            "EpisodeEndedOverlay#episodeEndedOverlay/QAbstractButton#episodeEn..." },
-        { QStringLiteral("download_page_groups"),
-            "text \"https://m1.zuvo.example/hardsub-media/one-piece-1071-1080.mp4?==QYyF2c.mp4\" "
-            "at 0..531.672 should be..." },
-        { QStringLiteral("offline_library_seeded"),
-            "box 416,72 128x120 should be 404,72 128x120 in QWidget#downloadLocalCard/QWidget" },
         { QStringLiteral("offline_library_tooltip"),
-            "text \"دانلود کامل شده است. اکنون میتوانید این قسمت را\" at 16.7188..296 should be at "
-            "0..279.281 in ZuvoToo..." },
+            "text \"دانلود کامل شده است. اکنون می‌توانید این قسمت را\" at 12.7813..296 should be at "
+            "0..283.219 in ZuvoTooltipBubble/ZuvoText: the bubble takes the language's direction" },
         { QStringLiteral("birthday_details_claim"),
             "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
         { QStringLiteral("birthday_set_warning"),
@@ -307,7 +291,7 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
         shot.box = QRect(w->mapTo(root, QPoint(0, 0)), w->size());
         shot.width = w->width();
         shot.insideKept = rtlInsideKept(w, root);
-        if (!shot.insideKept)
+        if (!shot.insideKept && !keptLeftToRight().contains(w->objectName()))
             shot.lines = paintedTextLines(w);
         std::sort(shot.lines.begin(), shot.lines.end(),
             [](const auto &a, const auto &b) { return a.box.center().y() < b.box.center().y(); });
