@@ -7,6 +7,7 @@
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -164,6 +165,8 @@ TEST_F(PlayerPanelsTest, TheMenusReadInTheInterfacesDirection)
         const char *first;
         const char *last;
     } menus[] = { { false, "0.5x", "2.0x" }, { true, "1080p", "480p" } };
+    // The interface's direction goes back for the next test, whatever this one ends with.
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
     for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
         QApplication::setLayoutDirection(direction);
         for (const auto &menu : menus) {
@@ -182,11 +185,10 @@ TEST_F(PlayerPanelsTest, TheMenusReadInTheInterfacesDirection)
                 EXPECT_LT(centreX[first], centreX[last]) << menu.first << " left to right";
             // The deck keeps its order: back 15 s before the play button.
             EXPECT_LT(inWindow(chrome()->findChild<QWidget *>(QStringLiteral("seekBack"))).x(),
-                inWindow(chrome()->findChild<QWidget *>(QStringLiteral("playPause"))).x());
+                inWindow(chrome()->playPauseButton()).x());
             key(Qt::Key_Escape);
         }
     }
-    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 } // namespace

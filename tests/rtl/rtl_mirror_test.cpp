@@ -375,21 +375,17 @@ class RtlMirror : public ::testing::TestWithParam<std::string>
 protected:
     static void SetUpTestSuite()
     {
-        // Boxes and the picture cache of this process alone: the entries run as parallel
-        // processes, and a second opener of a box is refused.
-        support = new QTemporaryDir;
-        qputenv("ZUVO_APP_SUPPORT_DIR", support->path().toUtf8());
+        // Boxes and the picture cache of this process alone, for as long as it runs: the
+        // entries run as parallel processes, and a second opener of a box is refused.
+        static const QTemporaryDir support;
+        qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toUtf8());
         setting = new gallery::Setting;
     }
     static void TearDownTestSuite()
     {
         delete setting;
         setting = nullptr;
-        delete support;
-        support = nullptr;
-        qunsetenv("ZUVO_APP_SUPPORT_DIR");
     }
-    static inline QTemporaryDir *support = nullptr;
     static inline gallery::Setting *setting = nullptr;
 };
 
