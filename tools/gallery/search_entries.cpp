@@ -177,7 +177,7 @@ std::vector<Entry> searchEntries()
         { QStringLiteral("search_filter_sheet_1280x720"), [] { return searchTab(Answer::cards); },
             { 1280, 720 }, openFilters },
         { QStringLiteral("genre_search"), [] { return genreResults(Answer::cards); }, { 1100, 800 },
-            [](QWidget *) { settle(2500); } },
+            waitForCovers },
         { QStringLiteral("genre_search_error"), [] { return genreResults(Answer::failure); },
             { 900, 700 } },
     };
