@@ -55,8 +55,6 @@ const std::map<QString, const char *> &leftOut()
 const std::map<QString, const char *> &notYetMirrored()
 {
     static const std::map<QString, const char *> entries = {
-        { QStringLiteral("app_bar"),
-            "box 40,320 100x52 should be 580,320 100x52 in QWidget/ZuvoContainedButton" },
         { QStringLiteral("inputs"),
             "text \"09121234567\" at 2..100.828 should be at 355.172..454 in QWidget/QLineEdit" },
         { QStringLiteral("text_effects"),
