@@ -16,10 +16,14 @@ namespace zuvo::test {
 namespace {
 
 // Regions kept left to right in both directions: the region's own box mirrors, what it holds
-// keeps its order. Matched by object name.
+// and the text it paints keep their order. Matched by object name.
 const QSet<QString> &keptLeftToRight()
 {
-    static const QSet<QString> names = {};
+    static const QSet<QString> names = {
+        // The text of a field its caller forces left to right: codes, phone numbers, e-mail
+        // addresses, usernames and Latin passwords.
+        QStringLiteral("leftToRightInput"),
+    };
     return names;
 }
 
@@ -55,8 +59,6 @@ const std::map<QString, const char *> &leftOut()
 const std::map<QString, const char *> &notYetMirrored()
 {
     static const std::map<QString, const char *> entries = {
-        { QStringLiteral("inputs"),
-            "text \"09121234567\" at 2..100.828 should be at 355.172..454 in QWidget/QLineEdit" },
         { QStringLiteral("text_effects"),
             "box 233,16 111x78 should be 237,16 107x78 in QWidget/HyperText" },
         { QStringLiteral("bottom_sheet"),
@@ -299,7 +301,7 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
         shot.box = QRect(w->mapTo(root, QPoint(0, 0)), w->size());
         shot.width = w->width();
         shot.insideKept = rtlInsideKept(w, root);
-        if (!shot.insideKept)
+        if (!shot.insideKept && !keptLeftToRight().contains(w->objectName()))
             shot.lines = paintedTextLines(w);
         std::sort(shot.lines.begin(), shot.lines.end(),
             [](const auto &a, const auto &b) { return a.box.center().y() < b.box.center().y(); });
