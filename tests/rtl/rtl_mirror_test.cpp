@@ -5,6 +5,8 @@
 #include "gallery.h"
 #include "support/painted_text.h"
 
+#include "core/widgets/hyper_text.h"
+
 #include <QApplication>
 #include <QSet>
 #include <QTest>
@@ -23,6 +25,8 @@ const QSet<QString> &keptLeftToRight()
         // The text of a field its caller forces left to right: codes, phone numbers, e-mail
         // addresses, usernames and Latin passwords.
         QStringLiteral("leftToRightInput"),
+        // The scrolling copies of a text too long for its slot run in a left-to-right row.
+        QStringLiteral("marqueeTileRow"),
     };
     return names;
 }
@@ -59,11 +63,6 @@ const std::map<QString, const char *> &leftOut()
 const std::map<QString, const char *> &notYetMirrored()
 {
     static const std::map<QString, const char *> entries = {
-        { QStringLiteral("text_effects"),
-            "box 233,16 111x78 should be 237,16 107x78 in QWidget/HyperText" },
-        { QStringLiteral("bottom_sheet"),
-            "text \"A very long description that cannot fit in two lines of this narrow slot, so "
-            "it scrolls endlessly in..." },
         { QStringLiteral("ticket_create_empty"),
             "text \"انتخاب دستهبندی (اختیاری)\" at 0..130.141 should be at 541.859..672 in "
             "QWidget/TicketCategoryPicker" },
@@ -278,6 +277,16 @@ QList<QRect> rtlBoxes(QWidget *root)
 // moving (a spinner) is compared as it stands after the limit, so the wait's result is not needed.
 void rtlSettle(QWidget *root)
 {
+    // A letter-scramble reveal swaps its letters, and with them its width, for about a second
+    // with pauses longer than the boxes' stillness below: its word is compared once it stands.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [root] {
+            for (const HyperText *reveal : root->findChildren<HyperText *>())
+                if (reveal->isRunning() || reveal->crossFade() < 1)
+                    return false;
+            return true;
+        },
+        30000));
     QList<QRect> previous;
     int still = 0;
     (void)QTest::qWaitFor(
