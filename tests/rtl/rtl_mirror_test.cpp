@@ -94,8 +94,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("login_signup"),
             "text \" موافقمسیاست حریم خصوصی و شرایط استفادهبا \" at 316.578..530 should be at "
             "0..213.422 in QWidget/QLabel" },
-        { QStringLiteral("home_placeholder"),
-            "box 829,568 290x370 should be 794,568 290x370 in ZuvoShimmerBox/QWidget" },
         { QStringLiteral("payment_empty"),
             "box 319,212 160x160 should be 321,212 160x160 in QWidget/ZuvoSvg" },
         { QStringLiteral("payment_content_wide"),
