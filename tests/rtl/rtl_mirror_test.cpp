@@ -8,7 +8,9 @@
 #include "core/widgets/hyper_text.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -27,6 +29,15 @@ const QSet<QString> &keptLeftToRight()
         QStringLiteral("leftToRightInput"),
         // The scrolling copies of a text too long for its slot run in a left-to-right row.
         QStringLiteral("marqueeTileRow"),
+        // The "+98" badge and the phone field after it, in the sign-in, sign-up, completion and
+        // contact forms; the number with its flag in the profile details.
+        QStringLiteral("regionPhoneRow"),
+        QStringLiteral("contactPhoneRow"),
+        QStringLiteral("profilePhoneValue"),
+        // The profile details' username field, label and error included.
+        QStringLiteral("profileUsername"),
+        // The profile tab's user card keeps its chevron at the left edge in both directions.
+        QStringLiteral("profileUserCard"),
     };
     return names;
 }
@@ -87,15 +98,6 @@ const std::map<QString, const char *> &notYetMirrored()
             "TicketMarkdownView#TicketMarkdownV..." },
         { QStringLiteral("support_hub_no_match"),
             "text \"zzz\" at 600..623.766 should be at 602.234..626 in QWidget/QLineEdit" },
-        { QStringLiteral("login_email"),
-            "box 134,404 498x24 should be 126,404 498x24 in QWidget/QLineEdit" },
-        { QStringLiteral("login_phone"),
-            "box 80,306 74x48 should be 566,306 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("login_signup"),
-            "text \" موافقمسیاست حریم خصوصی و شرایط استفادهبا \" at 316.578..530 should be at "
-            "0..213.422 in QWidget/QLabel" },
-        { QStringLiteral("payment_empty"),
-            "box 319,212 160x160 should be 321,212 160x160 in QWidget/ZuvoSvg" },
         { QStringLiteral("payment_content_wide"),
             "text \"Best value\" at 142.938..218 should be at 0..75.0625 in "
             "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
@@ -114,17 +116,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("payment_review_error"),
             "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
             "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("profile_completion_conflict"),
-            "box 182,383 74x48 should be 464,383 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("profile_completion_error"),
-            "box 182,282 74x48 should be 464,282 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("profile_contact_phone"),
-            "box 16,347 74x48 should be 630,347 74x48 in QWidget/QWidget#regionBox" },
-        { QStringLiteral("profile_password_error"),
-            "box 70,287 626x24 should be 62,287 626x24 in QWidget/QLineEdit" },
-        { QStringLiteral("profile_avatars"),
-            "box 592,359 56x56 should be 594,359 56x56 in "
-            "DefaultAvatarTile#defaultAvatarTile/ZuvoUserAvatar" },
         { QStringLiteral("download_dialog"),
             "text \"Sky Lanterns of the Northern Coast — Episode 1071\" at 0..279.766 should be at "
             "148.234..428 in Downl..." },
@@ -149,19 +140,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("search_filter_sheet_1280x720"),
             "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 869.719..1144 should be at 2..276.281 "
             "in QWidget/QLineEdit#se..." },
-        { QStringLiteral("profile_tab_signed_in"),
-            "box 64,96 624x204 should be 32,96 624x204 in "
-            "ProfileUserCard#profileUserCard/QWidget" },
-        { QStringLiteral("profile_cards"),
-            "box 64,32 624x204 should be 32,32 624x204 in "
-            "ProfileUserCard#profileUserCard/QWidget" },
-        { QStringLiteral("profile_details_premium_full"),
-            "box 95,986 22x16 should be 666,986 22x16 in ProfilePhoneValue/ZuvoSvg" },
-        { QStringLiteral("profile_details_free_empty"),
-            "text \"نام کاربری\" at 0..46.4375 should be at 609.563..656 in "
-            "ZuvoTextField#profileUsername/ZuvoText" },
-        { QStringLiteral("profile_details_password_changed"),
-            "box 105,986 22x16 should be 666,986 22x16 in ProfilePhoneValue/ZuvoSvg" },
         { QStringLiteral("detail_page_airing"),
             "box 512,116 84x127 should be 514,116 84x127 in "
             "AnimeDetailHero#animeDetailHero/QWidget" },
@@ -201,16 +179,6 @@ const std::map<QString, const char *> &notYetMirrored()
         { QStringLiteral("offline_library_tooltip"),
             "text \"دانلود کامل شده است. اکنون میتوانید این قسمت را\" at 16.7188..296 should be at "
             "0..279.281 in ZuvoToo..." },
-        { QStringLiteral("birthday_details_claim"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_set_warning"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_set_picker"),
-            "text \"Bahar\" at 245..286.578 should be at 248.422..290 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_reward_sheet"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_congrats"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
     };
     return entries;
 }
@@ -221,7 +189,24 @@ struct RtlShot
     int width = 0;
     bool insideKept = false;
     QList<PaintedText> lines;
+    // How much further in from its end side the widget's own drawing puts right-aligned text
+    // than left-aligned text from its start side.
+    qreal rightAlignedInset = 0;
+    // Centred in its parent within a pixel: Qt puts a centred box's odd spare pixel on the same
+    // side in both directions, so it may sit a pixel off its mirror beyond its parent's pixel.
+    bool centred = false;
 };
+
+// A line edit keeps two pixels of room for the cursor at the right end of right-aligned text,
+// and none before left-aligned text; its placeholder gets no such room.
+qreal rtlRightAlignedInset(QWidget *widget)
+{
+    const auto *line = qobject_cast<QLineEdit *>(widget);
+    if (!line || line->text().isEmpty()
+        || !(QStyle::visualAlignment(line->layoutDirection(), line->alignment()) & Qt::AlignRight))
+        return 0;
+    return 2;
+}
 
 bool rtlInsideKept(QWidget *widget, QWidget *root)
 {
@@ -308,6 +293,9 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
         shot.box = QRect(w->mapTo(root, QPoint(0, 0)), w->size());
         shot.width = w->width();
         shot.insideKept = rtlInsideKept(w, root);
+        shot.rightAlignedInset = rtlRightAlignedInset(w);
+        if (QWidget *parent = w->parentWidget(); parent && parent != root)
+            shot.centred = std::abs(w->x() - (parent->width() - w->x() - w->width())) <= 1;
         if (!shot.insideKept && !keptLeftToRight().contains(w->objectName()))
             shot.lines = paintedTextLines(w);
         std::sort(shot.lines.begin(), shot.lines.end(),
@@ -336,7 +324,8 @@ QStringList rtlFaults(const gallery::Entry &entry)
         const QRect &l = left.box;
         const QRect &r = right.box;
         const int mirroredX = width - l.x() - l.width();
-        if (std::abs(r.x() - mirroredX) > 1 || std::abs(r.y() - l.y()) > 1
+        const int slack = left.centred && right.centred ? 2 : 1;
+        if (std::abs(r.x() - mirroredX) > slack || std::abs(r.y() - l.y()) > 1
             || std::abs(r.width() - l.width()) > 1 || std::abs(r.height() - l.height()) > 1) {
             faults << QStringLiteral("box %1,%2 %3x%4 should be %5,%6 %7x%8: %9")
                           .arg(r.x())
@@ -360,7 +349,7 @@ QStringList rtlFaults(const gallery::Entry &entry)
         for (qsizetype i = 0; i < left.lines.size(); ++i) {
             const QRectF a = left.lines.at(i).box;
             const QRectF b = right.lines.at(i).box;
-            const qreal start = left.width - a.right();
+            const qreal start = left.width - a.right() - right.rightAlignedInset;
             if (std::abs(b.left() - start) > 2 || std::abs(b.width() - a.width()) > 2) {
                 faults << QStringLiteral("text \"%1\" at %2..%3 should be at %4..%5: %6")
                               .arg(right.lines.at(i).text)
