@@ -38,6 +38,11 @@ const QSet<QString> &keptLeftToRight()
         QStringLiteral("profileUsername"),
         // The profile tab's user card keeps its chevron at the left edge in both directions.
         QStringLiteral("profileUserCard"),
+        // Payment lines aligned to one side in both reading directions: prices, plan badges and
+        // descriptions, the hero's price and duration blocks, the review's plan summary.
+        QStringLiteral("paymentFixedSide"),
+        // The coupon is written in the language's direction, whatever the layout's.
+        QStringLiteral("paymentCoupon"),
     };
     return names;
 }
@@ -98,24 +103,6 @@ const std::map<QString, const char *> &notYetMirrored()
             "TicketMarkdownView#TicketMarkdownV..." },
         { QStringLiteral("support_hub_no_match"),
             "text \"zzz\" at 600..623.766 should be at 602.234..626 in QWidget/QLineEdit" },
-        { QStringLiteral("payment_content_wide"),
-            "text \"Best value\" at 142.938..218 should be at 0..75.0625 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_content_medium"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_content_narrow"),
-            "text \"Best value\" at 163.75..220 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review_applied"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review_error"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
         { QStringLiteral("download_dialog"),
             "text \"Sky Lanterns of the Northern Coast — Episode 1071\" at 0..279.766 should be at "
             "148.234..428 in Downl..." },
