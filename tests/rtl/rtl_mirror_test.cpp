@@ -29,6 +29,8 @@ const QSet<QString> &keptLeftToRight()
         QStringLiteral("leftToRightInput"),
         // The scrolling copies of a text too long for its slot run in a left-to-right row.
         QStringLiteral("marqueeTileRow"),
+        // An episode countdown reads left to right, centred, in both languages.
+        QStringLiteral("episodeCountdown"),
         // The "+98" badge and the phone field after it, in the sign-in, sign-up, completion and
         // contact forms; the number with its flag in the profile details.
         QStringLiteral("regionPhoneRow"),
