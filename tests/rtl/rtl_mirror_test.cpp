@@ -5,9 +5,12 @@
 #include "gallery.h"
 #include "support/painted_text.h"
 
+#include "core/widgets/hyper_text.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QSet>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,15 +42,35 @@ const QSet<QString> &keptLeftToRight()
         QStringLiteral("episodeEndedOverlay"),
         // A download page's link: a web address reads left to right in either language.
         QStringLiteral("downloadLink"),
+        // The text of a field its caller forces left to right: codes, phone numbers, e-mail
+        // addresses, usernames and Latin passwords.
+        QStringLiteral("leftToRightInput"),
+        // The scrolling copies of a text too long for its slot run in a left-to-right row.
+        QStringLiteral("marqueeTileRow"),
+        // The "+98" badge and the phone field after it, in the sign-in, sign-up, completion and
+        // contact forms; the number with its flag in the profile details.
+        QStringLiteral("regionPhoneRow"),
+        QStringLiteral("contactPhoneRow"),
+        QStringLiteral("profilePhoneValue"),
+        // The profile details' username field, label and error included.
+        QStringLiteral("profileUsername"),
+        // The profile tab's user card keeps its chevron at the left edge in both directions.
+        QStringLiteral("profileUserCard"),
+        // Payment lines aligned to one side in both reading directions: prices, plan badges and
+        // descriptions, the hero's price and duration blocks, the review's plan summary.
+        QStringLiteral("paymentFixedSide"),
+        // The coupon is written in the language's direction, whatever the layout's.
+        QStringLiteral("paymentCoupon"),
     };
     return names;
 }
 
-// Widgets whose text changes by itself between the two layouts (a clock ticking): their boxes
-// are compared, their text is not.
+// Widgets whose text changes or moves by itself between the two layouts (a clock ticking, a
+// marquee drifting): their boxes are compared, their text is not.
 const QSet<QString> &tickingText()
 {
-    static const QSet<QString> names = { QStringLiteral("episodeCountdown") };
+    static const QSet<QString> names = { QStringLiteral("episodeCountdown"),
+        QStringLiteral("marqueeTileRow") };
     return names;
 }
 
@@ -83,81 +106,6 @@ const std::map<QString, const char *> &leftOut()
 const std::map<QString, const char *> &notYetMirrored()
 {
     static const std::map<QString, const char *> entries = {
-        { QStringLiteral("app_bar"),
-            "box 40,320 100x52 should be 580,320 100x52 in QWidget/ZuvoContainedButton" },
-        { QStringLiteral("inputs"),
-            "text \"09121234567\" at 2..100.828 should be at 355.172..454 in QWidget/QLineEdit" },
-        { QStringLiteral("text_effects"),
-            "box 233,16 111x78 should be 237,16 107x78 in QWidget/HyperText" },
-        { QStringLiteral("bottom_sheet"),
-            "text \"A very long description that cannot fit in two lines of this narrow slot, so "
-            "it scrolls endlessly in..." },
-        { QStringLiteral("login_email"),
-            "box 134,404 498x24 should be 126,404 498x24 in QWidget/QLineEdit" },
-        { QStringLiteral("login_phone"),
-            "box 80,306 74x48 should be 566,306 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("login_signup"),
-            "text \" موافقمسیاست حریم خصوصی و شرایط استفادهبا \" at 316.578..530 should be at "
-            "0..213.422 in QWidget/QLabel" },
-        { QStringLiteral("home_placeholder"),
-            "box 829,568 290x370 should be 794,568 290x370 in ZuvoShimmerBox/QWidget" },
-        { QStringLiteral("payment_empty"),
-            "box 319,212 160x160 should be 321,212 160x160 in QWidget/ZuvoSvg" },
-        { QStringLiteral("payment_content_wide"),
-            "text \"Best value\" at 142.938..218 should be at 0..75.0625 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_content_medium"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_content_narrow"),
-            "text \"Best value\" at 163.75..220 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review_applied"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review_error"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("profile_completion_conflict"),
-            "box 182,383 74x48 should be 464,383 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("profile_completion_error"),
-            "box 182,282 74x48 should be 464,282 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("profile_contact_phone"),
-            "box 16,347 74x48 should be 630,347 74x48 in QWidget/QWidget#regionBox" },
-        { QStringLiteral("profile_password_error"),
-            "box 70,287 626x24 should be 62,287 626x24 in QWidget/QLineEdit" },
-        { QStringLiteral("profile_avatars"),
-            "box 592,359 56x56 should be 594,359 56x56 in "
-            "DefaultAvatarTile#defaultAvatarTile/ZuvoUserAvatar" },
-        { QStringLiteral("profile_tab_signed_in"),
-            "box 64,96 624x204 should be 32,96 624x204 in "
-            "ProfileUserCard#profileUserCard/QWidget" },
-        { QStringLiteral("profile_cards"),
-            "box 64,32 624x204 should be 32,32 624x204 in "
-            "ProfileUserCard#profileUserCard/QWidget" },
-        { QStringLiteral("profile_details_premium_full"),
-            "box 95,986 22x16 should be 666,986 22x16 in ProfilePhoneValue/ZuvoSvg" },
-        { QStringLiteral("profile_details_free_empty"),
-            "text \"نام کاربری\" at 0..46.4375 should be at 609.563..656 in "
-            "ZuvoTextField#profileUsername/ZuvoText" },
-        { QStringLiteral("profile_details_password_changed"),
-            "box 105,986 22x16 should be 666,986 22x16 in ProfilePhoneValue/ZuvoSvg" },
-        { QStringLiteral("offline_library_tooltip"),
-            "text \"دانلود کامل شده است. اکنون می‌توانید این قسمت را\" at 12.7813..296 should be at "
-            "0..283.219 in ZuvoTooltipBubble/ZuvoText: the bubble takes the language's direction" },
-        { QStringLiteral("birthday_details_claim"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_set_warning"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_set_picker"),
-            "text \"Bahar\" at 245..286.578 should be at 248.422..290 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_reward_sheet"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_congrats"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
     };
     return entries;
 }
@@ -168,12 +116,28 @@ struct RtlShot
     int width = 0;
     bool insideKept = false;
     bool kept = false; // a kept region or inside one: its painted text stays where it is
-    bool lineEdit = false;
     // Inside a kept region yet laid out right to left: a part that turns with the interface
     // again (a dialog over the player). Its text mirrors about itself, not about the window.
     bool turnsInsideKept = false;
     QList<PaintedText> lines;
+    // How much further in from its end side the widget's own drawing puts right-aligned text
+    // than left-aligned text from its start side.
+    qreal rightAlignedInset = 0;
+    // Centred in its parent within a pixel: Qt puts a centred box's odd spare pixel on the same
+    // side in both directions, so it may sit a pixel off its mirror beyond its parent's pixel.
+    bool centred = false;
 };
+
+// A line edit keeps two pixels of room for the cursor at the right end of right-aligned text,
+// and none before left-aligned text; its placeholder gets no such room.
+qreal rtlRightAlignedInset(QWidget *widget)
+{
+    const auto *line = qobject_cast<QLineEdit *>(widget);
+    if (!line || line->text().isEmpty()
+        || !(QStyle::visualAlignment(line->layoutDirection(), line->alignment()) & Qt::AlignRight))
+        return 0;
+    return 2;
+}
 
 bool rtlInsideKept(QWidget *widget, QWidget *root)
 {
@@ -227,6 +191,16 @@ QList<QRect> rtlBoxes(QWidget *root)
 // moving (a spinner) is compared as it stands after the limit, so the wait's result is not needed.
 void rtlSettle(QWidget *root)
 {
+    // A letter-scramble reveal swaps its letters, and with them its width, for about a second
+    // with pauses longer than the boxes' stillness below: its word is compared once it stands.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [root] {
+            for (const HyperText *reveal : root->findChildren<HyperText *>())
+                if (reveal->isRunning() || reveal->crossFade() < 1)
+                    return false;
+            return true;
+        },
+        30000));
     QList<QRect> previous;
     int still = 0;
     (void)QTest::qWaitFor(
@@ -256,9 +230,11 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
         shot.width = w->width();
         shot.insideKept = rtlInsideKept(w, root);
         shot.kept = shot.insideKept || keptLeftToRight().contains(w->objectName());
+        shot.rightAlignedInset = rtlRightAlignedInset(w);
+        if (QWidget *parent = w->parentWidget(); parent && parent != root)
+            shot.centred = std::abs(w->x() - (parent->width() - w->x() - w->width())) <= 1;
         if (!tickingText().contains(w->objectName()))
             shot.lines = paintedTextLines(w);
-        shot.lineEdit = qobject_cast<QLineEdit *>(w) != nullptr;
         shot.turnsInsideKept = shot.insideKept && w->layoutDirection() == Qt::RightToLeft;
         std::sort(shot.lines.begin(), shot.lines.end(),
             [](const auto &a, const auto &b) { return a.box.center().y() < b.box.center().y(); });
@@ -284,8 +260,9 @@ QStringList rtlFaults(const gallery::Entry &entry)
         const QRect &l = left.box;
         const QRect &r = right.box;
         const int mirroredX = width - l.x() - l.width();
+        const int slack = left.centred && right.centred ? 2 : 1;
         if (!left.insideKept
-            && (std::abs(r.x() - mirroredX) > 1 || std::abs(r.y() - l.y()) > 1
+            && (std::abs(r.x() - mirroredX) > slack || std::abs(r.y() - l.y()) > 1
                 || std::abs(r.width() - l.width()) > 1 || std::abs(r.height() - l.height()) > 1)) {
             faults << QStringLiteral("box %1,%2 %3x%4 should be %5,%6 %7x%8: %9")
                           .arg(r.x())
@@ -311,11 +288,9 @@ QStringList rtlFaults(const gallery::Entry &entry)
         for (qsizetype i = 0; i < left.lines.size(); ++i) {
             const QRectF a = left.lines.at(i).box;
             const QRectF b = right.lines.at(i).box;
-            const qreal start = left.kept ? a.left() : left.width - a.right();
-            // A line edit places right-aligned text a cursor pixel and its rounded-up width
-            // further from the edge than left-aligned text: up to half a pixel more.
-            const qreal slack = left.lineEdit ? 2.5 : 2;
-            if (std::abs(b.left() - start) > slack || std::abs(b.width() - a.width()) > 2) {
+            const qreal start
+                = left.kept ? a.left() : left.width - a.right() - right.rightAlignedInset;
+            if (std::abs(b.left() - start) > 2 || std::abs(b.width() - a.width()) > 2) {
                 faults << QStringLiteral("text \"%1\" at %2..%3 should be at %4..%5: %6")
                               .arg(right.lines.at(i).text)
                               .arg(b.left())
