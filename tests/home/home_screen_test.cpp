@@ -14,7 +14,7 @@
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "home/home_fixture.h"
-#include "support/painted_texts.h"
+#include "support/painted_text.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -243,7 +243,7 @@ TEST_F(HomeTab, TodaysScheduleOpenedAfterSwitchingToEnglishIsInEnglish)
         waitFor([&] { return (schedule = screenOf<AiringScheduleScreen>(router)) != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return schedule->body() == AiringScheduleScreen::Body::grid; }));
     QApplication::processEvents();
-    const QStringList shown = paintedTexts(schedule);
+    const QStringList shown = paintedTreeTexts(schedule);
     // The gradient title is drawn as outlines, not as text.
     auto *bar = schedule->findChild<ZuvoAppBar *>();
     ASSERT_TRUE(bar);

@@ -99,13 +99,18 @@ private:
     mutable TextRecordingEngine m_engine;
 };
 
+QList<PaintedText> recordPaintedTexts(QWidget *widget, QWidget::RenderFlags flags)
+{
+    TextRecordingDevice device(widget->size().expandedTo(QSize(1, 1)));
+    widget->render(&device, QPoint(), QRegion(), flags);
+    return device.engine().texts;
+}
+
 } // namespace
 
 QList<PaintedText> paintedTexts(QWidget *widget)
 {
-    TextRecordingDevice device(widget->size().expandedTo(QSize(1, 1)));
-    widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
-    return device.engine().texts;
+    return recordPaintedTexts(widget, QWidget::RenderFlags());
 }
 
 QList<PaintedText> paintedTextLines(QWidget *widget)
@@ -123,6 +128,23 @@ QList<PaintedText> paintedTextLines(QWidget *widget)
         }
     }
     return lines;
+}
+
+QStringList paintedTreeTexts(QWidget *widget)
+{
+    QStringList texts;
+    for (const PaintedText &run :
+        recordPaintedTexts(widget, QWidget::DrawChildren | QWidget::DrawWindowBackground))
+        texts << run.text;
+    return texts;
+}
+
+bool hasPersianLetters(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Arabic && c.isLetter())
+            return true;
+    return false;
 }
 
 } // namespace zuvo::test
