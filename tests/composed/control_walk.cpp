@@ -12,6 +12,7 @@
 #include "my_app.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
+#include "support/click_in_window.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
@@ -107,10 +108,8 @@ bool walkIsTextInput(const QWidget *w)
 
 void clickAtCentre(const QWidget *control)
 {
-    QWidget *top = control->window();
-    const QPoint at = control->mapTo(top, control->rect().center());
-    QTest::mouseMove(top->windowHandle(), at);
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(control->window()->windowHandle(), pointInWindow(control));
+    clickInWindow(control);
 }
 
 ControlWalk::ControlWalk(ComposedClient &client) : m_client(client) { }

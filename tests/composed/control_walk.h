@@ -74,7 +74,7 @@ private:
     QSet<const QWidget *> m_noisy;
 };
 
-// Clicks at the control's centre on its shown window.
+// Moves the pointer to the control's centre on its shown window and clicks there.
 void clickAtCentre(const QWidget *control);
 
 } // namespace zuvo::test

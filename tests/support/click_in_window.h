@@ -14,6 +14,14 @@ inline QPoint pointInWindow(const QWidget *widget, std::optional<QPoint> local =
     return widget->mapTo(widget->window(), local.value_or(widget->rect().center()));
 }
 
+// Whether a click at the widget's centre on its window reaches it (or a child of it): the widget
+// is laid out and nothing lies on top there.
+inline bool receivesClicksAtCentre(const QWidget *widget)
+{
+    const QWidget *hit = widget->window()->childAt(pointInWindow(widget));
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
 inline void clickInWindow(const QWidget *widget, std::optional<QPoint> local = {})
 {
     QWidget *top = widget->window();
