@@ -107,11 +107,7 @@ WalkScreen walkScreenFor(const QString &route)
 // control that works again fails the walk, so the list only shrinks.
 QHash<QString, QString> walkOpenFaults()
 {
-    return {
-        { QStringLiteral("profileDetails: zuvo::ZuvoContainedButton#profileAvatarBadge"),
-            QStringLiteral("the avatar's camera badge opens no avatar sheet once the avatar's "
-                           "sheet was closed") },
-    };
+    return {};
 }
 
 QString walkOpenFaultOf(const QString &line)
