@@ -9,10 +9,8 @@
 #include "support/fake_engine.h"
 
 #include <QApplication>
-#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -120,15 +118,7 @@ protected:
     // system delivers it (the parents get what it leaves).
     void wheel(QWidget *widget, QPoint local, int angleY)
     {
-        QWidget *top = widget->window();
-        const QPoint at = pointInWindow(widget, local);
-        QWidget *target = top->childAt(at);
-        if (!target)
-            target = top;
-        QWheelEvent event(target->mapFrom(top, QPointF(at)), top->mapToGlobal(QPointF(at)),
-            QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        qApp->notify(target, &event);
+        wheelInWindow(widget, local, angleY);
         settle();
     }
     int engineCalls(const QString &name) const { return m_engine->count(name); }
