@@ -100,6 +100,13 @@ WalkScreen walkScreenFor(const QString &route)
         QStringLiteral("shown disabled while the reply is empty"));
     screen.mayDoNothing.insert(QStringLiteral("zuvo::TicketCategoryPicker > "),
         QStringLiteral("the chosen category is only painted; the ticket form's tests read it"));
+    if (route == QLatin1String("mainWrapper"))
+        screen.mayDoNothing.insert(QString::fromUtf8("zuvo::SideNavItem#sideNavItem \"خانه\""),
+            QStringLiteral("the home tab is the one shown when the walk selects it again"));
+    if (route == QLatin1String("player"))
+        screen.mayDoNothing.insert(QStringLiteral("zuvo::ChromeButton#playPause"),
+            QStringLiteral("the fake service's media is no video, so there is nothing to play; "
+                           "the player's tests play a real clip"));
     return screen;
 }
 
