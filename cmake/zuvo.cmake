@@ -129,12 +129,12 @@ function(zuvo_add_test_folder dir)
       ENVIRONMENT QT_QPA_PLATFORM=xcb)
   endif()
   # The composed walk presses every control of every route and waits out each press: minutes on
-  # a two-core machine, past the run's default limit per test.
+  # a two-core machine, past the run's default limit per test. It runs on the X display: offscreen,
+  # no window is found under a point, so a drag scroller's held-back press never reaches the
+  # control it landed on.
   if(name STREQUAL "composed")
-    if(NOT props)
-      set(props PROPERTIES)
-    endif()
-    list(APPEND props TIMEOUT 900)
+    target_compile_definitions(${target} PRIVATE ZUVO_TEST_NEEDS_DISPLAY=1)
+    set(props PROPERTIES LABELS display TIMEOUT 900 ENVIRONMENT QT_QPA_PLATFORM=xcb)
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 ${props})
 endfunction()

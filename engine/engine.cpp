@@ -47,6 +47,11 @@ Engine::~Engine()
 
 bool Engine::load()
 {
+    if (m_project.linkedEntrypoint) {
+        m_entry = m_project.linkedEntrypoint;
+        m_platformRegistrant = m_project.linkedPlatformRegistrant;
+        return true;
+    }
     m_library.setFileName(m_project.applicationLibraryPath);
     if (!m_library.load()) {
         qWarning().noquote() << "engine: cannot load" << m_project.applicationLibraryPath << ":"

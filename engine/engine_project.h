@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/app_entry.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,10 @@ struct Q_DECL_EXPORT EngineProject
     QString applicationLibraryPath;
     QString entrypoint; // empty: the library's default entry point
     QStringList entrypointArguments;
+    // Entries linked into this process (tests that reach the application's registry): used in
+    // place of the library's, which is then not loaded.
+    ZuvoPlatformRegistrant linkedPlatformRegistrant = nullptr;
+    ZuvoAppEntry linkedEntrypoint = nullptr;
 
     // Paths relative to dataFolder: "<data>/assets", "<data>/icudtl.dat", "<data>/app.so".
     static EngineProject fromDataFolder(const QString &dataFolder);

@@ -2,9 +2,6 @@
 
 #include "core/db/box_store.h"
 #include "core/di/service_locator.h"
-#include "core/extension/url_actions.h"
-#include "engine/channels.h"
-#include "host/native_plugins.h"
 #include "my_app.h"
 #include "platform_registrant.h"
 #include "routers/app_navigator.h"
@@ -18,72 +15,16 @@
 
 namespace zuvo::test {
 
-namespace {
-
-QStringList *composedLaunchSink = nullptr;
-
-QCoro::Task<QVariant> composedRecordLaunch(QString method, QVariant arguments)
-{
-    if (composedLaunchSink)
-        *composedLaunchSink << method + QLatin1Char(' ') + arguments.toString();
-    co_return QVariant(true);
-}
-
-} // namespace
-
-LinkedEngineWindow::LinkedEngineWindow(EngineProject project) : m_project(std::move(project)) { }
-
-LinkedEngineWindow::~LinkedEngineWindow()
-{
-    onTeardown();
-}
-
-bool LinkedEngineWindow::onOpened()
-{
-    if (!HostWindow::onOpened())
-        return false;
-    m_view = new EngineView;
-    m_view->resize(size());
-    m_engine = std::make_unique<Engine>(m_project, m_view);
-    registerNativePlugins(m_engine.get());
-    // The one plug-in that reaches outside: the system's browser stays closed.
-    Messenger::instance().setMethodHandler(UrlActions::channel, composedRecordLaunch);
-    attachContent(m_view);
-    QPointer<LinkedEngineWindow> self(this);
-    m_engine->setNextFrameCallback([self] {
-        if (self)
-            self->reveal();
-    });
-    QObject::connect(m_engine.get(), &Engine::fatalStartupFailure, this,
-        [self](const QString &error) {
-            if (self)
-                self->m_failure = error;
-        });
-    m_engine->forceRedraw();
-    // What Engine::start does with the loaded library's two entries.
-    registerPlatformServices();
-    startApplication(m_engine->context());
-    return true;
-}
-
-void LinkedEngineWindow::onTeardown()
-{
-    m_engine.reset();
-    delete m_view;
-}
-
 ComposedClient::ComposedClient()
 {
     qputenv("ZUVO_APP_SUPPORT_DIR", m_dir.filePath(QStringLiteral("support")).toUtf8());
     qputenv("ZUVO_CONFIG_DIR", m_dir.filePath(QStringLiteral("config")).toUtf8());
     fake::registerAllRoutes(m_service);
-    composedLaunchSink = &m_launched;
 }
 
 ComposedClient::~ComposedClient()
 {
     m_window.reset();
-    composedLaunchSink = nullptr;
     sl().reset();
     BoxStore::instance().closeAll();
     qunsetenv("ZUVO_SERVICE_ORIGIN");
@@ -96,20 +37,28 @@ bool ComposedClient::start()
     if (!m_dir.isValid() || !m_service.start(0))
         return false;
     qputenv("ZUVO_SERVICE_ORIGIN", m_service.origin().toString().toUtf8());
-    m_window = std::make_unique<LinkedEngineWindow>(
-        EngineProject::fromDataFolder(QStringLiteral(ZUVO_TEST_DATA_FOLDER)));
+    EngineProject project = EngineProject::fromDataFolder(QStringLiteral(ZUVO_TEST_DATA_FOLDER));
+    project.linkedPlatformRegistrant = [] { registerPlatformServices(); };
+    project.linkedEntrypoint = [](EngineContext *context) { startApplication(*context); };
+    m_window = std::make_unique<EngineWindow>(project);
     if (!m_window->open(QStringLiteral("zuvo"), QPoint(10, 10), QSize(1280, 720)))
         return false;
+    // Start-up reports a failure on a later turn of the loop, once the user has read it.
+    QObject::connect(m_window->viewController()->engine(), &Engine::fatalStartupFailure,
+        m_window.get(), [this](const QString &error) { m_startupFailure = error; });
+    // The host's plug-ins took the browser's channel.
+    m_browser.install();
     return waitUntil([this] {
         return (root() && m_window->isVisible() && router() && router()->currentPage())
-            || !m_window->startupFailure().isEmpty();
-    }) && m_window->startupFailure().isEmpty();
+            || !m_startupFailure.isEmpty();
+    }) && m_startupFailure.isEmpty();
 }
 
 MyApp *ComposedClient::root() const
 {
-    return m_window && m_window->view() ? qobject_cast<MyApp *>(m_window->view()->rootView())
-                                        : nullptr;
+    ViewController *controller = m_window ? m_window->viewController() : nullptr;
+    EngineView *view = controller ? controller->view() : nullptr;
+    return view ? qobject_cast<MyApp *>(view->rootView()) : nullptr;
 }
 
 AppRouter *ComposedClient::router() const

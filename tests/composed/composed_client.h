@@ -1,12 +1,12 @@
 #pragma once
 // The client as the host composes it: the host's window and native plug-ins, the application
-// library's platform registrations and start-up, its own service registrations, with only the
-// service origin pointed at the in-process fake service and the folders at a temporary one.
-#include "engine/engine.h"
-#include "host/host_window.h"
+// library's platform registrations and start-up (linked in rather than loaded, so the test shares
+// the program's registry), its own service registrations, with only the service origin pointed at
+// the in-process fake service, the folders at a temporary one and the system's browser closed.
+#include "host/engine_window.h"
+#include "support/browser_launches.h"
 #include "support/fake_service/fake_service.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -19,28 +19,6 @@ class MyApp;
 
 namespace zuvo::test {
 
-// The host's engine window with the application library's two entries linked in rather than
-// loaded: the same order of plug-ins, registrations and start-up.
-class LinkedEngineWindow : public HostWindow
-{
-public:
-    explicit LinkedEngineWindow(EngineProject project);
-    ~LinkedEngineWindow() override;
-    Engine *engine() const { return m_engine.get(); }
-    EngineView *view() const { return m_view; }
-    QString startupFailure() const { return m_failure; }
-
-protected:
-    bool onOpened() override;
-    void onTeardown() override;
-
-private:
-    EngineProject m_project;
-    QPointer<EngineView> m_view;
-    std::unique_ptr<Engine> m_engine;
-    QString m_failure;
-};
-
 class ComposedClient
 {
 public:
@@ -50,7 +28,7 @@ public:
     // Opens the window and waits for the root view; false when start-up failed.
     bool start();
 
-    LinkedEngineWindow *window() const { return m_window.get(); }
+    EngineWindow *window() const { return m_window.get(); }
     MyApp *root() const;
     AppRouter *router() const;
     AppNavigator *navigator() const;
@@ -58,13 +36,14 @@ public:
     QString routeName() const;
     fake::FakeService &service() { return m_service; }
     // Addresses handed to the system's browser (recorded, not opened).
-    const QStringList &launched() const { return m_launched; }
+    const QStringList &launched() const { return m_browser.launched; }
 
 private:
     QTemporaryDir m_dir;
     fake::FakeService m_service;
-    std::unique_ptr<LinkedEngineWindow> m_window;
-    QStringList m_launched;
+    BrowserLaunches m_browser;
+    std::unique_ptr<EngineWindow> m_window;
+    QString m_startupFailure;
 };
 
 } // namespace zuvo::test

@@ -9,19 +9,24 @@
 #include "core/widgets/zuvo_text.h"
 #include "features/home/widgets/home_section_widgets.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/player/widgets/desktop_player_chrome.h"
 #include "my_app.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
+#include "support/click_in_window.h"
 #include "support/wait.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QWindow>
 
 namespace zuvo::test {
@@ -43,6 +48,8 @@ QStringList walkRequestsBy(const fake::FakeService &service)
 constexpr int kWalkEffectMs = 8000;
 // How long a control allowed to do nothing is watched anyway.
 constexpr int kWalkIdleMs = 800;
+// Wheel turns per screen, three notches each: the longest page comes to its end well before.
+constexpr int kWalkScrollTurns = 60;
 
 QString walkLabelOf(const QWidget *control)
 {
@@ -78,6 +85,8 @@ QString walkEntryOf(const QWidget *w)
             + QString::number(int(b->config().status));
     else if (const auto *item = qobject_cast<const SideNavItem *>(w))
         entry += item->isSelected() ? QStringLiteral(" selected") : QString();
+    else if (const auto *c = qobject_cast<const ChromeButton *>(w))
+        entry += QLatin1Char(' ') + c->asset() + QString::number(int(c->glyph()));
     if (const auto *b = qobject_cast<const QAbstractButton *>(w))
         entry += QLatin1Char(' ') + b->text() + (b->isChecked() ? QStringLiteral(" checked") : QString());
     return entry;
@@ -107,10 +116,8 @@ bool walkIsTextInput(const QWidget *w)
 
 void clickAtCentre(const QWidget *control)
 {
-    QWidget *top = control->window();
-    const QPoint at = control->mapTo(top, control->rect().center());
-    QTest::mouseMove(top->windowHandle(), at);
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(control->window()->windowHandle(), pointInWindow(control));
+    clickInWindow(control);
 }
 
 ControlWalk::ControlWalk(ComposedClient &client) : m_client(client) { }
@@ -181,6 +188,7 @@ WalkSnapshot ControlWalk::snapshot() const
     s.launched = m_client.launched().size();
     s.clipboard = QApplication::clipboard()->text();
     s.windows = visibleWindows();
+    s.windowState = m_client.window()->windowState();
     s.focus = QApplication::focusWidget();
     for (QWidget *w : m_client.window()->findChildren<QWidget *>())
         if (w->isVisible() && !m_noisy.contains(w))
@@ -199,6 +207,8 @@ QString ControlWalk::effectSince(const WalkSnapshot &before) const
         return QStringLiteral("sheet");
     if (now.windows != before.windows)
         return QStringLiteral("window ") + now.windows.join(QLatin1Char(','));
+    if (now.windowState != before.windowState)
+        return QStringLiteral("window state");
     if (now.requests != before.requests)
         return QStringLiteral("request ") + walkRequestsBy(m_client.service()).last();
     if (now.launched != before.launched)
@@ -237,6 +247,36 @@ void ControlWalk::pressEscape()
     if (!target || target->window() != m_client.window())
         target = m_client.root();
     QTest::keyClick(target, Qt::Key_Escape);
+}
+
+bool ControlWalk::scrollFurther()
+{
+    QAbstractScrollArea *largest = nullptr;
+    int largestSize = 0;
+    for (QAbstractScrollArea *area : m_client.window()->findChildren<QAbstractScrollArea *>()) {
+        const QScrollBar *bar = area->verticalScrollBar();
+        if (!area->isVisible() || walkIsTextInput(area) || qobject_cast<QTextEdit *>(area)
+            || bar->value() >= bar->maximum() || m_scrolledToEnd.contains(area)
+            || !receivesClicksAtCentre(area->viewport()))
+            continue;
+        const int size = area->viewport()->width() * area->viewport()->height();
+        if (size > largestSize) {
+            largest = area;
+            largestSize = size;
+        }
+    }
+    if (!largest)
+        return false;
+    const int before = largest->verticalScrollBar()->value();
+    QPointer<QAbstractScrollArea> scrolled(largest);
+    wheelInWindow(largest->viewport(), {}, -3 * 120);
+    // What comes into view builds and loads before the next press is judged; the list may go
+    // meanwhile (a player that gives up leaves its route).
+    QTest::qWait(100);
+    waitUntil([] { return !HttpClient::anyRequestRunning(); });
+    if (scrolled && scrolled->verticalScrollBar()->value() == before)
+        m_scrolledToEnd.insert(scrolled);
+    return true;
 }
 
 void ControlWalk::returnTo(const QString &location, int depth, int modals)
@@ -291,7 +331,9 @@ WalkReport ControlWalk::pressAll(const WalkScreen &screen)
     const int depth = m_client.navigator()->depth();
     const int modals = m_client.navigator()->modalCount();
     QSet<QString> done;
-    for (int guard = 0; guard < 400; ++guard) {
+    m_scrolledToEnd.clear();
+    int scrolls = 0;
+    for (int guard = 0; guard < 400 + kWalkScrollTurns; ++guard) {
         // The screen's own controls first, then the shell's tabs (a tab's controls are walked
         // once it shows), and the way back last: it ends the screen's walk.
         QWidget *next = nullptr;
@@ -307,6 +349,11 @@ WalkReport ControlWalk::pressAll(const WalkScreen &screen)
                 key = k;
                 nextRank = rank;
             }
+        }
+        // The screen's own controls below the first screen come before its tabs and way back.
+        if ((!next || nextRank > 0) && scrolls < kWalkScrollTurns && scrollFurther()) {
+            ++scrolls;
+            continue;
         }
         if (!next)
             break;

@@ -1,6 +1,7 @@
 #pragma once
 // Presses every control a user can press on the shown screen, once, and tells which did nothing
-// a user could see or the service could hear.
+// a user could see or the service could hear. Controls below the first screen come into view as
+// a user brings them: by the mouse wheel.
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -24,6 +25,7 @@ struct WalkSnapshot
     qsizetype launched = 0;
     QString clipboard;
     QStringList windows;
+    Qt::WindowStates windowState;
     QPointer<QWidget> focus;
     QHash<const QWidget *, QString> widgets;
 };
@@ -69,12 +71,17 @@ private:
     QStringList visibleWindows() const;
     void observeNoise();
     void pressEscape();
+    // Turns the wheel over the largest list of the shown screen that goes further down; false
+    // when none does.
+    bool scrollFurther();
 
     ComposedClient &m_client;
     QSet<const QWidget *> m_noisy;
+    // Lists the wheel no longer moves.
+    QSet<const QWidget *> m_scrolledToEnd;
 };
 
-// Clicks at the control's centre on its shown window.
+// Moves the pointer to the control's centre on its shown window and clicks there.
 void clickAtCentre(const QWidget *control);
 
 } // namespace zuvo::test

@@ -14,7 +14,8 @@ inline QStringList routesTheWalkReaches()
         QStringLiteral("animeDetail"), QStringLiteral("payment"), QStringLiteral("airingSchedule"),
         QStringLiteral("profileDetails"), QStringLiteral("settings"), QStringLiteral("support"),
         QStringLiteral("tickets"), QStringLiteral("ticketsCreate"), QStringLiteral("ticketDetail"),
-        QStringLiteral("animeEpisodes"), QStringLiteral("download"), QStringLiteral("genreSearch") };
+        QStringLiteral("animeEpisodes"), QStringLiteral("download"), QStringLiteral("genreSearch"),
+        QStringLiteral("homeSectionList"), QStringLiteral("player") };
 }
 
 // Route names the walk cannot reach, each with its reason.
@@ -27,14 +28,8 @@ inline QHash<QString, QString> routesTheWalkSkips()
             QStringLiteral("only an account with an incomplete profile lands there after sign-in") },
         { QStringLiteral("checkoutPayment"),
             QStringLiteral("opened by the payment provider's return link, from the browser") },
-        { QStringLiteral("homeSectionList"),
-            QStringLiteral("its \"view all\" links lie below the home page's first screen, which "
-                           "the walk does not scroll") },
-        { QStringLiteral("player"),
-            QStringLiteral("an episode row shows no pointing hand, so the walk does not take it "
-                           "for a control; the player's own tests open it") },
         { QStringLiteral("downloadLocalAnime"),
-            QStringLiteral("its entry is not on a first screen the walk reaches") },
+            QStringLiteral("opened only by the splash when the service cannot be reached") },
         { QStringLiteral("downloadLocalAnimeDetail"),
             QStringLiteral("lists a downloaded title; downloading hands links to the browser") },
     };

@@ -1,4 +1,5 @@
 #include "core/widgets/file_open_dialog.h"
+#include "support/file_dialog.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -16,18 +17,7 @@ namespace {
 QFileDialog *openDialog()
 {
     QFileDialog *found = nullptr;
-    (void)QTest::qWaitFor(
-        [&found] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *dialog = qobject_cast<QFileDialog *>(widget);
-                if (dialog && dialog->isVisible()
-                    && dialog->objectName()
-                        == QLatin1String(FileOpenDialogPicker::dialogObjectName))
-                    found = dialog;
-            }
-            return found != nullptr;
-        },
-        30000);
+    (void)QTest::qWaitFor([&found] { return (found = test::shownFileDialog()) != nullptr; }, 30000);
     return found;
 }
 

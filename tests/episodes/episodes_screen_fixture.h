@@ -88,14 +88,6 @@ protected:
     // failing to find one would throw out of Qt's show handling.
     AppRouter *openStubbedApp(const QString &language)
     {
-        host = new QWidget;
-        host->resize(1200, 800);
-        auto *layout = new QVBoxLayout(host);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto *navigator = new AppNavigator(host);
-        layout->addWidget(navigator);
-        ThemeController::install(host)->set(false, language);
-        navigator->addObserver(&AppRouters::routeObserver());
         QHash<QString, AppRouter::Builder> builders = AppRouters::builders();
         for (const char *name : { "player", "login", "payment", "download" })
             builders.insert(QString::fromLatin1(name),
@@ -104,14 +96,7 @@ protected:
                         playerExtra = state.extra;
                     return new QLabel(state.location);
                 });
-        auto *created = new AppRouter(
-            RouteTable(AppRouters::routes()), builders, AppRouters::guard(), navigator, navigator);
-        auto *refresh = new RouterRefresh(created);
-        refresh->listenTo(auth->loginNotifier());
-        refresh->listenTo(gate.get());
-        created->setRefreshSignal(refresh);
-        host->show();
-        return created;
+        return showRootView(language, false, { 1200, 800 }, builders);
     }
 
     bool listed(EpisodesScreen *screen, int rows)

@@ -2,6 +2,7 @@
 // sign-in and premium gates, what the player and download routes receive, the downloaded-file
 // choice, silent reloads on coming back, and the display rules of titles and labels.
 #include "episodes_screen_fixture.h"
+#include "support/click_in_window.h"
 #include "support/painted_text.h"
 
 #include <QApplication>
@@ -167,6 +168,32 @@ TEST_F(EpisodesScreenTest, PremiumViewerReachesThePlayerWithItsArguments)
     ASSERT_TRUE(waitFor([&] { return episodeRequests().size() == before + 1; }));
     EXPECT_EQ(screen->body(), screen->list());
     EXPECT_EQ(screen->rows().size(), 3);
+}
+
+// The thumbnail, the title and the release line of a row are where the viewer taps to play: each
+// shows the pointing hand, and a click at its centre on the shown window opens the player.
+TEST_F(EpisodesScreenTest, EachPlaceToPlayFromShowsTheHandAndOpensThePlayer)
+{
+    signIn();
+    setPremium(true);
+    EpisodesScreen *screen = open(anime());
+    ASSERT_TRUE(screen);
+    for (const char *target : { "episodeThumbnail", "episodeTitle", "episodeRelease" }) {
+        ASSERT_TRUE(waitFor([&] { return listed(screen, 3); })) << target;
+        EpisodesItem *row = screen->rows().first();
+        QWidget *place = row->findChild<QWidget *>(QString::fromLatin1(target));
+        ASSERT_TRUE(place) << target;
+        EXPECT_EQ(place->cursor().shape(), Qt::PointingHandCursor) << target;
+        ASSERT_TRUE(waitFor([&] {
+            screen->list()->ensureWidgetVisible(row);
+            return receivesClicksAtCentre(place);
+        })) << target;
+        clickInWindow(place);
+        ASSERT_TRUE(waitFor([&] { return router->currentLocation().startsWith(u"/player"); }))
+            << target;
+        router->pop();
+        ASSERT_TRUE(waitFor([&] { return !router->currentLocation().startsWith(u"/player"); }));
+    }
 }
 
 TEST_F(EpisodesScreenTest, DownloadedFileChoice)

@@ -4,6 +4,7 @@
 #include "episodes_screen_fixture.h"
 #include "features/player/data/watch_progress/episode_watch_progress_tracker.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
+#include "support/click_in_window.h"
 
 namespace zuvo::test {
 
@@ -39,12 +40,13 @@ TEST_F(EpisodesScreenTest, AKilledRunsWatchingShowsOnTheRowAfterTheNextStart)
     EXPECT_EQ(EpisodesItem::progressLabel(*row->episode().watchProgress), QStringLiteral("00:20"));
     EXPECT_TRUE(row->findChild<QWidget *>(QStringLiteral("episodeProgress"))->isVisible());
 
-    screen->list()->ensureWidgetVisible(row);
-    auto *thumbnail = row->findChild<QWidget *>(QStringLiteral("episodeThumbnail"));
-    const QPoint centre = thumbnail->rect().center();
-    QWidget *pressed = thumbnail->childAt(centre);
-    QTest::mouseClick(pressed ? pressed : thumbnail, Qt::LeftButton, {},
-        pressed ? pressed->mapFrom(thumbnail, centre) : centre);
+    QWidget *thumbnail = row->findChild<QWidget *>(QStringLiteral("episodeThumbnail"));
+    // The rows take their places once the list has laid them out.
+    waitFor([&] {
+        screen->list()->ensureWidgetVisible(row);
+        return receivesClicksAtCentre(thumbnail);
+    });
+    clickInWindow(thumbnail);
     ASSERT_TRUE(waitFor([&] { return router->currentLocation().startsWith(u"/player"); }));
     EXPECT_EQ(currentQuery("startPositionSeconds"), QStringLiteral("20"));
 }

@@ -1,4 +1,5 @@
 // The home tab through the real shell and route table against the fake catalogue.
+#include "core/behavior/app_scroll_behavior.h"
 #include "core/extension/extensions.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
@@ -14,10 +15,13 @@
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "home/home_fixture.h"
-#include "support/painted_texts.h"
+#include "support/click_in_window.h"
+#include "support/painted_text.h"
+#include "support/window_drag.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScroller>
 
 namespace zuvo::test {
 
@@ -168,6 +172,55 @@ TEST_P(HomeTabByLanguage, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
         EXPECT_TRUE(withinReach(home, last->strip(), card));
 }
 
+// A row of cards follows a drag that starts on a card, through the shown window: forward from
+// the row's start (to the left in English, to the right in Persian), then back.
+TEST_P(HomeTabByLanguage, ARowOfCardsFollowsADragBothWays)
+{
+    const bool rtl = QString::fromLatin1(GetParam()) == u"fa";
+    // As the root view installs it: every scrolled area is dragged by its content.
+    AppScrollBehavior::install();
+    HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
+    HomeCardStrip *strip = nullptr;
+    ItemAnime *card = nullptr;
+    // The first row whose first card is in view.
+    ASSERT_TRUE(waitFor([&] {
+        if (home->body() != HomeScreen::Body::loaded)
+            return false;
+        for (HomeCardStrip *shown : home->findChildren<HomeCardStrip *>())
+            if (!shown->builtCards().isEmpty()
+                && receivesClicksAtCentre(shown->builtCards().first())) {
+                strip = shown;
+                card = shown->builtCards().first();
+                return true;
+            }
+        return false;
+    }));
+    QScrollBar *bar = strip->scrollArea()->horizontalScrollBar();
+    ASSERT_EQ(bar->value(), bar->minimum());
+    QWidget *top = home->window();
+    QWidget *row = strip->scrollArea()->widget();
+    QScroller *scroller = QScroller::scroller(strip->scrollArea()->viewport());
+    auto rowAt = [&] { return row->mapTo(top, QPoint(0, 0)).x(); };
+    constexpr int steps = 15;
+    const int forward = rtl ? 10 : -10;
+    for (const int step : { forward, -forward }) {
+        ASSERT_TRUE(waitFor([&] { return scroller->state() == QScroller::Inactive; }));
+        const int before = rowAt();
+        WindowDrag drag(top->windowHandle(), pointInWindow(card));
+        drag.moveBy(QPoint(step, 0), steps);
+        const int pointerMoved = step * steps;
+        // The scroller moves the row on its next frame.
+        static_cast<void>(waitFor(
+            [&] { return std::abs(rowAt() - before) >= std::abs(pointerMoved) / 2; }, 5000));
+        const int moved = rowAt() - before;
+        drag.release();
+        EXPECT_GT(moved * pointerMoved, 0) << "moved " << moved << " for " << pointerMoved;
+        EXPECT_GE(std::abs(moved), std::abs(pointerMoved) / 2);
+        EXPECT_LE(std::abs(moved), std::abs(pointerMoved));
+        scroller->stop();
+    }
+}
+
 TEST_P(HomeTabByLanguage, EverySectionTitleKeepsClearOfItsBarOnTheStartSide)
 {
     const bool rtl = QString::fromLatin1(GetParam()) == u"fa";
@@ -243,7 +296,7 @@ TEST_F(HomeTab, TodaysScheduleOpenedAfterSwitchingToEnglishIsInEnglish)
         waitFor([&] { return (schedule = screenOf<AiringScheduleScreen>(router)) != nullptr; }));
     ASSERT_TRUE(waitFor([&] { return schedule->body() == AiringScheduleScreen::Body::grid; }));
     QApplication::processEvents();
-    const QStringList shown = paintedTexts(schedule);
+    const QStringList shown = paintedTreeTexts(schedule);
     // The gradient title is drawn as outlines, not as text.
     auto *bar = schedule->findChild<ZuvoAppBar *>();
     ASSERT_TRUE(bar);

@@ -5,13 +5,12 @@
 #include "core/db/box_store.h"
 #include "features/player/bloc/zuvo_player_bloc.h"
 #include "features/player/zuvo_player_entry.h"
+#include "support/click_in_window.h"
 #include "support/fake_engine.h"
 
 #include <QApplication>
-#include <QSpontaneKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -84,31 +83,27 @@ protected:
         settle();
     }
 
-    // Where `local` of `widget` (its centre when not given) lies in the window.
-    QPoint inWindow(QWidget *widget, std::optional<QPoint> local = {}) const
-    {
-        return widget->mapTo(widget->window(), local.value_or(widget->rect().center()));
-    }
     QWindow *window(QWidget *widget) const { return widget->window()->windowHandle(); }
     void click(QWidget *widget, std::optional<QPoint> local = {})
     {
-        QTest::mouseClick(window(widget), Qt::LeftButton, Qt::NoModifier, inWindow(widget, local));
+        clickInWindow(widget, local);
         settle();
     }
     void press(QWidget *widget, QPoint local)
     {
-        QTest::mousePress(window(widget), Qt::LeftButton, Qt::NoModifier, inWindow(widget, local));
+        QTest::mousePress(
+            window(widget), Qt::LeftButton, Qt::NoModifier, pointInWindow(widget, local));
         settle();
     }
     void moveTo(QWidget *widget, std::optional<QPoint> local = {})
     {
-        QTest::mouseMove(window(widget), inWindow(widget, local));
+        QTest::mouseMove(window(widget), pointInWindow(widget, local));
         settle();
     }
     void release(QWidget *widget, QPoint local)
     {
         QTest::mouseRelease(
-            window(widget), Qt::LeftButton, Qt::NoModifier, inWindow(widget, local));
+            window(widget), Qt::LeftButton, Qt::NoModifier, pointInWindow(widget, local));
         settle();
     }
     // A key pressed and let go on whatever holds the keyboard focus.
@@ -123,15 +118,7 @@ protected:
     // system delivers it (the parents get what it leaves).
     void wheel(QWidget *widget, QPoint local, int angleY)
     {
-        QWidget *top = widget->window();
-        const QPoint at = inWindow(widget, local);
-        QWidget *target = top->childAt(at);
-        if (!target)
-            target = top;
-        QWheelEvent event(target->mapFrom(top, QPointF(at)), top->mapToGlobal(QPointF(at)),
-            QPoint(), QPoint(0, angleY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        qApp->notify(target, &event);
+        wheelInWindow(widget, local, angleY);
         settle();
     }
     int engineCalls(const QString &name) const { return m_engine->count(name); }

@@ -9,6 +9,7 @@
 #include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/profile_widgets.h"
 #include "style/theme_controller.h"
+#include "support/click_in_window.h"
 #include "support/file_dialog.h"
 
 #include <QApplication>
@@ -473,4 +474,47 @@ TEST_F(ProfileDetailsTest, ChooseFromGalleryOpensThePlatformsFileDialog)
     QTest::mouseClick(gallery, Qt::LeftButton, {}, gallery->rect().center());
     EXPECT_TRUE(test::fileDialogAppearsAndClosesOnEscape());
     EXPECT_EQ(calls("POST", "profile/avatar"), 0);
+}
+
+// The avatar and its camera badge each open the picker, also after the picker was closed with
+// Escape, whichever of the two opened it before.
+TEST_F(ProfileDetailsTest, TheAvatarAndItsBadgeOpenThePickerAgainAfterEscape)
+{
+    ProfileDetailsScreen *screen = open();
+    ASSERT_TRUE(screen);
+    root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&root));
+    auto shownNamed = [&](const char *name) {
+        QWidget *found = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget *w : root.findChildren<QWidget *>(QString::fromLatin1(name)))
+                    if (w->isVisible() && test::receivesClicksAtCentre(w))
+                        found = w;
+                return found != nullptr;
+            },
+            30000))
+            << name;
+        return found;
+    };
+    auto shownPicker = [&] {
+        AvatarPickerSheetBody *sheet = nullptr;
+        for (AvatarPickerSheetBody *s : root.findChildren<AvatarPickerSheetBody *>())
+            if (s->isVisible())
+                sheet = s;
+        return sheet;
+    };
+    const char *const openers[] = { "profileAvatar", "profileAvatarBadge", "profileAvatarBadge",
+        "profileAvatar" };
+    for (const char *opener : openers) {
+        QWidget *control = shownNamed(opener);
+        ASSERT_TRUE(control);
+        QTest::mouseMove(root.windowHandle(), test::pointInWindow(control));
+        test::clickInWindow(control);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownPicker() != nullptr; }, 30000)) << opener;
+        QPointer<AvatarPickerSheetBody> sheet(shownPicker());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet || !sheet->isVisible(); }, 30000))
+            << opener;
+    }
 }

@@ -80,6 +80,17 @@ protected:
             QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focus, text);
     }
+    // Waits for the contact sheet to show; gives it and its body.
+    bool contactSheetShown(ZuvoBottomSheet *&sheet, ContactEditSheetBody *&body)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                sheet = root.findChild<ZuvoBottomSheet *>();
+                body = root.findChild<ContactEditSheetBody *>();
+                return sheet && body && sheet->isVisible();
+            },
+            30000);
+    }
     QWidget root;
 };
 
@@ -350,11 +361,10 @@ TEST_F(SheetTest, ContactSheetIsTheSheetColourOverThePage)
     QCoro::Task<bool> shown = showContactEditSheet(page, bloc, ProfileContactField::email, user);
     ZuvoBottomSheet *sheet = nullptr;
     ContactEditSheetBody *body = nullptr;
+    ASSERT_TRUE(contactSheetShown(sheet, body));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            sheet = root.findChild<ZuvoBottomSheet *>();
-            body = root.findChild<ContactEditSheetBody *>();
-            return sheet && body && sheet->isVisible() && sheet->fitTargetHeight() > 0
+            return sheet->fitTargetHeight() > 0
                 && sheet->panel()->height() == sheet->fitTargetHeight();
         },
         30000));
@@ -480,13 +490,7 @@ TEST_F(SheetTest, ContactSheetSlidesToTheHeightOfItsStepAndBanner)
     QCoro::Task<bool> shown = showContactEditSheet(&root, bloc, ProfileContactField::phone, user);
     ZuvoBottomSheet *sheet = nullptr;
     ContactEditSheetBody *body = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            sheet = root.findChild<ZuvoBottomSheet *>();
-            body = root.findChild<ContactEditSheetBody *>();
-            return sheet && body && sheet->isVisible();
-        },
-        30000));
+    ASSERT_TRUE(contactSheetShown(sheet, body));
     // Sized by its content, well below the whole window.
     const int first = sheet->fitTargetHeight();
     EXPECT_GT(first, 100);

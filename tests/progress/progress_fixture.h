@@ -12,6 +12,7 @@
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/repository/episode_repository.h"
 #include "features/player/data/watch_progress/episode_watch_progress_tracker.h"
+#include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/progress_routes.h"
 
@@ -98,24 +99,6 @@ protected:
         HiveBoxes::userInformation().put(BoxKey(0u), QVariant::fromValue(user));
     }
 
-    // Plays on for `seconds`, the position along, letting every report started on the way arrive.
-    static void playTracker(EpisodeWatchProgressTracker &tracker, ManualClock &clock, int seconds)
-    {
-        for (int i = 0; i < seconds; ++i) {
-            tracker.position += std::chrono::seconds(1);
-            clock.advance(std::chrono::seconds(1));
-            // A full minute is on its way: let it arrive before counting on.
-            if (tracker.pendingSeconds() >= EpisodeWatchProgressTracker::kChunkSeconds) {
-                EXPECT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        return tracker.pendingSeconds()
-                            < EpisodeWatchProgressTracker::kChunkSeconds;
-                    },
-                    30000));
-            }
-        }
-    }
-
     QList<QJsonObject> bodies() const
     {
         QList<QJsonObject> out;
@@ -143,6 +126,41 @@ protected:
     std::shared_ptr<fake::ProgressFakeState> progress;
     std::shared_ptr<HttpClient> client;
     std::shared_ptr<ScriptedSession> session;
+};
+
+// A signed-in user 42 with the progress sync over the fake service and trackers on a manual clock.
+class TrackingFixture : public ProgressFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgressFixture::SetUp();
+        session->setSignedIn(true, QStringLiteral("tok"));
+        storeUser(42);
+        sync = std::make_shared<WatchProgressSync>(repository(), session);
+        clock = std::make_shared<ManualClock>();
+    }
+
+    // Plays on for `seconds`, the position along, letting every report started on the way arrive.
+    void play(EpisodeWatchProgressTracker &tracker, int seconds)
+    {
+        for (int i = 0; i < seconds; ++i) {
+            tracker.position += std::chrono::seconds(1);
+            clock->advance(std::chrono::seconds(1));
+            // A full minute is on its way: let it arrive before counting on.
+            if (tracker.pendingSeconds() >= EpisodeWatchProgressTracker::kChunkSeconds) {
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return tracker.pendingSeconds()
+                            < EpisodeWatchProgressTracker::kChunkSeconds;
+                    },
+                    30000));
+            }
+        }
+    }
+
+    std::shared_ptr<WatchProgressSync> sync;
+    std::shared_ptr<ManualClock> clock;
 };
 
 } // namespace zuvo::test

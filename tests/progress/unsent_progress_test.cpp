@@ -24,18 +24,19 @@ struct UnsentNextStart
     BoxStore store;
 };
 
-class UnsentProgress : public test::ProgressFixture
+// A run of ep1's tracker that ends in `end`, with what it sends while alive and what the next
+// start sends.
+struct UnsentRun
+{
+    const char *name;
+    std::function<void(EpisodeWatchProgressTracker &)> end;
+    QList<QJsonObject> live;
+    QList<QJsonObject> nextStart;
+};
+
+class UnsentProgress : public test::TrackingFixture
 {
 protected:
-    void SetUp() override
-    {
-        ProgressFixture::SetUp();
-        session->setSignedIn(true, QStringLiteral("tok"));
-        storeUser(42);
-        sync = std::make_shared<WatchProgressSync>(repository(), session);
-        clock = std::make_shared<ManualClock>();
-    }
-
     // Starts again over the files as they are now, the running boxes left open as a kill leaves
     // them, and runs the start-up flush. Gives the reports of the next start.
     QList<QJsonObject> startAgain()
@@ -57,30 +58,38 @@ protected:
         return bodies().mid(before);
     }
 
-    std::shared_ptr<WatchProgressSync> sync;
-    std::shared_ptr<ManualClock> clock;
+    // Each run on an empty outbox: ep1 plays `playedFirst` seconds, then the run's end, then the
+    // tracker goes without a close (a kill, unless the end closed or disposed it).
+    void expectRuns(const QList<UnsentRun> &runs, int playedFirst)
+    {
+        for (const UnsentRun &run : runs) {
+            SCOPED_TRACE(run.name);
+            HiveBoxes::watchProgressOutbox().clear();
+            progress->received.clear();
+            {
+                EpisodeWatchProgressTracker tracker(QStringLiteral("ep1"), sync, clock);
+                tracker.updatePlaybackState(false, true);
+                play(tracker, playedFirst);
+                run.end(tracker);
+            }
+            EXPECT_EQ(bodies(), run.live);
+            EXPECT_EQ(startAgain(), run.nextStart);
+        }
+    }
 };
 
 TEST_F(UnsentProgress, AKilledRunsSecondsAreSentByTheNextStart)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void(EpisodeWatchProgressTracker &)> before; // then the kill
-        QList<QJsonObject> live;
-        QList<QJsonObject> nextStart;
-    };
-    const QList<Case> cases {
-        { "9 s: less than a step is lost", [&](auto &t) { playTracker(t, *clock, 9); }, {}, {} },
-        { "10 s: on disk at once", [&](auto &t) { playTracker(t, *clock, 10); }, {},
-            { body(10, 10) } },
-        { "24 s: the last step", [&](auto &t) { playTracker(t, *clock, 24); }, {},
-            { body(20, 20) } },
-        { "71 s: a minute sent, ten seconds kept", [&](auto &t) { playTracker(t, *clock, 71); },
-            { body(60, 60) }, { body(10, 70) } },
+    // Each played from the start, then killed.
+    const QList<UnsentRun> runs {
+        { "9 s: less than a step is lost", [&](auto &t) { play(t, 9); }, {}, {} },
+        { "10 s: on disk at once", [&](auto &t) { play(t, 10); }, {}, { body(10, 10) } },
+        { "24 s: the last step", [&](auto &t) { play(t, 24); }, {}, { body(20, 20) } },
+        { "71 s: a minute sent, ten seconds kept", [&](auto &t) { play(t, 71); }, { body(60, 60) },
+            { body(10, 70) } },
         { "a seek while paused moves the kept position",
             [&](auto &t) {
-                playTracker(t, *clock, 24);
+                play(t, 24);
                 t.updatePlaybackState(false, false);
                 t.position = 100s;
                 clock->advance(1s);
@@ -88,7 +97,7 @@ TEST_F(UnsentProgress, AKilledRunsSecondsAreSentByTheNextStart)
             {}, { body(24, 100) } },
         { "a seek while a minute was on its way",
             [&](auto &t) {
-                playTracker(t, *clock, 59);
+                play(t, 59);
                 t.position += 1s;
                 clock->advance(1s); // the minute goes out
                 t.position = 200s;
@@ -99,34 +108,17 @@ TEST_F(UnsentProgress, AKilledRunsSecondsAreSentByTheNextStart)
         { "the outbox held seconds of the episode: the kept ones join them",
             [&](auto &t) {
                 HiveBoxes::watchProgressOutbox().put(BoxKey(t.episodeId), record(42, "ep1", 5, 3));
-                playTracker(t, *clock, 24);
+                play(t, 24);
             },
             {}, { body(25, 20) } },
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        HiveBoxes::watchProgressOutbox().clear();
-        progress->received.clear();
-        {
-            EpisodeWatchProgressTracker tracker(QStringLiteral("ep1"), sync, clock);
-            tracker.updatePlaybackState(false, true);
-            c.before(tracker);
-        } // killed: neither closed nor disposed
-        EXPECT_EQ(bodies(), c.live);
-        EXPECT_EQ(startAgain(), c.nextStart);
-    }
+    expectRuns(runs, 0);
 }
 
 TEST_F(UnsentProgress, WhatTheRunHandedOverIsNotSentAgain)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void(EpisodeWatchProgressTracker &)> end; // after 24 s of play
-        QList<QJsonObject> live;
-        QList<QJsonObject> nextStart;
-    };
-    const QList<Case> cases {
+    // Each after 24 s of play.
+    const QList<UnsentRun> runs {
         { "closed", [](auto &t) { wait(t.close()); }, { body(24, 24) }, {} },
         { "disposed", [](auto &t) { t.dispose(); }, {}, {} },
         { "paused and flushed, then killed",
@@ -135,8 +127,8 @@ TEST_F(UnsentProgress, WhatTheRunHandedOverIsNotSentAgain)
                 wait(t.flush());
             },
             { body(24, 24) }, {} },
-        { "killed right after a minute was sent", [&](auto &t) { playTracker(t, *clock, 36); },
-            { body(60, 60) }, {} },
+        { "killed right after a minute was sent", [&](auto &t) { play(t, 36); }, { body(60, 60) },
+            {} },
         { "the final report failed: the outbox sends it once",
             [&](auto &t) {
                 progress->failAll = true;
@@ -147,25 +139,13 @@ TEST_F(UnsentProgress, WhatTheRunHandedOverIsNotSentAgain)
         { "signed out, then closed: nothing is kept",
             [&](auto &t) {
                 session->setSignedIn(false);
-                playTracker(t, *clock, 20);
+                play(t, 20);
                 wait(t.close());
                 session->setSignedIn(true, QStringLiteral("tok"));
             },
             {}, {} },
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        HiveBoxes::watchProgressOutbox().clear();
-        progress->received.clear();
-        {
-            EpisodeWatchProgressTracker tracker(QStringLiteral("ep1"), sync, clock);
-            tracker.updatePlaybackState(false, true);
-            playTracker(tracker, *clock, 24);
-            c.end(tracker);
-        }
-        EXPECT_EQ(bodies(), c.live);
-        EXPECT_EQ(startAgain(), c.nextStart);
-    }
+    expectRuns(runs, 24);
 }
 
 } // namespace

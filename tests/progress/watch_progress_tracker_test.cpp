@@ -12,26 +12,7 @@ using zuvo::test::wait;
 
 namespace {
 
-class Tracking : public test::ProgressFixture
-{
-protected:
-    void SetUp() override
-    {
-        ProgressFixture::SetUp();
-        session->setSignedIn(true, QStringLiteral("tok"));
-        storeUser(42);
-        sync = std::make_shared<WatchProgressSync>(repository(), session);
-        clock = std::make_shared<ManualClock>();
-    }
-
-    void play(EpisodeWatchProgressTracker &tracker, int seconds)
-    {
-        playTracker(tracker, *clock, seconds);
-    }
-
-    std::shared_ptr<WatchProgressSync> sync;
-    std::shared_ptr<ManualClock> clock;
-};
+using Tracking = test::TrackingFixture;
 
 TEST_F(Tracking, MinuteChunksWhilePlayingAndTheRestAtPause)
 {

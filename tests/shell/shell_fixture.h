@@ -157,8 +157,10 @@ protected:
         co_return QVariant(self->launcherAnswer);
     }
 
-    // A root view in the language, with the real route table, opened at "/".
-    AppRouter *openApp(const QString &language = QStringLiteral("fa"), QSize size = { 1200, 800 })
+    // A shown root view in the language and theme, with the real route table and its pages
+    // built by `builders`, at no location yet.
+    AppRouter *showRootView(const QString &language, bool dark, QSize size,
+        const QHash<QString, AppRouter::Builder> &builders = AppRouters::builders())
     {
         host = new QWidget;
         host->resize(size);
@@ -166,21 +168,28 @@ protected:
         layout->setContentsMargins(0, 0, 0, 0);
         auto *navigator = new AppNavigator(host);
         layout->addWidget(navigator);
-        ThemeController::install(host)->set(true, language);
+        ThemeController::install(host)->set(dark, language);
         navigator->addObserver(&AppRouters::myRouteObserver());
         navigator->addObserver(&AppRouters::routeObserver());
-        auto *router = new AppRouter(RouteTable(AppRouters::routes()), AppRouters::builders(),
-            AppRouters::guard(), navigator, navigator);
+        auto *router = new AppRouter(
+            RouteTable(AppRouters::routes()), builders, AppRouters::guard(), navigator, navigator);
         auto *refresh = new RouterRefresh(router);
         refresh->listenTo(auth->loginNotifier());
         refresh->listenTo(gate.get());
         router->setRefreshSignal(refresh);
+        host->show();
+        return router;
+    }
+
+    // A root view in the language, with the real route table, opened at "/".
+    AppRouter *openApp(const QString &language = QStringLiteral("fa"), QSize size = { 1200, 800 })
+    {
+        AppRouter *router = showRootView(language, true, size);
         navigationsAway = 0;
         QObject::connect(router, &AppRouter::navigated, router, [this](const QString &location) {
             if (location != QLatin1String("/"))
                 ++navigationsAway;
         });
-        host->show();
         wait(router->go(QStringLiteral("/")));
         return router;
     }

@@ -10,7 +10,7 @@
 #include "features/download/local/download_local_screen.h"
 #include "features/splash/splash_screen.h"
 #include "my_app.h"
-#include "support/painted_texts.h"
+#include "support/painted_text.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,7 +216,7 @@ TEST_F(SplashFlow, EveryFailureCountsDownToTheOfflineLibraryAboveTheSplash)
         EXPECT_FALSE(countdown->active);
         // In the language the viewer set.
         QApplication::processEvents();
-        const QStringList shown = paintedTexts(library);
+        const QStringList shown = paintedTreeTexts(library);
         EXPECT_FALSE(shown.isEmpty());
         for (const QString &text : shown)
             EXPECT_FALSE(hasPersianLetters(text)) << text.toStdString();

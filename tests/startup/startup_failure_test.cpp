@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "startup.h"
 #include "startup_failure_window.h"
+#include "startup_fixture.h"
 #include "support/obey_file_permissions.h"
 #include "support/wait.h"
 
@@ -22,13 +23,6 @@
 using namespace zuvo;
 
 namespace {
-
-QStringList g_startupFailureLog;
-
-void captureStartupFailureLog(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_startupFailureLog << message;
-}
 
 StartupFailureWindow *shownStartupFailureWindow()
 {
@@ -58,31 +52,10 @@ void storeLanguage(const QString &folder, const QString &language)
 
 } // namespace
 
-class StartupFailureTest : public ::testing::Test
+class StartupFailureTest : public test::StartupFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("ZUVO_APP_SUPPORT_DIR", m_dir.path().toUtf8());
-        BoxStore::instance().closeAll();
-        g_startupFailureLog.clear();
-        m_previousHandler = qInstallMessageHandler(captureStartupFailureLog);
-        Messenger::instance().setMethodHandler(QStringLiteral("window_manager"),
-            [](QString, QVariant) -> QCoro::Task<QVariant> { co_return QVariant(true); });
-    }
-    void TearDown() override
-    {
-        qInstallMessageHandler(m_previousHandler);
-        BoxStore::instance().closeAll();
-        Messenger::instance().setMethodHandler(QStringLiteral("window_manager"), nullptr);
-        qunsetenv("ZUVO_APP_SUPPORT_DIR");
-    }
-
     QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-
-    QTemporaryDir m_dir;
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
 // A data folder damaged while the program was closed: the program says which file and why, in a
@@ -114,7 +87,7 @@ TEST_F(StartupFailureTest, ABoxThatCannotBeOpenedIsShownInAWindowUntilTheUserClo
         QDir(m_dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(m_dir.path()));
         BoxStore::instance().closeAll();
-        g_startupFailureLog.clear();
+        test::startupLog().clear();
         if (*c.storedLanguage)
             storeLanguage(m_dir.path(), QString::fromLatin1(c.storedLanguage));
         const QString damaged = path(c.damagedFile);
@@ -157,7 +130,7 @@ TEST_F(StartupFailureTest, ABoxThatCannotBeOpenedIsShownInAWindowUntilTheUserClo
         EXPECT_EQ(shown.contains(QStringLiteral("Another running instance")), c.anotherInstance)
             << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("نمونه"))) << shown.toStdString();
-        const QString log = g_startupFailureLog.join(QLatin1Char('\n'));
+        const QString log = test::startupLog().join(QLatin1Char('\n'));
         EXPECT_EQ(log.contains(QStringLiteral("Quit every running instance")), c.anotherInstance);
         EXPECT_TRUE(log.contains(QStringLiteral("The boxes failed to open")));
         // The process lives on while the user reads.

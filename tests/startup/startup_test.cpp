@@ -7,6 +7,7 @@
 #include "my_app.h"
 #include "routers/app_navigator.h"
 #include "startup.h"
+#include "startup_fixture.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -28,13 +29,6 @@ using namespace zuvo;
 
 namespace {
 
-QStringList g_messages;
-
-void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_messages << message;
-}
-
 // Permission bits of a file or folder.
 int modeOf(const QString &path)
 {
@@ -47,43 +41,18 @@ int modeOf(const QString &path)
 qsizetype countContaining(const QString &needle)
 {
     qsizetype n = 0;
-    for (const auto &m : std::as_const(g_messages))
+    for (const auto &m : std::as_const(test::startupLog()))
         n += m.count(needle);
     return n;
 }
 
-class StartupTest : public ::testing::Test
+class StartupTest : public test::StartupFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("ZUVO_APP_SUPPORT_DIR", m_dir.path().toUtf8());
-        BoxStore::instance().closeAll();
-        g_messages.clear();
-        m_previousHandler = qInstallMessageHandler(captureMessages);
-        Messenger::instance().setMethodHandler(
-            QStringLiteral("window_manager"), [this](QString method, QVariant args) {
-                return recordWindowCall(this, std::move(method), std::move(args));
-            });
-    }
     void TearDown() override
     {
-        qInstallMessageHandler(m_previousHandler);
         m_root.reset();
-        BoxStore::instance().closeAll();
-        Messenger::instance().setMethodHandler(QStringLiteral("window_manager"), nullptr);
-        qunsetenv("ZUVO_APP_SUPPORT_DIR");
-    }
-
-    static QCoro::Task<QVariant> recordWindowCall(StartupTest *self, QString method, QVariant args)
-    {
-        const QVariantMap map = args.toMap();
-        self->m_windowCalls << method + QLatin1Char(' ')
-                + QString::number(map.value(QString::fromLatin1("width")).toInt())
-                + QLatin1Char('x')
-                + QString::number(map.value(QString::fromLatin1("height")).toInt());
-        co_return QVariant(true);
+        StartupFixture::TearDown();
     }
 
     StartupSteps steps()
@@ -99,9 +68,6 @@ protected:
         return m_root.get();
     }
 
-    QTemporaryDir m_dir;
-    QtMessageHandler m_previousHandler = nullptr;
-    QStringList m_windowCalls;
     std::unique_ptr<MyApp> m_root;
 };
 
@@ -219,7 +185,7 @@ TEST_F(StartupTest, FatalStepsPrintTheirBannersAndEndStartUp)
             } },
     };
     for (const auto &c : cases) {
-        g_messages.clear();
+        test::startupLog().clear();
         BoxStore::instance().closeAll();
         StartupSteps s = steps();
         c.breakStep(s);

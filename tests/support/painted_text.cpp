@@ -101,9 +101,7 @@ private:
     mutable TextRecordingEngine m_engine;
 };
 
-} // namespace
-
-QList<PaintedText> paintedTexts(QWidget *widget)
+QList<PaintedText> recordPaintedTexts(QWidget *widget, QWidget::RenderFlags flags)
 {
     TextRecordingDevice device(widget->size().expandedTo(QSize(1, 1)));
     // A painter on the screen takes the application's direction, one on a device of this kind
@@ -111,9 +109,16 @@ QList<PaintedText> paintedTexts(QWidget *widget)
     // painter, so it starts as on the screen.
     QPainter painter(&device);
     painter.setLayoutDirection(QGuiApplication::layoutDirection());
-    widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    widget->render(&painter, QPoint(), QRegion(), flags);
     painter.end();
     return device.engine().texts;
+}
+
+} // namespace
+
+QList<PaintedText> paintedTexts(QWidget *widget)
+{
+    return recordPaintedTexts(widget, QWidget::RenderFlags());
 }
 
 QList<PaintedText> paintedTextLines(QWidget *widget)
@@ -131,6 +136,23 @@ QList<PaintedText> paintedTextLines(QWidget *widget)
         }
     }
     return lines;
+}
+
+QStringList paintedTreeTexts(QWidget *widget)
+{
+    QStringList texts;
+    for (const PaintedText &run :
+        recordPaintedTexts(widget, QWidget::DrawChildren | QWidget::DrawWindowBackground))
+        texts << run.text;
+    return texts;
+}
+
+bool hasPersianLetters(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Arabic && c.isLetter())
+            return true;
+    return false;
 }
 
 } // namespace zuvo::test

@@ -1,10 +1,8 @@
 #include "core/di/service_locator.h"
-#include "core/extension/url_actions.h"
 #include "core/widgets/image_file_cache.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "engine/channels.h"
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/data/datasource/faq_datasource.h"
 #include "features/support/data/repository/faq_repository.h"
@@ -21,6 +19,7 @@
 #include "routers/app_routers.h"
 #include "routers/route_page.h"
 #include "style/theme_controller.h"
+#include "support/browser_launches.h"
 #include "support/click_in_window.h"
 #include "support/fake_service/faq_routes.h"
 #include "support/fake_service/image_routes.h"
@@ -40,15 +39,6 @@
 namespace zuvo::test {
 namespace {
 
-QStringList *launchedSink = nullptr;
-
-QCoro::Task<QVariant> recordLaunch(QString method, QVariant args)
-{
-    if (launchedSink)
-        *launchedSink << method + QLatin1Char(' ') + args.toString();
-    co_return QVariant(true);
-}
-
 // The support and ticket routes over the fake service, wired as at start-up, with the premium
 // answer in the test's hands.
 class SupportRouteTest : public TicketServiceFixture
@@ -65,8 +55,6 @@ protected:
         cache.indexPath = cacheDir.filePath("index.json");
         cache.filesDirectory = cacheDir.filePath("files");
         ImageFileCache::resetShared(cache);
-        launchedSink = &launched;
-        Messenger::instance().setMethodHandler(UrlActions::channel, recordLaunch);
 
         sl().reset();
         auto httpClient = client;
@@ -103,8 +91,6 @@ protected:
 
     void TearDown() override
     {
-        Messenger::instance().setMethodHandler(UrlActions::channel, nullptr);
-        launchedSink = nullptr;
         sl().reset();
         ImageFileCache::resetShared();
         TicketServiceFixture::TearDown();
@@ -133,7 +119,7 @@ protected:
     std::shared_ptr<bool> premium = std::make_shared<bool>(true);
     AppRouter *router = nullptr;
     QTemporaryDir cacheDir;
-    QStringList launched;
+    BrowserLaunches browser;
 };
 
 TEST_F(SupportRouteTest, AViewerWithoutPremiumSeesTheHelpCentreAndNoTicketRequest)
@@ -292,7 +278,7 @@ TEST_F(SupportRouteTest, MarkdownLinksAndAttachmentsAreSafe)
     }
     QApplication::processEvents();
     EXPECT_EQ(anchors, QStringList({ "https://zuvo.example/help/playback", "file:///etc/passwd" }));
-    EXPECT_EQ(launched, QStringList({ "launch https://zuvo.example/help/playback" }));
+    EXPECT_EQ(browser.launched, QStringList({ "launch https://zuvo.example/help/playback" }));
 
     // Raw HTML stays text; the picture is its address and nothing was asked for it.
     const QString third = views[2]->toPlainText();
@@ -315,10 +301,11 @@ TEST_F(SupportRouteTest, MarkdownLinksAndAttachmentsAreSafe)
     EXPECT_EQ(tiles[2]->fileRow()->label(), "missing.png");
     EXPECT_EQ(tiles[2]->fileRow()->iconAsset(), "assets/icons/document.svg");
 
-    launched.clear();
+    browser.launched.clear();
     tiles[1]->tap();
     QApplication::processEvents();
-    EXPECT_EQ(launched, QStringList({ QStringLiteral("launch ") + fake::sampleAttachmentPdfUrl }));
+    EXPECT_EQ(browser.launched,
+        QStringList({ QStringLiteral("launch ") + fake::sampleAttachmentPdfUrl }));
 
     // The picture opens full screen; its close button brings the conversation back.
     tiles[0]->tap();

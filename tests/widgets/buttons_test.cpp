@@ -5,6 +5,7 @@
 #include "style/app_colors.h"
 #include "style/app_insets.h"
 #include "style/app_text_style.h"
+#include "support/click_in_window.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -243,6 +244,45 @@ TEST(ContainedButton, OnPressedOnlyWhenNeitherDisabledNorLoading)
     }
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_EQ(pressed, 3);
+}
+
+// A pill without an action is a label: no pointing hand, no keyboard focus, and a tap on it
+// stays with it (the card it lies on does not take it). With an action it is a control, also
+// when the action comes with a later configuration.
+TEST(ContainedButton, OnlyAButtonWithAnActionIsPresentedAsAControl)
+{
+    struct TappedCard : QWidget
+    {
+        int taps = 0;
+        void mouseReleaseEvent(QMouseEvent *) override { ++taps; }
+    };
+    auto presentedAsControl = [](const ZuvoContainedButton *b) {
+        return b->testAttribute(Qt::WA_SetCursor) && b->cursor().shape() == Qt::PointingHandCursor
+            && (b->focusPolicy() & Qt::TabFocus);
+    };
+    for (const bool withAction : { false, true }) {
+        test::ThemedRoot root;
+        int pressed = 0;
+        ZuvoContainedButtonConfig c = label(QStringLiteral("TV"));
+        c.size = ZuvoContainedSize::verySmall;
+        c.fitContent = true;
+        if (withAction)
+            c.onPressed = [&pressed] { ++pressed; };
+        auto *card = new TappedCard;
+        card->setFixedSize(200, 120);
+        auto *button = new ZuvoContainedButton(c, card);
+        button->move(10, 10);
+        root.pushPage(card);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return test::receivesClicksAtCentre(button); }, 30000));
+        EXPECT_EQ(presentedAsControl(button), withAction) << withAction;
+        test::clickInWindow(button);
+        EXPECT_EQ(pressed, withAction ? 1 : 0);
+        EXPECT_EQ(card->taps, 0) << withAction;
+
+        c.onPressed = withAction ? std::function<void()>() : [&pressed] { ++pressed; };
+        button->setConfig(c);
+        EXPECT_EQ(presentedAsControl(button), !withAction) << withAction;
+    }
 }
 
 TEST(ContainedButton, LoadingShowsOnlyTheIndicator)

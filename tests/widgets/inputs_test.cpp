@@ -13,6 +13,7 @@
 #include "engine/channels.h"
 #include "fixture.h"
 #include "support/wait.h"
+#include "support/window_drag.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -413,15 +414,14 @@ TEST_P(AppScrollDrag, TheContentMovesWithThePointer)
     const QPoint start = viewport->mapTo(themed.root.get(), viewport->rect().center());
     const QPoint step = horizontal ? QPoint(c.pointerStep, 0) : QPoint(0, c.pointerStep);
     constexpr int steps = 15;
-    QTest::mousePress(window, Qt::LeftButton, {}, start);
-    for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(window, start + step * i, 20);
+    test::WindowDrag drag(window, start);
+    drag.moveBy(step, steps);
     const int pointerMoved = c.pointerStep * steps;
     // The scroller moves the content on its next frame.
     static_cast<void>(QTest::qWaitFor(
         [&] { return std::abs(contentAt() - before) >= std::abs(pointerMoved) / 2; }, 5000));
     const int moved = contentAt() - before;
-    QTest::mouseRelease(window, Qt::LeftButton, {}, start + step * steps, 20);
+    drag.release();
 
     // The drag starts after a few pixels, then the content keeps under the pointer.
     EXPECT_GT(moved * pointerMoved, 0) << "moved " << moved << " for a pointer move of " << pointerMoved;

@@ -270,7 +270,6 @@ void ItemAnime::rebuildChildren()
     chip.glassColor = QColor::fromRgb(0xFF6B6B);
     chip.glassBlur = !m_homePreview;
     chip.fitContent = true;
-    chip.onPressed = [] {};
     m_chip = new ZuvoContainedButton(chip, this);
     m_chip->show();
 

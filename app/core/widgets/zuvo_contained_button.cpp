@@ -203,9 +203,8 @@ ZuvoContainedButton::ZuvoContainedButton(ZuvoContainedButtonConfig config, QWidg
     : QWidget(parent)
     , m_config(std::move(config))
 {
-    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
+    applyRole();
     applyGeometry();
 }
 
@@ -214,6 +213,7 @@ ZuvoContainedButton::~ZuvoContainedButton() = default;
 void ZuvoContainedButton::setConfig(ZuvoContainedButtonConfig config)
 {
     m_config = std::move(config);
+    applyRole();
     applyGeometry();
     updateSpinner();
     update();
@@ -224,6 +224,18 @@ void ZuvoContainedButton::setStatus(ZuvoContainedStatus status)
     m_config.status = status;
     updateSpinner();
     update();
+}
+
+// A pill without an action is a label: it shows no pointing hand and the keyboard passes it by,
+// while the taps that land on it still stop there.
+void ZuvoContainedButton::applyRole()
+{
+    const bool control = bool(m_config.onPressed);
+    setFocusPolicy(control ? Qt::StrongFocus : Qt::NoFocus);
+    if (control)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
 }
 
 ZuvoContainedLook ZuvoContainedButton::look() const

@@ -112,6 +112,7 @@ protected:
 
 private:
     void activate();
+    void applyRole();
     void applyGeometry();
     void updateSpinner();
     QSizeF iconBox(const QString &asset) const;

@@ -46,7 +46,6 @@ ItemCarouselSlider::ItemCarouselSlider(AnimeModel anime, qreal h, QWidget *paren
     chip.glassBlur = false;
     chip.glassColor = QColor::fromRgb(0xFF6B6B);
     chip.fitContent = true;
-    chip.onPressed = [] {};
     first->addWidget(new ZuvoContainedButton(chip));
     if (m_anime.rating.external) {
         m_rating = new QWidget;

@@ -105,9 +105,7 @@ QWidget *labelChip(const QString &text, bool glass, QWidget *parent)
         config.type = ZuvoContainedType::primaryLE;
         config.isGradient = true;
     }
-    auto *chip = new ZuvoContainedButton(std::move(config), parent);
-    chip->setFocusPolicy(Qt::NoFocus);
-    return chip;
+    return new ZuvoContainedButton(std::move(config), parent);
 }
 
 // One info chip: its surface and outline are read at each paint, so a theme switch recolours it.

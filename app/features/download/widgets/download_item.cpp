@@ -57,8 +57,6 @@ DownloadItemHeader::DownloadItemHeader(QString title, bool halfPrice, QWidget *p
         badge.size = ZuvoContainedSize::verySmall;
         badge.type = ZuvoContainedType::secondary;
         badge.fitContent = true;
-        // A label, not an action.
-        badge.onPressed = [] {};
         m_badge = new ZuvoContainedButton(badge, this);
         m_badge->setObjectName(QStringLiteral("halfPriceBadge"));
         row->addWidget(m_badge, 0, Qt::AlignVCenter);

@@ -516,6 +516,11 @@ void EpisodesItem::build()
                 detach(self->onRowPlayTap(), "episode play");
         },
         this);
+    // Where a tap plays the episode, the pointer shows it can be pressed.
+    auto playsOnTap = [tap](QWidget *place) {
+        place->installEventFilter(tap);
+        place->setCursor(Qt::PointingHandCursor);
+    };
 
     m_thumbFrame = new QWidget(this);
     m_thumbFrame->setObjectName(QStringLiteral("episodeThumbnail"));
@@ -525,7 +530,7 @@ void EpisodesItem::build()
     m_thumbnail = new ZuvoCachedNetworkImage(std::move(image), m_thumbFrame);
     m_progressOverlay = new ProgressOverlay(m_thumbFrame);
     m_progressOverlay->setObjectName(QStringLiteral("episodeProgress"));
-    m_thumbFrame->installEventFilter(tap);
+    playsOnTap(m_thumbFrame);
     m_thumbnail->installEventFilter(tap);
     row->addWidget(m_thumbFrame);
 
@@ -541,7 +546,7 @@ void EpisodesItem::build()
         },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); });
     m_title->setObjectName(QStringLiteral("episodeTitle"));
-    m_title->installEventFilter(tap);
+    playsOnTap(m_title);
     top->addWidget(m_title, 1);
     ZuvoIconButtonConfig download;
     download.svgAsset = QStringLiteral("assets/icons/receive-square.svg");
@@ -575,7 +580,7 @@ void EpisodesItem::build()
     m_duration->setObjectName(QStringLiteral("episodeDuration"));
     release->addWidget(m_duration);
     release->addStretch();
-    releaseLine->installEventFilter(tap);
+    playsOnTap(releaseLine);
     m_release->installEventFilter(tap);
     column->addWidget(releaseLine);
     row->addLayout(column, 1);
