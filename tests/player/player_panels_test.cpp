@@ -175,7 +175,7 @@ TEST_F(PlayerPanelsTest, TheMenusReadInTheInterfacesDirection)
             ASSERT_TRUE(panel);
             QMap<QString, int> centreX;
             for (QAbstractButton *chip : panel->findChildren<QAbstractButton *>())
-                centreX[chip->text()] = inWindow(chip).x();
+                centreX[chip->text()] = test::pointInWindow(chip).x();
             const QString first = QString::fromLatin1(menu.first);
             const QString last = QString::fromLatin1(menu.last);
             ASSERT_TRUE(centreX.contains(first) && centreX.contains(last)) << menu.first;
@@ -184,8 +184,8 @@ TEST_F(PlayerPanelsTest, TheMenusReadInTheInterfacesDirection)
             else
                 EXPECT_LT(centreX[first], centreX[last]) << menu.first << " left to right";
             // The deck keeps its order: back 15 s before the play button.
-            EXPECT_LT(inWindow(chrome()->findChild<QWidget *>(QStringLiteral("seekBack"))).x(),
-                inWindow(chrome()->playPauseButton()).x());
+            EXPECT_LT(test::pointInWindow(chrome()->findChild<QWidget *>(QStringLiteral("seekBack"))).x(),
+                test::pointInWindow(chrome()->playPauseButton()).x());
             key(Qt::Key_Escape);
         }
     }
