@@ -1,0 +1,469 @@
+// The composed client in one language shows nothing of the other but what the service said: for
+// every route a user reaches, with the language switched through the settings' language sheet
+// while the screen is open (under the settings page), and with the screen opened after the
+// switch, both ways.
+//
+// What the service said is allowed in either language: every string value of every JSON answer
+// the fake service gave in this run, in whichever language it was asked for. A run of painted
+// text is the service's when it is such a value or a part of one (a line of a wrapped
+// description, an elided title); what is left of a run once every such value is taken out of it
+// must not hold the other language's letters.
+#include "composed/composed_client.h"
+#include "composed/composed_sign_in.h"
+#include "composed/control_walk.h"
+#include "core/di/service_locator.h"
+#include "core/network/http_client.h"
+#include "core/utils/detach.h"
+#include "features/anime_detail/anime_detail_screen.h"
+#include "features/home/home_screen.h"
+#include "features/home/widgets/home_section_widgets.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/profile/bloc/profile_bloc.h"
+#include "features/settings/widgets/zuvo_flag_language.h"
+#include "features/settings/widgets/zuvo_item_setting.h"
+#include "my_app.h"
+#include "routers/app_navigator.h"
+#include "routers/app_router.h"
+#include "routers/app_routers.h"
+#include "routers/route_page.h"
+#include "support/fake_service/ticket_routes.h"
+#include "support/painted_text.h"
+#include "support/wait.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace zuvo::test {
+namespace {
+
+// How a stop brings its screen up from the signed-in shell (depth 1), by input where the program
+// offers the way on the screen below, else by the location its control pushes.
+struct LanguageStop
+{
+    QString route;
+    // What the failure message calls it (a tab of the shell, say).
+    QString label;
+    std::function<bool(ComposedClient &)> open;
+};
+
+void languageCollectNames(const QList<RouteDefinition> &routes, QStringList &out)
+{
+    for (const RouteDefinition &route : routes) {
+        out << route.name;
+        languageCollectNames(route.children, out);
+    }
+}
+
+// Answers in, what they build laid out.
+void languageSettle()
+{
+    for (int round = 0; round < 3; ++round) {
+        waitUntil([] { return !HttpClient::anyRequestRunning(); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(30);
+    }
+}
+
+bool languagePush(ComposedClient &client, const QString &location, const QString &route,
+    std::any extra = {})
+{
+    detach(client.router()->push(location, std::move(extra)), "language check");
+    const bool arrived = waitUntil([&] { return client.routeName() == route; });
+    languageSettle();
+    return arrived;
+}
+
+bool languageTab(ComposedClient &client, int index)
+{
+    auto *side = client.window()->findChild<SideNav *>();
+    if (!side || side->items().size() <= index)
+        return false;
+    clickAtCentre(side->items().at(index));
+    const bool selected
+        = waitUntil([&] { return side->items().at(index)->isSelected(); });
+    languageSettle();
+    return selected;
+}
+
+template<typename Screen>
+Screen *languageShown(ComposedClient &client)
+{
+    RoutePage *page = client.router()->currentPage();
+    return page ? page->findChild<Screen *>() : nullptr;
+}
+
+// Route names with the stops that bring them up.
+QList<LanguageStop> languageStops()
+{
+    auto at = [](const char *route, const char *location) {
+        const QString name = QString::fromLatin1(route);
+        const QString where = QString::fromLatin1(location);
+        return LanguageStop { name, where,
+            [name, where](ComposedClient &c) { return languagePush(c, where, name); } };
+    };
+    auto tab = [](const char *label, int index) {
+        return LanguageStop { QStringLiteral("mainWrapper"), QString::fromLatin1(label),
+            [index](ComposedClient &c) { return languageTab(c, index); } };
+    };
+    const QString ticketId = fake::sampleConversationTickets(QDateTime::currentDateTime())
+                                 .value(0)
+                                 .value(QStringLiteral("id"))
+                                 .toVariant()
+                                 .toString();
+    return {
+        tab("home tab", 0),
+        tab("search tab", 1),
+        tab("favourites tab", 2),
+        tab("profile tab", 3),
+        at("animeDetail", "/mainWrapper/animeDetail?id=a3"),
+        { QStringLiteral("animeEpisodes"), QStringLiteral("Watch Now of the detail page"),
+            [](ComposedClient &c) {
+                if (!languagePush(c, QStringLiteral("/mainWrapper/animeDetail?id=a3"),
+                        QStringLiteral("animeDetail")))
+                    return false;
+                auto *screen = languageShown<AnimeDetailScreen>(c);
+                auto *watch = screen ? screen->findChild<QWidget *>(QStringLiteral("watchNow"))
+                                     : nullptr;
+                if (!watch || !waitUntil([watch] { return watch->isVisible(); }))
+                    return false;
+                clickAtCentre(watch);
+                const bool arrived
+                    = waitUntil([&] { return c.routeName() == QLatin1String("animeEpisodes"); });
+                languageSettle();
+                return arrived;
+            } },
+        at("checkoutPayment",
+            "/mainWrapper/checkoutPayment?status=success&order=8812&amount=490000&plan=Yearly"),
+        at("checkoutPayment", "/mainWrapper/checkoutPayment?status=failed&order=8813"),
+        at("payment", "/mainWrapper/payment"),
+        at("airingSchedule", "/mainWrapper/airingSchedule"),
+        { QStringLiteral("homeSectionList"), QStringLiteral("View all of the home's first row"),
+            [](ComposedClient &c) {
+                if (!languageTab(c, 0))
+                    return false;
+                auto *home = languageShown<HomeScreen>(c);
+                HomeAnimeHorizontalSection *row = nullptr;
+                waitUntil([&] {
+                    row = home ? home->findChild<HomeAnimeHorizontalSection *>() : nullptr;
+                    return row && row->isVisible();
+                });
+                if (!row)
+                    return false;
+                // Scrolled to, as a user does with the wheel.
+                HomeTextLink *link = row->viewAllLink();
+                for (QWidget *w = link->parentWidget(); w; w = w->parentWidget())
+                    if (auto *area = qobject_cast<QScrollArea *>(w))
+                        area->ensureWidgetVisible(link, 0, 120);
+                languageSettle();
+                clickAtCentre(link);
+                const bool arrived
+                    = waitUntil([&] { return c.routeName() == QLatin1String("homeSectionList"); });
+                languageSettle();
+                return arrived;
+            } },
+        at("genreSearch", "/mainWrapper/genreSearch?genreId=1&genreLabel=Action"),
+        { QStringLiteral("profileDetails"), QStringLiteral("the profile's user card"),
+            [](ComposedClient &c) {
+                // What the profile tab's user card pushes: the shared holder's user.
+                const auto holder = sl().get<ProfileBloc>();
+                if (!waitUntil([&] { return holder->state().user.has_value(); }))
+                    return false;
+                return languagePush(c, AppRouters::profileDetailsRouter().path,
+                    QStringLiteral("profileDetails"), std::any(*holder->state().user));
+            } },
+        at("settings", "/mainWrapper/settings"),
+        at("support", "/mainWrapper/support"),
+        at("tickets", "/mainWrapper/tickets"),
+        at("ticketsCreate", "/mainWrapper/tickets/create"),
+        { QStringLiteral("ticketDetail"), QStringLiteral("a ticket of the list"),
+            [ticketId](ComposedClient &c) {
+                return languagePush(c, QStringLiteral("/mainWrapper/tickets/") + ticketId,
+                    QStringLiteral("ticketDetail"));
+            } },
+        at("download", "/download?title=Sky&jsonPlayer="),
+        at("downloadLocalAnime", "/downloadLocalAnime"),
+        at("downloadLocalAnimeDetail", "/downloadLocalAnimeDetail?animeId=a3&title=Sky"),
+    };
+}
+
+// Routes this check does not open, each with its reason.
+QHash<QString, QString> languageSkippedRoutes()
+{
+    return {
+        { QStringLiteral("/"),
+            QStringLiteral("the splash hands over by itself at start-up, before any switch") },
+        { QStringLiteral("login"), QStringLiteral("checked by the guest's test below") },
+        { QStringLiteral("forceUpdate"), QStringLiteral("checked by the guest's test below") },
+        { QStringLiteral("profileCompletion"),
+            QStringLiteral("the guard sends a complete profile away from it") },
+        { QStringLiteral("player"),
+            QStringLiteral("plays on the video engine, which needs a display with OpenGL") },
+    };
+}
+
+// Words the Persian texts keep in Latin letters.
+const QSet<QString> &latinInPersian()
+{
+    static const QSet<QString> words = {};
+    return words;
+}
+
+bool languageHasArabicLetters(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.script() == QChar::Script_Arabic && c.isLetter())
+            return true;
+    return false;
+}
+
+// Latin words of two letters or more, other than those the Persian texts keep.
+QStringList languageLatinWords(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList out;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const QString found = it.next().captured();
+        if (!latinInPersian().contains(found))
+            out << found;
+    }
+    return out;
+}
+
+void languageCollectStrings(const QJsonValue &value, QSet<QString> &out)
+{
+    if (value.isString()) {
+        const QString text = value.toString().trimmed();
+        if (!text.isEmpty())
+            out.insert(text);
+    } else if (value.isArray()) {
+        for (const QJsonValue &v : value.toArray())
+            languageCollectStrings(v, out);
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            languageCollectStrings(it.value(), out);
+    }
+}
+
+class LanguageCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        client.service().setAnswerObserver(
+            [this](const fake::FakeRequest &, const fake::FakeResponse &response) {
+                const QJsonDocument json = QJsonDocument::fromJson(response.body);
+                languageCollectStrings(
+                    json.isArray() ? QJsonValue(json.array()) : QJsonValue(json.object()), served);
+            });
+        ASSERT_TRUE(client.start());
+    }
+
+    QString language() const { return client.root()->language(); }
+
+    // Through the settings page over the shown screen: its language row, the tile, then back by
+    // Esc. The settings page is checked while the sheet has just switched it.
+    void switchTo(const QString &code, const QString &where)
+    {
+        const QString route = client.routeName();
+        const int depth = client.navigator()->depth();
+        ASSERT_TRUE(languagePush(client, QStringLiteral("/mainWrapper/settings"),
+            QStringLiteral("settings")));
+        auto *row = client.window()->findChild<ZuvoItemSetting *>(QStringLiteral("languageRow"));
+        ASSERT_TRUE(row && waitUntil([row] { return row->isVisible(); }));
+        clickAtCentre(row);
+        const QString tileName = QStringLiteral("language_") + code;
+        ZuvoFlagLanguage *tile = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            tile = client.window()->findChild<ZuvoFlagLanguage *>(tileName);
+            return tile && tile->isVisible();
+        }));
+        // The sheet rises; its tile is pressed where it comes to rest.
+        languageSettle();
+        clickAtCentre(tile);
+        ASSERT_TRUE(waitUntil([&] { return language() == code; })) << where.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return client.navigator()->modalCount() == 0; }));
+        languageSettle();
+        expectNoForeignTexts(QStringLiteral("settings, its sheet just chosen"));
+        ControlWalk(client).returnTo(QString(), depth, 0);
+        ASSERT_TRUE(waitUntil([&] {
+            return client.navigator()->depth() == depth && client.routeName() == route;
+        })) << where.toStdString();
+        languageSettle();
+    }
+
+    // Back to the shell's first page, as Esc takes a user there.
+    void backToShell()
+    {
+        ControlWalk(client).returnTo(QString(), 1, 0);
+        ASSERT_TRUE(waitUntil([&] {
+            return client.routeName() == QLatin1String("mainWrapper")
+                && client.navigator()->depth() == 1;
+        })) << client.location().toStdString();
+    }
+
+    bool isServiceText(const QString &run) const
+    {
+        QString text = run.trimmed();
+        if (text.endsWith(QChar(0x2026)))
+            text.chop(1);
+        if (text.isEmpty() || served.contains(text))
+            return true;
+        for (const QString &value : served)
+            if (value.contains(text))
+                return true;
+        return false;
+    }
+
+    // What a run shows of the program's own: the run with every service text taken out.
+    QString programPart(const QString &run) const
+    {
+        if (isServiceText(run))
+            return {};
+        QString rest = run;
+        QList<QString> values(served.cbegin(), served.cend());
+        std::sort(values.begin(), values.end(),
+            [](const QString &a, const QString &b) { return a.size() > b.size(); });
+        for (const QString &value : values)
+            if (value.size() > 1 && rest.contains(value))
+                rest.replace(value, QStringLiteral(" "));
+        return rest;
+    }
+
+    bool foreign(const QString &text) const
+    {
+        const QString own = programPart(text);
+        return language() == QLatin1String("en") ? languageHasArabicLetters(own)
+                                                 : !languageLatinWords(own).isEmpty();
+    }
+
+    static QString languageWidgetPath(const QWidget *w)
+    {
+        QStringList names;
+        for (; w && names.size() < 4; w = w->parentWidget())
+            names.prepend(QString::fromLatin1(w->metaObject()->className())
+                + (w->objectName().isEmpty() ? QString() : QLatin1Char('#') + w->objectName()));
+        return names.join(QLatin1Char('/'));
+    }
+
+    // Every text a user sees now or by scrolling: what each shown widget paints, and the
+    // placeholders of empty text fields.
+    QStringList foreignTexts() const
+    {
+        QStringList out;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible())
+                continue;
+            QList<QWidget *> widgets = top->findChildren<QWidget *>();
+            widgets.prepend(top);
+            for (QWidget *w : std::as_const(widgets)) {
+                if (!w->isVisible())
+                    continue;
+                QStringList shown;
+                for (const PaintedText &run : paintedTexts(w))
+                    shown << run.text;
+                if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->text().isEmpty())
+                    shown << edit->placeholderText();
+                if (auto *edit = qobject_cast<QPlainTextEdit *>(w);
+                    edit && edit->toPlainText().isEmpty())
+                    shown << edit->placeholderText();
+                if (auto *edit = qobject_cast<QTextEdit *>(w); edit && edit->toPlainText().isEmpty())
+                    shown << edit->placeholderText();
+                for (const QString &text : std::as_const(shown))
+                    if (foreign(text))
+                        out << QStringLiteral("\"%1\" in %2").arg(text, languageWidgetPath(w));
+            }
+        }
+        out.removeDuplicates();
+        return out;
+    }
+
+    void expectNoForeignTexts(const QString &where)
+    {
+        EXPECT_EQ(foreignTexts(), QStringList())
+            << where.toStdString() << " in " << language().toStdString();
+    }
+
+    // The stop opened, switched while open, opened again after the switch; both ways.
+    void checkStop(const LanguageStop &stop)
+    {
+        for (const char *to : { "en", "fa" }) {
+            const QString code = QString::fromLatin1(to);
+            const QString label = stop.label + QStringLiteral(" (") + stop.route + QLatin1Char(')');
+            backToShell();
+            ASSERT_TRUE(stop.open(client)) << "not reached: " << label.toStdString();
+            switchTo(code, label);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            expectNoForeignTexts(label + QStringLiteral(", switched while open"));
+            backToShell();
+            ASSERT_TRUE(stop.open(client)) << "not reached: " << label.toStdString();
+            expectNoForeignTexts(label + QStringLiteral(", opened after the switch"));
+        }
+    }
+
+    ComposedClient client;
+    QSet<QString> served;
+};
+
+TEST(LanguageCheckRoutes, EveryRouteOfTheTableIsCheckedOrSkippedWithAReason)
+{
+    QStringList names;
+    languageCollectNames(AppRouters::routes(), names);
+    QSet<QString> stopped;
+    for (const LanguageStop &stop : languageStops())
+        stopped.insert(stop.route);
+    const QHash<QString, QString> skipped = languageSkippedRoutes();
+    for (const QString &name : names)
+        EXPECT_TRUE(stopped.contains(name) != skipped.contains(name)) << name.toStdString();
+    for (const QString &name : stopped)
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+}
+
+TEST_F(LanguageCheck, EveryScreenOfTheSignedInClientShowsOnlyItsLanguage)
+{
+    signIn(client, QStringLiteral("demo"), QStringLiteral("Demo1234!"));
+    if (HasFatalFailure())
+        return;
+    for (const LanguageStop &stop : languageStops()) {
+        checkStop(stop);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(LanguageCheck, TheGuestsScreensShowOnlyTheirLanguage)
+{
+    ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); }));
+    const QList<LanguageStop> stops {
+        { QStringLiteral("login"), QStringLiteral("sign-in"),
+            [](ComposedClient &c) {
+                return languagePush(c, QStringLiteral("/login"), QStringLiteral("login"));
+            } },
+        { QStringLiteral("forceUpdate"), QStringLiteral("required update"),
+            [](ComposedClient &c) {
+                return languagePush(c, QStringLiteral("/forceUpdate"), QStringLiteral("forceUpdate"));
+            } },
+        { QStringLiteral("mainWrapper"), QStringLiteral("guest's profile tab"),
+            [](ComposedClient &c) { return languageTab(c, 3); } },
+    };
+    for (const LanguageStop &stop : stops) {
+        checkStop(stop);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+} // namespace
+} // namespace zuvo::test
