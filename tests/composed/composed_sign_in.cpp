@@ -2,6 +2,7 @@
 
 #include "composed/composed_client.h"
 #include "composed/control_walk.h"
+#include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/login/login_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"

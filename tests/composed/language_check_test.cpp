@@ -16,6 +16,7 @@
 #include "core/utils/detach.h"
 #include "features/anime_detail/anime_detail_screen.h"
 #include "features/home/home_screen.h"
+#include "core/widgets/pagination/pagination_widget.h"
 #include "features/home/widgets/home_section_widgets.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/profile/bloc/profile_bloc.h"
@@ -41,6 +42,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -84,16 +86,55 @@ bool languagePush(ComposedClient &client, const QString &location, const QString
     return arrived;
 }
 
+// Whether the widget lies wholly inside its window, where a click reaches it.
+bool languageInView(const QWidget *w)
+{
+    const QRect box(w->mapTo(w->window(), QPoint()), w->size());
+    return w->isVisible() && w->window()->rect().contains(box);
+}
+
 bool languageTab(ComposedClient &client, int index)
 {
-    auto *side = client.window()->findChild<SideNav *>();
+    RoutePage *page = client.router()->currentPage();
+    auto *side = page ? page->findChild<SideNav *>() : nullptr;
     if (!side || side->items().size() <= index)
         return false;
-    clickAtCentre(side->items().at(index));
-    const bool selected
-        = waitUntil([&] { return side->items().at(index)->isSelected(); });
+    SideNavItem *item = side->items().at(index);
+    if (!waitUntil([item] { return item->isVisible() && languageInView(item); }))
+        return false;
+    languageSettle();
+    clickAtCentre(item);
+    const bool selected = waitUntil([item] { return item->isSelected(); });
     languageSettle();
     return selected;
+}
+
+// Back by Esc to the page at `depth`, popups, dialogs and sheets closed first, as a user goes.
+void languageBackTo(ComposedClient &client, int depth)
+{
+    AppNavigator *nav = client.navigator();
+    for (int round = 0; round < 12; ++round) {
+        waitUntil([] { return !HttpClient::anyRequestRunning(); });
+        QWidget *target = QApplication::activePopupWidget();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!target && w->isVisible() && w != client.window() && !w->inherits("QMenu"))
+                target = w->focusWidget() ? w->focusWidget() : w;
+        if (!target && nav->modalCount() == 0 && nav->depth() <= depth)
+            return;
+        if (!target) {
+            // The back key does nothing while a text field has the keys: a user clicks away.
+            if (QWidget *focus = QApplication::focusWidget();
+                focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)))
+                focus->clearFocus();
+            target = QApplication::focusWidget();
+            if (!target || target->window() != client.window())
+                target = client.root();
+        }
+        const int before = nav->modalCount() + nav->depth();
+        QTest::keyClick(target, Qt::Key_Escape);
+        if (!waitUntil([&] { return nav->modalCount() + nav->depth() < before; }, 5000))
+            return;
+    }
 }
 
 template<typename Screen>
@@ -143,28 +184,33 @@ QList<LanguageStop> languageStops()
                 languageSettle();
                 return arrived;
             } },
+        at("payment", "/mainWrapper/payment"),
         at("checkoutPayment",
             "/mainWrapper/checkoutPayment?status=success&order=8812&amount=490000&plan=Yearly"),
         at("checkoutPayment", "/mainWrapper/checkoutPayment?status=failed&order=8813"),
-        at("payment", "/mainWrapper/payment"),
         at("airingSchedule", "/mainWrapper/airingSchedule"),
-        { QStringLiteral("homeSectionList"), QStringLiteral("View all of the home's first row"),
+        { QStringLiteral("homeSectionList"), QStringLiteral("View all of a home row"),
             [](ComposedClient &c) {
                 if (!languageTab(c, 0))
                     return false;
                 auto *home = languageShown<HomeScreen>(c);
-                HomeAnimeHorizontalSection *row = nullptr;
+                HomeTextLink *link = nullptr;
                 waitUntil([&] {
-                    row = home ? home->findChild<HomeAnimeHorizontalSection *>() : nullptr;
-                    return row && row->isVisible();
+                    if (!home || !home->loadedList())
+                        return false;
+                    for (auto *row : home->findChildren<HomeAnimeHorizontalSection *>())
+                        if (row->viewAllLink())
+                            link = row->viewAllLink();
+                    return link != nullptr;
                 });
-                if (!row)
+                if (!link)
                     return false;
-                // Scrolled to, as a user does with the wheel.
-                HomeTextLink *link = row->viewAllLink();
-                for (QWidget *w = link->parentWidget(); w; w = w->parentWidget())
-                    if (auto *area = qobject_cast<QScrollArea *>(w))
-                        area->ensureWidgetVisible(link, 0, 120);
+                // Scrolled to by the list's scroll bar, as a user drags it.
+                QScrollBar *bar = home->loadedList()->scrollView()->verticalScrollBar();
+                for (int step = 0; step < 200 && !languageInView(link); ++step) {
+                    bar->setValue(bar->value() + 40);
+                    QTest::qWait(10);
+                }
                 languageSettle();
                 clickAtCentre(link);
                 const bool arrived
@@ -215,8 +261,16 @@ QHash<QString, QString> languageSkippedRoutes()
 // Words the Persian texts keep in Latin letters.
 const QSet<QString> &latinInPersian()
 {
-    static const QSet<QString> words = {};
+    static const QSet<QString> words = { QStringLiteral("XP"), QStringLiteral("Premium") };
     return words;
+}
+
+// Program texts the design shows in Persian in English too.
+const QSet<QString> &persianInBothLanguages()
+{
+    // The download page's notice when no link came: one text for both languages.
+    static const QSet<QString> texts = { QString::fromUtf8("هیچ لینکی نیست") };
+    return texts;
 }
 
 bool languageHasArabicLetters(const QString &text)
@@ -243,7 +297,8 @@ QStringList languageLatinWords(const QString &text)
 void languageCollectStrings(const QJsonValue &value, QSet<QString> &out)
 {
     if (value.isString()) {
-        const QString text = value.toString().trimmed();
+        // As drawn: line breaks and runs of spaces come out as one space.
+        const QString text = value.toString().simplified();
         if (!text.isEmpty())
             out.insert(text);
     } else if (value.isArray()) {
@@ -280,7 +335,8 @@ protected:
         const int depth = client.navigator()->depth();
         ASSERT_TRUE(languagePush(client, QStringLiteral("/mainWrapper/settings"),
             QStringLiteral("settings")));
-        auto *row = client.window()->findChild<ZuvoItemSetting *>(QStringLiteral("languageRow"));
+        auto *row = client.router()->currentPage()->findChild<ZuvoItemSetting *>(
+            QStringLiteral("languageRow"));
         ASSERT_TRUE(row && waitUntil([row] { return row->isVisible(); }));
         clickAtCentre(row);
         const QString tileName = QStringLiteral("language_") + code;
@@ -296,7 +352,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return client.navigator()->modalCount() == 0; }));
         languageSettle();
         expectNoForeignTexts(QStringLiteral("settings, its sheet just chosen"));
-        ControlWalk(client).returnTo(QString(), depth, 0);
+        languageBackTo(client, depth);
         ASSERT_TRUE(waitUntil([&] {
             return client.navigator()->depth() == depth && client.routeName() == route;
         })) << where.toStdString();
@@ -306,7 +362,10 @@ protected:
     // Back to the shell's first page, as Esc takes a user there.
     void backToShell()
     {
-        ControlWalk(client).returnTo(QString(), 1, 0);
+        languageBackTo(client, 1);
+        // A page without a way back (the required update) is left as a restart leaves it.
+        if (client.navigator()->depth() > 1 || client.navigator()->modalCount() > 0)
+            wait(client.router()->go(QStringLiteral("/mainWrapper")));
         ASSERT_TRUE(waitUntil([&] {
             return client.routeName() == QLatin1String("mainWrapper")
                 && client.navigator()->depth() == 1;
@@ -315,11 +374,14 @@ protected:
 
     bool isServiceText(const QString &run) const
     {
-        QString text = run.trimmed();
+        QString text = run.simplified();
         if (text.endsWith(QChar(0x2026)))
             text.chop(1);
         if (text.isEmpty() || served.contains(text))
             return true;
+        for (const QString &both : persianInBothLanguages())
+            if (both.contains(text))
+                return true;
         for (const QString &value : served)
             if (value.contains(text))
                 return true;
@@ -391,8 +453,9 @@ protected:
 
     void expectNoForeignTexts(const QString &where)
     {
-        EXPECT_EQ(foreignTexts(), QStringList())
-            << where.toStdString() << " in " << language().toStdString();
+        const QStringList found = foreignTexts();
+        EXPECT_TRUE(found.isEmpty()) << where.toStdString() << " in " << language().toStdString()
+                                     << ":\n" << found.join(QLatin1Char('\n')).toStdString();
     }
 
     // The stop opened, switched while open, opened again after the switch; both ways.
@@ -402,13 +465,23 @@ protected:
             const QString code = QString::fromLatin1(to);
             const QString label = stop.label + QStringLiteral(" (") + stop.route + QLatin1Char(')');
             backToShell();
-            ASSERT_TRUE(stop.open(client)) << "not reached: " << label.toStdString();
+            if (::testing::Test::HasFatalFailure())
+                return;
+            if (!stop.open(client)) {
+                ADD_FAILURE() << "not reached: " << label.toStdString();
+                return;
+            }
             switchTo(code, label);
             if (::testing::Test::HasFatalFailure())
                 return;
             expectNoForeignTexts(label + QStringLiteral(", switched while open"));
             backToShell();
-            ASSERT_TRUE(stop.open(client)) << "not reached: " << label.toStdString();
+            if (::testing::Test::HasFatalFailure())
+                return;
+            if (!stop.open(client)) {
+                ADD_FAILURE() << "not reached: " << label.toStdString();
+                return;
+            }
             expectNoForeignTexts(label + QStringLiteral(", opened after the switch"));
         }
     }
@@ -437,6 +510,8 @@ TEST_F(LanguageCheck, EveryScreenOfTheSignedInClientShowsOnlyItsLanguage)
     if (HasFatalFailure())
         return;
     for (const LanguageStop &stop : languageStops()) {
+        if (qEnvironmentVariableIsSet("TMPONLY") && !stop.route.contains(qEnvironmentVariable("TMPONLY")))
+            continue;
         checkStop(stop);
         if (HasFatalFailure())
             return;
