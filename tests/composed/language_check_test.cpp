@@ -5,9 +5,10 @@
 //
 // What the service said is allowed in either language: every string value of every JSON answer
 // the fake service gave in this run, in whichever language it was asked for. A run of painted
-// text is the service's when it is such a value or a part of one (a line of a wrapped
-// description, an elided title); what is left of a run once every such value is taken out of it
-// must not hold the other language's letters.
+// text is the service's when it is such a value or whole words of one (a line of a wrapped
+// description, an elided title, a word: right-to-left text is painted word by word); what is left
+// of a run once every such value is taken out of it must not hold the other language's letters.
+// So a program word that is also a word of something the service said passes unseen.
 #include "composed/composed_client.h"
 #include "composed/composed_sign_in.h"
 #include "composed/control_walk.h"
@@ -221,7 +222,10 @@ QList<LanguageStop> languageStops()
         at("genreSearch", "/mainWrapper/genreSearch?genreId=1&genreLabel=Action"),
         { QStringLiteral("profileDetails"), QStringLiteral("the profile's user card"),
             [](ComposedClient &c) {
-                // What the profile tab's user card pushes: the shared holder's user.
+                // What the profile tab's user card pushes: the shared holder's user, which the
+                // tab loads.
+                if (!languageTab(c, 3))
+                    return false;
                 const auto holder = sl().get<ProfileBloc>();
                 if (!waitUntil([&] { return holder->state().user.has_value(); }))
                     return false;
@@ -258,18 +262,44 @@ QHash<QString, QString> languageSkippedRoutes()
     };
 }
 
-// Words the Persian texts keep in Latin letters.
+// A sheet, dialog or menu of a route, opened by its control (matched by object name, else by
+// class name) on the page the stop of that label brings up.
+struct LanguageSheet
+{
+    const char *stop;
+    const char *control;
+};
+
+const QList<LanguageSheet> &languageSheets()
+{
+    static const QList<LanguageSheet> sheets = {
+        { "search tab", "searchFilterButton" },
+        { "/mainWrapper/animeDetail?id=a3", "detailShare" },
+        { "/mainWrapper/settings", "languageRow" },
+        { "/mainWrapper/settings", "qualityRow" },
+        { "/mainWrapper/settings", "serverRow" },
+        { "the profile's user card", "profileChangePassword" },
+        { "a ticket of the list", "zuvo::TicketTextAction" },
+    };
+    return sheets;
+}
+
+// Words the Persian texts keep in Latin letters: the points' unit, the subscription's name and
+// the language sheet's English, named in its own language.
 const QSet<QString> &latinInPersian()
 {
-    static const QSet<QString> words = { QStringLiteral("XP"), QStringLiteral("Premium") };
+    static const QSet<QString> words
+        = { QStringLiteral("XP"), QStringLiteral("Premium"), QStringLiteral("English") };
     return words;
 }
 
 // Program texts the design shows in Persian in English too.
 const QSet<QString> &persianInBothLanguages()
 {
-    // The download page's notice when no link came: one text for both languages.
-    static const QSet<QString> texts = { QString::fromUtf8("هیچ لینکی نیست") };
+    // The download page's notice when no link came, one text for both languages; the language
+    // sheet's Persian, named in its own language.
+    static const QSet<QString> texts
+        = { QString::fromUtf8("هیچ لینکی نیست"), QString::fromUtf8("پارسی") };
     return texts;
 }
 
@@ -372,18 +402,26 @@ protected:
         })) << client.location().toStdString();
     }
 
-    bool isServiceText(const QString &run) const
+    bool allowedInEitherLanguage(const QString &run) const
     {
         QString text = run.simplified();
-        if (text.endsWith(QChar(0x2026)))
+        const bool elided = text.endsWith(QChar(0x2026));
+        if (elided)
             text.chop(1);
         if (text.isEmpty() || served.contains(text))
             return true;
         for (const QString &both : persianInBothLanguages())
             if (both.contains(text))
                 return true;
+        // Whole words only: a run of a wrapped or elided value starts and ends at a word's edge.
+        const QString edge = QStringLiteral("[^\\p{L}\\p{N}]");
+        const bool openStart = !text.front().isLetterOrNumber();
+        const bool openEnd = elided || !text.back().isLetterOrNumber();
+        const QRegularExpression part((openStart ? QString() : QStringLiteral("(^|") + edge + u')')
+            + QRegularExpression::escape(text)
+            + (openEnd ? QString() : QStringLiteral("($|") + edge + u')'));
         for (const QString &value : served)
-            if (value.contains(text))
+            if (value.contains(text) && value.contains(part))
                 return true;
         return false;
     }
@@ -391,7 +429,7 @@ protected:
     // What a run shows of the program's own: the run with every service text taken out.
     QString programPart(const QString &run) const
     {
-        if (isServiceText(run))
+        if (allowedInEitherLanguage(run))
             return {};
         QString rest = run;
         QList<QString> values(served.cbegin(), served.cend());
@@ -486,6 +524,53 @@ protected:
         }
     }
 
+    // The sheet opened from its stop's page, checked, closed by Esc.
+    void checkSheet(const LanguageStop &stop, const LanguageSheet &sheet)
+    {
+        const QString label = stop.label + QStringLiteral(" > ") + QString::fromLatin1(sheet.control);
+        backToShell();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (!stop.open(client)) {
+            ADD_FAILURE() << "not reached: " << label.toStdString();
+            return;
+        }
+        const int depth = client.navigator()->depth();
+        const QString name = QString::fromLatin1(sheet.control);
+        QWidget *control = nullptr;
+        waitUntil([&] {
+            control = nullptr;
+            for (QWidget *w : client.router()->currentPage()->findChildren<QWidget *>())
+                if ((w->objectName() == name || name == QLatin1String(w->metaObject()->className()))
+                    && w->isVisible() && w->isEnabled() && languageInView(w))
+                    control = w;
+            return control != nullptr;
+        });
+        if (!control) {
+            ADD_FAILURE() << "no control: " << label.toStdString();
+            return;
+        }
+        const auto shownWindows = [this] {
+            int n = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                n += w->isVisible() && w != client.window();
+            return n;
+        };
+        const int windowsBefore = shownWindows();
+        clickAtCentre(control);
+        if (!waitUntil([&] {
+                return client.navigator()->modalCount() > 0 || shownWindows() > windowsBefore;
+            })) {
+            ADD_FAILURE() << "nothing opened: " << label.toStdString();
+            return;
+        }
+        // Risen to where it rests, its content in.
+        languageSettle();
+        QTest::qWait(300);
+        expectNoForeignTexts(label + QStringLiteral(", opened"));
+        languageBackTo(client, depth);
+    }
+
     ComposedClient client;
     QSet<QString> served;
 };
@@ -510,11 +595,30 @@ TEST_F(LanguageCheck, EveryScreenOfTheSignedInClientShowsOnlyItsLanguage)
     if (HasFatalFailure())
         return;
     for (const LanguageStop &stop : languageStops()) {
-        if (qEnvironmentVariableIsSet("TMPONLY") && !stop.route.contains(qEnvironmentVariable("TMPONLY")))
-            continue;
         checkStop(stop);
         if (HasFatalFailure())
             return;
+    }
+}
+
+TEST_F(LanguageCheck, EverySheetOpenedAfterASwitchShowsOnlyItsLanguage)
+{
+    signIn(client, QStringLiteral("demo"), QStringLiteral("Demo1234!"));
+    if (HasFatalFailure())
+        return;
+    const QList<LanguageStop> stops = languageStops();
+    for (const char *to : { "en", "fa" }) {
+        switchTo(QString::fromLatin1(to), QStringLiteral("the shell"));
+        if (HasFatalFailure())
+            return;
+        for (const LanguageSheet &sheet : languageSheets()) {
+            const auto stop = std::find_if(stops.cbegin(), stops.cend(),
+                [&](const LanguageStop &s) { return s.label == QLatin1String(sheet.stop); });
+            ASSERT_NE(stop, stops.cend()) << sheet.stop;
+            checkSheet(*stop, sheet);
+            if (HasFatalFailure())
+                return;
+        }
     }
 }
 
