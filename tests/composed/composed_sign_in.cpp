@@ -43,7 +43,8 @@ QWidget *pressableLabelled(ComposedClient &client, const QStringList &labels)
     return nullptr;
 }
 
-void signIn(ComposedClient &client, const QString &user, const QString &password)
+void signIn(
+    ComposedClient &client, const QString &user, const QString &password, const QString &landsOn)
 {
     ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); }))
         << client.location().toStdString();
@@ -66,8 +67,7 @@ void signIn(ComposedClient &client, const QString &user, const QString &password
     typeInto(login->emailPasswordField(), password);
     clickAtCentre(login->emailLoginButton());
     ASSERT_TRUE(waitUntil([&] {
-        return client.routeName() == QLatin1String("mainWrapper")
-            && client.navigator()->depth() == 1;
+        return client.routeName() == landsOn && client.navigator()->depth() == 1;
     })) << client.location().toStdString();
 }
 

@@ -15,9 +15,9 @@
 #include "core/di/service_locator.h"
 #include "core/network/http_client.h"
 #include "core/utils/detach.h"
+#include "core/widgets/pagination/pagination_widget.h"
 #include "features/anime_detail/anime_detail_screen.h"
 #include "features/home/home_screen.h"
-#include "core/widgets/pagination/pagination_widget.h"
 #include "features/home/widgets/home_section_widgets.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/profile/bloc/profile_bloc.h"
@@ -40,12 +40,12 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
-#include <QScrollBar>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace zuvo::test {
 namespace {
@@ -78,8 +78,8 @@ void languageSettle()
     }
 }
 
-bool languagePush(ComposedClient &client, const QString &location, const QString &route,
-    std::any extra = {})
+bool languagePush(
+    ComposedClient &client, const QString &location, const QString &route, std::any extra = {})
 {
     detach(client.router()->push(location, std::move(extra)), "language check");
     const bool arrived = waitUntil([&] { return client.routeName() == route; });
@@ -124,8 +124,8 @@ void languageBackTo(ComposedClient &client, int depth)
             return;
         if (!target) {
             // The back key does nothing while a text field has the keys: a user clicks away.
-            if (QWidget *focus = QApplication::focusWidget();
-                focus && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)))
+            if (QWidget *focus = QApplication::focusWidget(); focus
+                && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus)))
                 focus->clearFocus();
             target = QApplication::focusWidget();
             if (!target || target->window() != client.window())
@@ -138,8 +138,7 @@ void languageBackTo(ComposedClient &client, int depth)
     }
 }
 
-template<typename Screen>
-Screen *languageShown(ComposedClient &client)
+template <typename Screen> Screen *languageShown(ComposedClient &client)
 {
     RoutePage *page = client.router()->currentPage();
     return page ? page->findChild<Screen *>() : nullptr;
@@ -175,8 +174,8 @@ QList<LanguageStop> languageStops()
                         QStringLiteral("animeDetail")))
                     return false;
                 auto *screen = languageShown<AnimeDetailScreen>(c);
-                auto *watch = screen ? screen->findChild<QWidget *>(QStringLiteral("watchNow"))
-                                     : nullptr;
+                auto *watch
+                    = screen ? screen->findChild<QWidget *>(QStringLiteral("watchNow")) : nullptr;
                 if (!watch || !waitUntil([watch] { return watch->isVisible(); }))
                     return false;
                 clickAtCentre(watch);
@@ -256,7 +255,8 @@ QHash<QString, QString> languageSkippedRoutes()
         { QStringLiteral("login"), QStringLiteral("checked by the guest's test below") },
         { QStringLiteral("forceUpdate"), QStringLiteral("checked by the guest's test below") },
         { QStringLiteral("profileCompletion"),
-            QStringLiteral("the guard sends a complete profile away from it") },
+            QStringLiteral("only an account with an incomplete profile lands there, and the guard "
+                           "keeps it there: checked opened in each language below") },
         { QStringLiteral("player"),
             QStringLiteral("plays on the video engine, which needs a display with OpenGL") },
     };
@@ -286,7 +286,7 @@ const QList<LanguageSheet> &languageSheets()
 
 // Words the Persian texts keep in Latin letters: the points' unit, the subscription's name and
 // the language sheet's English, named in its own language.
-const QSet<QString> &latinInPersian()
+const QSet<QString> &languageLatinInPersian()
 {
     static const QSet<QString> words
         = { QStringLiteral("XP"), QStringLiteral("Premium"), QStringLiteral("English") };
@@ -294,7 +294,7 @@ const QSet<QString> &latinInPersian()
 }
 
 // Program texts the design shows in Persian in English too.
-const QSet<QString> &persianInBothLanguages()
+const QSet<QString> &languagePersianInBoth()
 {
     // The download page's notice when no link came, one text for both languages; the language
     // sheet's Persian, named in its own language.
@@ -318,7 +318,7 @@ QStringList languageLatinWords(const QString &text)
     QStringList out;
     for (auto it = word.globalMatch(text); it.hasNext();) {
         const QString found = it.next().captured();
-        if (!latinInPersian().contains(found))
+        if (!languageLatinInPersian().contains(found))
             out << found;
     }
     return out;
@@ -363,8 +363,8 @@ protected:
     {
         const QString route = client.routeName();
         const int depth = client.navigator()->depth();
-        ASSERT_TRUE(languagePush(client, QStringLiteral("/mainWrapper/settings"),
-            QStringLiteral("settings")));
+        ASSERT_TRUE(languagePush(
+            client, QStringLiteral("/mainWrapper/settings"), QStringLiteral("settings")));
         auto *row = client.router()->currentPage()->findChild<ZuvoItemSetting *>(
             QStringLiteral("languageRow"));
         ASSERT_TRUE(row && waitUntil([row] { return row->isVisible(); }));
@@ -410,7 +410,7 @@ protected:
             text.chop(1);
         if (text.isEmpty() || served.contains(text))
             return true;
-        for (const QString &both : persianInBothLanguages())
+        for (const QString &both : languagePersianInBoth())
             if (both.contains(text))
                 return true;
         // Whole words only: a run of a wrapped or elided value starts and ends at a word's edge.
@@ -478,7 +478,8 @@ protected:
                 if (auto *edit = qobject_cast<QPlainTextEdit *>(w);
                     edit && edit->toPlainText().isEmpty())
                     shown << edit->placeholderText();
-                if (auto *edit = qobject_cast<QTextEdit *>(w); edit && edit->toPlainText().isEmpty())
+                if (auto *edit = qobject_cast<QTextEdit *>(w);
+                    edit && edit->toPlainText().isEmpty())
                     shown << edit->placeholderText();
                 for (const QString &text : std::as_const(shown))
                     if (foreign(text))
@@ -492,8 +493,9 @@ protected:
     void expectNoForeignTexts(const QString &where)
     {
         const QStringList found = foreignTexts();
-        EXPECT_TRUE(found.isEmpty()) << where.toStdString() << " in " << language().toStdString()
-                                     << ":\n" << found.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(found.isEmpty())
+            << where.toStdString() << " in " << language().toStdString() << ":\n"
+            << found.join(QLatin1Char('\n')).toStdString();
     }
 
     // The stop opened, switched while open, opened again after the switch; both ways.
@@ -527,7 +529,8 @@ protected:
     // The sheet opened from its stop's page, checked, closed by Esc.
     void checkSheet(const LanguageStop &stop, const LanguageSheet &sheet)
     {
-        const QString label = stop.label + QStringLiteral(" > ") + QString::fromLatin1(sheet.control);
+        const QString label
+            = stop.label + QStringLiteral(" > ") + QString::fromLatin1(sheet.control);
         backToShell();
         if (::testing::Test::HasFatalFailure())
             return;
@@ -632,7 +635,8 @@ TEST_F(LanguageCheck, TheGuestsScreensShowOnlyTheirLanguage)
             } },
         { QStringLiteral("forceUpdate"), QStringLiteral("required update"),
             [](ComposedClient &c) {
-                return languagePush(c, QStringLiteral("/forceUpdate"), QStringLiteral("forceUpdate"));
+                return languagePush(
+                    c, QStringLiteral("/forceUpdate"), QStringLiteral("forceUpdate"));
             } },
         { QStringLiteral("mainWrapper"), QStringLiteral("guest's profile tab"),
             [](ComposedClient &c) { return languageTab(c, 3); } },
@@ -643,6 +647,30 @@ TEST_F(LanguageCheck, TheGuestsScreensShowOnlyTheirLanguage)
             return;
     }
 }
+
+// An account with an incomplete profile lands on its completion step in the language chosen
+// before the sign-in; the guard keeps the settings out of reach until it is done.
+class LanguageCheckCompletion : public LanguageCheck,
+                                public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(LanguageCheckCompletion, TheProfileCompletionStepShowsOnlyItsLanguage)
+{
+    const QString code = QString::fromLatin1(GetParam());
+    ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); }));
+    switchTo(code, QStringLiteral("the guest's shell"));
+    if (HasFatalFailure())
+        return;
+    signIn(client, QStringLiteral("newcomer"), QStringLiteral("Welcome1!"),
+        QStringLiteral("profileCompletion"));
+    if (HasFatalFailure())
+        return;
+    languageSettle();
+    expectNoForeignTexts(QStringLiteral("profile completion, opened after the switch"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageCheckCompletion, ::testing::Values("en", "fa"));
 
 } // namespace
 } // namespace zuvo::test

@@ -1,8 +1,8 @@
 #include "features/checkout_payment/checkout_payment_screen.h"
 
+#include "core/extension/extensions.h"
 #include "core/extension/price_extension.h"
 #include "core/utils/json_read.h"
-#include "core/extension/extensions.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"

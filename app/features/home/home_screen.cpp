@@ -363,8 +363,9 @@ void HomeScreen::buildRows()
         // An empty row is not drawn at all.
         if (anime.isEmpty())
             continue;
-        auto *row = new HomeAnimeHorizontalSection(homeListTitle(entry.query, texts),
-            homeListSubtitle(entry.query, texts), titleGradient(entry.gradient), anime,
+        auto *row = new HomeAnimeHorizontalSection(
+            homeListTitle(entry.query, texts), homeListSubtitle(entry.query, texts),
+            titleGradient(entry.gradient), anime,
             [self, i] {
                 if (self)
                     self->openSectionList(i);

@@ -1,7 +1,7 @@
 #include "features/payment/presentation/pages/payment_page.h"
 
-#include "core/utils/detach.h"
 #include "core/extension/extensions.h"
+#include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"

@@ -56,7 +56,7 @@ protected:
 private:
     std::shared_ptr<PaymentCubit> cubit();
     void ensureBuilt();
-    // Texts again, the body rebuilt, when the page is shown in another language than it was built in.
+    // The texts again, the body made again, when the language is not the one it was built in.
     void followLanguage();
     void onStateChanged();
     void showBody(Body body);
