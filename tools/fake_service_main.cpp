@@ -3,6 +3,7 @@
 #include "support/fake_service/birthday_accounts.h"
 #include "support/fake_service/clip_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/payment_routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,6 +27,18 @@ int main(int argc, char **argv)
         QStringLiteral("A mirror (host label, e.g. m2) whose media files answer 404; repeatable."),
         QStringLiteral("LABEL"));
     parser.addOption(missingOption);
+    const QCommandLineOption errorOption(QStringLiteral("server-error"),
+        QStringLiteral("Paths under PREFIX answer 500 (/api/ for the whole API); repeatable."),
+        QStringLiteral("PREFIX"));
+    parser.addOption(errorOption);
+    const QCommandLineOption delayOption(QStringLiteral("delay"),
+        QStringLiteral("Answers to paths under PREFIX come MS milliseconds late; repeatable."),
+        QStringLiteral("PREFIX=MS"));
+    parser.addOption(delayOption);
+    const QCommandLineOption silentOption(QStringLiteral("never-answer"),
+        QStringLiteral("Requests to paths under PREFIX are never answered; repeatable."),
+        QStringLiteral("PREFIX"));
+    parser.addOption(silentOption);
     parser.process(app);
 
     bool ok = false;
@@ -38,6 +51,19 @@ int main(int argc, char **argv)
     const QStringList missing = parser.values(missingOption);
     zuvo::fake::FakeService service;
     zuvo::fake::registerAllRoutes(service);
+    for (const QString &prefix : parser.values(errorOption))
+        service.answerServerError(prefix);
+    for (const QString &prefix : parser.values(silentOption))
+        service.neverAnswer(prefix);
+    for (const QString &value : parser.values(delayOption)) {
+        const qsizetype eq = value.lastIndexOf(QLatin1Char('='));
+        const int delayMs = eq > 0 ? value.mid(eq + 1).toInt(&ok) : 0;
+        if (eq <= 0 || !ok || delayMs < 0) {
+            err << "Invalid delay (PREFIX=MS): " << value << Qt::endl;
+            return 2;
+        }
+        service.delayAnswers(value.left(eq), delayMs);
+    }
     if (parser.isSet(clipOption)
         && !zuvo::fake::registerMediaClip(
             service, parser.value(clipOption), QSet<QString>(missing.cbegin(), missing.cend()))) {
@@ -53,6 +79,8 @@ int main(int argc, char **argv)
     for (const QString &line : zuvo::fake::AuthFakeState::describeDemo())
         out << line << Qt::endl;
     for (const QString &line : zuvo::fake::describeBirthdayDemoAccounts())
+        out << line << Qt::endl;
+    for (const QString &line : zuvo::fake::describePaymentDemo())
         out << line << Qt::endl;
     return app.exec();
 }

@@ -28,6 +28,17 @@ namespace zuvo::test {
 
 namespace {
 
+// Requests a press may have caused. Pictures load as they scroll into view or finish late, so a
+// picture fetch is no control's effect.
+QStringList walkRequestsBy(const fake::FakeService &service)
+{
+    QStringList paths;
+    for (const fake::FakeRequest &request : service.requests())
+        if (!request.path.startsWith(QLatin1String("/images/")))
+            paths << request.path;
+    return paths;
+}
+
 // How long a press may take to show its effect on a loaded machine.
 constexpr int kWalkEffectMs = 8000;
 // How long a control allowed to do nothing is watched anyway.
@@ -166,7 +177,7 @@ WalkSnapshot ControlWalk::snapshot() const
         s.depth = nav->depth();
         s.modals = nav->modalCount();
     }
-    s.requests = m_client.service().requests().size();
+    s.requests = walkRequestsBy(m_client.service()).size();
     s.launched = m_client.launched().size();
     s.clipboard = QApplication::clipboard()->text();
     s.windows = visibleWindows();
@@ -189,7 +200,7 @@ QString ControlWalk::effectSince(const WalkSnapshot &before) const
     if (now.windows != before.windows)
         return QStringLiteral("window ") + now.windows.join(QLatin1Char(','));
     if (now.requests != before.requests)
-        return QStringLiteral("request ") + m_client.service().requests().last().path;
+        return QStringLiteral("request ") + walkRequestsBy(m_client.service()).last();
     if (now.launched != before.launched)
         return QStringLiteral("browser ") + m_client.launched().last();
     if (now.clipboard != before.clipboard)

@@ -6,6 +6,8 @@
 #include "player/shown_player.h"
 #include "support/wait.h"
 
+#include <QAbstractButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -151,6 +153,42 @@ TEST_F(PlayerPanelsTest, TheSettingsPanelLiesAboveTheSkipOffer)
     click(m_player->skipButton());
     EXPECT_FALSE(m_engine->names().contains(QStringLiteral("seek")));
     EXPECT_TRUE(panelOpen(true));
+}
+
+// The menus over the player are dialogs, not part of its left-to-right screen: in a
+// right-to-left interface their chips start at the right, while the deck below stays as it is.
+TEST_F(PlayerPanelsTest, TheMenusReadInTheInterfacesDirection)
+{
+    const struct
+    {
+        bool settings;
+        const char *first;
+        const char *last;
+    } menus[] = { { false, "0.5x", "2.0x" }, { true, "1080p", "480p" } };
+    // The interface's direction goes back for the next test, whatever this one ends with.
+    const auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        QApplication::setLayoutDirection(direction);
+        for (const auto &menu : menus) {
+            showStream();
+            PlayerModal *panel = openPanel(menu.settings);
+            ASSERT_TRUE(panel);
+            QMap<QString, int> centreX;
+            for (QAbstractButton *chip : panel->findChildren<QAbstractButton *>())
+                centreX[chip->text()] = inWindow(chip).x();
+            const QString first = QString::fromLatin1(menu.first);
+            const QString last = QString::fromLatin1(menu.last);
+            ASSERT_TRUE(centreX.contains(first) && centreX.contains(last)) << menu.first;
+            if (direction == Qt::RightToLeft)
+                EXPECT_GT(centreX[first], centreX[last]) << menu.first << " right to left";
+            else
+                EXPECT_LT(centreX[first], centreX[last]) << menu.first << " left to right";
+            // The deck keeps its order: back 15 s before the play button.
+            EXPECT_LT(inWindow(chrome()->findChild<QWidget *>(QStringLiteral("seekBack"))).x(),
+                inWindow(chrome()->playPauseButton()).x());
+            key(Qt::Key_Escape);
+        }
+    }
 }
 
 } // namespace

@@ -249,9 +249,12 @@ TEST_F(ProfileBirthdayTest, CountdownThenPickerBoundsPerLanguage)
 TEST_F(ProfileBirthdayTest, JalaliPickReachesTheServiceAsItsGregorianDate)
 {
     theme->set(false, QStringLiteral("fa"));
+    // The service's today is the date picked below, so saving it opens the yearly gift.
+    authFake->now = birthdayTestNoon(2026, 7, 4).toSecsSinceEpoch();
     ProfileDetailsScreen *screen = openAs(QStringLiteral("nodate"));
     ProfileBirthdaySection *section = screen->birthdaySection();
     ASSERT_NE(section->setButton(), nullptr);
+    EXPECT_EQ(section->claimButton(), nullptr);
     section->setButton()->config().onPressed();
     auto *sheet = waitForChild<SetBirthdaySheetBody>();
     ASSERT_NE(sheet, nullptr);
@@ -276,7 +279,7 @@ TEST_F(ProfileBirthdayTest, JalaliPickReachesTheServiceAsItsGregorianDate)
     EXPECT_EQ(bodyOfLast("POST", QStringLiteral("profile/date-of-birth")).value("date_of_birth"),
         "1990-07-04");
     EXPECT_TRUE(waitUntil([&] { return root.findChild<SetBirthdaySheetBody *>() == nullptr; }));
-    // Offered while a date was missing, the gift can be claimed now.
+    // Born on the service's today: the gift can be claimed now.
     EXPECT_NE(section->claimButton(), nullptr);
 }
 

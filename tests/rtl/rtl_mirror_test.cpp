@@ -5,8 +5,13 @@
 #include "gallery.h"
 #include "support/painted_text.h"
 
+#include "core/widgets/hyper_text.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QSet>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -16,10 +21,56 @@ namespace zuvo::test {
 namespace {
 
 // Regions kept left to right in both directions: the region's own box mirrors, what it holds
-// keeps its order. Matched by object name.
+// and the text it paints keep their order. Matched by object name.
 const QSet<QString> &keptLeftToRight()
 {
-    static const QSet<QString> names = {};
+    static const QSet<QString> names = {
+        // The reply row: field, attach and send keep this order in both languages.
+        QStringLiteral("ticketComposerRow"),
+        // The score picker's caption, track and labels run left to right in both languages.
+        QStringLiteral("dragToRatePicker"),
+        // The score pill "8 /10 ★" is one number fragment, read left to right like the other
+        // numbers inside Persian lines.
+        QStringLiteral("ratingPill"),
+        // The search filter button with its badge on the button's top right corner.
+        QStringLiteral("searchFilterHost"),
+        // The next episode's countdown reads left to right like a clock.
+        QStringLiteral("episodeCountdown"),
+        // The player screen: laid out left to right in both languages, only its texts follow.
+        QStringLiteral("DesktopVideoPlayer"),
+        // A layer of the player screen, shown alone by the gallery.
+        QStringLiteral("episodeEndedOverlay"),
+        // A download page's link: a web address reads left to right in either language.
+        QStringLiteral("downloadLink"),
+        // The text of a field its caller forces left to right: codes, phone numbers, e-mail
+        // addresses, usernames and Latin passwords.
+        QStringLiteral("leftToRightInput"),
+        // The scrolling copies of a text too long for its slot run in a left-to-right row.
+        QStringLiteral("marqueeTileRow"),
+        // The "+98" badge and the phone field after it, in the sign-in, sign-up, completion and
+        // contact forms; the number with its flag in the profile details.
+        QStringLiteral("regionPhoneRow"),
+        QStringLiteral("contactPhoneRow"),
+        QStringLiteral("profilePhoneValue"),
+        // The profile details' username field, label and error included.
+        QStringLiteral("profileUsername"),
+        // The profile tab's user card keeps its chevron at the left edge in both directions.
+        QStringLiteral("profileUserCard"),
+        // Payment lines aligned to one side in both reading directions: prices, plan badges and
+        // descriptions, the hero's price and duration blocks, the review's plan summary.
+        QStringLiteral("paymentFixedSide"),
+        // The coupon is written in the language's direction, whatever the layout's.
+        QStringLiteral("paymentCoupon"),
+    };
+    return names;
+}
+
+// Widgets whose text changes or moves by itself between the two layouts (a clock ticking, a
+// marquee drifting): their boxes are compared, their text is not.
+const QSet<QString> &tickingText()
+{
+    static const QSet<QString> names = { QStringLiteral("episodeCountdown"),
+        QStringLiteral("marqueeTileRow") };
     return names;
 }
 
@@ -55,165 +106,6 @@ const std::map<QString, const char *> &leftOut()
 const std::map<QString, const char *> &notYetMirrored()
 {
     static const std::map<QString, const char *> entries = {
-        { QStringLiteral("app_bar"),
-            "box 40,320 100x52 should be 580,320 100x52 in QWidget/ZuvoContainedButton" },
-        { QStringLiteral("inputs"),
-            "text \"09121234567\" at 2..100.828 should be at 355.172..454 in QWidget/QLineEdit" },
-        { QStringLiteral("text_effects"),
-            "box 233,16 111x78 should be 237,16 107x78 in QWidget/HyperText" },
-        { QStringLiteral("bottom_sheet"),
-            "text \"A very long description that cannot fit in two lines of this narrow slot, so "
-            "it scrolls endlessly in..." },
-        { QStringLiteral("ticket_create_empty"),
-            "text \"انتخاب دستهبندی (اختیاری)\" at 0..130.141 should be at 541.859..672 in "
-            "QWidget/TicketCategoryPicker" },
-        { QStringLiteral("ticket_create_filled"),
-            "text \"screenshot-episode-4.png\" at 33..159.859 should be at 36.1406..163 in "
-            "QWidget/TicketAttachmentChip" },
-        { QStringLiteral("ticket_create_loading"),
-            "text \"frame_12m03s.j…\" at 12..99.0469 should be at 16.9531..104 in "
-            "QWidget/TicketAttachmentChip" },
-        { QStringLiteral("ticket_composer"),
-            "box 12,94 56x56 should be 652,94 56x56 in QWidget/TicketThumbnail" },
-        { QStringLiteral("ticket_close_sheet"),
-            "box 20,392 169x46 should be 371,392 169x46 in QWidget/ZuvoContainedButton" },
-        { QStringLiteral("ticket_rate_sheet"),
-            "text \"Quick and friendly\" at 360.266..488 should be at 0..127.734 in "
-            "QPlainTextEdit/QWidget#qt_scrollarea..." },
-        { QStringLiteral("ticket_conversation"),
-            "text \"Episode 3 stops after 00:42 every time. Same on both servers.\" at 0..397.109 "
-            "should be at 174.891....." },
-        { QStringLiteral("ticket_conversation_closed"),
-            "text \"Please add season two.\" at 0..149.25 should be at 422.75..572 in "
-            "TicketMarkdownView#TicketMarkdownV..." },
-        { QStringLiteral("support_hub_no_match"),
-            "text \"zzz\" at 600..623.766 should be at 602.234..626 in QWidget/QLineEdit" },
-        { QStringLiteral("login_email"),
-            "box 134,404 498x24 should be 126,404 498x24 in QWidget/QLineEdit" },
-        { QStringLiteral("login_phone"),
-            "box 80,306 74x48 should be 566,306 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("login_signup"),
-            "text \" موافقمسیاست حریم خصوصی و شرایط استفادهبا \" at 316.578..530 should be at "
-            "0..213.422 in QWidget/QLabel" },
-        { QStringLiteral("home_placeholder"),
-            "box 829,568 290x370 should be 794,568 290x370 in ZuvoShimmerBox/QWidget" },
-        { QStringLiteral("payment_empty"),
-            "box 319,212 160x160 should be 321,212 160x160 in QWidget/ZuvoSvg" },
-        { QStringLiteral("payment_content_wide"),
-            "text \"Best value\" at 142.938..218 should be at 0..75.0625 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_content_medium"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_content_narrow"),
-            "text \"Best value\" at 163.75..220 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review_applied"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("payment_review_error"),
-            "text \"Best value\" at 150.75..207 should be at 0..56.25 in "
-            "PaymentPlanCard#PaymentPlanCard/PaymentLines" },
-        { QStringLiteral("profile_completion_conflict"),
-            "box 182,383 74x48 should be 464,383 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("profile_completion_error"),
-            "box 182,282 74x48 should be 464,282 74x48 in RegionPhoneRow/QWidget#regionBadge" },
-        { QStringLiteral("profile_contact_phone"),
-            "box 16,347 74x48 should be 630,347 74x48 in QWidget/QWidget#regionBox" },
-        { QStringLiteral("profile_password_error"),
-            "box 70,287 626x24 should be 62,287 626x24 in QWidget/QLineEdit" },
-        { QStringLiteral("profile_avatars"),
-            "box 592,359 56x56 should be 594,359 56x56 in "
-            "DefaultAvatarTile#defaultAvatarTile/ZuvoUserAvatar" },
-        { QStringLiteral("download_dialog"),
-            "text \"Sky Lanterns of the Northern Coast — Episode 1071\" at 0..279.766 should be at "
-            "148.234..428 in Downl..." },
-        { QStringLiteral("search_home"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_home_loading"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_results"),
-            "text \"Blade\" at 2..47.0156 should be at 875.984..921 in "
-            "QWidget/QLineEdit#searchField" },
-        { QStringLiteral("search_results_pending"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_results_error"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 589.719..864 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_filter_sheet"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 489.719..764 should be at 2..276.281 in "
-            "QWidget/QLineEdit#sea..." },
-        { QStringLiteral("search_filter_sheet_1280x720"),
-            "text \"جستجوی انیمه، دونگهوا، شخصیتها...\" at 869.719..1144 should be at 2..276.281 "
-            "in QWidget/QLineEdit#se..." },
-        { QStringLiteral("profile_tab_signed_in"),
-            "box 64,96 624x204 should be 32,96 624x204 in "
-            "ProfileUserCard#profileUserCard/QWidget" },
-        { QStringLiteral("profile_cards"),
-            "box 64,32 624x204 should be 32,32 624x204 in "
-            "ProfileUserCard#profileUserCard/QWidget" },
-        { QStringLiteral("profile_details_premium_full"),
-            "box 95,986 22x16 should be 666,986 22x16 in ProfilePhoneValue/ZuvoSvg" },
-        { QStringLiteral("profile_details_free_empty"),
-            "text \"نام کاربری\" at 0..46.4375 should be at 609.563..656 in "
-            "ZuvoTextField#profileUsername/ZuvoText" },
-        { QStringLiteral("profile_details_password_changed"),
-            "box 105,986 22x16 should be 666,986 22x16 in ProfilePhoneValue/ZuvoSvg" },
-        { QStringLiteral("detail_page_airing"),
-            "box 512,116 84x127 should be 514,116 84x127 in "
-            "AnimeDetailHero#animeDetailHero/QWidget" },
-        { QStringLiteral("detail_rating_sheet"),
-            "box 468,518 20x20 should be 412,518 20x20 in QWidget#ratingPill/ZuvoSvg" },
-        { QStringLiteral("detail_remove_favorite"),
-            "box 32,716 416x52 should be 452,716 416x52 in "
-            "QWidget#confirmCard/ZuvoContainedButton#confirmAccept" },
-        { QStringLiteral("detail_remove_rating"),
-            "box 32,716 416x52 should be 452,716 416x52 in "
-            "QWidget#confirmCard/ZuvoContainedButton#confirmAccept" },
-        { QStringLiteral("detail_share_sheet"),
-            "box 862,688 22x22 should be 16,688 22x22 in QWidget#copyRow/ZuvoSvg" },
-        { QStringLiteral("player_chrome"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_buffering"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_error_overlay"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_settings_panel"),
-            "box 292,118 104x19 should be 124,118 104x19 in QWidget/QLabel" },
-        { QStringLiteral("player_speed_dialog"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_settings_open"),
-            "box 12,498 40x16 should be 908,498 40x16 in QWidget#deck/QLabel" },
-        { QStringLiteral("player_episode_ended"),
-            "box 12,12 40x40 should be 908,12 40x40 in "
-            "EpisodeEndedOverlay#episodeEndedOverlay/QAbstractButton#episodeEn..." },
-        { QStringLiteral("player_episode_ended_last"),
-            "box 12,12 40x40 should be 908,12 40x40 in "
-            "EpisodeEndedOverlay#episodeEndedOverlay/QAbstractButton#episodeEn..." },
-        { QStringLiteral("download_page_groups"),
-            "text \"https://m1.zuvo.example/hardsub-media/one-piece-1071-1080.mp4?==QYyF2c.mp4\" "
-            "at 0..531.672 should be..." },
-        { QStringLiteral("offline_library_seeded"),
-            "box 416,72 128x120 should be 404,72 128x120 in QWidget#downloadLocalCard/QWidget" },
-        { QStringLiteral("offline_library_tooltip"),
-            "text \"دانلود کامل شده است. اکنون میتوانید این قسمت را\" at 16.7188..296 should be at "
-            "0..279.281 in ZuvoToo..." },
-        { QStringLiteral("birthday_details_claim"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_set_warning"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_set_picker"),
-            "text \"Bahar\" at 245..286.578 should be at 248.422..290 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_reward_sheet"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
-        { QStringLiteral("birthday_congrats"),
-            "text \"Bahar\" at 240..281.578 should be at 243.422..285 in QWidget/QLineEdit" },
     };
     return entries;
 }
@@ -223,8 +115,29 @@ struct RtlShot
     QRect box; // in the window's coordinates
     int width = 0;
     bool insideKept = false;
+    bool kept = false; // a kept region or inside one: its painted text stays where it is
+    // Inside a kept region yet laid out right to left: a part that turns with the interface
+    // again (a dialog over the player). Its text mirrors about itself, not about the window.
+    bool turnsInsideKept = false;
     QList<PaintedText> lines;
+    // How much further in from its end side the widget's own drawing puts right-aligned text
+    // than left-aligned text from its start side.
+    qreal rightAlignedInset = 0;
+    // Centred in its parent within a pixel: Qt puts a centred box's odd spare pixel on the same
+    // side in both directions, so it may sit a pixel off its mirror beyond its parent's pixel.
+    bool centred = false;
 };
+
+// A line edit keeps two pixels of room for the cursor at the right end of right-aligned text,
+// and none before left-aligned text; its placeholder gets no such room.
+qreal rtlRightAlignedInset(QWidget *widget)
+{
+    const auto *line = qobject_cast<QLineEdit *>(widget);
+    if (!line || line->text().isEmpty()
+        || !(QStyle::visualAlignment(line->layoutDirection(), line->alignment()) & Qt::AlignRight))
+        return 0;
+    return 2;
+}
 
 bool rtlInsideKept(QWidget *widget, QWidget *root)
 {
@@ -278,6 +191,16 @@ QList<QRect> rtlBoxes(QWidget *root)
 // moving (a spinner) is compared as it stands after the limit, so the wait's result is not needed.
 void rtlSettle(QWidget *root)
 {
+    // A letter-scramble reveal swaps its letters, and with them its width, for about a second
+    // with pauses longer than the boxes' stillness below: its word is compared once it stands.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [root] {
+            for (const HyperText *reveal : root->findChildren<HyperText *>())
+                if (reveal->isRunning() || reveal->crossFade() < 1)
+                    return false;
+            return true;
+        },
+        30000));
     QList<QRect> previous;
     int still = 0;
     (void)QTest::qWaitFor(
@@ -295,14 +218,24 @@ std::map<QString, RtlShot> rtlShoot(const gallery::Entry &entry, Qt::LayoutDirec
     const gallery::Stage staged = gallery::stage(entry, true, QStringLiteral("fa"), direction);
     QWidget *root = staged.root.get();
     rtlSettle(root);
+    // Loads ended (a capture before would compare a half-built page with a whole one), and no
+    // move runs: a live widget such as a countdown rolls a digit every second. The capture below
+    // runs no events, so it sees the page between two moves.
+    EXPECT_TRUE(staged.settled && gallery::waitUntilSettled(root))
+        << "did not settle " << (direction == Qt::RightToLeft ? "right to left" : "left to right");
     std::map<QString, RtlShot> shots;
     for (QWidget *w : rtlShownWidgets(root)) {
         RtlShot shot;
         shot.box = QRect(w->mapTo(root, QPoint(0, 0)), w->size());
         shot.width = w->width();
         shot.insideKept = rtlInsideKept(w, root);
-        if (!shot.insideKept)
+        shot.kept = shot.insideKept || keptLeftToRight().contains(w->objectName());
+        shot.rightAlignedInset = rtlRightAlignedInset(w);
+        if (QWidget *parent = w->parentWidget(); parent && parent != root)
+            shot.centred = std::abs(w->x() - (parent->width() - w->x() - w->width())) <= 1;
+        if (!tickingText().contains(w->objectName()))
             shot.lines = paintedTextLines(w);
+        shot.turnsInsideKept = shot.insideKept && w->layoutDirection() == Qt::RightToLeft;
         std::sort(shot.lines.begin(), shot.lines.end(),
             [](const auto &a, const auto &b) { return a.box.center().y() < b.box.center().y(); });
         shots.emplace(rtlPathOf(w, root), shot);
@@ -324,13 +257,13 @@ QStringList rtlFaults(const gallery::Entry &entry)
             continue;
         }
         const RtlShot &right = found->second;
-        if (left.insideKept)
-            continue;
         const QRect &l = left.box;
         const QRect &r = right.box;
         const int mirroredX = width - l.x() - l.width();
-        if (std::abs(r.x() - mirroredX) > 1 || std::abs(r.y() - l.y()) > 1
-            || std::abs(r.width() - l.width()) > 1 || std::abs(r.height() - l.height()) > 1) {
+        const int slack = left.centred && right.centred ? 2 : 1;
+        if (!left.insideKept
+            && (std::abs(r.x() - mirroredX) > slack || std::abs(r.y() - l.y()) > 1
+                || std::abs(r.width() - l.width()) > 1 || std::abs(r.height() - l.height()) > 1)) {
             faults << QStringLiteral("box %1,%2 %3x%4 should be %5,%6 %7x%8: %9")
                           .arg(r.x())
                           .arg(r.y())
@@ -343,6 +276,8 @@ QStringList rtlFaults(const gallery::Entry &entry)
                           .arg(path);
             continue;
         }
+        if (right.turnsInsideKept)
+            continue;
         if (left.lines.size() != right.lines.size()) {
             faults << QStringLiteral("%1 text lines, %2 left to right: %3")
                           .arg(right.lines.size())
@@ -353,7 +288,8 @@ QStringList rtlFaults(const gallery::Entry &entry)
         for (qsizetype i = 0; i < left.lines.size(); ++i) {
             const QRectF a = left.lines.at(i).box;
             const QRectF b = right.lines.at(i).box;
-            const qreal start = left.width - a.right();
+            const qreal start
+                = left.kept ? a.left() : left.width - a.right() - right.rightAlignedInset;
             if (std::abs(b.left() - start) > 2 || std::abs(b.width() - a.width()) > 2) {
                 faults << QStringLiteral("text \"%1\" at %2..%3 should be at %4..%5: %6")
                               .arg(right.lines.at(i).text)
@@ -383,7 +319,14 @@ std::vector<std::string> rtlEntryNames()
 class RtlMirror : public ::testing::TestWithParam<std::string>
 {
 protected:
-    static void SetUpTestSuite() { setting = new gallery::Setting; }
+    static void SetUpTestSuite()
+    {
+        // Boxes and the picture cache of this process alone, for as long as it runs: the
+        // entries run as parallel processes, and a second opener of a box is refused.
+        static const QTemporaryDir support;
+        qputenv("ZUVO_APP_SUPPORT_DIR", support.path().toUtf8());
+        setting = new gallery::Setting;
+    }
     static void TearDownTestSuite()
     {
         delete setting;
@@ -394,19 +337,6 @@ protected:
 
 } // namespace
 
-// Entries whose two layouts were compared before their pictures and data had all arrived when the
-// machine was loaded (or, once, never finished): the capture must wait for those loads first.
-const std::map<QString, const char *> &notYetSettled()
-{
-    static const std::map<QString, const char *> entries = {
-        { QStringLiteral("home_loaded"), "compared before its loads ended, under load" },
-        { QStringLiteral("genre_search"), "compared before its loads ended, under load" },
-        { QStringLiteral("airing_schedule"), "compared before its loads ended, under load" },
-        { QStringLiteral("download_page_loading"), "once never finished, under load" },
-    };
-    return entries;
-}
-
 TEST_P(RtlMirror, RightToLeftIsTheMirrorOfLeftToRight)
 {
     for (const gallery::Entry &entry : gallery::entries()) {
@@ -415,9 +345,6 @@ TEST_P(RtlMirror, RightToLeftIsTheMirrorOfLeftToRight)
         if (const auto pending = notYetMirrored().find(entry.name);
             pending != notYetMirrored().end())
             GTEST_SKIP() << pending->second;
-        if (const auto unsettled = notYetSettled().find(entry.name);
-            unsettled != notYetSettled().end())
-            GTEST_SKIP() << unsettled->second;
         const QStringList faults = rtlFaults(entry);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n"
                                       << faults.mid(0, 40).join(QLatin1Char('\n')).toStdString();

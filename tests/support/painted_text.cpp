@@ -1,7 +1,9 @@
 #include "support/painted_text.h"
 
+#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QTextItem>
 #include <QWidget>
 #include <algorithm>
@@ -104,7 +106,13 @@ private:
 QList<PaintedText> paintedTexts(QWidget *widget)
 {
     TextRecordingDevice device(widget->size().expandedTo(QSize(1, 1)));
-    widget->render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
+    // A painter on the screen takes the application's direction, one on a device of this kind
+    // none, which would align text by its own script; the widget's paint event shares this
+    // painter, so it starts as on the screen.
+    QPainter painter(&device);
+    painter.setLayoutDirection(QGuiApplication::layoutDirection());
+    widget->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    painter.end();
     return device.engine().texts;
 }
 

@@ -24,13 +24,16 @@
 #include "support/click_in_window.h"
 #include "support/fake_service/faq_routes.h"
 #include "support/fake_service/image_routes.h"
+#include "support/painted_text.h"
 #include "support/pull_to_refresh.h"
 #include "tickets/ticket_fixture.h"
 #include "tickets/ticket_ui_support.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 
@@ -388,6 +391,51 @@ TEST_F(SupportRouteTest, SearchOpenEntryAndLanguageSwitch)
     pullDownToRefresh(hub->list());
     ASSERT_TRUE(waitUntil([&] { return hub->area() == SupportHubScreen::Area::error; }));
     EXPECT_TRUE(hub->isCallToActionShown());
+}
+
+// An open entry's question starts on the same side as its answer, in both languages: the question
+// is painted by hand, the answer is a label.
+TEST_F(SupportRouteTest, AnOpenEntrysQuestionStartsWhereItsAnswerStarts)
+{
+    *premium = false;
+    faqs->answers.insert("en",
+        QJsonArray { QJsonObject { { "question", "How do I buy a subscription?" },
+            { "answer", "Open your profile and choose a plan." } } });
+    faqs->answers.insert("fa",
+        QJsonArray { QJsonObject { { "question", QString::fromUtf8("چطور اشتراک بخرم؟") },
+            { "answer", QString::fromUtf8("از صفحه پروفایل یکی از طرح‌ها را انتخاب کنید.") } } });
+    wait(router->push(QStringLiteral("/mainWrapper/support")));
+    const auto restoreDirection
+        = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    for (const char *language : { "en", "fa" }) {
+        SCOPED_TRACE(language);
+        // As the program switches: the application's direction goes with the language.
+        QApplication::setLayoutDirection(
+            QLatin1String(language) == QLatin1String("fa") ? Qt::RightToLeft : Qt::LeftToRight);
+        ThemeController::of(root.root.get())->setLanguage(QString::fromLatin1(language));
+        QApplication::processEvents();
+        SupportHubScreen *hub = screen<SupportGateScreen>()->hub();
+        ASSERT_TRUE(waitUntil([&] {
+            return hub->area() == SupportHubScreen::Area::list && hub->entries().size() == 1;
+        }));
+        FaqAccordionItem *item = hub->entries()[0];
+        if (!item->isOpen())
+            clickInWindow(item, item->headerRect().center());
+        auto *answer = item->findChild<QLabel *>();
+        ASSERT_NE(answer, nullptr);
+        ASSERT_TRUE(waitUntil([&] {
+            return item->isOpen() && answer->isVisible() && item->height() > answer->y();
+        }));
+        const QList<PaintedText> question = paintedTextLines(item);
+        const QList<PaintedText> answerLines = paintedTextLines(answer);
+        ASSERT_EQ(question.size(), 1);
+        ASSERT_EQ(answerLines.size(), 1);
+        const QRectF answerBox = answerLines[0].box.translated(answer->pos());
+        if (item->isRightToLeft())
+            EXPECT_NEAR(question[0].box.right(), answerBox.right(), 2.0);
+        else
+            EXPECT_NEAR(question[0].box.left(), answerBox.left(), 2.0);
+    }
 }
 
 } // namespace

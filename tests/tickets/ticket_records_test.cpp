@@ -126,5 +126,31 @@ TEST(TicketRecordsTest, Labels)
     EXPECT_EQ(ticketStatusLabel(fa, "pending"), "pending");
 }
 
+// Every status the service sends, in both languages: the three the client knows get their
+// label, any other one (the review state, another letter case) is shown as sent.
+TEST(TicketRecordsTest, StatusLabelsInBothLanguages)
+{
+    const AppLocalizationsEn en;
+    const AppLocalizationsFa fa;
+    const struct
+    {
+        const char *status;
+        const char *english;
+        const char *persian;
+    } rows[] = {
+        { "open", "Open", "باز" },
+        { "answered", "Answered", "پاسخ داده شده" },
+        { "closed", "Closed", "بسته" },
+        { "pending_review", "pending_review", "pending_review" },
+        { "Closed", "Closed", "Closed" },
+        { "", "", "" },
+    };
+    for (const auto &row : rows) {
+        const QString status = QString::fromUtf8(row.status);
+        EXPECT_EQ(ticketStatusLabel(en, status), QString::fromUtf8(row.english)) << row.status;
+        EXPECT_EQ(ticketStatusLabel(fa, status), QString::fromUtf8(row.persian)) << row.status;
+    }
+}
+
 } // namespace
 } // namespace zuvo::test

@@ -4,8 +4,11 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
+#include "core/widgets/zuvo_text.h"
+#include "core/widgets/zuvo_tooltip_bubble.h"
 #include "fixture.h"
 #include "routers/app_routers.h"
+#include "support/painted_text.h"
 #include "support/wait.h"
 
 #include <QLabel>
@@ -231,6 +234,40 @@ TEST(ErrorState, FixedMessageByLanguageAndEscapeBack)
     QTest::keyClick(first, Qt::Key_Escape);
     QTest::mouseClick(first->backButton(), Qt::LeftButton);
     EXPECT_EQ(root.navigator->top(), first);
+}
+
+// The bubble reads in the direction of the control it explains, whatever the language.
+TEST(TooltipBubble, TextStartsAtTheAnchorsStartSide)
+{
+    struct Case
+    {
+        const char *language;
+        Qt::LayoutDirection direction;
+    };
+    for (const Case &c : { Case { "fa", Qt::RightToLeft }, Case { "fa", Qt::LeftToRight },
+             Case { "en", Qt::LeftToRight }, Case { "en", Qt::RightToLeft } }) {
+        SCOPED_TRACE(std::string(c.language) + (c.direction == Qt::RightToLeft ? " rtl" : " ltr"));
+        test::ThemedRoot root(true, QString::fromLatin1(c.language));
+        auto *anchor = new QLabel(QStringLiteral("?"));
+        QWidget *page = root.pushPage(anchor);
+        page->setLayoutDirection(c.direction);
+        ZuvoTooltipBubble *bubble = ZuvoTooltipBubble::showBelow(anchor, QStringLiteral("Saved."));
+        ASSERT_NE(bubble, nullptr);
+        auto *text = bubble->findChild<ZuvoText *>();
+        ASSERT_NE(text, nullptr);
+        const QList<test::PaintedText> lines = test::paintedTextLines(text);
+        ASSERT_EQ(lines.size(), 1);
+        const QRectF box = lines.first().box;
+        // A short line: near one edge, far from the other.
+        if (c.direction == Qt::RightToLeft) {
+            EXPECT_NEAR(box.right(), text->width(), 2);
+            EXPECT_GT(box.left(), 20);
+        } else {
+            EXPECT_NEAR(box.left(), 0, 2);
+            EXPECT_LT(box.right(), text->width() - 20);
+        }
+        bubble->dismiss();
+    }
 }
 
 } // namespace

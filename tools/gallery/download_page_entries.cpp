@@ -1,8 +1,6 @@
 // Gallery sheets of the download page.
 #include "constants/app_constant.h"
 #include "core/db/hive_boxes.h"
-#include "core/db/init_hive.h"
-#include "core/db/open_boxes.h"
 #include "core/model/user_response_model.h"
 #include "features/download/bloc/download_bloc.h"
 #include "features/download/data/repository/download_repository.h"
@@ -48,8 +46,7 @@ void storeGalleryUser()
     static bool opened = false;
     if (!opened) {
         opened = true;
-        QCoro::waitFor(initHive());
-        QCoro::waitFor(openBoxes());
+        openGalleryBoxes();
     }
     UserModel user;
     user.id = 1;

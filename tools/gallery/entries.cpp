@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -150,6 +151,59 @@ QWidget *icons()
     return page(grid);
 }
 
+// Glass over something colourful, to see the blur: a glass bar across the art and a glass
+// button near its start edge.
+class GlassStage : public QWidget
+{
+public:
+    GlassStage()
+    {
+        setMinimumHeight(190);
+        auto *stageLayout = new QVBoxLayout(this);
+        auto *art = new QLabel(QStringLiteral("Behind the glass"));
+        QFont f = art->font();
+        f.setPixelSize(40);
+        art->setFont(f);
+        art->setAlignment(Qt::AlignCenter);
+        stageLayout->addWidget(art);
+        ZuvoAppBarConfig g;
+        g.title = QStringLiteral("Glass");
+        g.isGlass = true;
+        g.showBack = true;
+        m_bar = new ZuvoAppBar(g, this);
+        m_bar->raise();
+        ZuvoContainedButtonConfig gb;
+        gb.text = QStringLiteral("Glass button");
+        gb.isGlass = true;
+        gb.fitContent = true;
+        m_button = new ZuvoContainedButton(gb, this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            place();
+    }
+
+private:
+    void place()
+    {
+        m_bar->setGeometry(0, 40, width(), 64);
+        m_button->setGeometry(QStyle::visualRect(layoutDirection(), rect(),
+            QRect(QPoint(40, 110), m_button->sizeHint())));
+    }
+
+    ZuvoAppBar *m_bar;
+    ZuvoContainedButton *m_button;
+};
+
 QWidget *appBars()
 {
     auto *column = new QVBoxLayout;
@@ -172,30 +226,7 @@ QWidget *appBars()
     c.title = QStringLiteral("Zuvo");
     c.titleGradient = AppGradientColors::primary();
     column->addWidget(new ZuvoAppBar(c));
-    // Glass over something colourful, to see the blur.
-    auto *stage = new QWidget;
-    stage->setMinimumHeight(190);
-    auto *stageLayout = new QVBoxLayout(stage);
-    auto *art = new QLabel(QStringLiteral("Behind the glass"));
-    QFont f = art->font();
-    f.setPixelSize(40);
-    art->setFont(f);
-    art->setAlignment(Qt::AlignCenter);
-    stageLayout->addWidget(art);
-    ZuvoAppBarConfig g;
-    g.title = QStringLiteral("Glass");
-    g.isGlass = true;
-    g.showBack = true;
-    auto *glass = new ZuvoAppBar(g, stage);
-    glass->setGeometry(0, 40, 720, 64);
-    glass->raise();
-    ZuvoContainedButtonConfig gb;
-    gb.text = QStringLiteral("Glass button");
-    gb.isGlass = true;
-    gb.fitContent = true;
-    auto *glassButton = new ZuvoContainedButton(gb, stage);
-    glassButton->move(40, 110);
-    column->addWidget(stage);
+    column->addWidget(new GlassStage);
     column->addStretch();
     return page(column);
 }

@@ -46,11 +46,13 @@ private:
 
 // An entry on its stage: a window of the entry's size holding the navigator with a blank base
 // page and the entry's page on top, in the theme and language asked for, shown, with the
-// entry's afterShow run. A direction given overrides the language's own.
+// entry's afterShow run, then settled. A direction given overrides the language's own.
 struct Stage
 {
     std::unique_ptr<QWidget> root;
     QWidget *page = nullptr;
+    // Whether it settled (isSettled) within the stage's limit.
+    bool settled = false;
 };
 Stage stage(const Entry &entry, bool dark, const QString &language,
     std::optional<Qt::LayoutDirection> direction = std::nullopt);
@@ -66,7 +68,16 @@ std::vector<Entry> loginEntries();
 std::vector<Entry> homeEntries();
 // The plans page, the payment review sheet and the payment result screen.
 std::vector<Entry> paymentEntries();
-// Grabs once the covers have arrived (an afterShow).
+// Everything root waits on has come: no request of the client runs, every picture the
+// loopback server answers has loaded or failed, and no animation that ends runs.
+bool isSettled(QWidget *root);
+// Runs the event loop until the window holding page is settled, or the limit has passed;
+// whether it settled.
+bool waitUntilSettled(QWidget *page, int limitMs = 30000);
+// Opens the client's boxes in the process's support folder. A failure (another process holds
+// them) stops the program with its reason: a wait on the failed open would never end.
+void openGalleryBoxes();
+// Settles before an afterShow goes on (to open a sheet over the loaded page).
 void waitForCovers(QWidget *page);
 // The favourites tab.
 std::vector<Entry> favoriteEntries();

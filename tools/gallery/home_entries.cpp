@@ -10,9 +10,7 @@
 #include "features/home_section_list/home_section_list_screen.h"
 #include "gallery.h"
 
-#include <QCoreApplication>
 #include <QCoroTimer>
-#include <QElapsedTimer>
 
 namespace zuvo::gallery {
 
@@ -118,11 +116,7 @@ QWidget *schedule()
 
 void waitForCovers(QWidget *page)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 2500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    Q_UNUSED(page);
+    (void)waitUntilSettled(page);
 }
 
 std::vector<Entry> homeEntries()

@@ -41,6 +41,11 @@ QUrl ImageServer::origin() const
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort()));
 }
 
+bool ImageServer::answers(const QString &path)
+{
+    return path.contains(QLatin1String("/ok/")) || path.contains(QLatin1String("/fail/"));
+}
+
 void ImageServer::incomingConnection(qintptr handle)
 {
     auto *socket = new QTcpSocket(this);

@@ -11,6 +11,8 @@ class ImageServer : public QTcpServer
 public:
     ImageServer();
     QUrl origin() const;
+    // Whether a request for this path is answered at all (the rest stay loading by design).
+    static bool answers(const QString &path);
 
 protected:
     void incomingConnection(qintptr handle) override;

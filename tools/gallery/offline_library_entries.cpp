@@ -1,8 +1,6 @@
 // Gallery sheets of the offline library: the library, one anime's episodes, the rows in every
 // status, the delete question and the completion hint.
 #include "core/db/hive_boxes.h"
-#include "core/db/init_hive.h"
-#include "core/db/open_boxes.h"
 #include "features/download/local/download_local_anime_detail_screen.h"
 #include "features/download/local/download_local_screen.h"
 #include "features/download/widgets/download_episode_item.h"
@@ -55,8 +53,7 @@ DownloadTaskModel offlineGalleryTask(const QString &anime, qint64 season, qint64
 std::shared_ptr<DownloadManagerIMPL> offlineGalleryManager(const QList<DownloadTaskModel> &tasks)
 {
     static QTemporaryDir root;
-    QCoro::waitFor(initHive());
-    QCoro::waitFor(openBoxes());
+    openGalleryBoxes();
     HiveBoxes::taskDownloadManger().clear();
     HiveBoxes::animeDetailDl().clear();
     const QString cover = QStringLiteral("https://m1.example/ok/covers/clockmaker.jpg");

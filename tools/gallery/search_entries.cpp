@@ -1,4 +1,5 @@
 // Sheets of the Search tab, its filter sheet and a genre's results, fed by in-memory answers.
+#include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "features/search/bloc/search_bloc.h"
 #include "features/search/data/repository/search_repository.h"
@@ -143,7 +144,7 @@ void openFilters(QWidget *page)
     fields.airingDay = QStringLiteral("Friday");
     fields.genreIds = { QStringLiteral("3") };
     detach(awaitSheet(showSearchFiltersModal(page,
-               sampleGenres(page->layoutDirection() == Qt::RightToLeft),
+               sampleGenres(StyledCVontext(page).languageCode() == QLatin1String("fa")),
                SearchFilters(std::move(fields)))),
         "gallery filter sheet");
     settle(600);
@@ -176,7 +177,7 @@ std::vector<Entry> searchEntries()
         { QStringLiteral("search_filter_sheet_1280x720"), [] { return searchTab(Answer::cards); },
             { 1280, 720 }, openFilters },
         { QStringLiteral("genre_search"), [] { return genreResults(Answer::cards); }, { 1100, 800 },
-            [](QWidget *) { settle(2500); } },
+            waitForCovers },
         { QStringLiteral("genre_search_error"), [] { return genreResults(Answer::failure); },
             { 900, 700 } },
     };

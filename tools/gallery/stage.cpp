@@ -56,6 +56,7 @@ Stage stage(const Entry &entry, bool dark, const QString &language,
         entry.afterShow(staged.page);
         QApplication::processEvents();
     }
+    staged.settled = waitUntilSettled(root);
     return staged;
 }
 

@@ -58,6 +58,7 @@ AnimeEpisodeCountdownBanner::AnimeEpisodeCountdownBanner(
     m_timer.setInterval(1000);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &AnimeEpisodeCountdownBanner::tick);
+    setObjectName(QStringLiteral("episodeCountdown"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     syncCells();
 }

@@ -46,6 +46,32 @@ std::pair<qreal, bool> wrapped(const QString &text, const QFont &font, qreal wid
 
 } // namespace
 
+// The row of copies of a text that does not fit: laid out left to right in both directions, it
+// only changes the side it drifts from. Its own widget so that it can be told apart from the
+// wrapped text, which follows the direction.
+class MarqueeTileRow : public QWidget
+{
+public:
+    explicit MarqueeTileRow(MarqueeLoopText *owner)
+        : QWidget(owner)
+        , m_owner(owner)
+    {
+        setObjectName(QStringLiteral("marqueeTileRow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_owner->paintTiles(p);
+    }
+
+private:
+    MarqueeLoopText *m_owner;
+};
+
 MarqueeLoopText::MarqueeLoopText(
     QString text, ZuvoTextStyle style, int maxLines, qreal gap, QWidget *parent)
     : QWidget(parent)
@@ -53,6 +79,7 @@ MarqueeLoopText::MarqueeLoopText(
     , m_style(std::move(style))
     , m_maxLines(maxLines)
     , m_gap(gap)
+    , m_tileRow(new MarqueeTileRow(this))
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -145,11 +172,12 @@ void MarqueeLoopText::relayout()
         animation->setLoopCount(-1);
         connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
             m_value = v.toDouble();
-            update();
+            m_tileRow->update();
         });
         m_animation = animation;
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    m_tileRow->setVisible(m_animation != nullptr);
     updateGeometry();
     update();
 }
@@ -157,6 +185,7 @@ void MarqueeLoopText::relayout()
 void MarqueeLoopText::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_tileRow->setGeometry(rect());
     relayout();
 }
 
@@ -203,8 +232,17 @@ void MarqueeLoopText::paintEvent(QPaintEvent *)
         const QString elided = elidedIsolated(m_text, QFontMetricsF(font), width());
         p.setLayoutDirection(dir);
         p.drawText(rect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, elided);
-        return;
     }
+}
+
+void MarqueeLoopText::paintTiles(QPainter &p) const
+{
+    if (!m_animation)
+        return;
+    p.setClipRect(rect());
+    p.setFont(styledFont());
+    p.setPen(m_style.color.value_or(StyledCVontext(this).colors().textPrimary()));
+    const Qt::LayoutDirection dir = layoutDirection();
     // The tile row is always laid out left to right; each copy keeps its own direction.
     qreal x = shiftFor(m_value);
     const qreal textWidth = m_metrics.tileWidth - m_gap;

@@ -10,6 +10,8 @@
 
 namespace zuvo {
 
+class MarqueeTileRow;
+
 class MarqueeLoopText : public QWidget
 {
     Q_OBJECT
@@ -49,8 +51,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    friend class MarqueeTileRow;
     QFont styledFont() const;
     void relayout();
+    void paintTiles(QPainter &painter) const;
 
     QString m_text;
     ZuvoTextStyle m_style;
@@ -60,6 +64,8 @@ private:
     bool m_hasMetrics = false;
     qreal m_value = 0;
     QPointer<QVariantAnimation> m_animation;
+    // The scrolling copies, over the whole control while it scrolls.
+    QWidget *m_tileRow = nullptr;
 };
 
 } // namespace zuvo

@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/widgets/bidi_text.h"
+#include "core/widgets/rtl.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_text.h"
 #include "style/control_styles.h"
@@ -262,7 +263,8 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     const AppThemeData theme = themeOf(this);
     // The vertical padding is kept by the frame's fixed height (see fitHeights), so that the eye
     // button may reach into it without making password fields taller.
-    frameRow->setContentsMargins(theme.input.paddingHorizontal, 0,
+    // The eye's narrower padding is at the end side in both directions.
+    setStartEndMargins(frameRow, m_frame, theme.input.paddingHorizontal, 0,
         m_config.isPassword ? theme.input.paddingHorizontal / 2 : theme.input.paddingHorizontal, 0);
     column->addWidget(m_frame);
 
@@ -315,6 +317,9 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
     editorWidget->installEventFilter(this);
     if (m_config.textDirection)
         editorWidget->setLayoutDirection(*m_config.textDirection);
+    // Codes, phone numbers, e-mail addresses and usernames: the text keeps its side in Persian.
+    if (m_config.textDirection == Qt::LeftToRight)
+        editorWidget->setObjectName(QStringLiteral("leftToRightInput"));
     QFont inputFont = editorWidget->font();
     inputFont.setPixelSize(textFieldStyle().inputFontSize);
     editorWidget->setFont(inputFont);

@@ -68,7 +68,8 @@ ZuvoTooltipBubble::ZuvoTooltipBubble(QWidget *barrier, QWidget *anchor, const QS
     , m_anchor(anchor)
 {
     setObjectName(QStringLiteral("zuvoTooltipBubble"));
-    setLayoutDirection(StyledCVontext(anchor).getLocaleDirection());
+    // The direction of the control it explains: the window under the barrier may keep another.
+    setLayoutDirection(anchor->layoutDirection());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(
         kBubblePadding, kBubblePadding + kBubbleArrow, kBubblePadding, kBubblePadding);

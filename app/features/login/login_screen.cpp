@@ -533,7 +533,9 @@ QWidget *LoginScreen::buildSignUpForm()
     m_terms->setFixedSize(24, 24);
     connect(m_terms, &QCheckBox::toggled, this, [this](bool on) { setTermsAccepted(on); });
     termsRow->addWidget(m_terms, 0, Qt::AlignTop);
-    m_termsText = new QLabel(terms);
+    m_termsText = new ZuvoText(
+        QString(), [](const StyledCVontext &s) { return s.textStyle().caption(); },
+        [](const StyledCVontext &s) { return s.colors().textPrimary(); }, terms);
     m_termsText->setWordWrap(true);
     m_termsText->setTextFormat(Qt::RichText);
     connect(m_termsText, &QLabel::linkActivated, this,
@@ -875,15 +877,14 @@ void LoginScreen::renderSignUp(const LoginState &s)
             line->addWidget(zuvoSVG(met ? QStringLiteral("assets/icons/tick-circle.svg")
                                         : QStringLiteral("assets/icons/close-circle.svg"),
                 row, icon));
-            auto *caption = new QLabel(label, row);
-            caption->setTextFormat(Qt::PlainText);
+            // At the form's start side, whatever the direction of the rule's own text.
+            auto *caption = new ZuvoText(
+                label, [](const StyledCVontext &s) { return s.textStyle().caption(); },
+                [met](const StyledCVontext &s) {
+                    return met ? s.colors().success() : s.colors().error();
+                },
+                row);
             caption->setWordWrap(true);
-            QPalette palette = caption->palette();
-            palette.setColor(QPalette::WindowText, colour);
-            caption->setPalette(palette);
-            QFont f = caption->font();
-            f.setPixelSize(c.isDesktop() ? 16 : 11);
-            caption->setFont(f);
             line->addWidget(caption, 1);
             m_rulesLayout->addWidget(row);
         }

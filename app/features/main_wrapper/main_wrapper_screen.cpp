@@ -395,7 +395,7 @@ void SideNavItem::paintEvent(QPaintEvent *)
     const QRectF textRect
         = mirrored(QRectF(textStart, 0, width() - textStart - chevronRoom, height()));
     const QString shown = QFontMetricsF(f).elidedText(m_label, Qt::ElideRight, textRect.width());
-    p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading, shown);
 
     if (m_selected || m_hovered) {
         const QRectF chevron = mirrored(QRectF(width() - 12 - 18, (height() - 18) / 2.0, 18, 18));

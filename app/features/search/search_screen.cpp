@@ -302,6 +302,7 @@ public:
         m_clear->hide();
         row->addWidget(m_clear);
         m_filterHost = new QWidget(m_frame);
+        m_filterHost->setObjectName(QStringLiteral("searchFilterHost"));
         m_filterHost->setFixedSize(48, 48);
         ZuvoIconButtonConfig filter;
         filter.svgAsset = QStringLiteral("assets/icons/filter.svg");
@@ -323,6 +324,7 @@ public:
         m_frame->setFixedHeight(52);
         m_frame->installEventFilter(this);
         placeBadge();
+        alignText();
     }
 
     QLineEdit *edit() const { return m_edit; }
@@ -389,11 +391,20 @@ protected:
     void changeEvent(QEvent *event) override
     {
         QWidget::changeEvent(event);
-        if (event->type() == QEvent::LayoutDirectionChange)
+        if (event->type() == QEvent::LayoutDirectionChange) {
             placeBadge();
+            alignText();
+        }
     }
 
 private:
+    // A line edit aligns its text and its hint by their own script; both start at the layout's
+    // start side instead.
+    void alignText()
+    {
+        m_edit->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+            | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+    }
     void placeBadge()
     {
         // The top right corner of the filter button in both directions.

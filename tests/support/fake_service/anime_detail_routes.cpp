@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QUrl>
+#include <cmath>
 
 namespace zuvo::fake {
 
@@ -58,17 +59,45 @@ int delayOf(const AnimeDetailFakeState &state, const QStringList &keys)
     return delay;
 }
 
-QJsonObject ratingAnswer(const QString &animeId, std::optional<double> score)
+// The viewers' ratings before any made here: a few, averaging the title's catalogue score.
+struct TitleScore
 {
-    QJsonObject out { { "has_rated", score.has_value() } };
-    const double base = 7.0 + (qHash(animeId) % 20) / 10.0;
-    if (score) {
+    double average = 7.0;
+    int count = 3;
+};
+
+TitleScore catalogueScore(const QString &animeId)
+{
+    const int n = animeId.mid(1).toInt();
+    const QList<CatalogueTitle> &titles = catalogueTitles();
+    if (!animeId.startsWith(QLatin1Char('a')) || n < 1 || n > titles.size())
+        return {};
+    // Few enough that one rating shows in the one-decimal score.
+    return { titles.at(n - 1).rating, 3 + n % 4 };
+}
+
+// Every score of a title: the catalogue's ratings with each viewer's rating here counted in.
+TitleScore currentScore(const AnimeDetailFakeState &state, const QString &animeId)
+{
+    TitleScore score = catalogueScore(animeId);
+    double sum = score.average * score.count;
+    for (const QHash<QString, double> &mine : state.ratings)
+        if (mine.contains(animeId)) {
+            sum += mine.value(animeId);
+            ++score.count;
+        }
+    score.average = std::round(sum / score.count * 100) / 100;
+    return score;
+}
+
+QJsonObject ratingAnswer(
+    const AnimeDetailFakeState &state, const QString &animeId, std::optional<double> score)
+{
+    QJsonObject out { { "has_rated", score.has_value() },
+        { "average_score", currentScore(state, animeId).average } };
+    if (score)
         out.insert("rating",
             QJsonObject { { "id", 900 + int(qHash(animeId) % 99) }, { "score", *score } });
-        out.insert("average_score", (base * 9 + *score) / 10.0);
-    } else {
-        out.insert("average_score", base);
-    }
     return out;
 }
 
@@ -105,20 +134,21 @@ std::optional<QJsonObject> sampleAnimeDetail(
         { "duration_per_episode", cinema ? 110 : 24 },
         { "views_count", card->value("views") },
         { "external_score", card->value("rating").toObject().value("external") },
-        { "user_score_avg", card->value("rating").toObject().value("final") },
-        { "user_score_count", 40 + n },
+        { "user_score_avg", catalogueScore(id).average },
+        { "user_score_count", catalogueScore(id).count },
         { "language", QJsonArray { "fa", "en" } },
         { "broadcast_network",
             QJsonObject { { "id", "studio" }, { "label", card->value("studio") } } },
         { "is_airing", !cinema && n % 3 == 0 },
     };
-    // Genres as objects on even titles, as text on odd ones.
+    // Genres as objects on even titles, as their labels on odd ones.
     QJsonArray genres;
-    for (const QJsonValue genre : card->value("genres").toArray()) {
+    for (int g : catalogueTitles().at(n - 1).genres) {
+        const SampleGenre &genre = sampleGenres().at(g);
         if (n % 2 == 0)
-            genres.append(QJsonObject { { "id", genre.toString().toLower() }, { "name", genre } });
+            genres.append(QJsonObject { { "id", genre.id }, { "label", genre.label(lang) } });
         else
-            genres.append(genre);
+            genres.append(genre.label(lang));
     }
     out.insert("genres", genres);
     QJsonObject broadcast = card->value("broadcast").toObject();
@@ -185,6 +215,11 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
             if (!detail)
                 return FakeResponse::error(
                     404, "Not Found", QJsonObject { { "detail", "Not found." } });
+            if (!state->extraDetails.contains(id)) {
+                const TitleScore score = currentScore(*state, id);
+                detail->insert("user_score_avg", score.average);
+                detail->insert("user_score_count", score.count);
+            }
             FakeResponse response = FakeResponse::json(*detail);
             response.delayMs = delayOf(*state, keys);
             // Signed-out answers may be kept a while.
@@ -205,18 +240,18 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
             return *failed;
         QHash<QString, double> &mine = state->ratings[token];
         if (key == u"my_rating" && request.method == "GET")
-            return FakeResponse::json(ratingAnswer(
-                id, mine.contains(id) ? std::optional<double>(mine.value(id)) : std::nullopt));
+            return FakeResponse::json(ratingAnswer(*state, id,
+                mine.contains(id) ? std::optional<double>(mine.value(id)) : std::nullopt));
         if (key == u"rate" && request.method == "POST") {
             const double score = request.jsonBody().value("score").toDouble();
             mine.insert(id, score);
-            return FakeResponse::json(ratingAnswer(id, score));
+            return FakeResponse::json(ratingAnswer(*state, id, score));
         }
         if (key == u"remove_rating" && request.method == "DELETE") {
             mine.remove(id);
             if (state->emptyRatingRemoval)
                 return FakeResponse::empty(204, "No Content");
-            return FakeResponse::json(ratingAnswer(id, std::nullopt));
+            return FakeResponse::json(ratingAnswer(*state, id, std::nullopt));
         }
         return FakeResponse::error(
             405, "Method Not Allowed", QJsonObject { { "detail", "Method not allowed." } });

@@ -1,6 +1,7 @@
 #include "support/fake_service/auth_routes.h"
 
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/profile_routes.h"
 #include "support/fake_service/session_routes.h"
 #include "support/fake_service/username_socket.h"
 
@@ -63,6 +64,18 @@ FakeResponse tokens(SessionFakeState &session, const AuthFakeAccount &account, c
     return FakeResponse::json(QJsonObject { { "status", status }, { "access", access },
         { "refresh", refresh }, { "username", account.username },
         { "requires_profile_completion", account.requiresProfileCompletion } });
+}
+
+// A new account starts on the first level, joined today.
+FakeResponse registered(SessionFakeState &session, const AuthFakeAccount &account, qint64 now)
+{
+    FakeResponse answer = tokens(session, account, "registered");
+    session.user[QStringLiteral("xp")] = firstLevelXp();
+    session.user[QStringLiteral("rank")] = firstLevelXp().value("current_rank");
+    session.user[QStringLiteral("is_premium")] = false;
+    session.user[QStringLiteral("date_joined")]
+        = QDateTime::fromSecsSinceEpoch(now, Qt::UTC).toString(Qt::ISODate);
+    return answer;
 }
 
 } // namespace
@@ -250,7 +263,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
                     400, "Bad Request", "invalid_password", "This password is too short.");
             if (account.phone.isEmpty()) {
                 state->accounts.append(account);
-                return tokens(*session, account, "registered");
+                return registered(*session, account, state->now);
             }
             AuthFakeChallenge challenge;
             challenge.purpose = QStringLiteral("register");
@@ -272,7 +285,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
             if (auto refusal = checkCode(*state, challenge, body.value("code").toString()))
                 return *refusal;
             state->accounts.append(challenge->pending);
-            return tokens(*session, challenge->pending, "registered");
+            return registered(*session, challenge->pending, state->now);
         });
 
     return state;

@@ -46,17 +46,16 @@ QJsonObject birthdayDemoUser(int id, const AuthFakeAccount &account)
         { "date_joined", "2025-01-10T08:30:00Z" } };
 }
 
-QJsonObject birthdayGift(bool offered, int year, QJsonArray options)
+QJsonObject birthdayGift(QJsonArray options)
 {
-    return QJsonObject { { "show_button", offered }, { "can_claim", offered },
-        { "status", offered ? "open" : "closed" }, { "year", year }, { "options", options } };
+    return QJsonObject { { "options", options } };
 }
 
 } // namespace
 
 void addBirthdayDemoAccounts(AuthFakeState &auth, ProfileFakeState &profile)
 {
-    const QDate today = QDateTime::fromSecsSinceEpoch(auth.now).date();
+    const QDate today = profile.today();
     const QList<BirthdayDemoAccount> accounts = birthdayDemoAccounts();
     int id = 40;
     for (const BirthdayDemoAccount &entry : accounts) {
@@ -66,18 +65,19 @@ void addBirthdayDemoAccounts(AuthFakeState &auth, ProfileFakeState &profile)
 
     QJsonObject &free = profile.users[QStringLiteral("freeview")];
     free["date_of_birth"] = "1994-05-20";
-    free["birthday_gift"] = birthdayGift(false, today.year(), {});
+    free["birthday_gift"] = birthdayGift({});
 
     // 1996 is a leap year, so a service started on 29 February still has this birthday today.
     QJsonObject &born = profile.users[QStringLiteral("birthday")];
     born["date_of_birth"] = QDate(1996, today.month(), today.day()).toString(Qt::ISODate);
-    born["birthday_gift"]
-        = birthdayGift(true, today.year(), QJsonArray { "XP", "subscription", "mystery_box" });
+    born["birthday_gift"] = birthdayGift(QJsonArray { "XP", "subscription", "mystery_box" });
 
     QJsonObject &noDate = profile.users[QStringLiteral("nodate")];
     noDate["is_premium"] = true;
     noDate["premium_until"] = "2027-03-20T20:30:00Z";
-    noDate["birthday_gift"] = birthdayGift(true, today.year(), QJsonArray { "XP", "subscription" });
+    noDate["birthday_gift"] = birthdayGift(QJsonArray { "XP", "subscription" });
+    for (const char *name : { "freeview", "birthday", "nodate" })
+        refreshBirthdayGift(profile.users[QString::fromLatin1(name)], today);
 }
 
 QStringList describeBirthdayDemoAccounts()

@@ -8,8 +8,8 @@ struct ProfileFakeState;
 
 // Demo accounts for the date of birth and the birthday gift: "freeview" (free, date set, no gift
 // offered), "birthday" (born on the service's today, gift options "XP", "subscription" and an
-// unknown kind) and "nodate" (no date of birth yet, a gift waiting for one). The birthday
-// follows the service's clock, so it is today whenever the service starts.
+// unknown kind) and "nodate" (no date of birth yet; its gift opens when the date set is today's).
+// The birthday follows the service's clock, so it is today whenever the service starts.
 void addBirthdayDemoAccounts(AuthFakeState &auth, ProfileFakeState &profile);
 // One line per account above, for people running the service by hand.
 QStringList describeBirthdayDemoAccounts();

@@ -24,6 +24,33 @@ const QStringList &weekdays()
 
 } // namespace
 
+const QList<SampleGenre> &sampleGenres()
+{
+    static const QList<SampleGenre> genres = [] {
+        const std::pair<const char *, const char *> labels[] = { { "Action", "اکشن" },
+            { "Adventure", "ماجراجویی" }, { "Comedy", "کمدی" }, { "Drama", "درام" },
+            { "Fantasy", "فانتزی" }, { "Romance", "عاشقانه" }, { "Sci-Fi", "علمی تخیلی" },
+            { "Slice of Life", "برشی از زندگی" }, { "Sports", "ورزشی" }, { "Mystery", "معمایی" },
+            { "Horror", "ترسناک" }, { "Supernatural", "ماوراء طبیعی" } };
+        QList<SampleGenre> out;
+        for (const auto &[en, fa] : labels)
+            out.append({ QString::number(out.size() + 1), QString::fromUtf8(en),
+                QString::fromUtf8(fa) });
+        return out;
+    }();
+    return genres;
+}
+
+std::optional<SampleGenre> sampleGenreNamed(const QString &given)
+{
+    const QString name = given.trimmed();
+    for (const SampleGenre &genre : sampleGenres())
+        if (name == genre.id || name.compare(genre.en, Qt::CaseInsensitive) == 0
+            || name == genre.fa)
+            return genre;
+    return std::nullopt;
+}
+
 namespace {
 
 using Title = CatalogueTitle;
@@ -47,6 +74,8 @@ const QList<Title> &catalogue()
             t.released = QDate(2010, 1, 1).addDays((n * 53) % 5400);
             t.episodeStamp = (n * 131) % 997;
             t.day = weekdays().at((n * 3) % 7);
+            // 6n + 3 is odd, so the two never coincide.
+            t.genres = { n % 12, (n * 7 + 3) % 12 };
             out.append(t);
         }
         return out;

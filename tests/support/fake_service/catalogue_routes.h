@@ -4,10 +4,9 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QStringList>
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -54,6 +53,20 @@ struct CatalogueFakeState
     static QString keyOf(const FakeRequest &request);
 };
 
+// The genres of the sample catalogue, identified by their number ("1" ... "12") and labelled per
+// language; the cards, the detail pages, the genre list and the search filters all read them here.
+struct SampleGenre
+{
+    QString id;
+    QString en;
+    QString fa;
+
+    QString label(const QString &lang) const { return lang == u"fa" ? fa : en; }
+};
+const QList<SampleGenre> &sampleGenres();
+// The genre a filter value names: its id, or its label in either language (any case).
+std::optional<SampleGenre> sampleGenreNamed(const QString &given);
+
 // One generated title of the sample catalogue; every field follows from its number.
 struct CatalogueTitle
 {
@@ -67,6 +80,8 @@ struct CatalogueTitle
     // Higher is a more recent episode.
     int episodeStamp = 0;
     QString day;
+    // Indexes into sampleGenres(), two different ones per title.
+    QList<int> genres;
 
     QString name(const QString &lang) const
     {
@@ -87,6 +102,14 @@ struct CatalogueTitle
         if (lang == u"fa")
             return nounsFa.at(b) + QStringLiteral(" ") + adjectivesFa.at(a);
         return adjectivesEn.at(a) + QStringLiteral(" ") + nounsEn.at(b);
+    }
+
+    QStringList genreLabels(const QString &lang) const
+    {
+        QStringList out;
+        for (int g : genres)
+            out << sampleGenres().at(g).label(lang);
+        return out;
     }
 
     QJsonObject toJson(const QString &lang, const QString &host) const
@@ -112,7 +135,7 @@ struct CatalogueTitle
             { "releaseDate", QDateTime(released, QTime(12, 0), Qt::UTC).toString(Qt::ISODate) },
             { "languages", QJsonArray { "fa", "en" } },
             { "studio", QStringLiteral("Studio %1").arg(QChar('A' + n % 7)) },
-            { "genres", QJsonArray { "Action", n % 2 ? "Fantasy" : "Drama" } },
+            { "genres", QJsonArray::fromStringList(genreLabels(lang)) },
             { "synopsis", synopsis },
         };
     }

@@ -1,7 +1,5 @@
 #include "support/fake_service/fake_service.h"
 
-#include <QTimer>
-
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace zuvo::fake {
 
@@ -340,7 +339,7 @@ void FakeService::process(QTcpSocket *socket)
         const QByteArray connectionHeader = request.header("Connection").toLower();
         const bool keepAlive = http10 ? connectionHeader.contains("keep-alive")
                                       : !connectionHeader.contains("close");
-        FakeResponse response = dispatch(request);
+        FakeResponse response = switchedOrDispatched(request);
         m_requests.append(request);
         if (m_answerObserver)
             m_answerObserver(request, response);
@@ -417,6 +416,22 @@ FakeResponse FakeService::dispatch(FakeRequest &request) const
     for (qsizetype i = 0; i < generic->names.size(); ++i)
         request.params.insert(generic->names.at(i), genericMatch.captured(i + 1));
     return generic->handler(request);
+}
+
+FakeResponse FakeService::switchedOrDispatched(FakeRequest &request) const
+{
+    const auto under = [&request](const QString &prefix) { return request.path.startsWith(prefix); };
+    if (std::any_of(m_silentPrefixes.cbegin(), m_silentPrefixes.cend(), under))
+        return FakeResponse::stall();
+    FakeResponse response
+        = std::any_of(m_serverErrorPrefixes.cbegin(), m_serverErrorPrefixes.cend(), under)
+        ? FakeResponse::error(500, "Internal Server Error",
+            QJsonObject { { "detail", "A server error occurred." } })
+        : dispatch(request);
+    for (const auto &[prefix, delayMs] : m_delayedPrefixes)
+        if (under(prefix))
+            response.delayMs += delayMs;
+    return response;
 }
 
 bool FakeService::write(

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
@@ -117,6 +118,16 @@ public:
     // Stalled requests whose client has not closed the connection yet.
     int openStalledConnections() const;
 
+    // Switches laid over every route whose path starts with the prefix, for seeing a client's
+    // error paths: answer 500 without running the route, hold every answer back delayMs longer,
+    // or never answer.
+    void answerServerError(const QString &pathPrefix) { m_serverErrorPrefixes.append(pathPrefix); }
+    void delayAnswers(const QString &pathPrefix, int delayMs)
+    {
+        m_delayedPrefixes.append({ pathPrefix, delayMs });
+    }
+    void neverAnswer(const QString &pathPrefix) { m_silentPrefixes.append(pathPrefix); }
+
     // Connection upgrades (a WebSocket endpoint) are handed over here with the socket and the
     // parsed handshake; the handler takes the socket. Without one, upgrades get 404.
     using UpgradeHandler = std::function<bool(QTcpSocket *, const FakeRequest &, QByteArray)>;
@@ -138,6 +149,8 @@ private:
     void onNewConnection();
     void process(QTcpSocket *socket);
     FakeResponse dispatch(FakeRequest &request) const;
+    // The answer the prefix switches give instead of the route's, with their delay added.
+    FakeResponse switchedOrDispatched(FakeRequest &request) const;
     // True when the body goes on after this returns; the socket takes no request until then.
     bool write(QTcpSocket *socket, const FakeRequest &request, const FakeResponse &response,
                bool keepAlive);
@@ -153,6 +166,9 @@ private:
     QSet<QTcpSocket *> m_delayed;
     AnswerObserver m_answerObserver;
     UpgradeHandler m_upgradeHandler;
+    QStringList m_serverErrorPrefixes;
+    QList<std::pair<QString, int>> m_delayedPrefixes;
+    QStringList m_silentPrefixes;
 };
 
 // Every area's routes with sample data, as the executable serves them.

@@ -48,12 +48,12 @@ QJsonArray sampleFaqs(const QString &languageCode)
                 QString::fromUtf8("از صفحه پروفایل، گزینه خرید اشتراک را بزنید.")),
             entry(2, QJsonValue::Undefined, QString::fromUtf8("زیرنویس همگام نیست"),
                 QString::fromUtf8("کیفیت دیگری را امتحان کنید یا تیکت ثبت کنید.")),
-            entry(3, 1, QString::fromUtf8("رمز عبورم را فراموش کردهام"),
+            entry(3, 1, QString::fromUtf8("رمز عبورم را فراموش کرده‌ام"),
                 QString::fromUtf8("در صفحه ورود، فراموشی رمز عبور را بزنید.")),
             entry(4, "3", QString::fromUtf8("دانلود روی ویندوز"),
-                QString::fromUtf8("لینکهای دانلود در مرورگر باز میشوند.")),
-            entry(5, 2.5, QString::fromUtf8("پخش قطع میشود"),
-                QString::fromUtf8("سرور پخش را از تنظیمات پخشکننده عوض کنید.")),
+                QString::fromUtf8("لینک‌های دانلود در مرورگر باز می‌شوند.")),
+            entry(5, 2.5, QString::fromUtf8("پخش قطع می‌شود"),
+                QString::fromUtf8("سرور پخش را از تنظیمات پخش‌کننده عوض کنید.")),
             entry(6, 4, QString::fromUtf8("پرسش بدون پاسخ"), QString()),
         };
     return QJsonArray {

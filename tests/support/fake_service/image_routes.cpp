@@ -40,6 +40,42 @@ QByteArray chunk(const QByteArray &type, const QByteArray &data)
     return be32(quint32(data.size())) + type + data + be32(crc32(type + data));
 }
 
+// A round head and shoulders on a plain ground; the default avatars each have their own colours,
+// any other name colours picked from its hash.
+QByteArray drawAvatarPng(const QString &slug)
+{
+    struct Colours
+    {
+        const char *slug;
+        quint32 ground, figure;
+    };
+    static const Colours known[] = { { "fox", 0xF2A65A, 0xC4541B }, { "owl", 0xB9A58B, 0x5E4630 },
+        { "lynx", 0xA7B7C4, 0x4E5D6C }, { "panda", 0xE8E8E8, 0x222222 },
+        { "koi", 0xF6D7CF, 0xD8362B }, { "crane", 0x9FC7E8, 0x1F4E8C } };
+    const quint32 seed = qHash(slug);
+    quint32 ground = 0x808080 | (seed & 0x7F7F7F);
+    quint32 figure = (seed >> 1) & 0x7F7F7F;
+    for (const Colours &c : known)
+        if (slug == QLatin1String(c.slug)) {
+            ground = c.ground;
+            figure = c.figure;
+        }
+    constexpr int size = 128;
+    QByteArray rgb;
+    rgb.reserve(size * size * 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int hx = x - 64, hy = y - 50, sx = x - 64, sy = y - 128;
+            const bool head = hx * hx + hy * hy <= 26 * 26;
+            const bool shoulders = sx * sx + 2 * sy * sy <= 52 * 52;
+            const quint32 c = head || shoulders ? figure : ground;
+            rgb.append(char((c >> 16) & 0xFF));
+            rgb.append(char((c >> 8) & 0xFF));
+            rgb.append(char(c & 0xFF));
+        }
+    return encodePng(size, size, rgb, PngRowFilter::sub);
+}
+
 } // namespace
 
 QByteArray makePng(int width, int height, quint32 seed)
@@ -103,6 +139,7 @@ std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service)
         }
         static const QString covers = QStringLiteral("/images/covers/");
         static const QString banners = QStringLiteral("/images/banners/");
+        static const QString avatars = QStringLiteral("/images/avatars/");
         if (request.path.startsWith(covers)) {
             const QString id = request.path.mid(covers.size()).section(QLatin1Char('.'), 0, 0);
             return FakeResponse::raw(catalogueCover(id), "image/png");
@@ -110,6 +147,10 @@ std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service)
         if (request.path.startsWith(banners)) {
             const QString id = request.path.mid(banners.size()).section(QLatin1Char('.'), 0, 0);
             return FakeResponse::raw(catalogueBanner(id), "image/png");
+        }
+        if (request.path.startsWith(avatars)) {
+            const QString slug = request.path.mid(avatars.size()).section(QLatin1Char('.'), 0, 0);
+            return FakeResponse::raw(drawAvatarPng(slug), "image/png");
         }
         return FakeResponse::raw(state->png, "image/png");
     });

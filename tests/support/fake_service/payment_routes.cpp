@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 
 namespace zuvo::fake {
 
@@ -27,18 +28,19 @@ QJsonArray samplePlans(bool persian)
         { "original_price", 12000000 }, { "currency", "IRR" }, { "is_active", true },
         { "is_recommended", true }, { "is_discount_active", true }, { "discount_percentage", 25 },
         { "badge_label", pick(persian, "Best value", "به‌صرفه‌ترین") } });
-    // Discount active at 0 % and no original price.
+    // No discount and no original price.
     plans.append(QJsonObject { { "id", 2 }, { "slug", "monthly-1" },
         { "title", pick(persian, "Monthly", "ماهانه") },
         { "description", pick(persian, "Try premium for a month.", "یک ماه اشتراک ویژه.") },
         { "duration_value", 1 }, { "duration_unit", "month" }, { "final_price", 1500000 },
-        { "currency", "IRR" }, { "is_discount_active", true }, { "discount_percentage", 0 } });
-    // An empty title, and an original price below the final price.
+        { "currency", "IRR" }, { "is_discount_active", false }, { "discount_percentage", 0 } });
+    // An empty title and description.
     plans.append(QJsonObject { { "id", 3 }, { "slug", "quarterly-3" }, { "title", "" },
         { "description", "" }, { "duration_value", 3 }, { "duration_unit", "months" },
-        { "final_price", 4000000 }, { "original_price", 3800000 }, { "is_discount_active", true },
+        { "final_price", 3600000 }, { "original_price", 4000000 }, { "is_discount_active", true },
         { "discount_percentage", 10 } });
-    // The price under "price_amount"; an original price without an active discount.
+    // The price under "price_amount", the badge as a number, and an original price the same as
+    // the price (no discount).
     plans.append(QJsonObject { { "id", 4 }, { "slug", "half-year-6" },
         { "title", pick(persian, "Six months", "شش ماهه") },
         { "description",
@@ -48,7 +50,7 @@ QJsonArray samplePlans(bool persian)
                 "شش ماه تماشا و دانلود نامحدود روی سرورهای سریع‌تر، همراه با همه فصل‌های "
                 "تازه.") },
         { "duration_value", 6 }, { "duration_unit", "month" }, { "final_price", QJsonValue::Null },
-        { "price_amount", "22000000" }, { "original_price", 25000000 },
+        { "price_amount", "22000000" }, { "original_price", 22000000 },
         { "is_discount_active", false }, { "badge_label", 6 } });
     plans.append(QJsonObject { { "id", 5 }, { "slug", "retired" }, { "title", "Retired" },
         { "duration_value", 2 }, { "duration_unit", "year" }, { "final_price", 1 },
@@ -83,6 +85,17 @@ QJsonObject checkAnswer(const QString &code, const QString &slug)
         answer.insert("discount_percentage", 20);
         answer.insert("discount_amount", price * 0.2);
         answer.insert("final_price", price * 0.8);
+    } else if (code == QLatin1String("MINUS200")) {
+        const double amount = std::min(price, 2000000.0);
+        answer.insert("valid", true);
+        answer.insert("is_discount_active", true);
+        answer.insert("applied_coupon_code", code);
+        answer.insert("coupon_code", code);
+        answer.insert("discount_amount", amount);
+        answer.insert("final_price", price - amount);
+    } else if (code == QLatin1String("EXPIRED")) {
+        answer.insert("valid", false);
+        answer.insert("reason", "This coupon has expired");
     } else if (code == QLatin1String("FALLBACK")) {
         answer.insert("valid", true);
         answer.insert("is_discount_active", true);
@@ -102,6 +115,13 @@ QJsonObject checkAnswer(const QString &code, const QString &slug)
 }
 
 } // namespace
+
+QStringList describePaymentDemo()
+{
+    return { QStringLiteral("Coupon SAVE20: 20% off the plan's price"),
+        QStringLiteral("Coupon MINUS200: 2,000,000 IRR (200 thousand Toman) off"),
+        QStringLiteral("Coupon EXPIRED: refused, expired") };
+}
 
 std::shared_ptr<PaymentFakeState> registerPaymentRoutes(FakeService &service)
 {

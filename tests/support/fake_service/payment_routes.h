@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace zuvo::fake {
@@ -35,10 +36,14 @@ struct PaymentFakeState
     QHash<QString, int> delays;
 };
 
-// The sample plans' titles are Persian for "fa". Coupon codes of the check:
-//   SAVE20 applied (20 % off the plan's price); FALLBACK valid with fallback to the default
-//   price; INACTIVE valid but not active; NOREASON rejected without a reason; ERROR a 400 error
-//   body; any other code rejected with the reason "Coupon not found".
+// The sample plans' titles are Persian for "fa"; each plan's price, original price and discount
+// agree. Coupon codes of the check:
+//   SAVE20 applied (20 % off the plan's price); MINUS200 applied (2,000,000 IRR off, at most the
+//   price); EXPIRED rejected as expired; FALLBACK valid with fallback to the default price;
+//   INACTIVE valid but not active; NOREASON rejected without a reason; ERROR a 400 error body;
+//   any other code rejected with the reason "Coupon not found".
 std::shared_ptr<PaymentFakeState> registerPaymentRoutes(FakeService &service);
+// One line per coupon a person running the service by hand can try.
+QStringList describePaymentDemo();
 
 } // namespace zuvo::fake

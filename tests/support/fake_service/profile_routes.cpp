@@ -7,7 +7,9 @@
 #include "support/fake_service/username_socket.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
+#include <iterator>
 
 namespace zuvo::fake {
 
@@ -22,6 +24,75 @@ QJsonObject xp(int total, int current, int level, const char *rank, const char *
     return QJsonObject { { "total", total }, { "current_level_xp", current },
         { "level_total_xp", level }, { "xp_remaining", level - current }, { "current_rank", rank },
         { "next_rank", next } };
+}
+
+// The ranks in order, with the experience each level takes.
+struct ProfileRank
+{
+    const char *name;
+    int levelXp;
+};
+constexpr ProfileRank profileRanks[] = { { "Rookie", 100 }, { "Explorer", 500 }, { "Otaku", 1000 },
+    { "Sensei", 2000 }, { "Legend", 4000 } };
+
+// Adds experience to the user, moving up a rank each time a level fills.
+void addXp(QJsonObject &user, int gained)
+{
+    QJsonObject record = user.value("xp").toObject();
+    const QString rank = record.value("current_rank").toString(user.value("rank").toString());
+    int index = 0;
+    for (int i = 0; i < int(std::size(profileRanks)); ++i)
+        if (rank == QLatin1String(profileRanks[i].name))
+            index = i;
+    int current = record.value("current_level_xp").toInt() + gained;
+    const int last = int(std::size(profileRanks)) - 1;
+    while (index < last && current >= profileRanks[index].levelXp) {
+        current -= profileRanks[index].levelXp;
+        ++index;
+    }
+    const ProfileRank &now = profileRanks[index];
+    user["xp"] = xp(record.value("total").toInt() + gained, current, now.levelXp, now.name,
+        profileRanks[std::min(index + 1, last)].name);
+    user["rank"] = now.name;
+}
+
+// What a reward option gives in experience: "xp_<n>" gives n, "XP" a fixed bonus, others none.
+int rewardXp(const QString &option)
+{
+    const QString kind = option.toLower();
+    if (kind == u"xp")
+        return 200;
+    if (kind.startsWith(u"xp_"))
+        return kind.mid(3).toInt();
+    return 0;
+}
+
+bool birthdayIsToday(const QDate &born, const QDate &today)
+{
+    if (!born.isValid())
+        return false;
+    if (born.month() == 2 && born.day() == 29 && !QDate::isLeapYear(today.year()))
+        return today.month() == 2 && today.day() == 28;
+    return born.month() == today.month() && born.day() == today.day();
+}
+
+int ageOn(const QDate &born, const QDate &today)
+{
+    return today.year() - born.year()
+        - (today < born.addYears(today.year() - born.year()) ? 1 : 0);
+}
+
+// The user as answered on the given day: the account's age and the user's age follow the clock.
+QJsonObject dated(QJsonObject user, const QDate &today)
+{
+    const QDateTime joined
+        = QDateTime::fromString(user.value("date_joined").toString(), Qt::ISODate);
+    if (joined.isValid())
+        user["account_age"] = accountAgeBetween(joined.toUTC().date(), today);
+    const QDate born = QDate::fromString(user.value("date_of_birth").toString(), Qt::ISODate);
+    if (born.isValid())
+        user["age"] = ageOn(born, today);
+    return user;
 }
 
 QJsonObject avatar(const char *slug, bool withUrl = true)
@@ -105,6 +176,46 @@ bool completionRequired(const QJsonObject &user)
 
 } // namespace
 
+QJsonObject accountAgeBetween(const QDate &joined, const QDate &today)
+{
+    int months = (today.year() * 12 + today.month()) - (joined.year() * 12 + joined.month());
+    int days = today.day() - joined.day();
+    if (months > 0 && days < 0) {
+        --months;
+        days = int(joined.addMonths(months).daysTo(today));
+    }
+    if (months < 0 || (months == 0 && days < 0))
+        months = days = 0;
+    return QJsonObject { { "years", months / 12 }, { "months", months % 12 }, { "days", days } };
+}
+
+void refreshBirthdayGift(QJsonObject &user, const QDate &today)
+{
+    if (!user.value("birthday_gift").isObject())
+        return;
+    QJsonObject gift = user.value("birthday_gift").toObject();
+    if (gift.value("status").toString() == u"claimed" && gift.value("year").toInt() == today.year())
+        return;
+    const bool offered = birthdayIsToday(
+        QDate::fromString(user.value("date_of_birth").toString(), Qt::ISODate), today);
+    gift["show_button"] = offered;
+    gift["can_claim"] = offered;
+    gift["status"] = offered ? "open" : "closed";
+    gift["year"] = today.year();
+    gift.remove("claimed_reward");
+    user["birthday_gift"] = gift;
+}
+
+QJsonObject firstLevelXp()
+{
+    return xp(0, 0, profileRanks[0].levelXp, profileRanks[0].name, profileRanks[1].name);
+}
+
+QDate ProfileFakeState::today() const
+{
+    return QDateTime::fromSecsSinceEpoch(auth->now).date();
+}
+
 QJsonObject &ProfileFakeState::current()
 {
     const QString key = session->user.value("username").toString().toLower();
@@ -125,19 +236,16 @@ QHash<QString, QJsonObject> sampleProfiles()
     demo["phone_number"] = "+989121234567";
     demo["phone_region"] = "+98";
     demo["phone_verified"] = true;
-    demo["age"] = 27;
     demo["date_of_birth"] = "1999-12-14";
-    demo["account_age"] = QJsonObject { { "years", 2 }, { "months", 9 }, { "days", 13 } };
     demo["avatar_url"] = mirror + QStringLiteral("/images/avatars/fox.png");
     demo["avatar_default_slug"] = "fox";
-    demo["birthday_gift"]
-        = QJsonObject { { "show_button", true }, { "can_claim", true }, { "status", "open" },
-              { "year", 2026 }, { "options", QJsonArray { "premium_7_days", "xp_500" } } };
+    // Opened on the birthday only (when the routes are registered).
+    demo["birthday_gift"] = QJsonObject { { "options", QJsonArray { "premium_7_days", "xp_500" } } };
     users.insert("demo", demo);
 
     QJsonObject newcomer = user(8, "newcomer", "", "", "newcomer@zuvo.example");
     newcomer["requires_profile_completion"] = true;
-    newcomer["xp"] = xp(0, 0, 100, "Rookie", "Explorer");
+    newcomer["xp"] = firstLevelXp();
     users.insert("newcomer", newcomer);
 
     // Premium without an end date; e-mail not verified; no phone.
@@ -166,6 +274,8 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
     state->users = sampleProfiles();
     state->defaultAvatars = QJsonArray { avatar("fox"), avatar("owl"), avatar("lynx", false),
         avatar("panda"), avatar("koi"), avatar("crane") };
+    for (QJsonObject &user : state->users)
+        refreshBirthdayGift(user, state->today());
     if (accountIndex(*auth, QStringLiteral("Old.Name")) < 0)
         auth->accounts.append(AuthFakeAccount { "Old.Name", "oldname@zuvo.example", "9109998877",
             "Conflict1!", true, { "sms" }, "Old", "Name" });
@@ -177,7 +287,7 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
     service.route("GET", base + "profile", [state, refused](const FakeRequest &request) {
         if (auto refusal = refused(request))
             return *refusal;
-        FakeResponse response = answer(request, state->current());
+        FakeResponse response = answer(request, dated(state->current(), state->today()));
         if (state->profileFailures > 0) {
             --state->profileFailures;
             response = authFailure(500, "Internal Server Error", "server_error", "Try again.");
@@ -232,10 +342,11 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
         if (newName.toLower() != oldName.toLower() && state->users.contains(oldName.toLower()))
             state->users.insert(newName.toLower(), state->users.take(oldName.toLower()));
         if (oldName.compare(state->wrappedUpdateAccount, Qt::CaseInsensitive) == 0) {
-            QJsonObject wrapped { { "detail", "Profile updated." }, { "profile", updated } };
+            QJsonObject wrapped { { "detail", "Profile updated." },
+                { "profile", dated(updated, state->today()) } };
             return answer(request, wrapped);
         }
-        return answer(request, updated);
+        return answer(request, dated(updated, state->today()));
     });
 
     auto contactStart = [state, refused](const FakeRequest &request, bool phone) {
@@ -388,9 +499,7 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
             if (!date.isValid() || text.size() != 10)
                 return authFailure(400, "Bad Request", "invalid_date_of_birth", "Invalid date.");
             user["date_of_birth"] = text;
-            const QDate today = QDate::currentDate();
-            user["age"] = today.year() - date.year()
-                - (today < date.addYears(today.year() - date.year()) ? 1 : 0);
+            refreshBirthdayGift(user, state->today());
             return FakeResponse::json(QJsonObject { { "detail", "Saved." } });
         });
 
@@ -409,6 +518,7 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
             gift["status"] = "claimed";
             gift["claimed_reward"] = reward;
             user["birthday_gift"] = gift;
+            addXp(user, rewardXp(reward));
             return FakeResponse::json(QJsonObject { { "detail", "Gift claimed." } });
         });
 

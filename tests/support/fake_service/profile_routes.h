@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,7 +45,18 @@ struct ProfileFakeState
 
     // The signed-in account's user, as stored (avatar addresses not yet on a host).
     QJsonObject &current();
+    // The service's date, on the sign-in state's clock.
+    QDate today() const;
 };
+
+// Whole years, months and days from the join date to today, as "account_age" carries them; a
+// day of the month the later month lacks counts from that month's last day.
+QJsonObject accountAgeBetween(const QDate &joined, const QDate &today);
+// Opens the user's yearly gift when today is the date of birth (28 February stands in for 29
+// February in other years) and closes it otherwise; a gift claimed this year stays claimed.
+void refreshBirthdayGift(QJsonObject &user, const QDate &today);
+// The experience record of a first-level account.
+QJsonObject firstLevelXp();
 
 // Users for the demo accounts, and the account "Old.Name" (password "Conflict1!") whose
 // username conflicts under the new rules, with a suggestion wrapped in spaces.

@@ -10,29 +10,7 @@ namespace zuvo::fake {
 
 namespace {
 
-constexpr int genreCount = 12;
 constexpr int trendingSize = 10;
-
-struct SampleGenre
-{
-    const char *en;
-    const char *fa;
-};
-
-const SampleGenre sampleGenres[genreCount] = { { "Action", "اکشن" }, { "Adventure", "ماجراجویی" },
-    { "Comedy", "کمدی" }, { "Drama", "درام" }, { "Fantasy", "فانتزی" }, { "Romance", "عاشقانه" },
-    { "Sci-Fi", "علمی تخیلی" }, { "Slice of Life", "برشی از زندگی" }, { "Sports", "ورزشی" },
-    { "Mystery", "معمایی" }, { "Horror", "ترسناک" }, { "Supernatural", "ماوراء طبیعی" } };
-
-// The detail records name some genres by their English label ("action"); the search knows
-// genres by number.
-QString sampleGenreId(const QString &given)
-{
-    for (int i = 0; i < genreCount; ++i)
-        if (given.compare(QLatin1String(sampleGenres[i].en), Qt::CaseInsensitive) == 0)
-            return QString::number(i + 1);
-    return given;
-}
 
 QString contentLanguageOf(const CatalogueTitle &t)
 {
@@ -106,8 +84,10 @@ QList<CatalogueTitle> searchMatches(const FakeRequest &request)
         if (!genres.isEmpty()) {
             const QStringList own = sampleTitleGenres(t.n);
             const QStringList wanted = genres.split(QLatin1Char(','));
-            if (std::none_of(wanted.begin(), wanted.end(),
-                    [&own](const QString &g) { return own.contains(sampleGenreId(g)); }))
+            if (std::none_of(wanted.begin(), wanted.end(), [&own](const QString &g) {
+                    const std::optional<SampleGenre> genre = sampleGenreNamed(g);
+                    return genre && own.contains(genre->id);
+                }))
                 continue;
         }
         if (!inList(value("status"), t.status) || !inList(value("type"), t.type)
@@ -199,10 +179,10 @@ FakeResponse answerGenres(const FakeRequest &request, const SearchFakeState &sta
     } else {
         const bool persian = request.query.queryItemValue("lang") == u"fa";
         QJsonArray list;
-        for (int i = 0; i < genreCount; ++i) {
-            const QString label
-                = QString::fromUtf8(persian ? sampleGenres[i].fa : sampleGenres[i].en);
-            QJsonValue id = QString::number(i + 1);
+        const QList<SampleGenre> &genres = sampleGenres();
+        for (int i = 0; i < genres.size(); ++i) {
+            const QString label = persian ? genres.at(i).fa : genres.at(i).en;
+            QJsonValue id = genres.at(i).id;
             if (state.genresNumericId && i == 0)
                 id = i + 1;
             list.append(QJsonObject { { "id", id }, { "label", label } });
@@ -220,7 +200,10 @@ FakeResponse answerGenres(const FakeRequest &request, const SearchFakeState &sta
 
 QStringList sampleTitleGenres(int n)
 {
-    return { QString::number(1 + n % genreCount), QString::number(1 + (n * 7 + 3) % genreCount) };
+    QStringList ids;
+    for (int g : catalogueTitles().at(n).genres)
+        ids << sampleGenres().at(g).id;
+    return ids;
 }
 
 std::shared_ptr<SearchFakeState> registerSearchRoutes(

@@ -16,6 +16,24 @@ QString now()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
+// The sample conversations' name for the asking user; answers show the signed-in user's own.
+const QString ticketAskerPlaceholder = QStringLiteral("sample_user");
+
+QJsonObject ticketNamedFor(QJsonObject ticket, const QString &name)
+{
+    QJsonArray messages = ticket.value("messages").toArray();
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        QJsonObject message = it->toObject();
+        if (!message.value("is_admin").toBool()
+            && message.value("sender_name").toString() == ticketAskerPlaceholder) {
+            message["sender_name"] = name;
+            *it = message;
+        }
+    }
+    ticket["messages"] = messages;
+    return ticket;
+}
+
 QByteArray headerParameter(const QByteArray &header, const QByteArray &name)
 {
     for (QByteArray piece : header.split(';')) {
@@ -205,10 +223,12 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
             return state->failures.takeFirst();
 
         const QString &kind = received.action;
+        const QString signedIn = session->user.value("username").toString();
+        const QString asker = signedIn.isEmpty() ? ticketAskerPlaceholder : signedIn;
         if (kind == "list" && request.method == "GET") {
             QJsonArray list;
             for (const QJsonObject &ticket : std::as_const(state->tickets))
-                list.append(ticket);
+                list.append(ticketNamedFor(ticket, asker));
             if (state->listWrapper.isEmpty())
                 return FakeResponse::json(list);
             return FakeResponse::json(QJsonObject { { state->listWrapper, list } });
@@ -217,7 +237,7 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
             const Payload payload = payloadOf(received);
             const QString message = payload.fields.value("message").toString();
             QJsonArray messages;
-            messages.append(messageOf(message, payload.files, false, "sample_user"));
+            messages.append(messageOf(message, payload.files, false, asker));
             QJsonObject ticket {
                 { "id", QString::number(state->nextId++) },
                 { "subject", payload.fields.value("subject").toString() },
@@ -239,7 +259,7 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
         if (!ticket)
             return notFound();
         if (kind == "detail" && request.method == "GET")
-            return FakeResponse::json(*ticket);
+            return FakeResponse::json(ticketNamedFor(*ticket, asker));
         if (request.method != "POST")
             return notFound();
         if (kind == "reply") {
@@ -248,7 +268,7 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
                     400, "Bad Request", QJsonObject { { "error", "ticket is closed" } });
             const Payload payload = payloadOf(received);
             const QJsonObject message = messageOf(
-                payload.fields.value("message").toString(), payload.files, false, "sample_user");
+                payload.fields.value("message").toString(), payload.files, false, asker);
             QJsonArray messages = ticket->value("messages").toArray();
             messages.append(message);
             ticket->insert("messages", messages);
@@ -261,7 +281,7 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
                     400, "Bad Request", QJsonObject { { "error", "ticket is already closed" } });
             ticket->insert("status", "closed");
             ticket->insert("closed_at", now());
-            return FakeResponse::json(*ticket);
+            return FakeResponse::json(ticketNamedFor(*ticket, asker));
         }
         if (kind == "rate") {
             if (ticket->value("status").toString() != "closed")
@@ -277,7 +297,7 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
                         { "rating", QJsonArray { "Ensure this value is between 1 and 5." } } });
             ticket->insert("rating", rating.toInt());
             ticket->insert("rating_comment", received.json.value("rating_comment").toString());
-            return FakeResponse::json(*ticket);
+            return FakeResponse::json(ticketNamedFor(*ticket, asker));
         }
         return notFound();
     };
@@ -370,8 +390,11 @@ QList<QJsonObject> sampleConversationTickets(const QDateTime &now)
             QJsonValue(), conversation),
         ticket("12", "Subtitles out of sync", "subtitle_issue", "answered", at(1, 10, 0),
             QJsonValue(),
-            QJsonArray { message(
-                "sample_user", QStringLiteral("Episode 4 runs late."), false, at(1, 10, 0)) }),
+            QJsonArray {
+                message("sample_user", QStringLiteral("Episode 4 runs late."), false, at(1, 10, 0)),
+                message("Support",
+                    QStringLiteral("Thanks for telling us: the fixed subtitles are online now."),
+                    true, at(1, 14, 20)) }),
         ticket("9", "Request: a new season", "request_anime", "closed", at(20, 18, 0),
             QJsonValue(5),
             QJsonArray { message(

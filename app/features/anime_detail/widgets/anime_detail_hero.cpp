@@ -429,8 +429,10 @@ void AnimeDetailHero::layoutContent()
     const StyledCVontext context(this);
     const QSizeF poster = posterSize(
         _posterMaxWidth(context.fromFactory(), context.width()), std::max(0, metaTop - 8 - top));
+    // Whole pixels before centring, so the poster sits on the same centre in both directions.
+    const int posterWidth = int(poster.width());
     m_posterFrame->setGeometry(
-        int((width() - poster.width()) / 2), top, int(poster.width()), int(poster.height()));
+        (width() - posterWidth) / 2, top, posterWidth, int(poster.height()));
 }
 
 AnimeDetailInfoGrid::AnimeDetailInfoGrid(QList<CardAnimeDetailModel> cards, QWidget *parent)

@@ -87,7 +87,6 @@ QWidget *confirmCard(ZuvoBottomSheet *sheet, QWidget *context, const QString &ti
     const QString &question, const QString &confirm)
 {
     auto *outer = new QWidget;
-    outer->setLayoutDirection(StyledCVontext(context).getLocaleDirection());
     auto *outerLayout = new QVBoxLayout(outer);
     outerLayout->setContentsMargins(16, 16, 16, 16);
     auto *card = new SheetCard(outer);
@@ -244,7 +243,8 @@ void DragToRatePicker::paintEvent(QPaintEvent *)
     font.setPixelSize(context.isDesktop() ? 14 : 12);
     p.setFont(font);
     p.setPen(context.colors().textSecondary());
-    p.drawText(QRect(0, 0, width(), trackTop), Qt::AlignLeft | Qt::AlignVCenter,
+    // The painter follows the application's direction; the caption stays at the left.
+    p.drawText(QRect(0, 0, width(), trackTop), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
         detailText(this, "Drag to set your score", "برای امتیازدهی بکشید"));
     const int shown = displayValue();
     const qreal span = std::max(0.0, width() - 2 * thumbRadius);
@@ -275,7 +275,6 @@ UserRatingSheet::UserRatingSheet(double initialScore, bool hasRating, ZuvoBottom
     : m_score(ratingDisplayValue(initialScore))
 {
     setObjectName(QStringLiteral("userRatingSheet"));
-    setLayoutDirection(StyledCVontext(context).getLocaleDirection());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(12);
@@ -409,7 +408,8 @@ void AnimeDetailRatingButton::paintEvent(QPaintEvent *)
     const int textWidth = QFontMetrics(font).horizontalAdvance(label);
     const int total = textWidth + 4 + 20;
     int x = (width() - total) / 2;
-    const bool rtl = layoutDirection() == Qt::RightToLeft && !m_userRating;
+    // The score is followed by its star in the reading direction, as "Rate" is by its star.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QColor tint = QColor::fromRgba(m_userRating ? pink : 0xFFFFC107);
     const bool iconFirst = !m_userRating != rtl;
     const QRect iconRect(iconFirst ? x : x + textWidth + 4, (height() - 20) / 2, 20, 20);
@@ -459,7 +459,6 @@ void showShareOptions(QWidget *context, const QString &link, std::shared_ptr<ISh
         = [context, link, share](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
         auto *content = new QWidget;
         content->setObjectName(QStringLiteral("shareSheet"));
-        content->setLayoutDirection(StyledCVontext(context).getLocaleDirection());
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 16, 0, 16);
         column->setSpacing(2);

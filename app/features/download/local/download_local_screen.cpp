@@ -78,25 +78,19 @@ public:
         setObjectName(QStringLiteral("downloadLocalCard"));
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(kLibraryCardHeight);
-        auto *row = new QHBoxLayout(this);
-        // Margins do not mirror with the row: the cover meets the card's edge on either side.
-        row->setContentsMargins(persian ? 12 : 0, 0, persian ? 0 : 12, 0);
-        row->setSpacing(12);
+        m_row = new QHBoxLayout(this);
+        m_row->setSpacing(12);
         auto *coverBox = new QWidget(this);
         coverBox->setFixedSize(kLibraryCoverWidth, kLibraryCardHeight);
         ZuvoCachedNetworkImageConfig cover;
         cover.imageUrl = detail.cover;
         cover.fit = ZuvoBoxFit::cover;
         cover.width = kLibraryCoverWidth;
-        // The cover's outer corners follow the card's.
-        cover.shape = persian ? ZuvoImageShape::roundedRight(kLibraryCardRadius)
-                              : ZuvoImageShape::roundedLeft(kLibraryCardRadius);
-        auto *image = new ZuvoCachedNetworkImage(cover, coverBox);
-        image->setGeometry(0, 0, kLibraryCoverWidth, kLibraryCardHeight);
-        auto *badge = new LibraryCountBadge(count, coverBox);
-        // Top right in English, top left in Persian: the corner beside the text.
-        badge->move(persian ? 6 : kLibraryCoverWidth - badge->width() - 6, 6);
-        row->addWidget(coverBox);
+        m_image = new ZuvoCachedNetworkImage(cover, coverBox);
+        m_image->setGeometry(0, 0, kLibraryCoverWidth, kLibraryCardHeight);
+        m_badge = new LibraryCountBadge(count, coverBox);
+        placeForDirection();
+        m_row->addWidget(coverBox);
 
         auto *texts = new QVBoxLayout;
         texts->setContentsMargins(0, 12, 0, 12);
@@ -113,16 +107,22 @@ public:
         m_description->setText(persian ? detail.desFA : detail.des);
         texts->addWidget(m_description);
         texts->addStretch(1);
-        row->addLayout(texts, 1);
+        m_row->addLayout(texts, 1);
         ZuvoSvgOptions arrow;
         arrow.size = 24;
-        row->addWidget(zuvoSVG(persian ? QStringLiteral("assets/icons/arrow-left2.svg")
+        m_row->addWidget(zuvoSVG(persian ? QStringLiteral("assets/icons/arrow-left2.svg")
                                        : QStringLiteral("assets/icons/arrow-right2.svg"),
             this, arrow));
     }
     QString name() const { return m_name; }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            placeForDirection();
+    }
     void paintEvent(QPaintEvent *) override
     {
         const StyledCVontext c(this);
@@ -142,8 +142,26 @@ protected:
     }
 
 private:
+    // The cover stands at the start of the row, so what the layout does not mirror follows the
+    // direction here: the margins, the cover's rounded corners and the badge's corner.
+    void placeForDirection()
+    {
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        // The cover meets the card's edge; the far end keeps a gap before the arrow.
+        m_row->setContentsMargins(rtl ? 12 : 0, 0, rtl ? 0 : 12, 0);
+        ZuvoCachedNetworkImageConfig cover = m_image->config();
+        cover.shape = rtl ? ZuvoImageShape::roundedRight(kLibraryCardRadius)
+                          : ZuvoImageShape::roundedLeft(kLibraryCardRadius);
+        m_image->setConfig(cover);
+        // The top corner beside the text.
+        m_badge->move(rtl ? 6 : kLibraryCoverWidth - m_badge->width() - 6, 6);
+    }
+
     std::function<void()> m_onTap;
     QString m_name;
+    QHBoxLayout *m_row = nullptr;
+    ZuvoCachedNetworkImage *m_image = nullptr;
+    LibraryCountBadge *m_badge = nullptr;
     ElidedTextLabel *m_description = nullptr;
 };
 

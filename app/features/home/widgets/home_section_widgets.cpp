@@ -20,6 +20,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zuvo {
@@ -459,6 +460,47 @@ HomeTodayAiringSection::HomeTodayAiringSection(QList<AnimeModel> anime, bool ref
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The placeholder cards at their full size and gaps from the start side; a narrow window cuts
+// the last ones off at the end side instead of squeezing them over each other.
+class HomeShimmerStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setRow(QWidget *row)
+    {
+        m_row = row;
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            place();
+    }
+
+private:
+    void place()
+    {
+        if (!m_row)
+            return;
+        const QRect natural(0, 0, m_row->sizeHint().width(), height());
+        m_row->setGeometry(QStyle::visualRect(layoutDirection(), rect(), natural));
+    }
+
+    QWidget *m_row = nullptr;
+};
+
+} // namespace
+
 HomeHorizontalSectionShimmer::HomeHorizontalSectionShimmer(int topGap, QWidget *parent)
     : QWidget(parent)
 {
@@ -476,14 +518,15 @@ HomeHorizontalSectionShimmer::HomeHorizontalSectionShimmer(int topGap, QWidget *
     header->addLayout(lines);
     header->addStretch(1);
     column->addLayout(header);
-    auto *strip = new QWidget(this);
+    auto *strip = new HomeShimmerStrip(this);
     strip->setFixedHeight(card.height() + 16);
-    auto *cards = new QHBoxLayout(strip);
+    auto *row = new QWidget(strip);
+    auto *cards = new QHBoxLayout(row);
     cards->setContentsMargins(0, 8, 0, 8);
     cards->setSpacing(cardGap);
     for (int i = 0; i < 4; ++i)
-        cards->addWidget(new ZuvoShimmerBox(card.width(), card.height(), 16, strip));
-    cards->addStretch(1);
+        cards->addWidget(new ZuvoShimmerBox(card.width(), card.height(), 16, row));
+    strip->setRow(row);
     column->addWidget(strip);
 }
 

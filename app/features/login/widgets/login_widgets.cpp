@@ -155,6 +155,7 @@ RegionPhoneRow::RegionPhoneRow(TextEditingController *controller,
     std::function<void(const QString &)> onSubmitted, ZuvoTextInputAction action, QWidget *parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("regionPhoneRow"));
     setLayoutDirection(Qt::LeftToRight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "features/player/widgets/desktop_player_chrome.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -359,6 +360,9 @@ PlayerModal::PlayerModal(
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::StrongFocus);
+    // A dialog over the player reads in the interface's direction; the player's own screen
+    // around it stays left to right. Its panel's place is absolute either way.
+    setLayoutDirection(QGuiApplication::layoutDirection());
     setGeometry(parent->rect());
 }
 

@@ -102,7 +102,13 @@ void SettingsChip::paintEvent(QPaintEvent *)
     p.setBrush(fill);
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
 
-    // Content centred: label, then the lock, then the mark.
+    // Content centred: label, then the lock, then the mark, in the reading direction. Placed
+    // left to right, each box is mirrored for a right-to-left chip.
+    const auto visual = [this](const QRectF &box) {
+        return layoutDirection() == Qt::RightToLeft
+            ? QRectF(width() - box.right(), box.top(), box.width(), box.height())
+            : box;
+    };
     const QFontMetrics metrics(font());
     const QFont markFont = chipMarkFont(font());
     const int markWidth
@@ -114,17 +120,19 @@ void SettingsChip::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.setPen(textColor());
     const qreal textWidth = metrics.horizontalAdvance(text());
-    p.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    p.drawText(visual(QRectF(x, 0, textWidth + 1, height())), Qt::AlignVCenter | Qt::AlignLeft,
+        text());
     x += textWidth;
     if (!icon().isNull()) {
         x += kChipGap;
-        icon().paint(
-            &p, QRect(int(x), (height() - kChipIconSize) / 2, kChipIconSize, kChipIconSize));
+        icon().paint(&p,
+            visual(QRectF(int(x), (height() - kChipIconSize) / 2, kChipIconSize, kChipIconSize))
+                .toRect());
         x += kChipIconSize;
     }
     if (!m_mark.isEmpty()) {
         x += kChipGap;
-        const QRectF pill(x, (height() - 18) / 2.0, markWidth, 18);
+        const QRectF pill = visual(QRectF(x, (height() - 18) / 2.0, markWidth, 18));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x2E, 0x7D, 0x32));
         p.drawRoundedRect(pill, 9, 9);

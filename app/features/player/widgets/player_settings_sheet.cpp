@@ -6,6 +6,7 @@
 #include "features/player/widgets/player_settings_chip.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -22,6 +23,9 @@ QLabel *settingsSectionTitle(const QString &text, QWidget *parent, int pixelSize
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
+    // At the start of the panel's line: a label would otherwise take its side from its text.
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+        | (parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     QFont font = label->font();
     font.setBold(true);
     font.setPixelSize(pixelSize);
@@ -79,8 +83,9 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
 {
     setObjectName(QStringLiteral("PlayerSettingsSheet"));
     setAttribute(Qt::WA_TranslucentBackground);
-    // Like the rest of the player, left to right in both languages.
-    setLayoutDirection(Qt::LeftToRight);
+    // A dialog over the player rather than a part of its screen: it reads in the interface's
+    // direction while the player around it stays left to right.
+    setLayoutDirection(QGuiApplication::layoutDirection());
     const StyledCVontext context(parent);
     const bool fa = context.languageCode() == QLatin1String("fa");
     auto pick = [fa](const char *en, const char *farsi) {
@@ -124,15 +129,9 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     // The gear leads the title in its reading direction.
     QWidget *gear = zuvoSVG(QStringLiteral("assets/icons/setting.svg"), body, gearLook);
     QLabel *heading = settingsSectionTitle(pick("Player Settings", "تنظیمات پلیر"), body, 16);
-    if (fa) {
-        header->addStretch(1);
-        header->addWidget(heading);
-        header->addWidget(gear);
-    } else {
-        header->addWidget(gear);
-        header->addWidget(heading);
-        header->addStretch(1);
-    }
+    header->addWidget(gear);
+    header->addWidget(heading);
+    header->addStretch(1);
     column->addLayout(header);
 
     column->addWidget(settingsSectionTitle(pick("Quality", "کیفیت"), body));

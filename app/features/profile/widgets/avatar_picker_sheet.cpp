@@ -59,7 +59,12 @@ void DefaultAvatarTile::resizeEvent(QResizeEvent *)
 {
     const int side = qMin(width(), height());
     const int inner = side - 2 * (kRingGap + 3);
-    m_picture->setGeometry((width() - inner) / 2, (height() - inner) / 2, inner, inner);
+    // Centred at the size the avatar takes, which may be smaller than the room inside the ring.
+    QRect picture(0, 0, inner, inner);
+    picture.setSize(
+        picture.size().boundedTo(m_picture->maximumSize()).expandedTo(m_picture->minimumSize()));
+    picture.moveCenter(rect().center());
+    m_picture->setGeometry(picture);
 }
 
 void DefaultAvatarTile::paintEvent(QPaintEvent *)

@@ -168,6 +168,7 @@ ContactEditSheetBody::ContactEditSheetBody(std::shared_ptr<ProfileBloc> bloc,
         config.controller = m_phone;
         config.isPhone = true;
         auto *row = new QWidget(m_inputStep);
+        row->setObjectName(QStringLiteral("contactPhoneRow"));
         row->setLayoutDirection(Qt::LeftToRight);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);

@@ -262,6 +262,7 @@ ProfilePhoneValue::ProfilePhoneValue(
     : QWidget(parent)
     , m_flag(phoneRegionFlagAsset(region))
 {
+    setObjectName(QStringLiteral("profilePhoneValue"));
     setLayoutDirection(Qt::LeftToRight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -375,7 +375,6 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
     ZuvoTextFieldConfig year;
     year.controller = m_releaseYearController;
     year.hintText = QStringLiteral("2024");
-    year.textDirection = Qt::LeftToRight;
     m_releaseYear = new ZuvoTextField(std::move(year), m_sectionsHost);
     m_releaseYear->setObjectName(QStringLiteral("searchReleaseYear"));
     m_sections->addWidget(m_releaseYear);

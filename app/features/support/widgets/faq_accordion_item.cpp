@@ -137,9 +137,8 @@ void FaqAccordionItem::paintEvent(QPaintEvent *)
         this, QRect(kPadding, kPadding, width() - 3 * kPadding - kArrow, header - 2 * kPadding));
     p.setFont(context.textStyle().bodyStrong().font(font()));
     p.setPen(context.colors().textPrimary());
-    p.drawText(text,
-        Qt::TextWordWrap | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft),
-        m_entry.question);
+    // The painter follows the application's direction: the leading side is the answer's side.
+    p.drawText(text, Qt::TextWordWrap | Qt::AlignVCenter | Qt::AlignLeading, m_entry.question);
 
     const QRectF arrow
         = mirrored(this, QRect(width() - kPadding - kArrow, (header - kArrow) / 2, kArrow, kArrow));

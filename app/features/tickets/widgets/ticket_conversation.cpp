@@ -154,6 +154,11 @@ void TicketMarkdownView::restyle()
     document()->setDefaultFont(font());
 
     document()->setMarkdown(m_markdown, QTextDocument::MarkdownNoHTML);
+    // Every paragraph starts at the bubble's start side, a Latin one in Persian too; its words
+    // keep their own order.
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+    document()->setDefaultTextOption(option);
     // Pictures become their address as plain text; code and quotes take the theme's colours.
     QTextCursor cursor(document());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -219,7 +224,7 @@ void TicketMarkdownView::showEvent(QShowEvent *event)
 void TicketMarkdownView::changeEvent(QEvent *event)
 {
     QTextBrowser::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
         restyle();
 }
 
@@ -278,7 +283,7 @@ void TicketFileRow::paintEvent(QPaintEvent *)
     p.setPen(context.colors().textPrimary());
     const QRect text = mirrored(this, QRect(s.iconSize + 8, 0, width() - s.iconSize - 8, height()));
     const QString elided = QFontMetrics(font).elidedText(label(), Qt::ElideRight, text.width());
-    p.drawText(text, Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft), elided);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, elided);
 }
 
 void TicketFileRow::mouseReleaseEvent(QMouseEvent *event)

@@ -164,10 +164,10 @@ TicketReplyComposer::TicketReplyComposer(TextEditingController *controller, bool
     m_stripLayout = new QHBoxLayout(m_strip);
     m_stripLayout->setContentsMargins(0, 0, 0, 0);
     m_stripLayout->setSpacing(kThumbGap);
-    m_strip->setLayoutDirection(Qt::LeftToRight);
     layout->addWidget(m_strip);
 
     auto *row = new QWidget(this);
+    row->setObjectName(QStringLiteral("ticketComposerRow"));
     // The row keeps its order in Persian too; only the field's text follows the language.
     row->setLayoutDirection(Qt::LeftToRight);
     auto *rowLayout = new QHBoxLayout(row);

@@ -95,19 +95,18 @@ void TicketSheetCard::setControls(QWidget *controls)
     m_layout->addWidget(controls);
 }
 
-void TicketSheetCard::setButtons(ZuvoContainedButton *left, ZuvoContainedButton *right)
+void TicketSheetCard::setButtons(ZuvoContainedButton *start, ZuvoContainedButton *end)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
-    // Left and right as the window shows them, in both languages.
+    // The narrow button at the start side: on the left in English, on the right in Persian.
     auto *holder = new QWidget(this);
-    holder->setLayoutDirection(Qt::LeftToRight);
     holder->setLayout(row);
     row->setContentsMargins(0, 8, 0, 0);
-    left->setParent(holder);
-    right->setParent(holder);
-    row->addWidget(left, 1);
-    row->addWidget(right, 2);
+    start->setParent(holder);
+    end->setParent(holder);
+    row->addWidget(start, 1);
+    row->addWidget(end, 2);
     m_layout->addWidget(holder);
     // Packed at the top of the card however tall the sheet is dragged.
     m_layout->addStretch();
@@ -262,7 +261,6 @@ RateTicketSheet::RateTicketSheet(
     field.controller = m_comment;
     field.labelText = ticketText(parent, "Comment (optional)", "نظر (اختیاری)");
     field.maxLines = 3;
-    field.textDirection = ticketUiIsPersian(parent) ? Qt::RightToLeft : Qt::LeftToRight;
     m_commentField = new ZuvoTextField(field, controls);
     layout->addWidget(m_commentField);
     setControls(controls);

@@ -25,7 +25,7 @@ class TicketSheetCard : public QWidget
 public:
     TicketSheetCard(const QString &title, const QString &explanation, QWidget *parent = nullptr);
     void setControls(QWidget *controls);
-    void setButtons(ZuvoContainedButton *left, ZuvoContainedButton *right);
+    void setButtons(ZuvoContainedButton *start, ZuvoContainedButton *end);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

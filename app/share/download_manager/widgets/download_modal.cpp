@@ -45,12 +45,38 @@ ModalTexts textsFor(const QWidget *widget)
         QStringLiteral("No download quality available"), QStringLiteral("½ price") };
 }
 
+// A wrapped label aligns by the direction of its own text: a Latin title in Persian would start
+// at the left. The start side is the layout's.
+class DownloadModalLabel : public QLabel
+{
+public:
+    DownloadModalLabel(const QString &text, QWidget *parent)
+        : QLabel(text, parent)
+    {
+        placeAtStart();
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::LayoutDirectionChange)
+            placeAtStart();
+    }
+
+private:
+    void placeAtStart()
+    {
+        setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter
+            | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+    }
+};
+
 QLabel *boldLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new DownloadModalLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);

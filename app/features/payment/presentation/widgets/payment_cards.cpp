@@ -72,6 +72,8 @@ PaymentLines *lines(QWidget *parent, const QString &text, Style style, Color col
 {
     auto *label = new PaymentLines(text, std::move(style), std::move(color), max, parent);
     label->setAlignment(alignment);
+    if (alignment & Qt::AlignAbsolute)
+        label->setObjectName(QStringLiteral("paymentFixedSide"));
     return label;
 }
 
@@ -295,6 +297,8 @@ PaymentPlanDescription::PaymentPlanDescription(QString text, QWidget *parent)
     : QWidget(parent)
     , m_text(std::move(text))
 {
+    // Aligned right in both reading directions.
+    setObjectName(QStringLiteral("paymentFixedSide"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     setMinimumHeight(0);
 }

@@ -99,6 +99,8 @@ PaymentLines *line(QWidget *parent, const QString &text, Style style, Color colo
 {
     auto *label = new PaymentLines(text, std::move(style), std::move(color), maxLines, parent);
     label->setAlignment(alignment);
+    if (alignment & Qt::AlignAbsolute)
+        label->setObjectName(QStringLiteral("paymentFixedSide"));
     return label;
 }
 
@@ -181,6 +183,7 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
             detach(self->applyCoupon(), "coupon check");
     };
     m_field = new ZuvoTextField(field, this);
+    m_field->setObjectName(QStringLiteral("paymentCoupon"));
     layout->addWidget(m_field);
     m_errorLine
         = line(this, QString(), styleOf(&AppTextStyle::caption), colorOf(&AppColors::error));

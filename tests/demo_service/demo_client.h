@@ -1,0 +1,80 @@
+#pragma once
+// Plain HTTP calls to the local service, the way a client sends them, and their answers.
+#include "support/fake_service/fake_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTest>
+#include <memory>
+
+namespace zuvo::testing {
+
+struct DemoAnswer
+{
+    int status = 0;
+    QByteArray bytes;
+    QJsonValue json() const
+    {
+        const QJsonDocument document = QJsonDocument::fromJson(bytes);
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    }
+    QJsonObject object() const { return json().toObject(); }
+};
+
+class DemoClient
+{
+public:
+    // The service may start after this is made: its port is read at each call.
+    explicit DemoClient(const fake::FakeService &service)
+        : m_service(service)
+    { }
+
+    // Sent at once; the reply belongs to the caller.
+    QNetworkReply *send(const QByteArray &method, const QString &pathAndQuery,
+        const std::optional<QJsonObject> &body = std::nullopt)
+    {
+        QNetworkRequest request(QUrl(m_service.origin().toString() + pathAndQuery));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        QByteArray payload;
+        if (body) {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        }
+        return m_network.sendCustomRequest(request, method, payload);
+    }
+
+    DemoAnswer call(const QByteArray &method, const QString &pathAndQuery,
+        const std::optional<QJsonObject> &body = std::nullopt)
+    {
+        std::unique_ptr<QNetworkReply> reply(send(method, pathAndQuery, body));
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 30000))
+            return {};
+        return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            reply->readAll() };
+    }
+
+    DemoAnswer get(const QString &pathAndQuery) { return call("GET", pathAndQuery); }
+
+    // Signs in by password and keeps the access token for the calls that follow.
+    bool signIn(const QString &username, const QString &password)
+    {
+        const DemoAnswer answer = call("POST", QStringLiteral("/api/v1/auth/login"),
+            QJsonObject { { "identifier", username }, { "password", password } });
+        token = answer.object().value("access").toString();
+        return !token.isEmpty();
+    }
+
+    QString token;
+
+private:
+    const fake::FakeService &m_service;
+    QNetworkAccessManager m_network;
+};
+
+} // namespace zuvo::testing
