@@ -1,4 +1,5 @@
 #include "composed/composed_client.h"
+#include "composed/composed_sign_in.h"
 #include "composed/control_walk.h"
 #include "composed/walked_routes.h"
 #include "core/network/http_client.h"
@@ -28,59 +29,6 @@ void walkCollectNames(const QList<RouteDefinition> &routes, QStringList &out)
         out << route.name;
         walkCollectNames(route.children, out);
     }
-}
-
-// Types into a field the way a hand does: a click into it, then the keys.
-void typeInto(ZuvoTextField *field, const QString &text)
-{
-    clickAtCentre(field->lineEdit());
-    QTest::keyClicks(field->lineEdit(), text);
-}
-
-LoginScreen *shownLogin(ComposedClient &client)
-{
-    RoutePage *page = client.router() ? client.router()->currentPage() : nullptr;
-    return page ? qobject_cast<LoginScreen *>(page->screen()) : nullptr;
-}
-
-// The pressable control whose walk key holds one of the labels, or null.
-QWidget *pressableLabelled(ComposedClient &client, const QStringList &labels)
-{
-    ControlWalk walk(client);
-    for (QWidget *w : walk.pressables())
-        for (const QString &label : labels)
-            if (ControlWalk::keyOf(w).contains(QLatin1Char('"') + label + QLatin1Char('"')))
-                return w;
-    return nullptr;
-}
-
-// From the guest's shell: the profile tab, its sign-in button, then the password form.
-void signIn(ComposedClient &client, const QString &user, const QString &password)
-{
-    ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); }))
-        << client.location().toStdString();
-    auto *side = client.window()->findChild<SideNav *>();
-    ASSERT_NE(side, nullptr);
-    ASSERT_FALSE(side->items().isEmpty());
-    clickAtCentre(side->items().last());
-    const QStringList signInLabels { QStringLiteral("LogIn"), QString::fromUtf8("ورود") };
-    ASSERT_TRUE(waitUntil([&] { return pressableLabelled(client, signInLabels) != nullptr; }));
-    clickAtCentre(pressableLabelled(client, signInLabels));
-    ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("login"); }))
-        << client.location().toStdString();
-    LoginScreen *login = shownLogin(client);
-    ASSERT_NE(login, nullptr);
-    if (!login->identifierField()->isVisible()) {
-        clickAtCentre(login->toEmailButton());
-        ASSERT_TRUE(waitUntil([&] { return login->identifierField()->isVisible(); }));
-    }
-    typeInto(login->identifierField(), user);
-    typeInto(login->emailPasswordField(), password);
-    clickAtCentre(login->emailLoginButton());
-    ASSERT_TRUE(waitUntil([&] {
-        return client.routeName() == QLatin1String("mainWrapper")
-            && client.navigator()->depth() == 1;
-    })) << client.location().toStdString();
 }
 
 QString walkRouteOf(const QString &effect)

@@ -178,6 +178,15 @@ QString ZuvoAppBar::displayedTitle() const
     return static_cast<AppBarTitle *>(m_titleView)->elidedTitle();
 }
 
+void ZuvoAppBar::setTexts(QString title, std::optional<QString> subtitle)
+{
+    if (title == m_config.title && subtitle == m_config.subtitle)
+        return;
+    m_config.title = std::move(title);
+    m_config.subtitle = std::move(subtitle);
+    m_titleView->update();
+}
+
 void ZuvoAppBar::refresh()
 {
     setFixedHeight(StyledCVontext(this).insets().appBarHeight());

@@ -29,6 +29,8 @@ public:
     explicit ZuvoAppBar(ZuvoAppBarConfig config, QWidget *parent = nullptr);
 
     const ZuvoAppBarConfig &config() const { return m_config; }
+    // New texts in place: a screen that follows the interface language sets them again.
+    void setTexts(QString title, std::optional<QString> subtitle);
     ZuvoIconButton *backButton() const { return m_back; }
     QWidget *titleView() const { return m_titleView; }
     // The back arrow for the interface language.

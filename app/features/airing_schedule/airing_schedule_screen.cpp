@@ -4,6 +4,7 @@
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_text.h"
@@ -78,10 +79,20 @@ AiringScheduleScreen::AiringScheduleScreen(
 void AiringScheduleScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    followTheme(this, [this] { applyLanguage(); });
+    applyLanguage();
     if (!m_loadSent) {
         m_loadSent = true;
         m_bloc->add(AiringScheduleLoadEvent { StyledCVontext(this).languageCode() });
     }
+}
+
+void AiringScheduleScreen::applyLanguage()
+{
+    const AppLocalizations &texts = StyledCVontext(this).texts();
+    m_appBar->setTexts(texts.todayAiring(), texts.todayAiringSubtitle());
+    if (m_body == Body::empty && m_built)
+        buildBody();
 }
 
 void AiringScheduleScreen::render()

@@ -33,6 +33,8 @@ protected:
 private:
     void render();
     void buildBody();
+    // The header's and the empty notice's texts, in the language shown now.
+    void applyLanguage();
 
     std::shared_ptr<AiringScheduleBloc> m_bloc;
     bool m_loadSent = false;

@@ -1,8 +1,10 @@
 #include "features/checkout_payment/checkout_payment_screen.h"
 
+#include "core/extension/extensions.h"
 #include "core/extension/price_extension.h"
 #include "core/utils/json_read.h"
 #include "core/widgets/navigation_hook.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
@@ -117,6 +119,8 @@ CheckoutPaymentScreen::CheckoutPaymentScreen(
 
 void CheckoutPaymentScreen::showEvent(QShowEvent *event)
 {
+    // The page stays in the stack while the settings above it switch the language.
+    followTheme(this, [this] { ensureBuilt(); });
     ensureBuilt();
     QWidget::showEvent(event);
 }
@@ -176,9 +180,18 @@ QList<std::pair<QString, QString>> CheckoutPaymentScreen::detailRows() const
 
 void CheckoutPaymentScreen::ensureBuilt()
 {
-    if (m_built)
+    const QString language = StyledCVontext(this).languageCode();
+    if (language == m_builtLanguage)
         return;
-    m_built = true;
+    // Every text is read as the content is made: another language makes it again.
+    if (!m_builtLanguage.isEmpty()) {
+        delete layout();
+        qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+        m_appBar = nullptr;
+        m_detailsCard = nullptr;
+        m_back = nullptr;
+    }
+    m_builtLanguage = language;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

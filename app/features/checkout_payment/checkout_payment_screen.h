@@ -36,7 +36,8 @@ private:
     QString formattedPremiumUntil() const;
 
     PaymentResultDetails m_details;
-    bool m_built = false;
+    // The language the shown content was built in; empty before the first build.
+    QString m_builtLanguage;
     ZuvoAppBar *m_appBar = nullptr;
     QWidget *m_detailsCard = nullptr;
     ZuvoContainedButton *m_back = nullptr;

@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/rtl.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -273,6 +274,7 @@ QString EpisodesScreen::kindLabel() const
 
 void EpisodesScreen::applyTexts()
 {
+    m_textsLanguage = StyledCVontext(this).languageCode();
     const bool persian = isPersian();
     ZuvoAppBarConfig bar;
     bar.title = m_anime.title;
@@ -305,7 +307,12 @@ void EpisodesScreen::applyTexts()
 void EpisodesScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_didRequestFirstLoad && !m_subscribed)
+    // The page stays in the stack while the settings above it switch the language.
+    followTheme(this, [this] {
+        if (StyledCVontext(this).languageCode() != m_textsLanguage)
+            applyTexts();
+    });
+    if (StyledCVontext(this).languageCode() != m_textsLanguage)
         applyTexts();
     if (!m_subscribed) {
         if (RoutePage *page = RoutePage::of(this)) {

@@ -81,6 +81,8 @@ private:
     std::shared_ptr<EpisodeBloc> m_bloc;
     std::optional<AnimeSeasonModel> m_selectedSeason;
     bool m_didRequestFirstLoad = false;
+    // The language the texts were last applied in.
+    QString m_textsLanguage;
     bool m_subscribed = false;
     bool m_showScrollToEndFlag = false;
     qreal m_lastScrollOffset = 0;

@@ -36,26 +36,17 @@ namespace {
 struct HomeRow
 {
     HomeListQuery query;
-    QString (AppLocalizations::*title)() const;
-    QString (AppLocalizations::*subtitle)() const;
     TitleGradient gradient;
 };
 
 const HomeRow displayRows[] = {
-    { HomeListQuery::latestEpisode, &AppLocalizations::latestEpisodeTitle,
-        &AppLocalizations::latestEpisodeSubtitle, TitleGradient::red },
-    { HomeListQuery::latestAnime, &AppLocalizations::latestAnimeTitle,
-        &AppLocalizations::latestAnimeSubtitle, TitleGradient::purple },
-    { HomeListQuery::latestDonghua, &AppLocalizations::latestDonghuaTitle,
-        &AppLocalizations::latestDonghuaSubtitle, TitleGradient::purple },
-    { HomeListQuery::popularAnime, &AppLocalizations::popularAnimeTitle,
-        &AppLocalizations::popularAnimeSubtitle, TitleGradient::blue },
-    { HomeListQuery::popularDonghua, &AppLocalizations::popularDonghuaTitle,
-        &AppLocalizations::popularDonghuaSubtitle, TitleGradient::blue },
-    { HomeListQuery::topRatedAnime, &AppLocalizations::topRatedAnimeTitle,
-        &AppLocalizations::topRatedAnimeSubtitle, TitleGradient::purple },
-    { HomeListQuery::topRatedDonghua, &AppLocalizations::topRatedDonghuaTitle,
-        &AppLocalizations::topRatedDonghuaSubtitle, TitleGradient::purple },
+    { HomeListQuery::latestEpisode, TitleGradient::red },
+    { HomeListQuery::latestAnime, TitleGradient::purple },
+    { HomeListQuery::latestDonghua, TitleGradient::purple },
+    { HomeListQuery::popularAnime, TitleGradient::blue },
+    { HomeListQuery::popularDonghua, TitleGradient::blue },
+    { HomeListQuery::topRatedAnime, TitleGradient::purple },
+    { HomeListQuery::topRatedDonghua, TitleGradient::purple },
 };
 
 // The stored user under key 0, if any; a box that is not open counts as no user.
@@ -372,8 +363,9 @@ void HomeScreen::buildRows()
         // An empty row is not drawn at all.
         if (anime.isEmpty())
             continue;
-        auto *row = new HomeAnimeHorizontalSection((texts.*entry.title)(),
-            (texts.*entry.subtitle)(), titleGradient(entry.gradient), anime,
+        auto *row = new HomeAnimeHorizontalSection(
+            homeListTitle(entry.query, texts), homeListSubtitle(entry.query, texts),
+            titleGradient(entry.gradient), anime,
             [self, i] {
                 if (self)
                     self->openSectionList(i);
@@ -390,8 +382,8 @@ void HomeScreen::openSectionList(int index)
 {
     const HomeRow &entry = displayRows[index];
     const AppLocalizations &texts = StyledCVontext(this).texts();
-    HomeSectionListArgs args { entry.query, (texts.*entry.title)(), (texts.*entry.subtitle)(),
-        entry.gradient };
+    HomeSectionListArgs args { entry.query, homeListTitle(entry.query, texts),
+        homeListSubtitle(entry.query, texts), entry.gradient };
     if (AppRouter *router = AppRouter::of(this))
         detach(router->push(AppRouters::homeSectionListRouter().path, std::any(args)),
             "home full list");

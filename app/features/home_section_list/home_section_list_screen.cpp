@@ -5,6 +5,7 @@
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "features/home/widgets/home_section_widgets.h"
 #include "features/search/widgets/search_anime_grid_shimmer.h"
@@ -34,6 +35,7 @@ HomeSectionListScreen::HomeSectionListScreen(
     bar.showBack = true;
     bar.isGlass = true;
     m_appBar = new ZuvoAppBar(std::move(bar), this);
+    m_textsLanguage = StyledCVontext(parent ? parent : this).languageCode();
     column->addWidget(m_appBar);
     m_grid = new AnimeGridSliver(AnimeGridMetrics {},
         [](const AnimeModel &anime, int) { return new ItemAnime(anime, true); });
@@ -48,6 +50,17 @@ HomeSectionListScreen::HomeSectionListScreen(
 void HomeSectionListScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The page stays in the stack while the settings above it switch the language.
+    auto followLanguage = [this] {
+        const StyledCVontext context(this);
+        if (context.languageCode() == m_textsLanguage)
+            return;
+        m_textsLanguage = context.languageCode();
+        m_appBar->setTexts(homeListTitle(m_args.query, context.texts()),
+            homeListSubtitle(m_args.query, context.texts()));
+    };
+    followTheme(this, followLanguage);
+    followLanguage();
     if (!m_loadSent) {
         // Once per screen; a later language change does not reload.
         m_loadSent = true;

@@ -37,6 +37,8 @@ private:
     HomeSectionListArgs m_args;
     std::shared_ptr<HomeSectionListBloc> m_bloc;
     bool m_loadSent = false;
+    // The language the header's texts are in: the arguments' own until the language changes.
+    QString m_textsLanguage;
     ZuvoAppBar *m_appBar;
     PaginationWidget *m_list;
     AnimeGridSliver *m_grid;

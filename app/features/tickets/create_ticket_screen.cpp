@@ -1,6 +1,7 @@
 #include "features/tickets/create_ticket_screen.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
@@ -43,16 +44,25 @@ CreateTicketScreen::CreateTicketScreen(
 
 void CreateTicketScreen::showEvent(QShowEvent *event)
 {
+    // The form stays in the stack while the settings above it switch the language.
+    followTheme(this, [this] { ensureBuilt(); });
     ensureBuilt();
     QWidget::showEvent(event);
 }
 
-// The controls are made once the screen sits in the themed tree, where its language is known.
+// The controls are made once the screen sits in the themed tree, where its language is known,
+// and made again in another language; what the user entered lives outside them.
 void CreateTicketScreen::ensureBuilt()
 {
-    if (m_built)
+    const QString language = StyledCVontext(this).languageCode();
+    if (m_built && language == m_builtLanguage)
         return;
+    if (m_built) {
+        delete layout();
+        qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    }
     m_built = true;
+    m_builtLanguage = language;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -65,6 +65,8 @@ private:
     std::shared_ptr<TicketBloc> m_bloc;
     TicketAttachmentPicker::Picker m_picker;
     bool m_built = false;
+    // The language the controls were made in.
+    QString m_builtLanguage;
     TextEditingController *m_subject;
     TextEditingController *m_message;
     std::optional<TicketCategory> m_categoryValue;

@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/pagination/pagination_widget.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
@@ -63,6 +64,8 @@ TicketDetailScreen::TicketDetailScreen(QString ticketId, std::shared_ptr<TicketB
 
 void TicketDetailScreen::showEvent(QShowEvent *event)
 {
+    // The page stays in the stack while the settings above it switch the language.
+    followTheme(this, [this] { ensureBuilt(); });
     ensureBuilt();
     if (!m_requested) {
         m_requested = true;
@@ -74,9 +77,18 @@ void TicketDetailScreen::showEvent(QShowEvent *event)
 
 void TicketDetailScreen::ensureBuilt()
 {
+    const QString language = StyledCVontext(this).languageCode();
+    if (m_built && language != m_builtLanguage) {
+        // The header is made at every render; the rows (day names) are made again here.
+        m_builtLanguage = language;
+        m_shownMessages.reset();
+        render();
+        return;
+    }
     if (m_built)
         return;
     m_built = true;
+    m_builtLanguage = language;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -68,6 +68,8 @@ private:
     std::shared_ptr<TicketBloc> m_bloc;
     TicketAttachmentPicker::Picker m_picker;
     bool m_built = false;
+    // The language the shown header and rows were made in.
+    QString m_builtLanguage;
     bool m_requested = false;
     bool m_seenReply = false, m_seenClose = false, m_seenRate = false;
     std::shared_ptr<const void> m_seenReplyError, m_seenCloseError, m_seenRateError;

@@ -341,6 +341,8 @@ void FakeService::process(QTcpSocket *socket)
                                       : !connectionHeader.contains("close");
         FakeResponse response = switchedOrDispatched(request);
         m_requests.append(request);
+        if (m_answerObserver)
+            m_answerObserver(request, response);
         switch (response.action) {
         case FakeResponse::Action::stall:
             // Keep the socket open and silent; nothing after this request is answered.

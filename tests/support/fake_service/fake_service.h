@@ -132,6 +132,9 @@ public:
     // parsed handshake; the handler takes the socket. Without one, upgrades get 404.
     using UpgradeHandler = std::function<bool(QTcpSocket *, const FakeRequest &, QByteArray)>;
     void setUpgradeHandler(UpgradeHandler handler) { m_upgradeHandler = std::move(handler); }
+    // Told of every answer as its route gives it (a test that needs what the service said).
+    using AnswerObserver = std::function<void(const FakeRequest &, const FakeResponse &)>;
+    void setAnswerObserver(AnswerObserver observer) { m_answerObserver = std::move(observer); }
 
 private:
     struct Route
@@ -161,6 +164,7 @@ private:
     QSet<QTcpSocket *> m_busy;
     // Connections whose answer is being held back.
     QSet<QTcpSocket *> m_delayed;
+    AnswerObserver m_answerObserver;
     UpgradeHandler m_upgradeHandler;
     QStringList m_serverErrorPrefixes;
     QList<std::pair<QString, int>> m_delayedPrefixes;

@@ -1,5 +1,7 @@
 #include "features/home/data/model/home_list_query.h"
 
+#include "l10n/app_localizations.h"
+
 namespace zuvo {
 
 QString homeListSort(HomeListQuery query)
@@ -42,6 +44,48 @@ QString toString(HomeListQuery query)
     static const char *const names[] = { "latestEpisode", "latestAnime", "latestDonghua",
         "topRatedAnime", "topRatedDonghua", "popularAnime", "popularDonghua" };
     return QStringLiteral("HomeListQuery.") + QLatin1String(names[int(query)]);
+}
+
+QString homeListTitle(HomeListQuery query, const AppLocalizations &texts)
+{
+    switch (query) {
+    case HomeListQuery::latestEpisode:
+        return texts.latestEpisodeTitle();
+    case HomeListQuery::latestAnime:
+        return texts.latestAnimeTitle();
+    case HomeListQuery::latestDonghua:
+        return texts.latestDonghuaTitle();
+    case HomeListQuery::topRatedAnime:
+        return texts.topRatedAnimeTitle();
+    case HomeListQuery::topRatedDonghua:
+        return texts.topRatedDonghuaTitle();
+    case HomeListQuery::popularAnime:
+        return texts.popularAnimeTitle();
+    case HomeListQuery::popularDonghua:
+        return texts.popularDonghuaTitle();
+    }
+    return {};
+}
+
+QString homeListSubtitle(HomeListQuery query, const AppLocalizations &texts)
+{
+    switch (query) {
+    case HomeListQuery::latestEpisode:
+        return texts.latestEpisodeSubtitle();
+    case HomeListQuery::latestAnime:
+        return texts.latestAnimeSubtitle();
+    case HomeListQuery::latestDonghua:
+        return texts.latestDonghuaSubtitle();
+    case HomeListQuery::topRatedAnime:
+        return texts.topRatedAnimeSubtitle();
+    case HomeListQuery::topRatedDonghua:
+        return texts.topRatedDonghuaSubtitle();
+    case HomeListQuery::popularAnime:
+        return texts.popularAnimeSubtitle();
+    case HomeListQuery::popularDonghua:
+        return texts.popularDonghuaSubtitle();
+    }
+    return {};
 }
 
 } // namespace zuvo

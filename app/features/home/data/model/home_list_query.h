@@ -5,6 +5,8 @@
 
 namespace zuvo {
 
+class AppLocalizations;
+
 // The seven catalogue rows of the home page, in fetch order.
 enum class HomeListQuery {
     latestEpisode,
@@ -26,5 +28,8 @@ QString homeListSort(HomeListQuery query);
 std::optional<QString> homeListType(HomeListQuery query);
 // "HomeListQuery.<name>".
 QString toString(HomeListQuery query);
+// The row's title and subtitle in the table's language.
+QString homeListTitle(HomeListQuery query, const AppLocalizations &texts);
+QString homeListSubtitle(HomeListQuery query, const AppLocalizations &texts);
 
 } // namespace zuvo

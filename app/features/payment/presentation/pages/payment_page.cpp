@@ -1,6 +1,8 @@
 #include "features/payment/presentation/pages/payment_page.h"
 
+#include "core/extension/extensions.h"
 #include "core/utils/detach.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
@@ -24,6 +26,16 @@ bool samePlans(const QList<PlanEntity> &a, const QList<PlanEntity> &b)
         if (!a[i].sameContent(b[i]))
             return false;
     return true;
+}
+
+QString paymentPageTitle(const QWidget *page)
+{
+    return paymentText(page, "Buy Subscription", "خرید اشتراک");
+}
+
+QString paymentPageSubtitle(const QWidget *page)
+{
+    return paymentText(page, "Benefits of buying a subscription:", "مزایای خرید اشتراک:");
 }
 
 } // namespace
@@ -53,6 +65,9 @@ std::shared_ptr<PaymentCubit> PaymentPage::cubit()
 void PaymentPage::showEvent(QShowEvent *event)
 {
     ensureBuilt();
+    // The page stays in the stack while the settings above it switch the language.
+    followTheme(this, [this] { followLanguage(); });
+    followLanguage();
     QWidget::showEvent(event);
     if (m_loadScheduled)
         return;
@@ -77,13 +92,26 @@ void PaymentPage::ensureBuilt()
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     ZuvoAppBarConfig bar;
-    bar.title = paymentText(this, "Buy Subscription", "خرید اشتراک");
-    bar.subtitle = paymentText(this, "Benefits of buying a subscription:", "مزایای خرید اشتراک:");
+    m_builtLanguage = StyledCVontext(this).languageCode();
+    bar.title = paymentPageTitle(this);
+    bar.subtitle = paymentPageSubtitle(this);
     bar.titleGradient = AppGradientColors::purple();
     bar.showBack = true;
     bar.isGlass = true;
     m_appBar = new ZuvoAppBar(bar, this);
     m_layout->addWidget(m_appBar);
+    onStateChanged();
+}
+
+void PaymentPage::followLanguage()
+{
+    const QString language = StyledCVontext(this).languageCode();
+    if (!m_built || language == m_builtLanguage)
+        return;
+    m_builtLanguage = language;
+    m_appBar->setTexts(paymentPageTitle(this), paymentPageSubtitle(this));
+    // Every part of the body reads its texts as it is made.
+    m_body = Body::none;
     onStateChanged();
 }
 

@@ -56,6 +56,8 @@ protected:
 private:
     std::shared_ptr<PaymentCubit> cubit();
     void ensureBuilt();
+    // The texts again, the body made again, when the language is not the one it was built in.
+    void followLanguage();
     void onStateChanged();
     void showBody(Body body);
     void buildContent();
@@ -65,6 +67,7 @@ private:
     std::shared_ptr<PaymentCubit> m_cubit;
     ReviewOpener m_openReview;
     bool m_built = false;
+    QString m_builtLanguage;
     bool m_loadScheduled = false;
 
     ZuvoAppBar *m_appBar = nullptr;
