@@ -106,20 +106,27 @@ protected:
     DownloadManagerIMPL &make(std::shared_ptr<HttpClient> client = nullptr,
         std::shared_ptr<DownloadClock> useClock = nullptr)
     {
-        DownloadManagerIMPL::Services services;
-        services.policy = std::make_shared<AllowingTransferPolicy>();
-        services.clock = useClock ? useClock : clock;
-        services.downloadRoot = root.path();
-        services.capabilities = capabilities;
-        services.fileStore = fileStore;
-        services.lease = lease;
-        services.volumeSpace = volumeSpace;
-        services.stepHook = stepHook;
-        services.writeQueueHook = writeQueueHook;
-        services.timings = timings;
-        services.limits = limits;
-        manager = std::make_unique<DownloadManagerIMPL>(std::move(client), nullptr, services);
+        manager = std::make_unique<DownloadManagerIMPL>(
+            std::move(client), nullptr, services(std::move(useClock)));
         return *manager;
+    }
+
+    // The services of the fixture's fields.
+    DownloadManagerIMPL::Services services(std::shared_ptr<DownloadClock> useClock = nullptr) const
+    {
+        DownloadManagerIMPL::Services given;
+        given.policy = std::make_shared<AllowingTransferPolicy>();
+        given.clock = useClock ? useClock : clock;
+        given.downloadRoot = root.path();
+        given.capabilities = capabilities;
+        given.fileStore = fileStore;
+        given.lease = lease;
+        given.volumeSpace = volumeSpace;
+        given.stepHook = stepHook;
+        given.writeQueueHook = writeQueueHook;
+        given.timings = timings;
+        given.limits = limits;
+        return given;
     }
 
     DownloadTaskModel taskFor(const QString &episodeId, const QString &animeId = "a1") const

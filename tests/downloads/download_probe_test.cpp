@@ -174,6 +174,23 @@ TEST_F(DownloadProbe, TheRangeProbeWaitsNoLongerThanTheSizeProbe)
     }
 }
 
+// The download client may outlive its manager (a caller holds it), so an answer can still reach
+// a probe whose manager went while it waited.
+TEST_F(DownloadProbe, ARangeProbeWhoseManagerWentEndsWithoutIt)
+{
+    const std::shared_ptr<HttpClient> client = manager->downloadClient();
+    service.route("GET", "/late.mp4", [this](const fake::FakeRequest &) {
+        manager.reset();
+        return fake::FakeResponse::empty(200, "OK");
+    });
+    const auto answer = std::make_shared<std::optional<bool>>();
+    QCoro::Task<void> probing = askForRanges(manager.get(), url("/late.mp4"), answer);
+    ASSERT_TRUE(test::waitUntil([&] { return answer->has_value(); })) << "the probe still waits";
+    EXPECT_FALSE(**answer);
+    EXPECT_EQ(service.count("HEAD", "/late.mp4"), 1);
+    EXPECT_EQ(service.count("GET", "/late.mp4"), 0) << "the one-byte probe was asked for nobody";
+}
+
 TEST_F(DownloadProbe, AWholeFileAnsweredToARangeIsNotRead)
 {
     constexpr qint64 size = qint64(64) << 20;

@@ -72,20 +72,25 @@ TEST_F(PreallocatedTransfers, BothEnginesEndByteExactThroughBrokenRanges)
     }
 }
 
-// The manager may go while a start holds the disk for its preallocation.
+// The manager may go while a start holds the disk for its preallocation, whether the disk then
+// preallocates or refuses to.
 TEST_F(PreallocatedTransfers, AManagerDestroyedWhilePreallocatingLeavesItsDiskLockAlone)
 {
-    make();
-    files->setFile("/gone.mp4", sized(300000));
-    pending("g1", "/gone.mp4", 2);
-    store->preallocateGate = std::make_shared<AsyncEvent>();
-    wait(manager->start("g1"));
-    ASSERT_TRUE(test::waitUntil([&] { return store->preallocating; }));
+    for (const bool refused : { false, true }) {
+        SCOPED_TRACE(refused ? "refused" : "preallocated");
+        make();
+        files->setFile("/gone.mp4", sized(300000));
+        pending("g1", "/gone.mp4", 2);
+        store->preallocationRefused = refused;
+        store->preallocateGate = std::make_shared<AsyncEvent>();
+        wait(manager->start("g1"));
+        ASSERT_TRUE(test::waitUntil([&] { return store->preallocating; }));
 
-    manager.reset();
-    store->preallocateGate->set();
-    // The start resumes in the turn its preallocation ends, and lets the disk lock go there.
-    ASSERT_TRUE(test::waitUntil([&] { return !store->preallocating; }));
+        manager.reset();
+        store->preallocateGate->set();
+        // The start resumes in the turn its preallocation ends, and lets the disk lock go there.
+        ASSERT_TRUE(test::waitUntil([&] { return !store->preallocating; }));
+    }
 }
 
 TEST_F(PreallocatedTransfers, ARangeRunningPastItsEndWritesNothingPastIt)

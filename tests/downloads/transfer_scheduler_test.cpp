@@ -172,6 +172,51 @@ TEST_F(TransferScheduling, ReceiveTimeOutsPauseOfflineAndTheResumeChecksTheFile)
     }
 }
 
+// A manager whose store takes its time over a failed task's record, and then cannot write it.
+class SchedulerSlowFailingStore : public DownloadManagerIMPL
+{
+public:
+    using DownloadManagerIMPL::DownloadManagerIMPL;
+
+    QCoro::Task<void> saveTask(DownloadTaskModel task) override
+    {
+        if (task.status != DownloadStatusEnum::failed)
+            return DownloadManagerIMPL::saveTask(std::move(task));
+        return refuseLater(gate, waiting);
+    }
+
+    // Nothing of the manager is reached from here: it may be gone when the gate opens.
+    static QCoro::Task<void> refuseLater(
+        std::shared_ptr<AsyncEvent> gate, std::shared_ptr<bool> waiting)
+    {
+        *waiting = true;
+        co_await gate->wait();
+        *waiting = false;
+        throw std::runtime_error("The disk is full.");
+    }
+
+    std::shared_ptr<AsyncEvent> gate = std::make_shared<AsyncEvent>();
+    std::shared_ptr<bool> waiting = std::make_shared<bool>(false);
+};
+
+TEST_F(TransferScheduling, AManagerDestroyedWhileAFailedStartIsRecordedLeavesItAlone)
+{
+    service.route("*", "/broken.mp4",
+        [](const fake::FakeRequest &) { return fake::FakeResponse::empty(500, "Broken"); });
+    auto slow = std::make_unique<SchedulerSlowFailingStore>(nullptr, nullptr, services());
+    const std::shared_ptr<AsyncEvent> gate = slow->gate;
+    const std::shared_ptr<bool> waiting = slow->waiting;
+    manager = std::move(slow);
+    pending("e1", "/broken.mp4");
+    wait(manager->start("e1"));
+    ASSERT_TRUE(test::waitUntil([&] { return *waiting; }));
+
+    manager.reset();
+    gate->set();
+    // The failed write ends the start in the turn the gate opens.
+    ASSERT_TRUE(test::waitUntil([&] { return !*waiting; }));
+}
+
 TEST_F(TransferScheduling, AProbeAnswered404RefreshesTheLinkOrFails)
 {
     fake::registerDownloadLinkLists(service);

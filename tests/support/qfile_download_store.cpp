@@ -61,6 +61,8 @@ QCoro::Task<bool> QFileDownloadStore::preallocate(QString path, qint64 size)
         co_await gate->wait();
         preallocating = false;
     }
+    if (preallocationRefused)
+        throw UnsupportedOperationError("This volume does not preallocate.");
     if (!preallocates)
         co_return false;
     QFile file(path);

@@ -30,6 +30,8 @@ public:
     qint64 writtenBytes() const { return m_written; }
     int writes() const { return m_writes; }
     bool preallocates = true;
+    // Preallocation is refused with an error rather than a false answer.
+    bool preallocationRefused = false;
     bool playable = true;
     // The write with this number (counted from 1) fails, and every later one.
     int failFromWrite = 0;

@@ -215,6 +215,9 @@ QCoro::Task<void> DownloadManagerIMPL::_startNow(QString taskId)
         } catch (...) {
             passOn = std::current_exception();
         }
+        // A store that failed after a wait may have outlived the manager.
+        if (!self)
+            co_return;
     }
     co_await endStep(taskId);
     if (passOn)
@@ -396,6 +399,8 @@ QCoro::Task<void> DownloadManagerIMPL::startupSteps(QString taskId)
         } catch (const std::exception &error) {
             unavailable = QString::fromUtf8(error.what());
         }
+        if (!self)
+            co_return;
         disk.release();
         if (unavailable) {
             downloadLog(QString::fromLatin1("Preallocation unavailable, using legacy parts: ")

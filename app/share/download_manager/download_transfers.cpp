@@ -44,6 +44,7 @@ void appendPiece(QFile &file, const QByteArray &piece)
 
 QCoro::Task<bool> DownloadManagerIMPL::_supportsByteRanges(QString url)
 {
+    QPointer self(this);
     try {
         // Bodiless or one byte: the hour allowed to a silent body does not apply.
         RequestOptions head;
@@ -57,6 +58,8 @@ QCoro::Task<bool> DownloadManagerIMPL::_supportsByteRanges(QString url)
         if (acceptRanges == "bytes")
             co_return true;
         if (acceptRanges == "none")
+            co_return false;
+        if (!self)
             co_return false;
         RequestOptions probe;
         probe.headers.set("Range", "bytes=0-0");
