@@ -126,15 +126,18 @@ function(zuvo_add_test_folder dir)
     target_compile_definitions(${target} PRIVATE ZUVO_TEST_CLIP="${ZUVO_MEDIA_CLIP}"
       ZUVO_TEST_NEEDS_DISPLAY=1)
     set(props PROPERTIES LABELS display FIXTURES_REQUIRED zuvo_media_clip
-      ENVIRONMENT QT_QPA_PLATFORM=xcb)
+      ENVIRONMENT QT_QPA_PLATFORM=xcb RESOURCE_LOCK x_display)
   endif()
   # The composed walk presses every control of every route and waits out each press: minutes on
   # a two-core machine, past the run's default limit per test. It runs on the X display: offscreen,
   # no window is found under a point, so a drag scroller's held-back press never reaches the
   # control it landed on.
+  # Tests on the X display take turns: the run shares one display, and a drag scroller hands its
+  # held-back press to the window the display finds at that point, which may be another test's.
   if(name STREQUAL "composed")
     target_compile_definitions(${target} PRIVATE ZUVO_TEST_NEEDS_DISPLAY=1)
-    set(props PROPERTIES LABELS display TIMEOUT 900 ENVIRONMENT QT_QPA_PLATFORM=xcb)
+    set(props PROPERTIES LABELS display TIMEOUT 900 ENVIRONMENT QT_QPA_PLATFORM=xcb
+      RESOURCE_LOCK x_display)
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 ${props})
 endfunction()

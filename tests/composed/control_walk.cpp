@@ -20,6 +20,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QScroller>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -118,6 +119,21 @@ void clickAtCentre(const QWidget *control)
 {
     QTest::mouseMove(control->window()->windowHandle(), pointInWindow(control));
     clickInWindow(control);
+}
+
+void waitForAStillPage()
+{
+    (void)waitUntil(
+        [] {
+            if (HttpClient::anyRequestRunning())
+                return false;
+            for (QScroller *scroller : QScroller::activeScrollers())
+                if (scroller->state() != QScroller::Inactive)
+                    return false;
+            return true;
+        },
+        kWalkEffectMs);
+    QTest::qWait(kWalkIdleMs);
 }
 
 ControlWalk::ControlWalk(ComposedClient &client) : m_client(client) { }
@@ -365,15 +381,32 @@ WalkReport ControlWalk::pressAll(const WalkScreen &screen)
         }
         const bool back = nextRank == 2;
         const bool mayIdle = !walkReasonFor(screen.mayDoNothing, key).isEmpty();
-        const WalkSnapshot before = snapshot();
-        clickAtCentre(next);
-        QString effect;
-        waitUntil(
-            [&] {
-                effect = effectSince(before);
-                return !effect.isEmpty();
-            },
-            mayIdle ? kWalkIdleMs : kWalkEffectMs);
+        const auto pressFor = [&](QWidget *control, int ms) {
+            const WalkSnapshot before = snapshot();
+            clickAtCentre(control);
+            QString effect;
+            waitUntil(
+                [&] {
+                    effect = effectSince(before);
+                    return !effect.isEmpty();
+                },
+                ms);
+            return effect;
+        };
+        QString effect = pressFor(next, mayIdle ? kWalkIdleMs : kWalkEffectMs);
+        if (effect.isEmpty() && !mayIdle) {
+            waitForAStillPage();
+            QWidget *again = nullptr;
+            for (QWidget *w : pressables())
+                if (keyOf(w) == key)
+                    again = w;
+            if (again) {
+                effect = pressFor(again, kWalkEffectMs);
+                if (!effect.isEmpty())
+                    report.notes << screen.name + QStringLiteral(": ") + key
+                            + QStringLiteral(" worked on a second press");
+            }
+        }
         report.pressed << screen.name + QStringLiteral(": ") + key + QStringLiteral(" -> ")
                 + (effect.isEmpty() ? QStringLiteral("nothing") : effect);
         if (effect.isEmpty() && !mayIdle)

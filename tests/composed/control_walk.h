@@ -84,4 +84,9 @@ private:
 // Moves the pointer to the control's centre on its shown window and clicks there.
 void clickAtCentre(const QWidget *control);
 
+// Waits until no request runs and no drag scroller moves or holds a press. A drag scroller holds
+// a press back and replays it; a click whose replay raced the page's own changes is lost, so a
+// press that did nothing is tried once more on a page that stands still.
+void waitForAStillPage();
+
 } // namespace zuvo::test

@@ -38,6 +38,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -540,7 +541,7 @@ protected:
         }
         const int depth = client.navigator()->depth();
         const QString name = QString::fromLatin1(sheet.control);
-        QWidget *control = nullptr;
+        QPointer<QWidget> control;
         waitUntil([&] {
             control = nullptr;
             for (QWidget *w : client.router()->currentPage()->findChildren<QWidget *>())
@@ -560,10 +561,19 @@ protected:
             return n;
         };
         const int windowsBefore = shownWindows();
-        clickAtCentre(control);
-        if (!waitUntil([&] {
+        const auto opened = [&] {
+            return waitUntil([&] {
                 return client.navigator()->modalCount() > 0 || shownWindows() > windowsBefore;
-            })) {
+            }, 8000);
+        };
+        clickAtCentre(control);
+        bool isOpen = opened();
+        if (!isOpen && control) {
+            waitForAStillPage();
+            clickAtCentre(control);
+            isOpen = opened();
+        }
+        if (!isOpen) {
             ADD_FAILURE() << "nothing opened: " << label.toStdString();
             return;
         }
