@@ -89,13 +89,13 @@ public:
     {
         const bool fa = language == QLatin1String("fa");
         QList<FaqModel> items {
-            { "1", fa ? QString::fromUtf8("رمز عبورم را فراموش کردهام") : "I forgot my password",
+            { "1", fa ? QString::fromUtf8("رمز عبورم را فراموش کرده‌ام") : "I forgot my password",
                 fa ? QString::fromUtf8("در صفحه ورود، فراموشی رمز عبور را بزنید.")
                    : "Use the forgot-password link on the sign-in page.",
                 1 },
             { "2", fa ? QString::fromUtf8("چطور اشتراک بخرم؟") : "How do I buy a subscription?",
                 fa ? QString::fromUtf8("از صفحه پروفایل، گزینه خرید اشتراک را بزنید و یکی از "
-                                       "طرحها را انتخاب کنید.")
+                                       "طرح‌ها را انتخاب کنید.")
                    : "Open your profile, choose Buy a subscription and pick one of the plans. "
                      "Payment opens in your browser.",
                 2 },
