@@ -79,13 +79,19 @@ void languageSettle()
     }
 }
 
+// Waits for the route to show, then for what it loads.
+bool languageArrivedAt(ComposedClient &client, const QString &route)
+{
+    const bool arrived = waitUntil([&] { return client.routeName() == route; });
+    languageSettle();
+    return arrived;
+}
+
 bool languagePush(
     ComposedClient &client, const QString &location, const QString &route, std::any extra = {})
 {
     detach(client.router()->push(location, std::move(extra)), "language check");
-    const bool arrived = waitUntil([&] { return client.routeName() == route; });
-    languageSettle();
-    return arrived;
+    return languageArrivedAt(client, route);
 }
 
 // Whether the widget lies wholly inside its window, where a click reaches it.
@@ -180,10 +186,7 @@ QList<LanguageStop> languageStops()
                 if (!watch || !waitUntil([watch] { return watch->isVisible(); }))
                     return false;
                 clickAtCentre(watch);
-                const bool arrived
-                    = waitUntil([&] { return c.routeName() == QLatin1String("animeEpisodes"); });
-                languageSettle();
-                return arrived;
+                return languageArrivedAt(c, QStringLiteral("animeEpisodes"));
             } },
         at("payment", "/mainWrapper/payment"),
         at("checkoutPayment",
@@ -214,10 +217,7 @@ QList<LanguageStop> languageStops()
                 }
                 languageSettle();
                 clickAtCentre(link);
-                const bool arrived
-                    = waitUntil([&] { return c.routeName() == QLatin1String("homeSectionList"); });
-                languageSettle();
-                return arrived;
+                return languageArrivedAt(c, QStringLiteral("homeSectionList"));
             } },
         at("genreSearch", "/mainWrapper/genreSearch?genreId=1&genreLabel=Action"),
         { QStringLiteral("profileDetails"), QStringLiteral("the profile's user card"),
