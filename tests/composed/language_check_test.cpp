@@ -505,24 +505,25 @@ protected:
         for (const char *to : { "en", "fa" }) {
             const QString code = QString::fromLatin1(to);
             const QString label = stop.label + QStringLiteral(" (") + stop.route + QLatin1Char(')');
-            backToShell();
-            if (::testing::Test::HasFatalFailure())
+            // From the shell to the stop's screen; false once the test cannot go on.
+            const auto reach = [&] {
+                backToShell();
+                if (::testing::Test::HasFatalFailure())
+                    return false;
+                if (!stop.open(client)) {
+                    ADD_FAILURE() << "not reached: " << label.toStdString();
+                    return false;
+                }
+                return true;
+            };
+            if (!reach())
                 return;
-            if (!stop.open(client)) {
-                ADD_FAILURE() << "not reached: " << label.toStdString();
-                return;
-            }
             switchTo(code, label);
             if (::testing::Test::HasFatalFailure())
                 return;
             expectNoForeignTexts(label + QStringLiteral(", switched while open"));
-            backToShell();
-            if (::testing::Test::HasFatalFailure())
+            if (!reach())
                 return;
-            if (!stop.open(client)) {
-                ADD_FAILURE() << "not reached: " << label.toStdString();
-                return;
-            }
             expectNoForeignTexts(label + QStringLiteral(", opened after the switch"));
         }
     }
