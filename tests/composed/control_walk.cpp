@@ -90,6 +90,10 @@ QString walkEntryOf(const QWidget *w)
         entry += QLatin1Char(' ') + c->asset() + QString::number(int(c->glyph()));
     if (const auto *b = qobject_cast<const QAbstractButton *>(w))
         entry += QLatin1Char(' ') + b->text() + (b->isChecked() ? QStringLiteral(" checked") : QString());
+    // A scrolled list shows other content, though its widgets all stay visible.
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(w))
+        entry += QStringLiteral(" at %1,%2").arg(area->horizontalScrollBar()->value())
+                     .arg(area->verticalScrollBar()->value());
     return entry;
 }
 
@@ -115,13 +119,22 @@ bool walkIsTextInput(const QWidget *w)
 
 } // namespace
 
-void clickAtCentre(const QWidget *control)
+bool clickAtCentre(const QWidget *control)
 {
+    // Moving the pointer runs the event loop: a load that lands then may rebuild the page and take
+    // the control with it.
+    const QPointer<const QWidget> alive(control);
     QTest::mouseMove(control->window()->windowHandle(), pointInWindow(control));
+    if (!alive)
+        return false;
     clickInWindow(control);
+    return true;
 }
 
-void waitForAStillPage()
+namespace {
+
+// No request runs and no drag scroller moves or holds a press; what a finished load posts has run.
+void walkWaitForLoads()
 {
     (void)waitUntil(
         [] {
@@ -133,6 +146,14 @@ void waitForAStillPage()
             return true;
         },
         kWalkEffectMs);
+    QTest::qWait(50);
+}
+
+} // namespace
+
+void waitForAStillPage()
+{
+    walkWaitForLoads();
     QTest::qWait(kWalkIdleMs);
 }
 
@@ -240,6 +261,9 @@ QString ControlWalk::effectSince(const WalkSnapshot &before) const
         if (was.value() != it.value())
             return QStringLiteral("changed ") + it.value().left(60);
     }
+    for (auto it = before.widgets.cbegin(); it != before.widgets.cend(); ++it)
+        if (!now.widgets.contains(it.key()))
+            return QStringLiteral("hidden ") + it.value().left(60);
     return {};
 }
 
@@ -352,6 +376,9 @@ WalkReport ControlWalk::pressAll(const WalkScreen &screen)
     for (int guard = 0; guard < 400 + kWalkScrollTurns; ++guard) {
         // The screen's own controls first, then the shell's tabs (a tab's controls are walked
         // once it shows), and the way back last: it ends the screen's walk.
+        // A load still landing from the last press would pass for the next press's effect, and
+        // the controls it brings or takes away are chosen from once it has landed.
+        walkWaitForLoads();
         QWidget *next = nullptr;
         QString key;
         int nextRank = 3;
@@ -383,7 +410,8 @@ WalkReport ControlWalk::pressAll(const WalkScreen &screen)
         const bool mayIdle = !walkReasonFor(screen.mayDoNothing, key).isEmpty();
         const auto pressFor = [&](QWidget *control, int ms) {
             const WalkSnapshot before = snapshot();
-            clickAtCentre(control);
+            if (!clickAtCentre(control))
+                return QString();
             QString effect;
             waitUntil(
                 [&] {

@@ -81,8 +81,9 @@ private:
     QSet<const QWidget *> m_scrolledToEnd;
 };
 
-// Moves the pointer to the control's centre on its shown window and clicks there.
-void clickAtCentre(const QWidget *control);
+// Moves the pointer to the control's centre on its shown window and clicks there; false when the
+// control went while the pointer moved.
+bool clickAtCentre(const QWidget *control);
 
 // Waits until no request runs and no drag scroller moves or holds a press. A drag scroller holds
 // a press back and replays it; a click whose replay raced the page's own changes is lost, so a

@@ -569,10 +569,10 @@ protected:
         };
         clickAtCentre(control);
         bool isOpen = opened();
-        if (!isOpen && control) {
+        if (!isOpen) {
             waitForAStillPage();
-            clickAtCentre(control);
-            isOpen = opened();
+            if (control && clickAtCentre(control))
+                isOpen = opened();
         }
         if (!isOpen) {
             ADD_FAILURE() << "nothing opened: " << label.toStdString();
