@@ -519,6 +519,22 @@ TEST_F(EpisodesScreenTest, ComingBackKeepsTheScrollAndUpdatesProgress)
     EXPECT_EQ(bar->value(), 300);
 }
 
+TEST_F(EpisodesScreenTest, TheScrollToEndButtonGoesWhenTheWholeListFits)
+{
+    signIn();
+    setPremium(true);
+    EpisodesScreen *screen = open(sampleTitle());
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+    ZuvoContainedButton *button = screen->scrollToEndButton();
+    ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
+
+    // A taller window shows every row: a button with nowhere to go is not offered.
+    screen->window()->resize(1200, 4000);
+    QScrollBar *bar = screen->list()->verticalScrollBar();
+    ASSERT_TRUE(waitFor([&] { return bar->maximum() == 0; })) << bar->maximum();
+    EXPECT_TRUE(waitFor([&] { return !button->isVisible(); }));
+}
+
 TEST_F(EpisodesScreenTest, ACinemaTitleShowsOnlyItsKind)
 {
     AnimeDetailModel film = anime({ { "a5-s1", 1, true } });

@@ -241,6 +241,8 @@ EpisodesScreen::EpisodesScreen(
     m_scrollToEnd->hide();
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
+    // A list that comes to fit whole (a taller window, rows laid out) has no end to go to.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScroll(); });
     connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
     m_stack->setCurrentWidget(m_scroll);
     if (!m_selectedSeason) {
