@@ -51,6 +51,10 @@ WalkScreen walkScreenFor(const QString &route)
     if (route == QLatin1String("mainWrapper"))
         screen.mayDoNothing.insert(QString::fromUtf8("zuvo::SideNavItem#sideNavItem \"خانه\""),
             QStringLiteral("the home tab is the one shown when the walk selects it again"));
+    if (route == QLatin1String("animeEpisodes"))
+        screen.mayDoNothing.insert(QStringLiteral("zuvo::ZuvoContainedButton#episodesScrollToEnd"),
+            QStringLiteral("the first hint after a load shows it even with the list at its end, "
+                           "where it has nowhere to go"));
     if (route == QLatin1String("player"))
         screen.mayDoNothing.insert(QStringLiteral("zuvo::ChromeButton#playPause"),
             QStringLiteral("the fake service's media is no video, so there is nothing to play; "

@@ -106,9 +106,12 @@ QString walkReasonFor(const QHash<QString, QString> &reasons, const QString &key
     return {};
 }
 
-// The back control of a screen's app bar.
+// The back control of a screen's app bar, or of the player's chrome. Leaving runs on after the
+// press shows its first effect (the player stops and reports first), so it is pressed last.
 bool isBackControl(const QWidget *w)
 {
+    if (qobject_cast<const ChromeButton *>(w))
+        return w->objectName() == QLatin1String("back");
     return qobject_cast<const ZuvoIconButton *>(w) && qobject_cast<ZuvoAppBar *>(w->parentWidget());
 }
 
