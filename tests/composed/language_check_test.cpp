@@ -123,7 +123,8 @@ QHash<QString, QString> languageSkippedRoutes()
 {
     return {
         { QStringLiteral("/"),
-            QStringLiteral("the splash hands over by itself at start-up, before any switch") },
+            QStringLiteral("the splash hands over by itself at start-up: checked by the start "
+                           "with a language stored before it") },
         { QStringLiteral("login"), QStringLiteral("checked by the guest's test below") },
         { QStringLiteral("forceUpdate"), QStringLiteral("checked by the guest's test below") },
         { QStringLiteral("profileCompletion"),
