@@ -391,11 +391,18 @@ QStringList LanguageCheck::foreignTexts() const
             if (!servedWidget(w))
                 for (const PaintedText &run : paintedTexts(w))
                     shown << run.text;
-            // Whole words of a value: a value wrapped into lines or painted word by word.
+            // A widget that only paints may spread a value over several runs: wrapped into
+            // lines, split into right-to-left words or into marked-up parts.
             QSet<QString> spread;
-            for (const QString &run : std::as_const(shown))
-                for (const QString &value : valuesHolding(run))
-                    spread.insert(value);
+            if (shown.size() > 1 && languageKeptText(w).isEmpty()) {
+                QHash<QString, int> runsHolding;
+                for (const QString &run : std::as_const(shown))
+                    for (const QString &value : valuesHolding(run))
+                        ++runsHolding[value];
+                for (auto it = runsHolding.cbegin(); it != runsHolding.cend(); ++it)
+                    if (it.value() > 1)
+                        spread.insert(it.key());
+            }
             if (auto *edit = qobject_cast<QLineEdit *>(w); edit && edit->text().isEmpty())
                 shown << edit->placeholderText();
             if (auto *edit = qobject_cast<QPlainTextEdit *>(w);

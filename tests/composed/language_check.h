@@ -6,11 +6,12 @@
 // What the service said is allowed in either language: every string value of every JSON answer
 // the fake service gave in this run, in whichever language it was asked for, and the video
 // engine's error texts, which the player shows as they came. A widget is the service's when the
-// whole text it keeps is such a value; a run of text is the service's when it is such a value or
-// whole words of one (a line of a wrapped description, an elided title, a word: right-to-left
-// text is painted word by word). What is left of a run once every value it holds whole is taken
-// out must not hold the other language's letters. So a program word that is also a word of
-// something the service said passes unseen.
+// whole text it keeps is such a value (however it wraps, elides or splits it into runs). A run of
+// a widget that only paints is the service's when it is whole words of a value that another run
+// of the widget holds too (a value wrapped into lines, or painted word by word); any other run
+// only when it is a whole value, or the start of one cut with an ellipsis. What is left of a run
+// once every value it holds whole is taken out must not hold the other language's letters. So a
+// program word is not excused because it also occurs inside something the service said.
 #include "composed/composed_client.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
@@ -64,7 +65,7 @@ bool languageOpenEpisodes(ComposedClient &client);
 // The episode list, then the first episode's title: the player.
 bool languageOpenPlayer(ComposedClient &client);
 
-// The whole text a widget keeps, for those that keep one (labels, buttons, text fields); null
+// The whole text a widget keeps, for those that keep one (labels, buttons, text fields); empty
 // for widgets that only paint.
 QString languageKeptText(const QWidget *w);
 
@@ -89,9 +90,11 @@ protected:
     bool servedRun(const QString &run) const;
     // The values the service said of which the run is whole words.
     QStringList valuesHolding(const QString &run) const;
+    // Whether the whole text the widget keeps is what the service said.
     bool servedWidget(const QWidget *w) const;
     // What a run shows of the program's own: the run with every service value it holds taken
-    // out; nothing when it is the service's, or whole words of a value in `spread`.
+    // out; nothing when it is the service's, or whole words of a value in `spread`, those the
+    // widget shows over several runs.
     QString programPart(const QString &run, const QSet<QString> &spread) const;
     bool foreign(const QString &text, const QSet<QString> &spread) const;
     // Every foreign text a user sees now or by scrolling: what each shown widget paints, and the
