@@ -217,6 +217,47 @@ TEST_F(TransferScheduling, AManagerDestroyedWhileAFailedStartIsRecordedLeavesItA
     ASSERT_TRUE(test::waitUntil([&] { return !*waiting; }));
 }
 
+// Notification permission that is not granted, answered once the test opens the gate; asking the
+// user for it is counted. The test keeps it alive.
+class SchedulerGatedPermission : public DownloadPlatform
+{
+public:
+    QCoro::Task<bool> hasNotificationPermission() override
+    {
+        asked = true;
+        co_await gate.wait();
+        answered = true;
+        co_return false;
+    }
+    QCoro::Task<QString> requestNotificationPermission(bool) override
+    {
+        ++requests;
+        co_return QStringLiteral("denied");
+    }
+
+    AsyncEvent gate;
+    bool asked = false;
+    bool answered = false;
+    int requests = 0;
+};
+
+TEST_F(TransferScheduling, AManagerDestroyedWhileItChecksNotificationPermissionAsksNothingMore)
+{
+    auto permission = std::make_shared<SchedulerGatedPermission>();
+    DownloadManagerIMPL::Services given = services();
+    given.permissions = permission;
+    manager = std::make_unique<DownloadManagerIMPL>(nullptr, nullptr, given);
+    files->setFile("/permission.mp4", sized(3000));
+    pending("e1", "/permission.mp4");
+    wait(manager->start("e1"));
+    ASSERT_TRUE(test::waitUntil([&] { return permission->asked; }));
+
+    manager.reset();
+    permission->gate.set();
+    ASSERT_TRUE(test::waitUntil([&] { return permission->answered; }));
+    EXPECT_EQ(permission->requests, 0);
+}
+
 TEST_F(TransferScheduling, AProbeAnswered404RefreshesTheLinkOrFails)
 {
     fake::registerDownloadLinkLists(service);

@@ -1,6 +1,8 @@
 // A row's full list page by page, and the weekly schedule, against the fake catalogue.
 #include "home/home_fixture.h"
 
+#include <QThreadPool>
+
 namespace zuvo::test {
 
 namespace {
@@ -229,10 +231,16 @@ TEST_F(Schedule, AnAnswerForADayNoLongerChosenIsDropped)
     QList<AiringScheduleState> states;
     QObject::connect(
         schedule.get(), &BlocBase::changed, schedule.get(), [&] { states << schedule->state(); });
+    const int storedBefore = cacheOptions.store->size();
     schedule->add(AiringScheduleSelectDayEvent { QStringLiteral("en"), QStringLiteral("Monday") });
     schedule->add(AiringScheduleSelectDayEvent { QStringLiteral("en"), QStringLiteral("Tuesday") });
-    ASSERT_TRUE(waitFor([&] { return daysAsked().size() == 3; }));
-    QTest::qWait(600);
+    // An answer enters the response cache in the turn it arrives, which hands its reading to the
+    // pool; the holder has it once the end of that reading is delivered.
+    ASSERT_TRUE(waitFor([&] { return cacheOptions.store->size() == storedBefore + 2; }));
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(daysAsked().size(), 3);
+    EXPECT_FALSE(schedule->state().loadingList);
     EXPECT_EQ(schedule->state().selectedAiringDay, QStringLiteral("Tuesday"));
     ASSERT_FALSE(schedule->state().anime.isEmpty());
     for (const AnimeModel &anime : schedule->state().anime)

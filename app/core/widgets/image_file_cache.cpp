@@ -118,7 +118,12 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
     m_io->setMaxThreadCount(1);
     m_loadFuture = QtConcurrent::run(
         m_io, readImageIndex, m_config.indexPath, m_config.filesDirectory, m_config.folderOwner);
-    m_loadFuture.then(this, [this](const QByteArray &bytes) { takeIndex(bytes); });
+    // Taken in on a later turn of the loop: a read that ends before this continuation is attached
+    // runs it here, inside the constructor, before the creator has set the clock its load ages
+    // entries by.
+    m_loadFuture.then(this, [this](const QByteArray &bytes) {
+        QMetaObject::invokeMethod(this, [this, bytes] { takeIndex(bytes); }, Qt::QueuedConnection);
+    });
 }
 
 ImageFileCache::~ImageFileCache()

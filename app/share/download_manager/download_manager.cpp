@@ -89,6 +89,7 @@ DownloadManagerIMPL::DownloadManagerIMPL(
     taskBox(m_store);
     m_downloadClient = makeDownloadClient(m_limits);
     m_platform = std::make_shared<DownloadPlatformService>();
+    m_permissions = services.permissions ? services.permissions : m_platform;
     m_fileStore = services.fileStore ? services.fileStore : m_platform;
     m_lease = services.lease ? services.lease : m_platform;
     m_capabilities = services.capabilities.value_or(m_platform->capabilities());

@@ -97,6 +97,7 @@ public:
         // Refuses add and start when not given.
         std::shared_ptr<DownloadTransferPolicy> policy;
         // The platform service's own roles when not given.
+        std::shared_ptr<DownloadPlatform> permissions;
         std::shared_ptr<DownloadFileStore> fileStore;
         std::shared_ptr<BackgroundExecutionLease> lease;
         std::optional<DownloadPlatformCapabilities> capabilities;
@@ -267,6 +268,7 @@ private:
     DownloadClientLimits m_limits;
     std::shared_ptr<HttpClient> m_downloadClient;
     std::shared_ptr<DownloadPlatformService> m_platform;
+    std::shared_ptr<DownloadPlatform> m_permissions;
     std::shared_ptr<DownloadTransferPolicy> m_policy;
     std::shared_ptr<DownloadFileStore> m_fileStore;
     std::shared_ptr<BackgroundExecutionLease> m_lease;

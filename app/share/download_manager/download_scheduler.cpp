@@ -699,15 +699,18 @@ QCoro::Task<void> DownloadManagerIMPL::startForeground(QString taskId)
     const QString message
         = QString::fromLatin1("The background download service could not be started.");
     try {
-        if (!(co_await m_platform->hasNotificationPermission())) {
-            const QString answer = co_await m_platform->requestNotificationPermission(false);
+        const bool permitted = co_await m_permissions->hasNotificationPermission();
+        if (!self)
+            co_return;
+        if (!permitted) {
+            const QString answer = co_await m_permissions->requestNotificationPermission(false);
+            if (!self)
+                co_return;
             if (answer != QLatin1String("granted"))
                 throw DownloadFailure(QString::fromLatin1("notification_permission"),
                     QString::fromLatin1(
                         "Notification permission is required for background downloads."));
         }
-        if (!self)
-            co_return;
         const std::optional<DownloadTaskModel> current = task(taskId);
         const QString text = QString::fromLatin1("Downloading episode ")
             + QString::number(current ? current->episode : 0);
