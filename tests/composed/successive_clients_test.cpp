@@ -23,20 +23,22 @@ TEST(ComposedClients, ARevokedSessionAfterAnEarlierClientEndedLeavesTheNextOneRu
             return;
     }
     ComposedClient second;
+    // The version check is never answered from the cache: every start asks the service.
     bool refused = false;
     second.service().route(
-        "GET", QStringLiteral("/api/v1/dashboard/slider"), [&refused](const fake::FakeRequest &) {
+        "POST", QStringLiteral("/api/v1/version"), [&refused](const fake::FakeRequest &) {
             refused = true;
             return fake::FakeResponse::error(401, "Unauthorized",
                 QJsonObject {
                     { "detail", "This session was revoked." }, { "code", "session_revoked" } });
         });
     ASSERT_TRUE(second.start());
-    ASSERT_TRUE(waitUntil([&] {
-        return refused && second.routeName() == QLatin1String("mainWrapper")
-            && !HttpClient::anyRequestRunning();
-    }));
-    EXPECT_EQ(second.routeName(), QStringLiteral("mainWrapper"));
+    ASSERT_TRUE(waitUntil([&] { return refused && !HttpClient::anyRequestRunning(); }));
+    // The splash counts down to the offline library: the client runs on.
+    EXPECT_TRUE(waitUntil([&] {
+        return second.routeName() == QLatin1String("downloadLocalAnime");
+    })) << second.location().toStdString();
+    EXPECT_TRUE(second.window()->isVisible());
 }
 
 } // namespace
