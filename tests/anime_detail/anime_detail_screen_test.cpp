@@ -290,6 +290,40 @@ TEST_F(AnimeDetailPage, ANewScoreMovesTheHeroScoreAndTheCountdownRunsOn)
         waitFor([&] { return screen->ratingButton()->labelText() == QStringLiteral("Rate"); }));
 }
 
+// A score that grows wider ("7" to "7.4") is placed again beside " /10" after a rating.
+TEST_F(AnimeDetailPage, AWiderScoreAfterARatingStaysClearOfTheScale)
+{
+    // a11's viewers average a whole 7; one rating of 10 makes it a fraction.
+    signIn();
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a11"), true);
+    const QString before = screen->hero()->scoreText();
+    rate(screen, false);
+    ASSERT_TRUE(waitFor([&] {
+        return screen->ratingButton()->labelText() == QStringLiteral("10")
+            && screen->hero()->scoreText() != before && sheetsClosed();
+    }));
+    const QString after = screen->hero()->scoreText();
+    ASSERT_GT(after.size(), before.size()) << before.toStdString() << " -> " << after.toStdString();
+
+    auto *score = screen->hero()->findChild<ZuvoText *>(QStringLiteral("heroScore"));
+    ASSERT_TRUE(score);
+    ZuvoText *scale = nullptr;
+    for (ZuvoText *text : score->parentWidget()->findChildren<ZuvoText *>())
+        if (text->text().trimmed() == QStringLiteral("/10"))
+            scale = text;
+    ASSERT_TRUE(scale);
+    const auto inWindow
+        = [](const QWidget *w) { return QRect(w->mapTo(w->window(), QPoint()), w->size()); };
+    const int wanted = score->fontMetrics().horizontalAdvance(after);
+    // Placed by the next layout pass, not at once.
+    EXPECT_TRUE(waitFor([&] { return score->width() >= wanted; }))
+        << after.toStdString() << ": " << score->width() << " < " << wanted;
+    EXPECT_FALSE(inWindow(score).intersects(inWindow(scale)))
+        << after.toStdString() << ": score " << inWindow(score).left() << ".."
+        << inWindow(score).right() << ", scale from " << inWindow(scale).left();
+    EXPECT_TRUE(inWindow(score->parentWidget()).contains(inWindow(scale)));
+}
+
 TEST_F(AnimeDetailPage, DeviationBannerMovesTheHeroContentDown)
 {
     // a2 keeps its schedule; a9 is delayed with a note.

@@ -125,10 +125,10 @@ TEST(ComposedRoutes, EveryRouteOfTheTableIsWalkedOrSkippedWithAReason)
 {
     QStringList names;
     walkCollectNames(AppRouters::routes(), names);
-    const QStringList walked = routesTheWalkReaches();
+    const QStringList walked = routesTheWalkReaches() + routesTheOfflineWalkReaches();
     const QHash<QString, QString> skipped = routesTheWalkSkips();
     for (const QString &name : names)
-        EXPECT_TRUE(walked.contains(name) != skipped.contains(name)) << name.toStdString();
+        EXPECT_EQ(walked.count(name) + int(skipped.contains(name)), 1) << name.toStdString();
     for (const QString &name : walked)
         EXPECT_TRUE(names.contains(name)) << name.toStdString();
     for (auto it = skipped.cbegin(); it != skipped.cend(); ++it)
@@ -161,6 +161,25 @@ TEST_F(ComposedWalk, APremiumViewerReachesEveryRouteAndEveryControlDoesSomething
             << "works now, take it off the open faults: " << line.toStdString();
     }
     for (const QString &route : routesTheWalkReaches())
+        EXPECT_TRUE(reached.contains(route)) << "not reached: " << route.toStdString();
+}
+
+TEST_F(ComposedWalk, WithoutAnAnswerTheSplashOpensTheOfflineLibraryWhoseControlsEachDoSomething)
+{
+    // The version check waits out its time-out; the splash then counts down to the library.
+    client.service().neverAnswer(QStringLiteral("/api/v1/version"));
+    ASSERT_TRUE(client.start());
+    ASSERT_TRUE(waitUntil(
+        [this] { return client.routeName() == QLatin1String("downloadLocalAnime"); }, 180000))
+        << client.location().toStdString();
+    // The splash a reconnection leads to is the start-up's own, walked by the other walk.
+    reached << QStringLiteral("/") << QStringLiteral("login");
+    walkFromHere();
+
+    EXPECT_TRUE(dead.isEmpty()) << "pressed, nothing happened:\n"
+                                << dead.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(pressed.isEmpty());
+    for (const QString &route : routesTheOfflineWalkReaches())
         EXPECT_TRUE(reached.contains(route)) << "not reached: " << route.toStdString();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The routes of the table (routers/app_routers.cpp) as the composed walk sees them: each is either
-// reached by pressing controls from the signed-in shell, or named here with why it is not.
+// The routes of the table (routers/app_routers.cpp) as the composed walks see them: each is
+// reached by pressing controls from the signed-in shell, reached from the splash of a client
+// whose service does not answer, or named here with why it is not.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,13 @@ inline QStringList routesTheWalkReaches()
         QStringLiteral("homeSectionList"), QStringLiteral("player") };
 }
 
-// Route names the walk cannot reach, each with its reason.
+// Route names the offline walk reaches: the splash opens them when the service does not answer.
+inline QStringList routesTheOfflineWalkReaches()
+{
+    return { QStringLiteral("downloadLocalAnime") };
+}
+
+// Route names neither walk can reach, each with its reason.
 inline QHash<QString, QString> routesTheWalkSkips()
 {
     return {
@@ -28,8 +35,6 @@ inline QHash<QString, QString> routesTheWalkSkips()
             QStringLiteral("only an account with an incomplete profile lands there after sign-in") },
         { QStringLiteral("checkoutPayment"),
             QStringLiteral("opened by the payment provider's return link, from the browser") },
-        { QStringLiteral("downloadLocalAnime"),
-            QStringLiteral("opened only by the splash when the service cannot be reached") },
         { QStringLiteral("downloadLocalAnimeDetail"),
             QStringLiteral("lists a downloaded title; downloading hands links to the browser") },
     };

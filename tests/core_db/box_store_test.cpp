@@ -339,6 +339,47 @@ TEST_F(BoxStoreTest, ChangeNotifications)
     EXPECT_EQ(QFileInfo(dataPath("s")).size(), 0);
 }
 
+// A holder that outlived the box's close (a late sign-out) writes into nothing: no crash, no
+// change to the file or to the box opened again, and a warning that says so.
+TEST_F(BoxStoreTest, WritesThroughAReferenceKeptPastCloseChangeNothingAndAreReported)
+{
+    const struct
+    {
+        const char *operation;
+        std::function<void(Box &)> write;
+    } cases[] = {
+        { "clear", [](Box &box) { EXPECT_EQ(box.clear(), 0); } },
+        { "put", [](Box &box) { box.put("a", 2); } },
+        { "put",
+            [](Box &box) {
+                box.putAll({ { "a", 2 }, { "b", 3 } });
+            } },
+        { "delete", [](Box &box) { box.deleteKey("a"); } },
+        { "delete", [](Box &box) { box.deleteAll({ "a" }); } },
+    };
+    for (const auto &c : cases) {
+        Box &kept = store.openBox("session");
+        kept.put("a", 1);
+        const QByteArray onDisk = readFile(dataPath("session"));
+        store.closeBox("session");
+        ASSERT_FALSE(kept.isOpen());
+
+        QSignalSpy changes(&kept, &Box::changed);
+        CapturedMessages log;
+        EXPECT_NO_THROW(c.write(kept)) << c.operation;
+        EXPECT_TRUE(log.contains(QStringLiteral("%1 on a closed box").arg(c.operation)))
+            << c.operation << ": " << log.lines().join('|').toStdString();
+        EXPECT_EQ(changes.size(), 0) << c.operation;
+        EXPECT_EQ(readFile(dataPath("session")), onDisk) << c.operation;
+
+        Box &again = store.openBox("session");
+        EXPECT_NE(&again, &kept);
+        EXPECT_EQ(again.get("a"), QVariant(1)) << c.operation;
+        EXPECT_EQ(again.length(), 1) << c.operation;
+        store.closeBox("session");
+    }
+}
+
 TEST_F(BoxStoreTest, ListenableMergesBoxes)
 {
     Box &language = store.openBox("languageKey");

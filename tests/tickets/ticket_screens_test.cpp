@@ -1,6 +1,7 @@
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/ticket_detail_screen.h"
@@ -9,6 +10,7 @@
 #include "features/tickets/widgets/ticket_list_item.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
 #include "features/tickets/widgets/ticket_sheets.h"
+#include "support/click_in_window.h"
 #include "support/pull_to_refresh.h"
 #include "tickets/scripted_ticket_repository.h"
 #include "tickets/ticket_ui_support.h"
@@ -137,6 +139,55 @@ TEST_F(TicketScreensTest, FailedPullToRefreshShowsTheErrorAndRetryBringsTheListB
     repository->last("list")->succeed(Tickets { ticket("1"), ticket("2") });
     ASSERT_TRUE(waitUntil([&] { return screen->items().size() == 2; }));
     EXPECT_EQ(screen->body(), TicketsListScreen::Body::list);
+}
+
+// Scrolled to its end, the list leaves its last card clear of the round add button above it.
+TEST_F(TicketScreensTest, TheLastCardsDateIsNotUnderTheAddButtonAtTheEndOfTheList)
+{
+    for (const QString &language : { QStringLiteral("en"), QStringLiteral("fa") }) {
+        NoticeRoot root(language);
+        auto scripted = std::make_shared<ScriptedTicketRepository>();
+        auto holder = std::make_shared<TicketBloc>(scripted);
+        auto *screen = new TicketsListScreen(holder);
+        root.pushPage(screen);
+        Tickets tickets;
+        for (int i = 1; i <= 14; ++i) {
+            TicketModel t = ticket(QString::number(i));
+            t.createdAt = QDateTime(QDate(2026, 3, i), QTime(10, 30));
+            tickets << t;
+        }
+        scripted->last("list")->succeed(tickets);
+        ASSERT_TRUE(waitUntil([&] { return screen->items().size() == tickets.size(); }));
+        PaginationScrollView *scroll = screen->list()->scrollView();
+        ASSERT_GT(scroll->maxScrollExtent(), 0) << "the list must be taller than its page";
+        // The wheel, as a hand brings the end into view.
+        ASSERT_TRUE(waitUntil([&] {
+            wheelInWindow(scroll->viewport(), std::nullopt, -120);
+            return scroll->scrollOffset() >= scroll->maxScrollExtent();
+        }));
+        QApplication::processEvents();
+
+        TicketListItem *last = screen->items().last();
+        ZuvoText *date = nullptr;
+        for (ZuvoText *text : last->findChildren<ZuvoText *>())
+            if (!last->dateText().isEmpty() && text->text() == last->dateText())
+                date = text;
+        ASSERT_NE(date, nullptr) << language.toStdString();
+        auto *button = screen->findChild<QWidget *>(QStringLiteral("TicketAddButton"));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(date->isVisible() && button->isVisible());
+        const QRect dateInWindow(date->mapTo(date->window(), QPoint()), date->size());
+        const QRect buttonInWindow(button->mapTo(button->window(), QPoint()), button->size());
+        const QRect cardInWindow(last->mapTo(last->window(), QPoint()), last->size());
+        EXPECT_FALSE(dateInWindow.intersects(buttonInWindow))
+            << language.toStdString() << ": date " << dateInWindow.top() << ".."
+            << dateInWindow.bottom() << ", button from " << buttonInWindow.top();
+        EXPECT_LT(cardInWindow.bottom(), buttonInWindow.top()) << language.toStdString();
+        // Nothing of the date is cut at the page's foot either.
+        const QRect pageInWindow(
+            scroll->viewport()->mapTo(scroll->window(), QPoint()), scroll->viewport()->size());
+        EXPECT_TRUE(pageInWindow.contains(dateInWindow)) << language.toStdString();
+    }
 }
 
 TEST(TicketConversationRows, SeparatorsByLocalDayAndAroundUndatedMessages)

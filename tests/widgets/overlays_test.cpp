@@ -13,8 +13,10 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace zuvo {
@@ -125,6 +127,87 @@ TEST(BottomSheet, DragResizesBetweenTheFractions)
     EXPECT_FALSE(sheet->isFinished());
     sheet->close(7);
     EXPECT_EQ(test::wait(std::move(task)), 7);
+}
+
+// Content of a given height: a column holding that much space.
+ZuvoSheetBuilder spacedSheet(int height, QVBoxLayout **column = nullptr)
+{
+    return [height, column](ZuvoBottomSheet *, QScrollArea *) -> QWidget * {
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addSpacing(height);
+        if (column)
+            *column = layout;
+        return content;
+    };
+}
+
+// A sheet opens at its first fraction, taller when that holds its content and the largest does;
+// taller content scrolls.
+TEST(BottomSheet, OpensTallEnoughForContentThatFitsItsLargestHeight)
+{
+    const struct
+    {
+        qreal content;
+        qreal panel;
+        bool scrolls;
+    } cases[] = {
+        { 0.3, 0.5, false },
+        { 0.52, 0.52, false },
+        { 0.8, 0.8, false },
+        { 0.9, 0.5, true },
+    };
+    for (const auto &c : cases) {
+        test::ThemedRoot root;
+        const int height = root.navigator->height();
+        auto task = showZuvoModalBottomSheet<int>(
+            root.first, spacedSheet(int(height * c.content)), 0.5, 0.8, 0.3);
+        ZuvoBottomSheet *sheet = openSheet(root);
+        ASSERT_NE(sheet, nullptr);
+        QApplication::processEvents();
+        EXPECT_NEAR(sheet->panel()->height(), height * c.panel, 1) << c.content;
+        EXPECT_EQ(sheet->scrollArea()->verticalScrollBar()->isVisible(), c.scrolls) << c.content;
+        sheet->dismiss();
+        test::wait(std::move(task));
+    }
+}
+
+// Content that grows after the sheet opened (a list that arrives) takes the sheet with it, until
+// the user drags the height.
+TEST(BottomSheet, FollowsGrowingContentUntilDragged)
+{
+    test::ThemedRoot root;
+    const int height = root.navigator->height();
+    QVBoxLayout *column = nullptr;
+    auto task = showZuvoModalBottomSheet<int>(
+        root.first, spacedSheet(int(height * 0.3), &column), 0.4, 0.8, 0.3);
+    ZuvoBottomSheet *sheet = openSheet(root);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(column, nullptr);
+    column->addSpacing(int(height * 0.3));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::abs(sheet->panel()->height() - height * 0.6) <= 1
+                && !sheet->scrollArea()->verticalScrollBar()->isVisible();
+        },
+        30000))
+        << sheet->panel()->height();
+
+    // Dragged down a little: the user's height stays when the content grows again.
+    QWidget *panel = sheet->panel();
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, 5));
+    QMouseEvent down(QEvent::MouseMove, QPointF(5, 45), panel->mapToGlobal(QPointF(5, 45)),
+        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel, &down);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(5, 45));
+    const int dragged = sheet->panel()->height();
+    EXPECT_LT(dragged, int(height * 0.6));
+    column->addSpacing(int(height * 0.1));
+    QTest::qWait(50);
+    EXPECT_EQ(sheet->panel()->height(), dragged);
+    sheet->dismiss();
+    test::wait(std::move(task));
 }
 
 TEST(SnackBar, ReplacesAtOnceAndHidesAfterThreeSeconds)

@@ -185,6 +185,15 @@ void Box::ensureOpen() const
         throw BoxError(QStringLiteral("Box has already been closed."));
 }
 
+bool Box::acceptsWrite(const char *operation) const
+{
+    if (m_open)
+        return true;
+    qWarning().noquote() << QStringLiteral("Box \"%1\": %2 on a closed box ignored.")
+                                .arg(m_name, QLatin1String(operation));
+    return false;
+}
+
 bool Box::containsKey(const BoxKey &key) const
 {
     return m_entries.count(key) > 0;
@@ -257,21 +266,29 @@ QVariant Box::normalized(const QVariant &value) const
 
 void Box::put(const BoxKey &key, const QVariant &value)
 {
+    if (!acceptsWrite("put"))
+        return;
     writeFrames({ { key, value } }, {});
 }
 
 void Box::putAll(const QList<std::pair<BoxKey, QVariant>> &entries)
 {
+    if (!acceptsWrite("put"))
+        return;
     writeFrames(entries, {});
 }
 
 void Box::deleteKey(const BoxKey &key)
 {
+    if (!acceptsWrite("delete"))
+        return;
     writeFrames({}, { key });
 }
 
 void Box::deleteAll(const QList<BoxKey> &keys)
 {
+    if (!acceptsWrite("delete"))
+        return;
     writeFrames({}, keys);
 }
 
@@ -372,7 +389,8 @@ void Box::writeFrames(const QList<std::pair<BoxKey, QVariant>> &puts, const QLis
 
 int Box::clear()
 {
-    ensureOpen();
+    if (!acceptsWrite("clear"))
+        return 0;
     if (!m_file.resize(0))
         throw BoxError(QStringLiteral("Could not clear the box file %1: %2.")
                            .arg(m_dataPath, m_file.errorString()));
@@ -565,6 +583,7 @@ void BoxStore::closeBox(const QString &name)
     std::unique_ptr<Box> box = std::move(it->second);
     m_boxes.erase(it);
     box->close();
+    m_closed.push_back(std::move(box));
 }
 
 void BoxStore::closeAll()

@@ -8,15 +8,18 @@
 //   box.put(0, "fa");                  // keys: BoxKey (unsigned 32-bit integer or text <= 255 B)
 //   QString v = box.get(0, "en").toString();
 //   QObject::connect(&box, &Box::changed, ctx, [](const BoxEvent &e) { ... });
-//   store.closeBox("settingsKey");     // the Box object is destroyed: drop references to it
+//   store.closeBox("settingsKey");     // the Box object stays, closed, until the store goes
 //
 // Everything is synchronous and runs on the thread that owns the store (the UI event loop).
 // Failures throw BoxError with the format's message texts. A put or delete changes memory and
 // notifies at once, then appends its frames to the file with one write; a failed write restores
-// the file and memory (listeners see the restored values) and throws. Values are QVariants; see
-// box_value.h for the representation of each stored kind. Box names are case-insensitive: files
-// and the table of open boxes use the lower-cased name. Files of box "name" in the folder:
-// "name.box" (data), "name.boxc" (compaction, transient), "name.lock" (while open).
+// the file and memory (listeners see the restored values) and throws. A reference kept past
+// closeBox sees an empty closed box: a put, delete or clear on it changes nothing and logs a
+// warning (a late sign-out must not take the program down); reading a value from it throws.
+// Values are QVariants; see box_value.h for the representation of each stored kind. Box names
+// are case-insensitive: files and the table of open boxes use the lower-cased name. Files of box
+// "name" in the folder: "name.box" (data), "name.boxc" (compaction, transient), "name.lock"
+// (while open).
 #include "core/db/box_file_lock.h"
 #include "core/db/box_value.h"
 #include "core/db/type_adapter.h"
@@ -27,6 +30,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace zuvo {
 
@@ -91,6 +95,8 @@ private:
     void applyLoadedFrame(QByteArrayView frame, quint32 offset);
     void close();
     void ensureOpen() const;
+    // False, with a warning, when the box is closed: the write is dropped.
+    bool acceptsWrite(const char *operation) const;
     QVariant normalized(const QVariant &value) const;
     QVariant readLazyValue(const Entry &entry) const;
     void writeFrames(const QList<std::pair<BoxKey, QVariant>> &puts, const QList<BoxKey> &deletes);
@@ -156,6 +162,8 @@ private:
     QString m_folder;
     TypeRegistry m_registry;
     std::map<QString, std::unique_ptr<Box>> m_boxes;
+    // Closed boxes, kept so that references taken while they were open stay valid.
+    std::vector<std::unique_ptr<Box>> m_closed;
 };
 
 // One signal for the changes of several boxes (any put, delete or clear of any of them). It

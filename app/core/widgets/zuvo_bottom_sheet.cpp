@@ -44,6 +44,7 @@ private:
 ZuvoBottomSheet::ZuvoBottomSheet(qreal initialSize, qreal maxSize, qreal minSize, QWidget *parent)
     : QWidget(parent)
     , m_extent(std::clamp(initialSize, std::min(minSize, maxSize), maxSize))
+    , m_openExtent(m_extent)
     , m_maxSize(maxSize)
     , m_minSize(std::min(minSize, maxSize))
     , m_panel(new SheetPanel(this))
@@ -124,6 +125,30 @@ void ZuvoBottomSheet::refit()
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+// Content a few pixels taller than the first fraction (text of a taller script, say) would scroll
+// for nothing: the sheet grows to hold it while that stays within the largest fraction. Content
+// beyond that keeps the height the sheet has and scrolls.
+void ZuvoBottomSheet::followContent()
+{
+    if (m_fitDuration) {
+        refit();
+        return;
+    }
+    QWidget *content = m_scroll->widget();
+    if (m_heightChosen || !content || height() <= 0)
+        return;
+    const int wanted = content->hasHeightForWidth() ? content->heightForWidth(width())
+                                                    : content->sizeHint().height();
+    const qreal fraction = qreal(wanted) / height();
+    if (fraction > m_maxSize)
+        return;
+    const qreal extent = std::max(m_openExtent, fraction);
+    if (extent == m_extent)
+        return;
+    m_extent = extent;
+    layoutPanel();
+}
+
 ZuvoBottomSheet::~ZuvoBottomSheet()
 {
     // Whoever awaits the sheet learns of its end even when it is destroyed from outside.
@@ -138,12 +163,11 @@ void ZuvoBottomSheet::setContent(QWidget *content)
     if (content) {
         content->setAutoFillBackground(content->autoFillBackground());
         m_scroll->setWidget(content);
-        if (m_fitDuration) {
-            // A content-sized sheet draws its own card; around it the veil shows.
+        // A content-sized sheet draws its own card; around it the veil shows.
+        if (m_fitDuration)
             content->setAutoFillBackground(false);
-            content->installEventFilter(this);
-            refit();
-        }
+        content->installEventFilter(this);
+        followContent();
     }
 }
 
@@ -200,7 +224,7 @@ void ZuvoBottomSheet::layoutPanel()
 void ZuvoBottomSheet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    refit();
+    followContent();
     layoutPanel();
 }
 
@@ -243,7 +267,7 @@ bool ZuvoBottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scroll->widget() && watched != m_panel) {
         if (event->type() == QEvent::LayoutRequest)
-            refit();
+            followContent();
         return QWidget::eventFilter(watched, event);
     }
     switch (event->type()) {
@@ -264,6 +288,7 @@ bool ZuvoBottomSheet::eventFilter(QObject *watched, QEvent *event)
             m_offset = std::max<qreal>(0, m_offset + dy);
         } else if (!m_fitDuration) {
             m_extent = std::clamp(m_extent - dy / height(), m_minSize, m_maxSize);
+            m_heightChosen = true;
         }
         layoutPanel();
         return true;

@@ -51,6 +51,8 @@ public:
     QColor barrierColor() const;
     // The sheet takes its content's height (at most the largest fraction) instead of a dragged
     // fraction; a change of that height animates over the duration, content anchored at the top.
+    // Without it, a sheet opens at its first fraction, taller when that holds its content, until
+    // the user drags it.
     void fitContent(std::chrono::milliseconds duration);
     // The height the sheet is moving to in content-fit mode; 0 otherwise.
     int fitTargetHeight() const { return m_fitTarget; }
@@ -70,8 +72,12 @@ private:
     void leave();
     void layoutPanel();
     void refit();
+    void followContent();
 
     qreal m_extent;
+    qreal m_openExtent;
+    // The user dragged the height: it no longer follows the content.
+    bool m_heightChosen = false;
     qreal m_maxSize;
     qreal m_minSize;
     qreal m_offset = 0;
