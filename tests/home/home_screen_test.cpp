@@ -206,7 +206,8 @@ TEST_P(HomeTabByLanguage, ARowOfCardsFollowsADragBothWays)
     for (const int step : { forward, -forward }) {
         ASSERT_TRUE(waitFor([&] { return scroller->state() == QScroller::Inactive; }));
         const int before = rowAt();
-        WindowDrag drag(top->windowHandle(), pointInWindow(card));
+        // On the row where it shows now: the release may fling the first card out of view.
+        WindowDrag drag(top->windowHandle(), pointInWindow(strip->scrollArea()->viewport()));
         drag.moveBy(QPoint(step, 0), steps);
         const int pointerMoved = step * steps;
         // The scroller moves the row on its next frame.
