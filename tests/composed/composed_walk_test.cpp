@@ -164,10 +164,11 @@ TEST_F(ComposedWalk, APremiumViewerReachesEveryRouteAndEveryControlDoesSomething
         EXPECT_TRUE(reached.contains(route)) << "not reached: " << route.toStdString();
 }
 
-TEST_F(ComposedWalk, WithoutAnAnswerTheSplashOpensTheOfflineLibraryWhoseControlsEachDoSomething)
+TEST_F(ComposedWalk, WithAFailedVersionCheckTheSplashOpensTheOfflineLibraryWhoseControlsEachDoSomething)
 {
-    // The version check waits out its time-out; the splash then counts down to the library.
-    client.service().neverAnswer(QStringLiteral("/api/v1/version"));
+    // The version check fails; the splash then counts down to the library, as after a time-out
+    // (which the language check of start-up waits out).
+    client.service().answerServerError(QStringLiteral("/api/v1/version"));
     ASSERT_TRUE(client.start());
     ASSERT_TRUE(waitUntil(
         [this] { return client.routeName() == QLatin1String("downloadLocalAnime"); }, 180000))
