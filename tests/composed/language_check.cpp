@@ -54,14 +54,6 @@ const QSet<QString> &languagePersianInBoth()
     return texts;
 }
 
-bool languageHasArabicLetters(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.script() == QChar::Script_Arabic && c.isLetter())
-            return true;
-    return false;
-}
-
 // Latin words of two letters or more, other than those the Persian texts keep.
 QStringList languageLatinWords(const QString &text)
 {
@@ -367,7 +359,7 @@ QString LanguageCheck::programPart(const QString &run, const QSet<QString> &spre
 bool LanguageCheck::foreign(const QString &text, const QSet<QString> &spread) const
 {
     const QString own = programPart(text, spread);
-    return language() == QLatin1String("en") ? languageHasArabicLetters(own)
+    return language() == QLatin1String("en") ? hasPersianLetters(own)
                                              : !languageLatinWords(own).isEmpty();
 }
 
