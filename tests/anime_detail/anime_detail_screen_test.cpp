@@ -202,7 +202,13 @@ TEST_F(AnimeDetailPage, SignedOutHeartAndRatingOnlyAskToLogIn)
             waitFor([&] { return snack() == QStringLiteral("Please log in to continue."); }));
     }
     EXPECT_FALSE(root->findChild<UserRatingSheet *>());
-    EXPECT_EQ(service.requests().size(), before);
+    // The page's pictures may still be on their way under load; nothing else may reach the service.
+    QStringList sent;
+    const auto requests = service.requests();
+    for (qsizetype i = before; i < requests.size(); ++i)
+        if (!requests.at(i).path.startsWith(u"/images/"))
+            sent << requests.at(i).path;
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(u' ').toStdString();
 }
 
 TEST_F(AnimeDetailPage, AddFillsTheHeartAndRemovalWaitsForConfirmation)
