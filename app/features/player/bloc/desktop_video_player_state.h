@@ -4,7 +4,7 @@
 // position, the end of the episode, errors, keep-awake, the window floor, exit and release).
 // Widget-free: the screen builds from its observables, each notifying only on a change.
 #include "core/utils/clock.h"
-#include "features/player/bloc/playback_engine.h"
+#include "core/playback/playback_engine.h"
 #include "features/player/bloc/player_skip_offer.h"
 #include "features/player/bloc/server_quality_selection.h"
 #include "features/player/data/model/player_info.h"
