@@ -284,7 +284,7 @@ void DesktopVideoPlayer::classicChrome()
     QPointer<DesktopVideoPlayerState> s(state);
     DesktopPlayerChrome::Fields fields;
     fields.source = state;
-    fields.title = state->playbackTitle;
+    fields.title = state->playbackTitle();
     fields.hasNextEpisode = state->hasNextEpisode();
     fields.canOpenSettings = state->selection()->selectedQuality() != nullptr;
     fields.formatTime = [](std::chrono::milliseconds d) { return fmt(d); };
@@ -349,7 +349,7 @@ void DesktopVideoPlayer::classicChrome()
     if (m_chrome) {
         // The old bars go without a pointer exit; the new ones count their own entries.
         delete m_chrome.data();
-        state->chromeHoverDepth = 0;
+        state->forgetChromeHover();
     }
     m_chrome = new DesktopPlayerChrome(std::move(fields), m_page);
     m_chrome->show();
@@ -500,7 +500,7 @@ bool DesktopVideoPlayer::onKeyEventWithBoostRelease(QKeyEvent *event)
         }
     }
     if (release) {
-        if (key == Qt::Key_Right && state->holdBoostActive && !shift) {
+        if (key == Qt::Key_Right && state->holdBoostActive() && !shift) {
             state->endHoldBoost();
             return true;
         }
