@@ -19,6 +19,23 @@ void skipLogFailure(const char *step, const std::exception &error)
 
 } // namespace
 
+QString DesktopVideoPlayerState::episodePlayerTitle(
+    const AnimeEpisodeModel &episode, bool persian) const
+{
+    const QString anime
+        = m_hardSubInfo ? m_hardSubInfo->animeTitle.value_or(QString()).trimmed() : QString();
+    if (anime.isEmpty() || !m_mounted)
+        return m_playbackTitle;
+    const QString season = persian ? QStringLiteral("فصل") : QStringLiteral("Season");
+    QString number = (persian ? QStringLiteral("قسمت ") : QStringLiteral("Episode "))
+        + QString::number(episode.episodeNumber);
+    if (episode.episodeNumberEnd)
+        number += (persian ? QStringLiteral(" تا ") : QStringLiteral(" to "))
+            + QString::number(*episode.episodeNumberEnd);
+    return m_hardSubInfo->animeTitle->trimmed() + QLatin1Char(' ') + season + QLatin1Char(' ')
+        + QString::number(episode.seasonNumber) + QLatin1Char(' ') + number;
+}
+
 std::optional<AnimeEpisodeModel> DesktopVideoPlayerState::nextEpisode() const
 {
     if (!m_hardSubInfo)

@@ -69,6 +69,11 @@ void PlayerSkipOffers::updateSkipOffer(ms position, ms duration)
     setSkipOffer(offer);
 }
 
+void PlayerSkipOffers::onControlsVisibleChangedForSkip()
+{
+    updateSkipOffer(m_state.position(), m_state.duration());
+}
+
 std::optional<PlayerSkipCta> PlayerSkipOffers::resolveCtaForWindow(
     const EpisodeSkipWindow &window, const QList<EpisodeSkipWindow> &windows) const
 {

@@ -34,6 +34,8 @@ public:
     bool autoNextPending() const { return m_autoNextTimer && m_autoNextTimer->isActive(); }
 
     void updateSkipOffer(ms position, ms duration);
+    // The chrome's visibility decides whether an offer past its first seconds stays.
+    void onControlsVisibleChangedForSkip();
     void setSkipOffer(std::optional<PlayerSkipCta> offer);
     void clearSkipOfferState();
     // Playback of the current open started: offers may appear.
