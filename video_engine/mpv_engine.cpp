@@ -271,6 +271,17 @@ QCoro::Task<void> MpvEngine::pause()
     return setProperty("pause", QStringLiteral("yes"));
 }
 
+void MpvEngine::pauseUnawaited()
+{
+    if (!m_handle)
+        return;
+    const char *yes = "yes";
+    const int error = mpv_set_property_async(m_handle, 0, "pause", MPV_FORMAT_STRING, &yes);
+    if (error < 0)
+        qWarning().noquote() << QStringLiteral("Pause failed: ")
+                + QString::fromUtf8(mpv_error_string(error));
+}
+
 QCoro::Task<void> MpvEngine::seek(std::chrono::milliseconds position)
 {
     requireHandle();

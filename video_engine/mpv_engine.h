@@ -2,7 +2,7 @@
 // The playback engine on libmpv. Only asynchronous commands and property sets are issued from the
 // UI thread, each awaited by its reply id; reads come from a cache of observed properties; the
 // wakeup callback only posts to the event loop, where the events are drained.
-#include "features/player/bloc/playback_engine.h"
+#include "core/playback/playback_engine.h"
 
 #include <QHash>
 #include <QObject>
@@ -34,6 +34,8 @@ public:
     QCoro::Task<void> setVolume(double volume) override;
     QCoro::Task<void> stop() override;
     QCoro::Task<void> dispose() override;
+    // For a caller that cannot wait (a view being hidden): nobody awaits the reply.
+    void pauseUnawaited();
 
     bool isPlaying() const override;
     std::chrono::milliseconds position() const override;

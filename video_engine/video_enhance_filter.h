@@ -1,7 +1,7 @@
 #pragma once
 // The picture-enhance colour matrix applied to drawn frames: per-channel lookup tables over an
 // image for the software view, one shader pass from an intermediate framebuffer for OpenGL.
-#include "features/player/bloc/video_enhance_matrix.h"
+#include "core/playback/video_enhance_matrix.h"
 
 #include <QImage>
 #include <QSize>

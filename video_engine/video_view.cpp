@@ -1,6 +1,5 @@
 #include "video_view.h"
 
-#include "core/utils/detach.h"
 #include "mpv_engine.h"
 
 #include <QDebug>
@@ -328,7 +327,7 @@ void VideoView::onApplicationState(Qt::ApplicationState state)
     // Hidden or suspended: nobody sees the picture, so it stops.
     if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && m_engine
         && !m_engine->isDisposed()) {
-        detach(m_engine->pause(), "pause when hidden");
+        m_engine->pauseUnawaited();
     }
 }
 

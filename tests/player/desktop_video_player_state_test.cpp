@@ -340,7 +340,7 @@ TEST_F(PlayerStateTest, WindowFloorAndWakeLockFollowTheScreen)
 {
     auto &state = make();
     EXPECT_EQ(*m_floors, QStringList { "480x800" });
-    EXPECT_TRUE(state.windowFloorApplied);
+    EXPECT_TRUE(state.windowFloorApplied());
     open();
     engine().playingStream.add(true);
     EXPECT_TRUE(m_wakeLock->enabled);

@@ -2,7 +2,7 @@
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
 #include "features/player/bloc/desktop_video_player_state.h"
-#include "features/player/bloc/video_enhance_matrix.h"
+#include "core/playback/video_enhance_matrix.h"
 #include "features/player/widgets/player_enhance_band.h"
 #include "support/fake_engine.h"
 

@@ -117,7 +117,7 @@ TEST_F(PlayerInputTest, OnlyTheBarsTakeThePointerAndTheyHideOnlyWhilePlaying)
     settle();
 
     // Whatever the window system's pointer did meanwhile, start from no bar under it.
-    state().chromeHoverDepth = 0;
+    state().forgetChromeHover();
     // Deck → video: hides 180 ms later while playing.
     sendToBar(chrome->deck(), QEvent::Enter);
     EXPECT_TRUE(state().controlsVisible());
@@ -134,7 +134,7 @@ TEST_F(PlayerInputTest, OnlyTheBarsTakeThePointerAndTheyHideOnlyWhilePlaying)
     sendToBar(chrome->titleBar(), QEvent::Enter);
     advance(500ms);
     EXPECT_TRUE(state().controlsVisible());
-    EXPECT_EQ(state().chromeHoverDepth, 1);
+    EXPECT_EQ(state().chromeHoverDepth(), 1);
     // A pointer resting on the bar still lets the 3 s timer hide it.
     advance(2600ms);
     EXPECT_FALSE(state().controlsVisible());
@@ -151,21 +151,21 @@ TEST_F(PlayerInputTest, HeldRightBoostsUntilReleaseAndHeldKeysActOnce)
 
     key(QEvent::KeyPress, Qt::Key_Right);
     EXPECT_EQ(callValues(QStringLiteral("seek")).last(), 30000);
-    EXPECT_FALSE(state().holdBoostActive);
+    EXPECT_FALSE(state().holdBoostActive());
     // X11 pairs each repeat press with a release: those releases must not end the boost.
     key(QEvent::KeyRelease, Qt::Key_Right, true);
     key(QEvent::KeyPress, Qt::Key_Right, true);
-    EXPECT_TRUE(state().holdBoostActive);
+    EXPECT_TRUE(state().holdBoostActive());
     EXPECT_EQ(callValues(QStringLiteral("rate")).last(), 2.0);
     key(QEvent::KeyRelease, Qt::Key_Right, true);
     key(QEvent::KeyPress, Qt::Key_Right, true);
-    EXPECT_TRUE(state().holdBoostActive);
+    EXPECT_TRUE(state().holdBoostActive());
     EXPECT_EQ(m_engine->count(QStringLiteral("seek")), 1);
     // A release with Shift keeps it; a plain release ends it at the earlier speed.
     key(QEvent::KeyRelease, Qt::Key_Right, false, Qt::ShiftModifier);
-    EXPECT_TRUE(state().holdBoostActive);
+    EXPECT_TRUE(state().holdBoostActive());
     key(QEvent::KeyRelease, Qt::Key_Right);
-    EXPECT_FALSE(state().holdBoostActive);
+    EXPECT_FALSE(state().holdBoostActive());
     EXPECT_FALSE(state().speedBadgeVisible());
     EXPECT_EQ(callValues(QStringLiteral("rate")).last(), 1.25);
     EXPECT_EQ(state().playbackSpeed(), 1.25);
@@ -192,9 +192,9 @@ TEST_F(PlayerInputTest, HeldRightBoostsUntilReleaseAndHeldKeysActOnce)
     key(QEvent::KeyPress, Qt::Key_Up);
     key(QEvent::KeyPress, Qt::Key_Up, true);
     key(QEvent::KeyPress, Qt::Key_Up, true);
-    EXPECT_EQ(state().volumeStepIndex, 3);
+    EXPECT_EQ(state().volumeStepIndex(), 3);
     key(QEvent::KeyPress, Qt::Key_Down, true);
-    EXPECT_EQ(state().volumeStepIndex, 2);
+    EXPECT_EQ(state().volumeStepIndex(), 2);
     // Keys never reveal the chrome.
     EXPECT_FALSE(state().chromeExitPending());
 
@@ -213,9 +213,9 @@ TEST_F(PlayerInputTest, EscapeLeavesFullscreenFirstAndFOnceWhenHeld)
     EXPECT_TRUE(state().fullscreen());
     key(QEvent::KeyPress, Qt::Key_Escape);
     EXPECT_FALSE(state().fullscreen());
-    EXPECT_FALSE(state().exiting);
+    EXPECT_FALSE(state().exiting());
     key(QEvent::KeyPress, Qt::Key_Escape);
-    EXPECT_TRUE(state().closing || state().exiting);
+    EXPECT_TRUE(state().closing() || state().exiting());
 
     // Neither path worked: the state keeps telling the truth.
 }
@@ -259,7 +259,7 @@ TEST_F(PlayerInputTest, WithoutSystemVolumeTheEngineTakesTheLevel)
 {
     make();
     EXPECT_DOUBLE_EQ(state().volume(), 1.0);
-    EXPECT_FALSE(state().systemVolumeAvailable);
+    EXPECT_FALSE(state().systemVolumeAvailable());
     key(QEvent::KeyPress, Qt::Key_Up);
     EXPECT_DOUBLE_EQ(state().volume(), 0.60);
     EXPECT_EQ(callValues(QStringLiteral("volume")).last(), 60.0);
@@ -268,7 +268,7 @@ TEST_F(PlayerInputTest, WithoutSystemVolumeTheEngineTakesTheLevel)
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(m_player->page(), &wheel);
     settle();
-    EXPECT_EQ(state().volumeStepIndex, 10);
+    EXPECT_EQ(state().volumeStepIndex(), 10);
 }
 
 TEST_F(PlayerInputTest, SystemVolumeStartsTheStepsAndItsChangesAreNotWrittenBack)
@@ -276,8 +276,8 @@ TEST_F(PlayerInputTest, SystemVolumeStartsTheStepsAndItsChangesAreNotWrittenBack
     auto system = std::make_shared<FakeSystemVolume>();
     system->level = 0.55;
     make(system);
-    EXPECT_TRUE(state().systemVolumeAvailable);
-    EXPECT_EQ(state().volumeStepIndex, 8);
+    EXPECT_TRUE(state().systemVolumeAvailable());
+    EXPECT_EQ(state().volumeStepIndex(), 8);
     EXPECT_TRUE(system->writes.isEmpty());
     // The engine plays at full once the system volume rules.
     EXPECT_EQ(callValues(QStringLiteral("volume")).last(), 100.0);

@@ -89,8 +89,8 @@ TEST_F(PlayerPanelsTest, AnOpenPanelTakesTheKeysAndEscapeClosesOnlyIt)
 
         key(Qt::Key_Escape);
         ASSERT_TRUE(test::waitUntil([&] { return !panelOpen(settings); }));
-        EXPECT_FALSE(state().exiting);
-        EXPECT_FALSE(state().closing);
+        EXPECT_FALSE(state().exiting());
+        EXPECT_FALSE(state().closing());
         EXPECT_EQ(QApplication::focusWidget(), m_player.get());
         // The keys reach the video again.
         key(Qt::Key_Space);

@@ -67,7 +67,7 @@ TEST_F(PlayerPointerTest, TheSeekBarJumpsToAPressScrubsADragAndSeeksOnRelease)
     ASSERT_EQ(seeks().size(), before + 1);
     EXPECT_NEAR(seeks().last(), 480'000, 6'000);
     EXPECT_EQ(state().position().count(), qint64(seeks().last()));
-    EXPECT_FALSE(state().scrubbing);
+    EXPECT_FALSE(state().scrubbing());
 
     // A drag: the shown time follows the pointer, the engine seeks once, where it is let go.
     press(bar, along(bar, 0.2));
@@ -80,7 +80,7 @@ TEST_F(PlayerPointerTest, TheSeekBarJumpsToAPressScrubsADragAndSeeksOnRelease)
     release(bar, along(bar, 0.6));
     ASSERT_EQ(seeks().size(), before + 2);
     EXPECT_NEAR(seeks().last(), 360'000, 6'000);
-    EXPECT_FALSE(state().scrubbing);
+    EXPECT_FALSE(state().scrubbing());
 }
 
 TEST_F(PlayerPointerTest, TheVolumeBarJumpsToAPressAndFollowsADrag)
@@ -183,7 +183,7 @@ TEST_F(PlayerPointerTest, AChromeRebuiltUnderTheRestingPointerHidesWhenThePointe
     ASSERT_TRUE(next);
     moveTo(next);
     click(next);
-    ASSERT_EQ(state().episodeId, QStringLiteral("e2"));
+    ASSERT_EQ(state().episodeId(), QStringLiteral("e2"));
     ASSERT_FALSE(before) << "the move rebuilds the chrome";
     play(true, 0s, 1440s);
 

@@ -262,7 +262,7 @@ TEST_F(PlayerSkipTest, WithTheChromeHiddenTheOfferLeavesAfterFiveSecondsAndNothi
     EXPECT_FALSE(state.skipOffer()) << "5 s into the window";
     EXPECT_FALSE(state.autoNextPending());
     playOn(10);
-    EXPECT_EQ(state.episodeId, "e1");
+    EXPECT_EQ(state.episodeId(), "e1");
     // Showing the chrome inside the window brings the offer back.
     state.onPlayerChromeHover();
     EXPECT_EQ(label(), "Go to Next Episode");
@@ -289,10 +289,10 @@ TEST_F(PlayerSkipTest, TheMoveComesTenSecondsAfterTheOfferWhileTheChromeShows)
             if (!c.paused)
                 state.onPlayerChromeHover();
         });
-        EXPECT_EQ(state.episodeId, "e1");
+        EXPECT_EQ(state.episodeId(), "e1");
         playOn(1);
-        EXPECT_EQ(state.episodeId, "e2");
-        EXPECT_EQ(state.hardSubInfo->jsonPlayer, "https://m1.zuvo.example/list/e2");
+        EXPECT_EQ(state.episodeId(), "e2");
+        EXPECT_EQ(state.hardSubInfo()->jsonPlayer, "https://m1.zuvo.example/list/e2");
         m_state.reset();
     }
 }
@@ -346,7 +346,7 @@ TEST_F(PlayerSkipTest, TheEndMovesOnAfterTenSecondsEvenWhenAWindowReachesTheEnd)
     EXPECT_TRUE(state.autoNextPending());
     m_clock->advance(1s);
     skipSettle();
-    EXPECT_EQ(state.episodeId, "e2");
+    EXPECT_EQ(state.episodeId(), "e2");
     EXPECT_FALSE(state.episodeEnded());
 }
 
@@ -367,7 +367,7 @@ TEST_F(PlayerSkipTest, WatchThisEpisodeAgainPlaysFromTheStartWithTheChrome)
     EXPECT_EQ(state.position(), 0ms);
     EXPECT_FALSE(state.autoNextPending());
     m_clock->advance(20s);
-    EXPECT_EQ(state.episodeId, "e1");
+    EXPECT_EQ(state.episodeId(), "e1");
 }
 
 TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsAtZero)
@@ -397,12 +397,12 @@ TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsAtZero)
     QCoro::waitFor(std::move(move));
     // The state's release on destruction must not wait on calls nobody completes.
     m_engine->autoComplete = true;
-    EXPECT_EQ(state.episodeId, "e2");
-    EXPECT_FALSE(state.switchingEpisode);
-    EXPECT_EQ(state.hardSubInfo->segments, second.segments);
-    EXPECT_EQ(state.hardSubInfo->animeTitle, "Show");
-    EXPECT_EQ(state.hardSubInfo->episodes.size(), 3);
-    EXPECT_FALSE(state.hardSubInfo->startPositionSeconds);
+    EXPECT_EQ(state.episodeId(), "e2");
+    EXPECT_FALSE(state.switchingEpisode());
+    EXPECT_EQ(state.hardSubInfo()->segments, second.segments);
+    EXPECT_EQ(state.hardSubInfo()->animeTitle, "Show");
+    EXPECT_EQ(state.hardSubInfo()->episodes.size(), 3);
+    EXPECT_FALSE(state.hardSubInfo()->startPositionSeconds);
     EXPECT_FALSE(state.pendingSeek());
     EXPECT_EQ(state.position(), 0ms);
     EXPECT_EQ(state.selection()->carriedQualityLabel, "720p");
@@ -480,6 +480,6 @@ TEST(PlayerSkipScreen, TheButtonAndTheEndedOverlayOnTheScreen)
     ASSERT_TRUE(player.chrome()->nextEpisodeButton());
     QTest::mouseClick(player.chrome()->nextEpisodeButton(), Qt::LeftButton);
     skipSettle();
-    EXPECT_EQ(player.state()->episodeId, "e2");
+    EXPECT_EQ(player.state()->episodeId(), "e2");
     EXPECT_FALSE(player.chrome()->nextEpisodeButton());
 }

@@ -77,7 +77,7 @@ TEST_F(NextEpisodeProgress, AnExitBeforeTheNewSourcesReportsEachEpisodeAtItsOwnP
     for (int i = 0; i < 5; ++i)
         clock->advance(1s);
     test::wait(state.goToNextEpisode());
-    ASSERT_EQ(state.episodeId, "e2");
+    ASSERT_EQ(state.episodeId(), "e2");
     ASSERT_TRUE(watch->progressTracker());
     // The old media would still say 700 s if anything asked it.
     for (int i = 0; i < 5; ++i)

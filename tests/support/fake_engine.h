@@ -1,7 +1,7 @@
 #pragma once
 // A playback engine whose calls are recorded and return tasks the test completes or fails (or
 // that complete at once), and whose streams and reads the test drives.
-#include "features/player/bloc/playback_engine.h"
+#include "core/playback/playback_engine.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -173,7 +173,7 @@ void demoRoadPlayerMoves(AppRouter *router, DesktopVideoPlayer *player)
     }));
     ASSERT_TRUE(alive);
     EXPECT_EQ(demoRoadScreen<DesktopVideoPlayer>(router), player);
-    EXPECT_FALSE(state->exiting);
+    EXPECT_FALSE(state->exiting());
     // Off the bars, so the chrome hides again while the episode plays on.
     QTest::mouseMove(window, at(player, player->rect().center()));
 }

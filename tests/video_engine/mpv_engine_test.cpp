@@ -2,7 +2,7 @@
 // fake service or read from disk.
 #include "core/network/service_origin.h"
 #include "features/player/bloc/desktop_video_player_state.h"
-#include "features/player/bloc/video_enhance_matrix.h"
+#include "core/playback/video_enhance_matrix.h"
 #include "mpv_engine.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_routes.h"

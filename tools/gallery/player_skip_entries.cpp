@@ -1,5 +1,5 @@
 // Gallery sheets of the skip offers, the episode-ended overlay and the enhance band mid-sweep.
-#include "features/player/bloc/video_enhance_matrix.h"
+#include "core/playback/video_enhance_matrix.h"
 #include "features/player/widgets/player_enhance_band.h"
 #include "features/player/widgets/player_skip_overlays.h"
 #include "gallery.h"

@@ -42,6 +42,8 @@ DesktopVideoPlayerState::DesktopVideoPlayerState(
     : QObject(parent)
     , m_deps(std::move(dependencies))
     , m_route(std::move(route))
+    , m_volumeControl(*this, m_deps.systemVolume)
+    , m_enhance(*this, m_deps.boxStore)
 {
     if (!m_deps.clock)
         m_deps.clock = SystemClock::instance();
@@ -110,29 +112,29 @@ void DesktopVideoPlayerState::initState()
     safeWakelock(true);
     detach(applyPlaybackWindow(), "player window floor");
 
-    playbackTitle = m_route.title;
-    episodeId = m_route.episodeId;
+    m_playbackTitle = m_route.title;
+    m_episodeId = m_route.episodeId;
     if (auto *online = dynamic_cast<HardSubPlayerInfo *>(m_route.info.get()))
-        hardSubInfo = std::make_shared<HardSubPlayerInfo>(*online);
+        m_hardSubInfo = std::make_shared<HardSubPlayerInfo>(*online);
     if (m_route.startPositionSeconds && *m_route.startPositionSeconds >= 1)
-        m_pendingSeek = seconds(*m_route.startPositionSeconds);
-    else if (hardSubInfo && hardSubInfo->startPositionSeconds.value_or(0) > 0)
-        m_pendingSeek = seconds(*hardSubInfo->startPositionSeconds);
-    if (m_pendingSeek)
-        setPosition(*m_pendingSeek);
+        m_seekChase.setPendingSeek(seconds(*m_route.startPositionSeconds));
+    else if (m_hardSubInfo && m_hardSubInfo->startPositionSeconds.value_or(0) > 0)
+        m_seekChase.setPendingSeek(seconds(*m_hardSubInfo->startPositionSeconds));
+    if (const std::optional<ms> start = m_seekChase.pendingSeek())
+        setPosition(*start);
 
-    connect(this, &DesktopVideoPlayerState::controlsVisibleChanged, this,
-        &DesktopVideoPlayerState::onControlsVisibleChangedForSkip);
-    initVideoEnhance();
+    connect(this, &DesktopVideoPlayerState::controlsVisibleChanged, &m_skip,
+        &PlayerSkipOffers::onControlsVisibleChangedForSkip);
+    m_enhance.initVideoEnhance();
     startPositionPoll();
     requestSources();
     if (m_deps.watchProgress) {
-        m_deps.watchProgress->episodeId = episodeId.value_or(QString());
+        m_deps.watchProgress->episodeId = m_episodeId.value_or(QString());
         detach(m_deps.watchProgress->initWatchProgressTracker(), "watch progress tracker");
     }
-    if (m_deps.servers && hardSubInfo)
+    if (m_deps.servers && m_hardSubInfo)
         detach(m_selection->loadPlayerServers(), "player servers");
-    detach(initSound(), "init sound");
+    detach(m_volumeControl.initSound(), "init sound");
 }
 
 void DesktopVideoPlayerState::requestSources()
@@ -155,8 +157,9 @@ void DesktopVideoPlayerState::requestSources()
     });
     if (auto *local = dynamic_cast<LocalPlayerInfo *>(m_route.info.get()))
         loader->add(ZuvoPlayerLocalEvent { local->localVideoPath });
-    else if (hardSubInfo)
-        loader->add(ZuvoPlayerLoadSourcesEvent { hardSubInfo->qualities, hardSubInfo->jsonPlayer });
+    else if (m_hardSubInfo)
+        loader->add(
+            ZuvoPlayerLoadSourcesEvent { m_hardSubInfo->qualities, m_hardSubInfo->jsonPlayer });
 }
 
 void DesktopVideoPlayerState::initLocalController(const QString &path)
@@ -176,7 +179,7 @@ void DesktopVideoPlayerState::listen(EngineStream<T> &stream, const char *failur
     void (DesktopVideoPlayerState::*handler)(const T &))
 {
     QPointer<DesktopVideoPlayerState> self(this);
-    engineSubscriptions.append(stream.listen([self, failure, handler](const T &value) {
+    m_engineSubscriptions.append(stream.listen([self, failure, handler](const T &value) {
         if (!self || !self->isLive())
             return;
         try {
@@ -213,7 +216,7 @@ void DesktopVideoPlayerState::onPlayingStream(const bool &playing)
         safeWakelock(true);
         clearPlaybackError();
         applyPendingSeekIfNeeded();
-        if (holdBoostActive)
+        if (m_holdBoostActive)
             detach(setPlaybackRate(2.0), "boost rate");
         else if (m_playbackSpeed != 1.0)
             detach(setPlaybackRate(m_playbackSpeed), "playback rate");
@@ -263,7 +266,8 @@ void DesktopVideoPlayerState::onCompletedStream(const bool &completed)
         return;
     // The start target was clamped clear of the end while the engine ran past it (a start
     // beyond the file's end): that is no end of the episode; the chase takes the engine back.
-    if (m_pendingSeek && *m_pendingSeek < duration - seconds(2)) {
+    const std::optional<ms> pending = m_seekChase.pendingSeek();
+    if (pending && *pending < duration - seconds(2)) {
         applyPendingSeekIfNeeded();
         // The end leaves the engine paused; the chased start plays.
         detach(playPlayer(), "play from the start target");
@@ -285,14 +289,6 @@ void DesktopVideoPlayerState::onErrorStream(const QString &raw)
     }
 }
 
-void DesktopVideoPlayerState::markPlayerReadyForSkip()
-{
-    if (readyForSkip)
-        return;
-    readyForSkip = true;
-    updateSkipOffer(m_position, m_duration);
-}
-
 QCoro::Task<void> DesktopVideoPlayerState::openPlayback(QString linkOrPath, bool isFile)
 {
     QPointer<DesktopVideoPlayerState> self(this);
@@ -304,16 +300,15 @@ QCoro::Task<void> DesktopVideoPlayerState::openPlayback(QString linkOrPath, bool
         setBuffering(false);
         co_return;
     }
-    const int generation = ++openGeneration;
-    readyForSkip = false;
+    const int generation = ++m_openGeneration;
+    m_skip.resetReadyForSkip();
     m_awaitingEpisodeSources = false;
-    clearSkipOfferState();
+    m_skip.clearSkipOfferState();
     setBuffering(true);
-    pendingSeekAttempts = 0;
-    lastPendingSeekAt.reset();
+    m_seekChase.restartAttempts();
     syncTracker();
-    if (m_pendingSeek)
-        setPosition(*m_pendingSeek);
+    if (const std::optional<ms> pending = m_seekChase.pendingSeek())
+        setPosition(*pending);
 
     MediaItem item;
     if (isFile) {
@@ -325,25 +320,25 @@ QCoro::Task<void> DesktopVideoPlayerState::openPlayback(QString linkOrPath, bool
         if (target != original)
             item.hostHeader = hostHeaderFor(original);
     }
-    item.start = m_pendingSeek;
+    item.start = m_seekChase.pendingSeek();
 
     try {
         IPlaybackEngine *engine = m_player.get();
         co_await engine->open(item);
-        if (!self || !m_mounted || closing || openGeneration != generation)
+        if (!self || !m_mounted || m_closing || m_openGeneration != generation)
             co_return;
-        const double rate = holdBoostActive ? 2.0 : m_playbackSpeed;
+        const double rate = m_holdBoostActive ? 2.0 : m_playbackSpeed;
         if (rate != 1.0) {
             co_await engine->setRate(rate);
-            if (!self || !isLive() || openGeneration != generation)
+            if (!self || !isLive() || m_openGeneration != generation)
                 co_return;
         }
-        if (!systemVolumeAvailable)
+        if (!m_volumeControl.systemVolumeAvailable())
             co_await engine->setVolume(std::clamp(m_volume * 100.0, 0.0, 100.0));
     } catch (const std::exception &error) {
         const QString text = textOf(error);
         stateLogFailure("Open playback failed: ", text);
-        if (!self || !isLive() || openGeneration != generation)
+        if (!self || !isLive() || m_openGeneration != generation)
             co_return;
         surfacePlaybackError(text);
         setBuffering(false);
@@ -363,7 +358,7 @@ void DesktopVideoPlayerState::startPositionPoll()
 
 void DesktopVideoPlayerState::pollPosition()
 {
-    if (!isLive() || engineReleased || scrubbing || !m_player)
+    if (!isLive() || m_engineReleased || scrubbing() || !m_player)
         return;
     try {
         const ms duration = m_player->duration();
@@ -372,7 +367,7 @@ void DesktopVideoPlayerState::pollPosition()
             clampPendingSeekToSafePosition();
         }
         onEnginePosition(m_player->position());
-        if (m_pendingSeek)
+        if (m_seekChase.pendingSeek())
             applyPendingSeekIfNeeded();
     } catch (const std::exception &error) {
         stateLogFailure("Poll playback position failed: ", textOf(error));
@@ -381,110 +376,31 @@ void DesktopVideoPlayerState::pollPosition()
 
 void DesktopVideoPlayerState::onEnginePosition(ms position)
 {
-    if (!isLive() || scrubbing || m_awaitingEpisodeSources)
+    if (!isLive() || scrubbing() || m_awaitingEpisodeSources)
         return;
-    clampPendingSeekToSafePosition();
-    if (m_pendingSeek && *m_pendingSeek > seconds(2)) {
-        const ms target = *m_pendingSeek;
-        // Before the file's duration is known the engine may report the asked start itself:
-        // no position counts as reaching the target yet.
-        // A position past the known end (the asked start itself) is not in the file either.
-        const bool inFile = m_duration > ms(0) && position <= m_duration;
-        if (inFile && position >= target - milliseconds(kSeekReachedMs)) {
-            m_pendingSeek.reset();
-        } else if (pendingSeekAttempts < kMaxPendingSeeks) {
-            setPosition(target);
-            if (m_deps.watchProgress)
-                m_deps.watchProgress->publishPosition(target);
-            syncTracker();
-            updateSkipOffer(target, m_duration);
-            return;
-        } else {
-            m_pendingSeek.reset();
-        }
+    // While the chase goes on, the target stands in for the engine's position.
+    if (const std::optional<ms> target = m_seekChase.heldPosition(position)) {
+        showPosition(*target);
+        return;
     }
-    setPosition(position);
-    if (m_deps.watchProgress)
-        m_deps.watchProgress->publishPosition(position);
-    syncTracker();
-    updateSkipOffer(position, m_duration);
+    showPosition(position);
     if (m_playing)
         clearPlaybackError();
 }
 
-DesktopVideoPlayerState::ms DesktopVideoPlayerState::readPositionOrShown()
+void DesktopVideoPlayerState::showPosition(ms position)
 {
-    try {
-        if (m_player)
-            return m_player->position();
-    } catch (const std::exception &error) {
-        stateLogFailure("Read position before resume seek failed: ", textOf(error));
-    }
-    return m_position;
-}
-
-void DesktopVideoPlayerState::applyPendingSeekIfNeeded()
-{
-    if (scrubbing)
-        return;
-    clampPendingSeekToSafePosition();
-    if (!m_pendingSeek || pendingSeekAttempts >= kMaxPendingSeeks)
-        return;
-    // Until the file is loaded (its duration known) the open's start position does the work.
-    if (m_duration <= ms(0))
-        return;
-    const qint64 now = m_deps.clock->monotonicMs();
-    if (lastPendingSeekAt && now - *lastPendingSeekAt < kPendingSeekSpacingMs)
-        return;
-    const ms target = *m_pendingSeek;
-    const ms engine = readPositionOrShown();
-    if (std::abs((engine - target).count()) <= kSeekReachedMs) {
-        m_pendingSeek.reset();
-        return;
-    }
-    ++pendingSeekAttempts;
-    lastPendingSeekAt = now;
-    setPosition(target);
-    detach(seekPlayer(target), "resume seek");
-}
-
-QList<EpisodeSegmentModel> DesktopVideoPlayerState::segments() const
-{
-    return hardSubInfo ? hardSubInfo->segments : QList<EpisodeSegmentModel> {};
-}
-
-std::optional<QString> DesktopVideoPlayerState::endTime() const
-{
-    return hardSubInfo ? hardSubInfo->endTime : std::nullopt;
-}
-
-void DesktopVideoPlayerState::clampPendingSeekToSafePosition()
-{
-    if (!m_pendingSeek || !m_player)
-        return;
-    qint64 d = 0;
-    try {
-        d = wholeSeconds(m_player->duration());
-    } catch (const std::exception &) {
-        return;
-    }
-    if (d < 1)
-        return;
-    const qint64 s = std::clamp<qint64>(wholeSeconds(*m_pendingSeek), 0, d);
-    const std::optional<qint64> safe = resolveSafeResumeSeconds(d, endTime(), s, segments());
-    if (!safe) {
-        m_pendingSeek.reset();
-        return;
-    }
-    if (*safe == wholeSeconds(*m_pendingSeek))
-        return;
-    m_pendingSeek = seconds(*safe);
+    setPosition(position);
+    if (m_deps.watchProgress)
+        m_deps.watchProgress->publishPosition(position);
+    syncTracker();
+    m_skip.updateSkipOffer(position, m_duration);
 }
 
 QCoro::Task<void> DesktopVideoPlayerState::onPlaybackFinished()
 {
     QPointer<DesktopVideoPlayerState> self(this);
-    if (!isLive() || switchingEpisode || exiting || m_episodeEnded)
+    if (!isLive() || m_switchingEpisode || m_exiting || m_episodeEnded)
         co_return;
     setBuffering(false);
     safeWakelock(false);
@@ -507,12 +423,12 @@ QCoro::Task<void> DesktopVideoPlayerState::onPlaybackFinished()
     syncTracker();
     if (m_deps.watchProgress)
         m_deps.watchProgress->flushWithoutWaiting();
-    m_hideTimer.reset();
+    m_chrome.cancelHideTimer();
     setControlsVisible(false);
-    clearSkipOfferState();
+    m_skip.clearSkipOfferState();
     setEpisodeEnded(true);
     if (hasNextEpisode())
-        startAutoNextTimer();
+        m_skip.startAutoNextTimer();
 }
 
 bool DesktopVideoPlayerState::hasNextEpisode() const
@@ -520,65 +436,52 @@ bool DesktopVideoPlayerState::hasNextEpisode() const
     return nextEpisode().has_value();
 }
 
-QCoro::Task<void> DesktopVideoPlayerState::seekPlayer(ms position)
+template <typename... Args>
+QCoro::Task<void> DesktopVideoPlayerState::callEngine(const char *failure,
+    QCoro::Task<void> (IPlaybackEngine::*call)(Args...), std::type_identity_t<Args>... args)
 {
     QPointer<DesktopVideoPlayerState> self(this);
     if (!m_player)
         co_return;
     try {
-        co_await m_player->seek(position);
+        co_await (m_player.get()->*call)(args...);
     } catch (const std::exception &error) {
-        stateLogFailure("Seek failed: ", textOf(error));
+        stateLogFailure(failure, textOf(error));
         if (self)
             self->surfacePlaybackError(textOf(error));
     }
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::seekPlayer(ms position)
+{
+    return callEngine("Seek failed: ", &IPlaybackEngine::seek, position);
 }
 
 QCoro::Task<void> DesktopVideoPlayerState::playPlayer()
 {
-    QPointer<DesktopVideoPlayerState> self(this);
-    if (!m_player)
-        co_return;
-    try {
-        co_await m_player->play();
-    } catch (const std::exception &error) {
-        stateLogFailure("Play failed: ", textOf(error));
-        if (self)
-            self->surfacePlaybackError(textOf(error));
-    }
+    return callEngine("Play failed: ", &IPlaybackEngine::play);
 }
 
 QCoro::Task<void> DesktopVideoPlayerState::pausePlayer()
 {
-    QPointer<DesktopVideoPlayerState> self(this);
-    if (!m_player)
-        co_return;
-    try {
-        co_await m_player->pause();
-    } catch (const std::exception &error) {
-        stateLogFailure("Pause failed: ", textOf(error));
-        if (self)
-            self->surfacePlaybackError(textOf(error));
-    }
+    return callEngine("Pause failed: ", &IPlaybackEngine::pause);
 }
 
 QCoro::Task<void> DesktopVideoPlayerState::setPlaybackRate(double rate)
 {
-    QPointer<DesktopVideoPlayerState> self(this);
-    if (!m_player)
-        co_return;
-    try {
-        co_await m_player->setRate(rate);
-    } catch (const std::exception &error) {
-        stateLogFailure("Set playback rate failed: ", textOf(error));
-        if (self)
-            self->surfacePlaybackError(textOf(error));
-    }
+    return callEngine("Set playback rate failed: ", &IPlaybackEngine::setRate, rate);
+}
+
+void DesktopVideoPlayerState::seekByUser(ms target, const char *where)
+{
+    dropPendingSeek();
+    setPosition(target);
+    detach(seekPlayer(target), where);
 }
 
 void DesktopVideoPlayerState::surfacePlaybackError(const QString &error)
 {
-    if (closing || !m_mounted)
+    if (m_closing || !m_mounted)
         return;
     if (m_playing) {
         qWarning().noquote() << QStringLiteral("Playback warning while playing (not shown): ")
@@ -592,37 +495,6 @@ void DesktopVideoPlayerState::clearPlaybackError()
 {
     if (m_playbackError)
         setPlaybackError(std::nullopt);
-}
-
-void DesktopVideoPlayerState::restartHideTimer()
-{
-    if (scrubbing)
-        return;
-    m_hideTimer.reset();
-    setControlsVisible(true);
-    QPointer<DesktopVideoPlayerState> self(this);
-    m_hideTimer = m_deps.clock->createTimer(false, [self] {
-        if (!self || !self->m_mounted)
-            return;
-        try {
-            if (self->m_player && self->m_player->isPlaying())
-                self->setControlsVisible(false);
-        } catch (const std::exception &error) {
-            stateLogFailure("Read playing state failed: ", textOf(error));
-        }
-    });
-    m_hideTimer->start(milliseconds(kHideMs));
-}
-
-void DesktopVideoPlayerState::dropPendingSeek()
-{
-    m_pendingSeek.reset();
-    pendingSeekAttempts = kMaxPendingSeeks;
-}
-
-void DesktopVideoPlayerState::setPendingSeek(std::optional<ms> position)
-{
-    m_pendingSeek = position;
 }
 
 std::optional<DesktopVideoPlayerState::ms> DesktopVideoPlayerState::enginePosition()
@@ -647,180 +519,6 @@ void DesktopVideoPlayerState::safeWakelock(bool enabled)
     if (!m_deps.wakeLock)
         return;
     detach(m_deps.wakeLock->setEnabled(enabled), enabled ? "keep awake" : "release keep awake");
-}
-
-QCoro::Task<void> DesktopVideoPlayerState::applyPlaybackWindow()
-{
-    QPointer<DesktopVideoPlayerState> self(this);
-    if (!m_deps.setWindowMinimumSize)
-        co_return;
-    try {
-        co_await m_deps.setWindowMinimumSize(kPlayerMinWidth, kMinHeight);
-    } catch (const std::exception &error) {
-        stateLogFailure("Apply player window floor failed: ", textOf(error));
-    }
-    if (!self)
-        co_return;
-    if (closing) {
-        // Left while the floor went up: it comes down at once.
-        windowFloorApplied = true;
-        co_await releasePlaybackWindow();
-        co_return;
-    }
-    windowFloorApplied = true;
-}
-
-QCoro::Task<void> DesktopVideoPlayerState::releasePlaybackWindow()
-{
-    if (!windowFloorApplied || !m_deps.setWindowMinimumSize)
-        co_return;
-    windowFloorApplied = false;
-    auto setMinimum = m_deps.setWindowMinimumSize;
-    try {
-        co_await setMinimum(kAppMinWidth, kMinHeight);
-    } catch (const std::exception &error) {
-        stateLogFailure("Restore player window floor failed: ", textOf(error));
-    }
-}
-
-QString DesktopVideoPlayerState::episodePlayerTitle(
-    const AnimeEpisodeModel &episode, bool persian) const
-{
-    const QString anime
-        = hardSubInfo ? hardSubInfo->animeTitle.value_or(QString()).trimmed() : QString();
-    if (anime.isEmpty() || !m_mounted)
-        return playbackTitle;
-    const QString season = persian ? QStringLiteral("فصل") : QStringLiteral("Season");
-    QString number = (persian ? QStringLiteral("قسمت ") : QStringLiteral("Episode "))
-        + QString::number(episode.episodeNumber);
-    if (episode.episodeNumberEnd)
-        number += (persian ? QStringLiteral(" تا ") : QStringLiteral(" to "))
-            + QString::number(*episode.episodeNumberEnd);
-    return hardSubInfo->animeTitle->trimmed() + QLatin1Char(' ') + season + QLatin1Char(' ')
-        + QString::number(episode.seasonNumber) + QLatin1Char(' ') + number;
-}
-
-QCoro::Task<void> DesktopVideoPlayerState::exitPlayer()
-{
-    QPointer<DesktopVideoPlayerState> self(this);
-    if (exiting)
-        co_return;
-    exiting = true;
-    ++openGeneration;
-    closing = true;
-    if (m_fullscreen) {
-        if (m_deps.leaveFullscreen) {
-            try {
-                co_await m_deps.leaveFullscreen();
-            } catch (const std::exception &error) {
-                stateLogFailure("Exit fullscreen on leave failed: ", textOf(error));
-            }
-            if (!self)
-                co_return;
-        }
-        setFullscreen(false);
-    }
-    if (m_mounted) {
-        m_videoController = false;
-        emit videoControllerChanged();
-        if (m_deps.awaitFrame) {
-            try {
-                co_await m_deps.awaitFrame();
-            } catch (const std::exception &error) {
-                stateLogFailure("Wait for video detach failed: ", textOf(error));
-            }
-            if (!self)
-                co_return;
-        }
-    }
-    if (auto progress = m_deps.watchProgress) {
-        try {
-            co_await progress->closeWatchProgressTracker();
-        } catch (const std::exception &error) {
-            stateLogFailure("Close watch progress on leave failed: ", textOf(error));
-        }
-        if (!self)
-            co_return;
-    }
-    if (m_mounted && m_deps.leaveRoute) {
-        try {
-            m_deps.leaveRoute();
-        } catch (const std::exception &error) {
-            stateLogFailure("Pop player failed: ", textOf(error));
-        }
-    }
-    if (self)
-        detach(self->releaseEngine(), "release engine");
-}
-
-QCoro::Task<void> DesktopVideoPlayerState::releaseEngine()
-{
-    if (m_engineReleaseStarted)
-        co_return;
-    m_engineReleaseStarted = true;
-    engineReleased = true;
-    closing = true;
-    m_positionPollTimer.reset();
-    const QList<EngineSubscription> subscriptions = std::exchange(engineSubscriptions, {});
-    for (const EngineSubscription &cancel : subscriptions) {
-        try {
-            cancel();
-        } catch (const std::exception &error) {
-            stateLogFailure("Cancel player stream failed: ", textOf(error));
-        }
-    }
-    // The engine leaves the state now; this task owns it until it is gone.
-    std::shared_ptr<IPlaybackEngine> player(std::move(m_player));
-    m_releasing = player;
-    QPointer<DesktopVideoPlayerState> self(this);
-    const bool hadView = m_videoController;
-    m_videoController = false;
-    if (hadView)
-        emit videoControllerChanged();
-    if (!player)
-        co_return;
-    try {
-        co_await player->pause();
-    } catch (const std::exception &error) {
-        stateLogFailure("Pause before leave failed: ", textOf(error));
-    }
-    try {
-        co_await player->stop();
-    } catch (const std::exception &error) {
-        stateLogFailure("Stop before leave failed: ", textOf(error));
-    }
-    try {
-        co_await player->dispose();
-    } catch (const std::exception &error) {
-        stateLogFailure("Dispose player failed: ", textOf(error));
-    }
-    if (self)
-        self->m_releasing.reset();
-}
-
-void DesktopVideoPlayerState::dispose()
-{
-    if (!m_mounted)
-        return;
-    if (m_deps.watchProgress) {
-        m_deps.watchProgress->persistDownloadWatchPosition(true);
-        m_deps.watchProgress->shownPosition = m_position;
-        detach(m_deps.watchProgress->closeWatchProgressTracker(), "Watch progress close failed: ");
-    }
-    closing = true;
-    detach(releasePlaybackWindow(), "player window floor");
-    detach(releaseEngine(), "release engine");
-    m_mounted = false;
-    m_autoNextTimer.reset();
-    m_enhanceTicker.reset();
-    m_hideTimer.reset();
-    m_chromeExitTimer.reset();
-    m_seekFeedbackTimer.reset();
-    m_speedBadgeTimers.clear();
-    m_positionPollTimer.reset();
-    safeWakelock(false);
-    if (m_deps.loader)
-        disconnect(m_deps.loader.get(), nullptr, this, nullptr);
 }
 
 } // namespace zuvo

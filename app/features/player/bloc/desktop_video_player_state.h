@@ -1,11 +1,16 @@
 #pragma once
-// The player screen's state: owns the playback engine from the screen's opening to its disposal
-// (creating and binding it, opening a link or a file, the position poll, the safe start or resume
-// position, the end of the episode, errors, keep-awake, the window floor, exit and release).
-// Widget-free: the screen builds from its observables, each notifying only on a change.
+// The player screen's state: the playback session (creating and binding the engine, opening a
+// link or a file, the position poll, the end of the episode, errors, keep-awake, the window
+// floor, the move to the next episode, exit and release) and the observables the screen builds
+// from, each notifying only on a change. The chrome's visibility, the seek chase, the skip offer,
+// the volume and the picture enhance are pieces of their own that it owns. Widget-free.
+#include "core/playback/playback_engine.h"
 #include "core/utils/clock.h"
-#include "features/player/bloc/playback_engine.h"
-#include "features/player/bloc/player_skip_offer.h"
+#include "features/player/bloc/player_chrome_visibility.h"
+#include "features/player/bloc/player_seek_chase.h"
+#include "features/player/bloc/player_skip_offers.h"
+#include "features/player/bloc/player_video_enhance.h"
+#include "features/player/bloc/player_volume_control.h"
 #include "features/player/bloc/server_quality_selection.h"
 #include "features/player/data/model/player_info.h"
 
@@ -17,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace zuvo {
 
@@ -26,17 +32,6 @@ class PlayerWatchProgress;
 class ZuvoPlayerBloc;
 
 enum class VideoFit { contain, cover };
-
-// The operating system's master volume, levels 0 to 1.
-class ISystemVolume
-{
-public:
-    virtual ~ISystemVolume() = default;
-    virtual QCoro::Task<double> read() = 0;
-    virtual QCoro::Task<void> set(double level) = 0;
-    // Delivers the current level first, then every change; false when it cannot listen.
-    virtual bool subscribe(std::function<void(double)> onLevel) = 0;
-};
 
 // The player's time format: mm:ss, or hh:mm:ss from an hour on.
 QString fmt(std::chrono::milliseconds duration);
@@ -86,56 +81,42 @@ public:
         QString title;
     };
 
-    static constexpr int kMaxPendingSeeks = 6;
-    static constexpr qint64 kPendingSeekSpacingMs = 800;
-    static constexpr qint64 kSeekReachedMs = 4000;
+    static constexpr int kMaxPendingSeeks = PlayerSeekChase::kMaxPendingSeeks;
     static constexpr qint64 kPollMs = 250;
-    static constexpr qint64 kHideMs = 3000;
-    static constexpr qint64 kAutoNextMs = 10000;
-    static constexpr qint64 kChromeExitGraceMs = 180;
+    static constexpr qint64 kHideMs = PlayerChromeVisibility::kHideMs;
+    static constexpr qint64 kChromeExitGraceMs = PlayerChromeVisibility::kChromeExitGraceMs;
     static constexpr qint64 kSeekHintMs = 700;
     static constexpr qint64 kSpeedBadgeMs = 800;
     static constexpr int kPlayerMinWidth = 480;
     static constexpr int kAppMinWidth = 400;
     static constexpr int kMinHeight = 800;
-    // With the chrome hidden an offer shows for this long after its window starts.
-    static constexpr qint64 kSkipOfferHiddenSeconds = 5;
-    static constexpr qint64 kEnhanceRevealMs = 520;
 
     DesktopVideoPlayerState(RouteInput route, Dependencies dependencies, QObject *parent = nullptr);
     ~DesktopVideoPlayerState() override;
 
-    // Fields, in the order the player's documents list them.
+    // The session, in the order the player's documents list its fields.
     IPlaybackEngine *player() const { return m_player.get(); }
     bool hasVideoController() const { return m_videoController; }
-    bool engineReleased = false;
-    QList<EngineSubscription> engineSubscriptions;
-    int openGeneration = 0;
-    bool closing = false;
-    bool systemVolumeAvailable = false;
-    bool applyingSystemVolume = false;
-    bool receivingSystemVolume = false;
-    int chromeHoverDepth = 0;
-    double rateBeforeBoost = 1.0;
-    const QList<double> speedChoices { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0 };
-    double lastAudibleVolume = 0.5;
-    const QList<int> volumeSteps { 0, 7, 13, 20, 27, 33, 40, 47, 53, 60, 67, 73, 80, 87, 93, 100 };
-    int volumeStepIndex = 8;
-    int appliedVolumeStepIndex = -1;
+    bool engineReleased() const { return m_engineReleased; }
+    int openGeneration() const { return m_openGeneration; }
+    bool closing() const { return m_closing; }
+    bool systemVolumeAvailable() const { return m_volumeControl.systemVolumeAvailable(); }
+    int chromeHoverDepth() const { return m_chrome.chromeHoverDepth(); }
+    const QList<double> &speedChoices() const { return m_speedChoices; }
+    const QList<int> &volumeSteps() const { return m_volumeControl.volumeSteps(); }
+    int volumeStepIndex() const { return m_volumeControl.volumeStepIndex(); }
     ServerQualitySelection *selection() const { return m_selection; }
-    std::optional<ms> pendingSeek() const override { return m_pendingSeek; }
-    int pendingSeekAttempts = 0;
-    std::optional<qint64> lastPendingSeekAt;
-    bool scrubbing = false;
-    int lastSeekDeltaSeconds = 0;
-    bool exiting = false;
-    bool switchingEpisode = false;
-    bool readyForSkip = false;
-    QString playbackTitle;
-    std::optional<QString> episodeId;
-    std::shared_ptr<HardSubPlayerInfo> hardSubInfo;
-    bool holdBoostActive = false;
-    bool windowFloorApplied = false;
+    std::optional<ms> pendingSeek() const override { return m_seekChase.pendingSeek(); }
+    bool scrubbing() const { return m_chrome.scrubbing(); }
+    int lastSeekDeltaSeconds() const { return m_lastSeekDeltaSeconds; }
+    bool exiting() const { return m_exiting; }
+    bool switchingEpisode() const { return m_switchingEpisode; }
+    bool readyForSkip() const { return m_skip.readyForSkip(); }
+    const QString &playbackTitle() const { return m_playbackTitle; }
+    const std::optional<QString> &episodeId() const { return m_episodeId; }
+    const std::shared_ptr<HardSubPlayerInfo> &hardSubInfo() const { return m_hardSubInfo; }
+    bool holdBoostActive() const { return m_holdBoostActive; }
+    bool windowFloorApplied() const { return m_windowFloorApplied; }
 
     // Observables.
     bool controlsVisible() const { return m_controlsVisible; }
@@ -175,7 +156,7 @@ public:
     void initState();
     // The screen is in the view tree until dispose.
     bool isMounted() const { return m_mounted; }
-    bool isLive() const override { return m_mounted && !closing; }
+    bool isLive() const override { return m_mounted && !m_closing; }
     void dispose();
 
     // Operations other parts of the player use.
@@ -186,26 +167,29 @@ public:
     QCoro::Task<void> pausePlayer();
     QCoro::Task<void> playPlayer();
     QCoro::Task<void> setPlaybackRate(double rate);
-    void restartHideTimer();
+    void restartHideTimer() { m_chrome.restartHideTimer(); }
     void surfacePlaybackError(const QString &error);
     void clearPlaybackError() override;
-    void markPlayerReadyForSkip();
+    void markPlayerReadyForSkip() { m_skip.markPlayerReadyForSkip(); }
     QCoro::Task<void> exitPlayer();
     QCoro::Task<void> releaseEngine();
     QString episodePlayerTitle(const AnimeEpisodeModel &episode, bool persian) const;
     // A manual seek or a seek-bar drag ends the chase of the pending target.
-    void dropPendingSeek();
+    void dropPendingSeek() { m_seekChase.dropPendingSeek(); }
 
     // IPlaybackHost (the server and quality selection).
     std::optional<ms> enginePosition() override;
     ms shownPosition() const override { return m_position; }
-    void setPendingSeek(std::optional<ms> position) override;
+    void setPendingSeek(std::optional<ms> position) override
+    {
+        m_seekChase.setPendingSeek(position);
+    }
     void open(const QString &linkOrPath) override;
 
     // Steps the engine streams and the poll drive; public for the screen and its tests.
     void onEnginePosition(ms position);
-    void applyPendingSeekIfNeeded();
-    void clampPendingSeekToSafePosition();
+    void applyPendingSeekIfNeeded() { m_seekChase.applyPendingSeekIfNeeded(); }
+    void clampPendingSeekToSafePosition() { m_seekChase.clampPendingSeekToSafePosition(); }
     QCoro::Task<void> onPlaybackFinished();
     void pollPosition();
 
@@ -213,12 +197,13 @@ public:
     IClock &clock() const { return *m_deps.clock; }
 
     // Chrome: pointer over the two bars and the seek-bar drag.
-    void onPlayerChromeEnter();
-    void onPlayerChromeHover();
-    void onPlayerChromeExit();
-    void onScrub(double positionMs);
-    void onScrubEnd();
-    bool chromeExitPending() const { return m_chromeExitTimer && m_chromeExitTimer->isActive(); }
+    void onPlayerChromeEnter() { m_chrome.onPlayerChromeEnter(); }
+    void onPlayerChromeHover() { m_chrome.onPlayerChromeHover(); }
+    void onPlayerChromeExit() { m_chrome.onPlayerChromeExit(); }
+    void forgetChromeHover() { m_chrome.forgetChromeHover(); }
+    void onScrub(double positionMs) { m_chrome.onScrub(positionMs); }
+    void onScrubEnd() { m_chrome.onScrubEnd(); }
+    bool chromeExitPending() const { return m_chrome.chromeExitPending(); }
 
     // Input handlers; those taking `reveal` show the chrome when a chrome control called them.
     void togglePlayPause(bool reveal);
@@ -228,39 +213,34 @@ public:
     void setSpeed(double rate);
     void changeFit();
     QCoro::Task<void> toggleFullscreen(bool reveal);
-    static int findNearestStepIndex(double level);
-    void setVolumeByStepIndex(int index);
-    void nudgeVolume(int delta);
-    void toggleMute();
+    static int findNearestStepIndex(double level)
+    {
+        return PlayerVolumeControl::findNearestStepIndex(level);
+    }
+    void setVolumeByStepIndex(int index) { m_volumeControl.setVolumeByStepIndex(index); }
+    void nudgeVolume(int delta) { m_volumeControl.nudgeVolume(delta); }
+    void toggleMute() { m_volumeControl.toggleMute(); }
     // The chrome's volume slider: snaps to the nearest step.
     void onVolumeSlider(double level);
-    QCoro::Task<void> initSound();
-    void onSystemVolume(double level);
+    QCoro::Task<void> initSound() { return m_volumeControl.initSound(); }
+    void onSystemVolume(double level) { m_volumeControl.onSystemVolume(level); }
 
     // Skip offers, the end of the episode and the move to the next one.
-    std::optional<PlayerSkipCta> skipOffer() const { return m_skipOffer; }
-    std::optional<EpisodeSkipWindow> offeredSkipWindow;
-    std::optional<qint64> skipWindowEnteredAtSeconds;
-    void updateSkipOffer(ms position, ms duration);
-    void onControlsVisibleChangedForSkip();
-    std::optional<PlayerSkipCta> resolveCtaForWindow(
-        const EpisodeSkipWindow &window, const QList<EpisodeSkipWindow> &windows) const;
-    void setSkipOffer(std::optional<PlayerSkipCta> offer);
-    void clearSkipOfferState();
-    void syncGoToNextAutoTimer(const PlayerSkipCta &offer);
-    void cancelGoToNextAutoTimer();
-    bool autoNextPending() const { return m_autoNextTimer && m_autoNextTimer->isActive(); }
+    std::optional<PlayerSkipCta> skipOffer() const { return m_skip.skipOffer(); }
+    void updateSkipOffer(ms position, ms duration) { m_skip.updateSkipOffer(position, duration); }
+    void setSkipOffer(std::optional<PlayerSkipCta> offer) { m_skip.setSkipOffer(offer); }
+    void clearSkipOfferState() { m_skip.clearSkipOfferState(); }
+    bool autoNextPending() const { return m_skip.autoNextPending(); }
     std::optional<AnimeEpisodeModel> nextEpisode() const;
     QCoro::Task<void> onSkipCtaPressed(PlayerSkipCta offer);
     QCoro::Task<void> goToNextEpisode();
     QCoro::Task<void> watchEpisodeAgain();
 
     // Picture enhance: the stored switch and the 520 ms reveal (0 to 1, linear in time).
-    void initVideoEnhance();
-    void toggleVideoEnhance();
-    QCoro::Task<void> persistVideoEnhance(bool value);
-    double enhanceRevealValue() const { return m_enhanceReveal; }
-    bool enhanceRevealRunning() const { return m_enhanceTicker && m_enhanceTicker->isActive(); }
+    static constexpr qint64 kEnhanceRevealMs = PlayerVideoEnhance::kEnhanceRevealMs;
+    void toggleVideoEnhance() { m_enhance.toggleVideoEnhance(); }
+    double enhanceRevealValue() const { return m_enhance.revealValue(); }
+    bool enhanceRevealRunning() const { return m_enhance.revealRunning(); }
 
 signals:
     void controlsVisibleChanged(bool);
@@ -298,14 +278,19 @@ private:
     void onDurationStream(const ms &duration);
     void onCompletedStream(const bool &completed);
     void onErrorStream(const QString &error);
+    // The one path of the player's own engine calls: awaited, a failure logged and surfaced.
+    template <typename... Args>
+    QCoro::Task<void> callEngine(const char *failure,
+        QCoro::Task<void> (IPlaybackEngine::*call)(Args...), std::type_identity_t<Args>... args);
+    // A seek the user asked for: it ends the chase and shows its target at once.
+    void seekByUser(ms target, const char *where);
     void startPositionPoll();
+    void showPosition(ms position);
     void syncTracker();
     void safeWakelock(bool enabled);
     QCoro::Task<void> applyPlaybackWindow();
     QCoro::Task<void> releasePlaybackWindow();
-    QList<EpisodeSegmentModel> segments() const;
-    std::optional<QString> endTime() const;
-    ms readPositionOrShown();
+    void showSeekFeedback();
 
     Dependencies m_deps;
     std::unique_ptr<IPlaybackEngine> m_player;
@@ -313,30 +298,30 @@ private:
     // window closed and the event loop may not turn again).
     std::shared_ptr<IPlaybackEngine> m_releasing;
     bool m_videoController = false;
-    ServerQualitySelection *m_selection = nullptr;
-    std::optional<ms> m_pendingSeek;
-    std::unique_ptr<ITimer> m_positionPollTimer;
-    std::unique_ptr<ITimer> m_hideTimer;
-    std::unique_ptr<ITimer> m_autoNextTimer;
-    std::unique_ptr<ITimer> m_chromeExitTimer;
-    std::unique_ptr<ITimer> m_seekFeedbackTimer;
-    QList<std::shared_ptr<ITimer>> m_speedBadgeTimers;
-    bool m_levelListenerAttached = false;
-    void attachLevelListener();
-    QCoro::Task<void> applyLevel(double level);
-    void showSeekFeedback();
-    void hideChromeIfPlaying();
-    void startAutoNextTimer();
-    void tickEnhanceReveal();
-    std::optional<PlayerSkipCta> m_skipOffer;
-    std::unique_ptr<ITimer> m_firedAutoNextTimer;
-    // From the move to the next episode until its first open: the engine holds nothing of it.
-    bool m_awaitingEpisodeSources = false;
-    std::unique_ptr<ITimer> m_enhanceTicker;
-    qint64 m_enhanceStartedAt = 0;
-    double m_enhanceReveal = 0;
+    bool m_engineReleased = false;
+    QList<EngineSubscription> m_engineSubscriptions;
+    int m_openGeneration = 0;
+    bool m_closing = false;
+    bool m_exiting = false;
+    bool m_switchingEpisode = false;
+    QString m_playbackTitle;
+    std::optional<QString> m_episodeId;
+    std::shared_ptr<HardSubPlayerInfo> m_hardSubInfo;
+    bool m_windowFloorApplied = false;
     bool m_mounted = true;
     bool m_engineReleaseStarted = false;
+    // From the move to the next episode until its first open: the engine holds nothing of it.
+    bool m_awaitingEpisodeSources = false;
+    ServerQualitySelection *m_selection = nullptr;
+    std::unique_ptr<ITimer> m_positionPollTimer;
+
+    // Input: hold-to-boost, the speed badge and the seek hint.
+    bool m_holdBoostActive = false;
+    double m_rateBeforeBoost = 1.0;
+    const QList<double> m_speedChoices { 0.5, 0.75, 1.0, 1.25, 1.5, 2.0 };
+    int m_lastSeekDeltaSeconds = 0;
+    std::unique_ptr<ITimer> m_seekFeedbackTimer;
+    QList<std::shared_ptr<ITimer>> m_speedBadgeTimers;
 
     bool m_controlsVisible = true;
     VideoFit m_videoFit = VideoFit::contain;
@@ -355,6 +340,13 @@ private:
     bool m_fullscreen = false;
 
     RouteInput m_route;
+
+    // The pieces; each reaches back only through the public operations above.
+    PlayerChromeVisibility m_chrome { *this };
+    PlayerSeekChase m_seekChase { *this };
+    PlayerSkipOffers m_skip { *this };
+    PlayerVolumeControl m_volumeControl;
+    PlayerVideoEnhance m_enhance;
 };
 
 } // namespace zuvo

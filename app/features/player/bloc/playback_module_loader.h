@@ -2,7 +2,7 @@
 // Finds the video engine library beside the application library and loads it once, when first
 // needed: after the first frame at start-up, or by the first player if that comes sooner.
 #include "core/utils/module_loader.h"
-#include "features/player/bloc/playback_engine.h"
+#include "core/playback/playback_engine.h"
 
 namespace zuvo {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The picture-enhance filter on the video view and the light band that sweeps out from the centre
 // while the filter fades in.
-#include "features/player/bloc/video_enhance_matrix.h"
+#include "core/playback/video_enhance_matrix.h"
 
 #include <QSizeF>
 #include <QWidget>

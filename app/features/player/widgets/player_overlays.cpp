@@ -137,7 +137,7 @@ QString SpeedBadge::text() const
 
 void SpeedBadge::sync()
 {
-    m_label->setText(speedBadgeText(m_state->holdBoostActive ? 2.0 : m_state->playbackSpeed()));
+    m_label->setText(speedBadgeText(m_state->holdBoostActive() ? 2.0 : m_state->playbackSpeed()));
     setVisible(m_state->speedBadgeVisible());
     adjustSize();
 }
@@ -174,7 +174,7 @@ QString SeekHint::targetText() const
 
 void SeekHint::sync()
 {
-    const int delta = m_state->lastSeekDeltaSeconds;
+    const int delta = m_state->lastSeekDeltaSeconds();
     static_cast<SeekArrows *>(m_icon)->backwards = delta < 0;
     m_icon->update();
     m_delta->setText((delta < 0 ? QStringLiteral("-") : QStringLiteral("+"))
@@ -330,7 +330,7 @@ SpeedDialog::SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent)
     column->addWidget(title);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
-    for (double rate : state->speedChoices) {
+    for (double rate : state->speedChoices()) {
         QAbstractButton *chip = playerChip(speedLabel(rate), false, true, panel);
         connect(chip, &QAbstractButton::clicked, this, [this, rate] {
             m_state->setSpeed(rate);
@@ -348,7 +348,7 @@ SpeedDialog::SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent)
 void SpeedDialog::sync()
 {
     for (int i = 0; i < m_chips.size(); ++i) {
-        m_chips[i]->setChecked(m_state->speedChoices[i] == m_state->playbackSpeed());
+        m_chips[i]->setChecked(m_state->speedChoices()[i] == m_state->playbackSpeed());
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The playback engine as the player sees it. The libmpv engine lives in a library of its own that
 // is loaded when first needed, so this interface is plain C++ (no meta-object code) and its
-// streams are listener lists that both sides compile from this header.
+// streams are listener lists that both sides compile from this header. The engine library builds
+// against this folder alone, which is why the contract sits below every feature.
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>

@@ -1,0 +1,181 @@
+// The session's moves between episodes: pressing the skip button, the move to the next episode
+// and watching the ended episode again.
+#include "core/db/settings_readers.h"
+#include "core/utils/detach.h"
+#include "features/player/bloc/desktop_video_player_state.h"
+#include "features/player/bloc/player_watch_progress.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace zuvo {
+
+namespace {
+
+void skipLogFailure(const char *step, const std::exception &error)
+{
+    qWarning().noquote() << QString::fromUtf8(step) + QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QString DesktopVideoPlayerState::episodePlayerTitle(
+    const AnimeEpisodeModel &episode, bool persian) const
+{
+    const QString anime
+        = m_hardSubInfo ? m_hardSubInfo->animeTitle.value_or(QString()).trimmed() : QString();
+    if (anime.isEmpty() || !m_mounted)
+        return m_playbackTitle;
+    const QString season = persian ? QStringLiteral("فصل") : QStringLiteral("Season");
+    QString number = (persian ? QStringLiteral("قسمت ") : QStringLiteral("Episode "))
+        + QString::number(episode.episodeNumber);
+    if (episode.episodeNumberEnd)
+        number += (persian ? QStringLiteral(" تا ") : QStringLiteral(" to "))
+            + QString::number(*episode.episodeNumberEnd);
+    return m_hardSubInfo->animeTitle->trimmed() + QLatin1Char(' ') + season + QLatin1Char(' ')
+        + QString::number(episode.seasonNumber) + QLatin1Char(' ') + number;
+}
+
+std::optional<AnimeEpisodeModel> DesktopVideoPlayerState::nextEpisode() const
+{
+    if (!m_hardSubInfo)
+        return std::nullopt;
+    return m_hardSubInfo->nextEpisodeAfter(m_episodeId);
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::onSkipCtaPressed(PlayerSkipCta offer)
+{
+    if (offer.kind == PlayerSkipCtaKind::goToNextEpisode) {
+        co_await goToNextEpisode();
+        co_return;
+    }
+    std::optional<ms> target;
+    if (offer.kind == PlayerSkipCtaKind::showPreview) {
+        if (offer.seekToSeconds)
+            target = std::chrono::seconds(*offer.seekToSeconds);
+    } else {
+        target = std::chrono::seconds(offer.window.end);
+        try {
+            const ms duration = m_player ? m_player->duration() : ms(0);
+            if (duration > ms(0) && duration < *target)
+                target = duration;
+        } catch (const std::exception &error) {
+            skipLogFailure("Read duration for skip failed: ", error);
+        }
+    }
+    // A skip is a manual seek: it ends any chase of a start target.
+    if (target)
+        seekByUser(*target, "skip seek");
+    m_skip.clearSkipOfferState();
+    restartHideTimer();
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::goToNextEpisode()
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (m_exiting || m_switchingEpisode)
+        co_return;
+    const std::optional<AnimeEpisodeModel> next = nextEpisode();
+    if (!next || !next->isPlayableOnline())
+        co_return;
+    m_switchingEpisode = true;
+    m_skip.cancelGoToNextAutoTimer();
+    m_skip.setSkipOffer(std::nullopt);
+    setEpisodeEnded(false);
+    // The old episode stops where it is, so its tracker closes on its real position and no
+    // later position of it reaches the new episode's records.
+    co_await pausePlayer();
+    if (!self)
+        co_return;
+    const QualityEntryPtr selected = m_selection->selectedQuality();
+    const std::optional<QString> label
+        = selected ? std::optional<QString>(selected->label) : std::nullopt;
+    if (auto progress = m_deps.watchProgress) {
+        progress->shownPosition = m_position;
+        try {
+            co_await progress->closeWatchProgressTracker();
+        } catch (const std::exception &error) {
+            skipLogFailure("Close watch progress before next episode failed: ", error);
+        }
+        if (!self)
+            co_return;
+    }
+    if (!isLive())
+        co_return;
+
+    const bool persian = SettingsReaders::language(m_deps.boxStore) == QLatin1String("fa");
+    m_episodeId = next->id;
+    m_playbackTitle = episodePlayerTitle(*next, persian);
+    m_hardSubInfo = std::make_shared<HardSubPlayerInfo>(next->qualities, next->jsonPlayer,
+        std::nullopt, next->segments, next->startTime, next->endTime, m_hardSubInfo->animeTitle,
+        m_hardSubInfo->episodes);
+
+    m_seekChase.setPendingSeek(std::nullopt);
+    m_selection->carriedQualityLabel = label;
+    m_selection->reloadOnSources = true;
+    m_selection->serverForced = true;
+    m_skip.resetReadyForSkip();
+    m_skip.clearSkipOfferState();
+    clearPlaybackError();
+    setPosition(ms(0));
+    setDuration(ms(0));
+    setBuffering(true);
+    setPlaying(false);
+    // Any open of the old episode still under way no longer counts, nor do its positions.
+    ++m_openGeneration;
+    m_awaitingEpisodeSources = true;
+    if (m_player) {
+        try {
+            co_await m_player->stop();
+        } catch (const std::exception &error) {
+            skipLogFailure("Stop before next episode failed: ", error);
+        }
+        if (!self || !isLive())
+            co_return;
+    }
+    if (auto progress = m_deps.watchProgress) {
+        progress->resetDownloadPosition();
+        progress->episodeId = m_episodeId.value_or(QString());
+        progress->shownPosition = ms(0);
+        progress->playing = false;
+        progress->buffering = true;
+        try {
+            co_await progress->initWatchProgressTracker();
+        } catch (const std::exception &error) {
+            skipLogFailure("Start watch progress for next episode failed: ", error);
+        }
+        if (!self)
+            co_return;
+    }
+    if (!isLive())
+        co_return;
+    emit episodeSwitched();
+    requestSources();
+    restartHideTimer();
+    m_switchingEpisode = false;
+}
+
+QCoro::Task<void> DesktopVideoPlayerState::watchEpisodeAgain()
+{
+    QPointer<DesktopVideoPlayerState> self(this);
+    if (!isLive())
+        co_return;
+    m_skip.cancelGoToNextAutoTimer();
+    setEpisodeEnded(false);
+    m_skip.clearSkipOfferState();
+    clearPlaybackError();
+    m_seekChase.setPendingSeek(std::nullopt);
+    co_await seekPlayer(ms(0));
+    if (!self || !isLive())
+        co_return;
+    co_await playPlayer();
+    if (!self || !isLive())
+        co_return;
+    setPosition(ms(0));
+    setPlaying(true);
+    safeWakelock(true);
+    syncTracker();
+    restartHideTimer();
+}
+
+} // namespace zuvo
