@@ -170,6 +170,26 @@ struct ZuvoShimmerStyle
     }
 };
 
+// The turning ring of every wait: a page-level size and the small one that stands beside a field.
+struct ZuvoProgressSpinnerStyle
+{
+    int size = 36;
+    qreal stroke = 4;
+    int smallSize = 16;
+    qreal smallStroke = 2;
+    std::chrono::milliseconds period { 1000 };
+    // One repaint per frame of a 60 Hz screen.
+    std::chrono::milliseconds frame { 16 };
+    int arcDegrees = 270;
+    // The arc a full pull draws before the refresh starts.
+    int pullArcDegrees = 300;
+    static const ZuvoProgressSpinnerStyle &standard()
+    {
+        static const ZuvoProgressSpinnerStyle s;
+        return s;
+    }
+};
+
 struct ZuvoTextFieldStyle
 {
     int phoneMaxLength = 11;

@@ -10,6 +10,7 @@
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
@@ -32,7 +33,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
 #include <limits>
 
 namespace zuvo {
@@ -59,37 +59,6 @@ protected:
         shape.addRoundedRect(QRectF(rect()), kLoginCardRadius, kLoginCardRadius);
         painter.fillPath(shape, StyledCVontext(this).colors().surface());
     }
-};
-
-// A 16 x 16 ring shown while the username is being checked.
-class SmallSpinner : public QWidget
-{
-public:
-    explicit SmallSpinner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(16, 16);
-        auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        timer->start(80);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(StyledCVontext(this).colors().primary(), 2);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.drawArc(QRectF(rect()).adjusted(1, 1, -1, -1), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    int m_angle = 0;
 };
 
 ZuvoContainedButtonConfig wideButton(bool gradient, bool glass, std::function<void()> action)
@@ -491,7 +460,7 @@ QWidget *LoginScreen::buildSignUpForm()
     username.onChanged
         = [this](const QString &text) { m_usernameAvailability->onUsernameChanged(text); };
     addField("username", m_signUp.username, username, focus("email"));
-    m_usernameSpinner = new SmallSpinner(form);
+    m_usernameSpinner = new ZuvoProgressSpinner(ZuvoProgressSpinnerConfig::small(), form);
     m_usernameSpinner->setObjectName(QStringLiteral("usernameSpinner"));
     column->addWidget(m_usernameSpinner, 0, Qt::AlignLeading);
     ZuvoTextFieldConfig email;
