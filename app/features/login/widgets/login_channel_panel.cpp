@@ -22,7 +22,8 @@ LoginChannelPanel::LoginChannelPanel(LoginBloc *bloc, QWidget *parent)
     m_list->setSpacing(8);
     column->addLayout(m_list);
     m_back = makeLinkButton(this);
-    connect(m_back, &QPushButton::clicked, this, [this] { m_bloc->add(ClearOtpChallengeEvent {}); });
+    connect(
+        m_back, &QPushButton::clicked, this, [this] { m_bloc->add(ClearOtpChallengeEvent {}); });
     column->addWidget(m_back, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }
@@ -56,9 +57,9 @@ void LoginChannelPanel::render(const LoginState &s, bool persian)
             option.channel + QStringLiteral(": ") + option.masked,
             s.isBusy() ? ZuvoContainedStatus::disable : ZuvoContainedStatus::Default);
     }
-    m_back->setText(editContactLabel(
-        s.previousUiMode, std::nullopt, std::nullopt, s.channelChoiceIdentifier)
-                        .text(persian));
+    m_back->setText(
+        editContactLabel(s.previousUiMode, std::nullopt, std::nullopt, s.channelChoiceIdentifier)
+            .text(persian));
     m_back->setEnabled(!s.isBusy());
 }
 

@@ -49,8 +49,8 @@ ZuvoContainedStatus signInButtonStatus(const LoginState &state, LoginLoadingActi
 
 } // namespace
 
-LoginEmailForm::LoginEmailForm(TextEditingController *identifier,
-    TextEditingController *password, const LoginSignInActions &actions, QWidget *parent)
+LoginEmailForm::LoginEmailForm(TextEditingController *identifier, TextEditingController *password,
+    const LoginSignInActions &actions, QWidget *parent)
     : QWidget(parent)
 {
     auto *column = loginPageColumn(this, QStringLiteral("emailForm"), 12);
@@ -90,7 +90,8 @@ void LoginEmailForm::render(const LoginState &state, bool persian)
     m_greeting->setText(signInGreeting(persian));
     setFieldLabel(m_identifierField, pickText(persian, "Email or Username", "ایمیل یا نام کاربری"));
     setFieldLabel(m_passwordField, pickText(persian, "Password", "رمز ورود"));
-    m_forgot->setText(pickText(persian, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
+    m_forgot->setText(pickText(
+        persian, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
     m_toPhone->setText(pickText(persian, "Login with phone number", "ورود با شماره تلفن"));
 
     const bool running = state.isBusy();
@@ -141,7 +142,8 @@ void LoginPhoneForm::render(const LoginState &state, bool persian)
     m_greeting->setText(signInGreeting(persian));
     setFieldLabel(m_passwordField, pickText(persian, "Password", "رمز ورود"));
     setFieldLabel(phoneField(), pickText(persian, "Phone number", "شماره تلفن"));
-    m_forgot->setText(pickText(persian, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
+    m_forgot->setText(pickText(
+        persian, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
     m_toEmail->setText(
         pickText(persian, "Back to email or username", "بازگشت به ایمیل یا نام کاربری"));
 
@@ -151,7 +153,8 @@ void LoginPhoneForm::render(const LoginState &state, bool persian)
     setLoginButton(m_login, pickText(persian, "LogIn", "ورود"),
         signInButtonStatus(state, LoginLoadingAction::password));
     setLoginButton(m_otp,
-        pickText(persian, "Login with one-time password", "ورود با رمز یک‌بارمصرف"),
+        pickText(
+            persian, "Login with one-time password", "ورود با رمز یک‌بارمصرف"),
         signInButtonStatus(state, LoginLoadingAction::phoneOtp));
 }
 

@@ -54,8 +54,7 @@ LoginSignUpForm::LoginSignUpForm(
     addField("lastName", m_texts.lastName, {}, focus("username"));
     ZuvoTextFieldConfig username;
     username.textDirection = Qt::LeftToRight;
-    username.onChanged
-        = [this](const QString &text) { m_availability->onUsernameChanged(text); };
+    username.onChanged = [this](const QString &text) { m_availability->onUsernameChanged(text); };
     addField("username", m_texts.username, username, focus("email"));
     m_usernameSpinner = new ZuvoProgressSpinner(ZuvoProgressSpinnerConfig::small(), this);
     m_usernameSpinner->setObjectName(QStringLiteral("usernameSpinner"));
@@ -66,7 +65,8 @@ LoginSignUpForm::LoginSignUpForm(
     addField("email", m_texts.email, email, focus("signUpPhone"));
     auto *phoneRow = new RegionPhoneRow(
         m_texts.phone,
-        [this](const QString &) { m_fields.value(QStringLiteral("password"))->editor()->setFocus(); },
+        [this](
+            const QString &) { m_fields.value(QStringLiteral("password"))->editor()->setFocus(); },
         ZuvoTextInputAction::next, this);
     phoneRow->field()->setObjectName(QStringLiteral("signUpPhone"));
     m_fields.insert(QStringLiteral("signUpPhone"), phoneRow->field());
@@ -199,9 +199,9 @@ void LoginSignUpForm::render(const LoginState &s, bool fa)
 
     renderRules(in, fa);
 
-    const bool canSubmit = signupUnmetRequirements(
-        in, { status, m_availability->canUseUsername(in.username) })
-                               .isEmpty();
+    const bool canSubmit
+        = signupUnmetRequirements(in, { status, m_availability->canUseUsername(in.username) })
+              .isEmpty();
     setLoginButton(m_submit, pickText(fa, "SignUp", "ثبت نام"),
         s.loadingAction == LoginLoadingAction::signUp ? ZuvoContainedStatus::loading
             : canSubmit && !s.isBusy()                ? ZuvoContainedStatus::Default

@@ -23,7 +23,8 @@ QWidget *birthdayHandle(QWidget *parent);
 // The rounded card with its handle bar, over area of widget.
 void paintBirthdayCard(QWidget *widget, const QRectF &area, bool roundBottom);
 ZuvoContainedButton *birthdayButton(bool glass, std::function<void()> onPressed, QWidget *parent);
-void setBirthdayButton(ZuvoContainedButton *button, const QString &text, ZuvoContainedStatus status);
+void setBirthdayButton(
+    ZuvoContainedButton *button, const QString &text, ZuvoContainedStatus status);
 // A wrapping text in the primary or the secondary text colour.
 ZuvoText *birthdayText(QWidget *parent, ZuvoText::StyleOf style, bool secondary);
 
