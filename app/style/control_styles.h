@@ -86,6 +86,9 @@ struct ZuvoBottomSheetStyle
     qreal contentSigma = 2;
     // Pulled down by more than this part of its height, the sheet closes on release.
     qreal dismissThreshold = 0.5;
+    // The bar at the top of a sheet's card.
+    QSize handleSize { 40, 4 };
+    qreal handleRadius = 2;
     static const ZuvoBottomSheetStyle &standard()
     {
         static const ZuvoBottomSheetStyle s;

@@ -14,6 +14,7 @@
 #include "share/calendar/utils/date_only.h"
 #include "share/calendar/zuvo_calendar_date_picker.h"
 #include "style/app_colors.h"
+#include "style/control_styles.h"
 
 #include <QCoroSignal>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ QWidget *birthdayHandle(QWidget *parent)
 {
     auto *handle = new QWidget(parent);
     handle->setObjectName(QStringLiteral("sheetHandle"));
-    handle->setFixedSize(40, 4);
+    handle->setFixedSize(ZuvoBottomSheetStyle::standard().handleSize);
     return handle;
 }
 
@@ -55,7 +56,9 @@ void paintBirthdayCard(QWidget *widget, const QRectF &area, bool roundBottom)
         QColor bar = c.colors().textSecondary();
         bar.setAlphaF(0.35);
         QPainterPath path;
-        path.addRoundedRect(QRectF(handle->mapTo(widget, QPoint(0, 0)), handle->size()), 2, 2);
+        const qreal radius = ZuvoBottomSheetStyle::standard().handleRadius;
+        path.addRoundedRect(
+            QRectF(handle->mapTo(widget, QPoint(0, 0)), handle->size()), radius, radius);
         p.fillPath(path, bar);
     }
 }
