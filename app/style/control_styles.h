@@ -86,6 +86,9 @@ struct ZuvoBottomSheetStyle
     qreal contentSigma = 2;
     // Pulled down by more than this part of its height, the sheet closes on release.
     qreal dismissThreshold = 0.5;
+    // The bar at the top of a sheet's card.
+    QSize handleSize { 40, 4 };
+    qreal handleRadius = 2;
     static const ZuvoBottomSheetStyle &standard()
     {
         static const ZuvoBottomSheetStyle s;
@@ -166,6 +169,26 @@ struct ZuvoShimmerStyle
     static const ZuvoShimmerStyle &standard()
     {
         static const ZuvoShimmerStyle s;
+        return s;
+    }
+};
+
+// The turning ring of every wait: a page-level size and the small one that stands beside a field.
+struct ZuvoProgressSpinnerStyle
+{
+    int size = 36;
+    qreal stroke = 4;
+    int smallSize = 16;
+    qreal smallStroke = 2;
+    std::chrono::milliseconds period { 1000 };
+    // One repaint per frame of a 60 Hz screen.
+    std::chrono::milliseconds frame { 16 };
+    int arcDegrees = 270;
+    // The arc a full pull draws before the refresh starts.
+    int pullArcDegrees = 300;
+    static const ZuvoProgressSpinnerStyle &standard()
+    {
+        static const ZuvoProgressSpinnerStyle s;
         return s;
     }
 };

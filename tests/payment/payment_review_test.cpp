@@ -4,6 +4,7 @@
 #include "engine/channels.h"
 #include "features/payment/presentation/widgets/payment_review_modal.h"
 #include "payment/payment_fixture.h"
+#include "style/control_styles.h"
 #include "widgets/fixture.h"
 
 #include <QApplication>
@@ -100,6 +101,15 @@ TEST_F(PaymentReviewTest, PlanPricesWithoutACoupon)
     const auto amounts = PaymentReviewAmounts::of(plain, std::nullopt);
     EXPECT_EQ(amounts.originalPrice, plain.finalPrice);
     EXPECT_FALSE(amounts.showDiscountAmount);
+}
+
+// The bar on top of the sheet is the size every other sheet's bar is.
+TEST_F(PaymentReviewTest, HandleBarHasTheSheetsSize)
+{
+    PaymentReviewModal *review = open(yearly());
+    const QWidget *handle = review->findChild<QWidget *>(QStringLiteral("sheetHandle"));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->size(), ZuvoBottomSheetStyle::standard().handleSize);
 }
 
 TEST_F(PaymentReviewTest, AppliedCouponReplacesThePlanRows)

@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/network/zuvo_exception.h"
+#include "core/utils/clock.h"
 #include "core/utils/detach.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/hyper_text.h"
@@ -14,6 +15,7 @@
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_shimmer.h"
 #include "core/widgets/zuvo_snack_bar.h"
@@ -127,6 +129,27 @@ QWidget *buttonSizes()
     column->addLayout(icons);
     column->addStretch();
     return page(column);
+}
+
+// The page-level ring, the small one and a pull's still arc. Their clock stands still, so the
+// picture is the same on every run.
+QWidget *progressSpinners()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(32);
+    const auto still = std::make_shared<ManualClock>();
+    ZuvoProgressSpinnerConfig standard;
+    standard.clock = still;
+    ZuvoProgressSpinnerConfig small = ZuvoProgressSpinnerConfig::small();
+    small.clock = still;
+    row->addWidget(new ZuvoProgressSpinner(standard));
+    row->addWidget(new ZuvoProgressSpinner(small));
+    auto *pulled = new ZuvoProgressSpinner(standard);
+    pulled->setProgress(0.6);
+    row->addWidget(pulled);
+    row->addStretch();
+    return page(row);
 }
 
 QWidget *icons()
@@ -608,6 +631,7 @@ std::vector<Entry> entries()
         { QStringLiteral("buttons"), buttons, { 720, 560 } },
         { QStringLiteral("button_sizes"), buttonSizes, { 720, 520 } },
         { QStringLiteral("icons"), icons, { 520, 240 } },
+        { QStringLiteral("progress_spinner"), progressSpinners, { 320, 100 } },
         { QStringLiteral("app_bar"), appBars, { 720, 440 } },
         { QStringLiteral("feedback"), feedback, { 900, 760 } },
         { QStringLiteral("inputs"), inputs, { 520, 520 } },

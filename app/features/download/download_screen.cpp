@@ -4,6 +4,7 @@
 #include "core/extension/extensions.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/download/bloc/download_bloc.h"
@@ -16,7 +17,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -34,38 +34,6 @@ bool names(const QString &address, const QString &mirror)
 {
     return address.contains(AppConstant::mirrorHost(mirror));
 }
-
-// A centred ring turning while the links load.
-class LoadingRing : public QWidget
-{
-public:
-    explicit LoadingRing(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("downloadLoading"));
-        auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        timer->start(80);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(StyledCVontext(this).colors().primary(), 3);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const QRectF ring(width() / 2.0 - 16, height() / 2.0 - 16, 32, 32);
-        painter.drawArc(ring, -m_angle * 16, 270 * 16);
-    }
-
-private:
-    int m_angle = 0;
-};
 
 // A rounded box in the surface colour, optionally bordered.
 class RoundedBox : public QWidget
@@ -144,7 +112,11 @@ DownloadScreen::DownloadScreen(
 {
     setObjectName(QStringLiteral("downloadScreen"));
     m_stack = new QStackedLayout(this);
-    m_loading = new LoadingRing(this);
+    // A centred ring while the links load.
+    m_loading = new QWidget(this);
+    m_loading->setObjectName(QStringLiteral("downloadLoading"));
+    auto *loading = new QVBoxLayout(m_loading);
+    loading->addWidget(new ZuvoProgressSpinner(m_loading), 0, Qt::AlignCenter);
     m_stack->addWidget(m_loading);
 
     m_noLink = new QWidget(this);

@@ -11,10 +11,11 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
-#include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
+#include "features/login/widgets/login_channel_panel.h"
 #include "features/login/widgets/login_notice.h"
+#include "features/login/widgets/login_sign_in_forms.h"
 #include "features/login/widgets/login_widgets.h"
 #include "features/login/widgets/otp_verification_panel.h"
 #include "features/profile/data/repository/profile_repository.h"
@@ -23,7 +24,6 @@
 #include "routers/app_routers.h"
 #include "style/app_colors.h"
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,8 +32,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTimer>
-#include <limits>
 
 namespace zuvo {
 
@@ -42,7 +40,6 @@ namespace {
 constexpr int kCardMaxWidth = 600;
 constexpr int kLoginEdge = 16;
 constexpr int kLoginCardRadius = 16;
-constexpr qreal kFull = std::numeric_limits<qreal>::infinity();
 
 // Paints the card: the theme's card colour with rounded corners.
 class LoginCard : public QWidget
@@ -60,84 +57,6 @@ protected:
         painter.fillPath(shape, StyledCVontext(this).colors().surface());
     }
 };
-
-// A 16 x 16 ring shown while the username is being checked.
-class SmallSpinner : public QWidget
-{
-public:
-    explicit SmallSpinner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(16, 16);
-        auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        timer->start(80);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(StyledCVontext(this).colors().primary(), 2);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        painter.drawArc(QRectF(rect()).adjusted(1, 1, -1, -1), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    int m_angle = 0;
-};
-
-ZuvoContainedButtonConfig wideButton(bool gradient, bool glass, std::function<void()> action)
-{
-    ZuvoContainedButtonConfig c;
-    c.size = ZuvoContainedSize::medium;
-    c.height = 48;
-    c.width = kFull;
-    c.isGradient = gradient;
-    c.isGlass = glass;
-    c.onPressed = std::move(action);
-    return c;
-}
-
-// The password field of the email and phone forms; submitting it sends the form.
-ZuvoTextField *makePasswordField(
-    TextEditingController *controller, std::function<void()> submit, QWidget *parent)
-{
-    ZuvoTextFieldConfig password;
-    password.controller = controller;
-    password.labelText = QString();
-    password.isPassword = true;
-    password.textDirection = Qt::LeftToRight;
-    password.autofillHints = { QStringLiteral("password") };
-    password.textInputAction = ZuvoTextInputAction::done;
-    password.onSubmitted = [submit = std::move(submit)](const QString &) { submit(); };
-    return new ZuvoTextField(password, parent);
-}
-
-// A page of the card: named, laid out as a column without margins.
-QVBoxLayout *pageColumn(QWidget *page, const QString &name, int spacing)
-{
-    page->setObjectName(name);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
-void setButton(ZuvoContainedButton *button, const QString &text, ZuvoContainedStatus status)
-{
-    if (button->config().text == text && button->config().status == status)
-        return;
-    ZuvoContainedButtonConfig c = button->config();
-    c.text = text;
-    c.status = status;
-    button->setConfig(c);
-}
 
 // Shows one page; the hidden ones stop counting for the stack's height, so the card fits the form
 // it shows.
@@ -239,10 +158,6 @@ LoginScreen::LoginScreen(std::shared_ptr<LoginBloc> bloc, Services services, QWi
     if (!m_services.nowSeconds)
         m_services.nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
 
-    m_signUp = { new TextEditingController(this), new TextEditingController(this),
-        new TextEditingController(this), new TextEditingController(this),
-        new TextEditingController(this), new TextEditingController(this),
-        new TextEditingController(this) };
     m_usernameAvailability = new UsernameAvailabilityController(std::nullopt, false,
         m_services.usernameClient, UsernameAvailabilityController::defaultDebounce,
         UsernameAvailabilityController::defaultAnswerTimeout, this);
@@ -287,27 +202,8 @@ LoginScreen::LoginScreen(std::shared_ptr<LoginBloc> bloc, Services services, QWi
     card->addWidget(m_error);
 
     m_pages = new QStackedWidget(m_card);
-    m_signInForms = new QStackedWidget;
-    m_signInForms->addWidget(m_emailForm = buildEmailForm());
-    m_signInForms->addWidget(m_phoneForm = buildPhoneForm());
-    m_signInForms->addWidget(m_channelPanel = buildChannelPanel());
-    m_signInOtpHost = new QWidget;
-    new QVBoxLayout(m_signInOtpHost);
-    m_signInOtpHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_signInForms->addWidget(m_signInOtpHost);
-    m_pages->addWidget(m_signInForms);
-    m_signUpPages = new QStackedWidget;
-    m_signUpPages->addWidget(m_signUpForm = buildSignUpForm());
-    m_signUpOtpHost = new QWidget;
-    new QVBoxLayout(m_signUpOtpHost);
-    m_signUpOtpHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_signUpPages->addWidget(m_signUpOtpHost);
-    m_pages->addWidget(m_signUpPages);
+    buildPages();
     card->addWidget(m_pages);
-
-    for (TextEditingController *text : { m_signUp.firstName, m_signUp.lastName, m_signUp.username,
-             m_signUp.email, m_signUp.phone, m_signUp.password, m_signUp.repeat })
-        connect(text, &TextEditingController::textChanged, this, [this] { render(); });
 
     m_lastLoginSuccess = m_bloc->state().isLoginSuccess();
     connect(m_bloc.get(), &BlocBase::changed, this, &LoginScreen::onStateChanged);
@@ -350,246 +246,123 @@ void LoginScreen::paintEvent(QPaintEvent *)
     QPainter(this).fillRect(rect(), StyledCVontext(this).colors().background());
 }
 
-QWidget *LoginScreen::buildEmailForm()
+// The tabs' pages: the sign-in forms, the code channel choice and the code panel's place on
+// the first; the sign-up form and the code panel's place on the second.
+void LoginScreen::buildPages()
 {
-    auto *form = new QWidget;
-    auto *column = pageColumn(form, QStringLiteral("emailForm"), 12);
-    auto *greeting = makePlainText(form, LoginTextRole::greeting);
-    m_greetings << greeting;
-    column->addWidget(greeting);
-
-    ZuvoTextFieldConfig identifier;
-    identifier.controller = m_identifier;
-    identifier.labelText = QString();
-    identifier.textDirection = Qt::LeftToRight;
-    identifier.autofillHints = { QStringLiteral("username") };
-    identifier.textInputAction = ZuvoTextInputAction::next;
-    identifier.onSubmitted
-        = [this](const QString &) { m_emailPasswordField->editor()->setFocus(); };
-    m_identifierField = new ZuvoTextField(identifier, form);
-    m_identifierField->setObjectName(QStringLiteral("identifierField"));
-    column->addWidget(m_identifierField);
-
-    m_emailPasswordField = makePasswordField(
-        m_password, [this] { submitEmailUsernameLogin(); }, form);
-    column->addWidget(m_emailPasswordField);
-
-    column->addWidget(makeForgotButton(form), 0, Qt::AlignLeading);
-
-    auto solid = wideButton(false, false, [this] { submitEmailUsernameLogin(); });
-    m_emailLogin = new ZuvoContainedButton(solid, form);
-    column->addWidget(m_emailLogin);
-
-    auto *toPhone = makeLinkButton(form);
-    connect(toPhone, &QPushButton::clicked, this,
-        [this] { m_bloc->add(SetLoginUiModeEvent { LoginUiMode::phone }); });
-    m_toPhone = toPhone;
-    column->addWidget(toPhone, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return form;
-}
-
-QPushButton *LoginScreen::makeForgotButton(QWidget *form)
-{
-    auto *forgot = makeLinkButton(form);
-    connect(forgot, &QPushButton::clicked, this, [this] {
+    LoginSignInActions actions;
+    actions.emailLogin = [this] { submitEmailUsernameLogin(); };
+    actions.phoneLogin = [this] { submitPhonePasswordLogin(); };
+    actions.phoneOtp = [this] { submitPhoneOtp(); };
+    actions.phoneLoginOrOtp = [this] { submitPhoneLoginOrOtp(); };
+    actions.forgotPassword = [this] {
         m_services.openBrowser(
             AppConstant::baseDomainUrl + QStringLiteral("/accounts/password-reset/"));
-    });
-    m_forgotButtons << forgot;
-    return forgot;
-}
-
-QWidget *LoginScreen::buildPhoneForm()
-{
-    auto *form = new QWidget;
-    auto *column = pageColumn(form, QStringLiteral("phoneForm"), 12);
-    auto *greeting = makePlainText(form, LoginTextRole::greeting);
-    m_greetings << greeting;
-    column->addWidget(greeting);
-
-    m_phoneRow = new RegionPhoneRow(
-        m_phone, [this](const QString &) { m_phonePasswordField->editor()->setFocus(); },
-        ZuvoTextInputAction::next, form);
-    column->addWidget(m_phoneRow);
-
-    m_phonePasswordField = makePasswordField(
-        m_password, [this] { submitPhoneLoginOrOtp(); }, form);
-    column->addWidget(m_phonePasswordField);
-
-    column->addWidget(makeForgotButton(form), 0, Qt::AlignLeading);
-
-    m_phoneLogin = new ZuvoContainedButton(
-        wideButton(true, false, [this] { submitPhonePasswordLogin(); }), form);
-    column->addWidget(m_phoneLogin);
-    m_phoneOtp
-        = new ZuvoContainedButton(wideButton(false, true, [this] { submitPhoneOtp(); }), form);
-    column->addWidget(m_phoneOtp);
-
-    auto *toEmail = makeLinkButton(form);
-    connect(toEmail, &QPushButton::clicked, this,
-        [this] { m_bloc->add(SetLoginUiModeEvent { LoginUiMode::emailUsername }); });
-    m_toEmail = toEmail;
-    column->addWidget(toEmail, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return form;
-}
-
-QWidget *LoginScreen::buildChannelPanel()
-{
-    auto *panel = new QWidget;
-    auto *column = pageColumn(panel, QStringLiteral("channelPanel"), 12);
-    m_channelTitle = makePlainText(panel, LoginTextRole::title);
-    m_channelTitle->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_channelTitle);
-    m_channelList = new QVBoxLayout;
-    m_channelList->setSpacing(8);
-    column->addLayout(m_channelList);
-    auto *back = makeLinkButton(panel);
-    connect(back, &QPushButton::clicked, this, [this] { m_bloc->add(ClearOtpChallengeEvent {}); });
-    m_channelBack = back;
-    column->addWidget(back, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return panel;
-}
-
-QWidget *LoginScreen::buildSignUpForm()
-{
-    auto *form = new QWidget;
-    auto *column = pageColumn(form, QStringLiteral("signUpForm"), 10);
-    auto *greeting = makePlainText(form, LoginTextRole::greeting);
-    greeting->setObjectName(QStringLiteral("signUpGreeting"));
-    column->addWidget(greeting);
-
-    static const QRegularExpression emailClass(QStringLiteral("^[a-zA-Z0-9@._+\\-]$"));
-    static const QRegularExpression passwordClass(QStringLiteral("^[a-zA-Z0-9@!#$%^&*_.]$"));
-
-    auto addField = [&](const char *name, TextEditingController *text, ZuvoTextFieldConfig config,
-                        std::function<void()> next) {
-        config.controller = text;
-        config.labelText = QString();
-        config.textInputAction = ZuvoTextInputAction::next;
-        config.onSubmitted = [next](const QString &) { next(); };
-        auto *field = new ZuvoTextField(config, form);
-        field->setObjectName(QString::fromLatin1(name));
-        m_signUpFields.insert(QString::fromLatin1(name), field);
-        column->addWidget(field);
-        return field;
     };
-    auto focus = [this](const char *name) {
-        return [this, name] {
-            if (auto *field = m_signUpFields.value(QString::fromLatin1(name)))
-                field->editor()->setFocus();
-            else if (QString::fromLatin1(name) == QLatin1String("phone"))
-                phoneField()->editor()->setFocus();
-        };
-    };
-    addField("firstName", m_signUp.firstName, {}, focus("lastName"));
-    addField("lastName", m_signUp.lastName, {}, focus("username"));
-    ZuvoTextFieldConfig username;
-    username.textDirection = Qt::LeftToRight;
-    username.onChanged
-        = [this](const QString &text) { m_usernameAvailability->onUsernameChanged(text); };
-    addField("username", m_signUp.username, username, focus("email"));
-    m_usernameSpinner = new SmallSpinner(form);
-    m_usernameSpinner->setObjectName(QStringLiteral("usernameSpinner"));
-    column->addWidget(m_usernameSpinner, 0, Qt::AlignLeading);
-    ZuvoTextFieldConfig email;
-    email.textDirection = Qt::LeftToRight;
-    email.inputFormatters = { allowOnly(emailClass) };
-    addField("email", m_signUp.email, email,
-        [this] { m_signUpFields.value(QStringLiteral("signUpPhone"))->editor()->setFocus(); });
-    auto *phoneRow = new RegionPhoneRow(
-        m_signUp.phone,
-        [this](const QString &) {
-            m_signUpFields.value(QStringLiteral("password"))->editor()->setFocus();
-        },
-        ZuvoTextInputAction::next, form);
-    phoneRow->field()->setObjectName(QStringLiteral("signUpPhone"));
-    m_signUpFields.insert(QStringLiteral("signUpPhone"), phoneRow->field());
-    column->addWidget(phoneRow);
+    actions.switchMode = [this](LoginUiMode mode) { m_bloc->add(SetLoginUiModeEvent { mode }); };
 
-    ZuvoTextFieldConfig password;
-    password.isPassword = true;
-    password.textDirection = Qt::LeftToRight;
-    password.inputFormatters = { allowOnly(passwordClass) };
-    addField("password", m_signUp.password, password, focus("repeatPassword"));
-    m_rules = new QWidget(form);
-    m_rules->setObjectName(QStringLiteral("passwordRules"));
-    m_rulesLayout = new QVBoxLayout(m_rules);
-    m_rulesLayout->setContentsMargins(0, 4, 0, 0);
-    m_rulesLayout->setSpacing(2);
-    column->addWidget(m_rules);
-    auto *repeat
-        = addField("repeatPassword", m_signUp.repeat, password, [this] { submitSignUp(); });
-    ZuvoTextFieldConfig repeatConfig = repeat->config();
-    Q_UNUSED(repeatConfig)
+    m_signInForms = new QStackedWidget;
+    m_signInForms->addWidget(m_emailForm = new LoginEmailForm(m_identifier, m_password, actions));
+    m_signInForms->addWidget(m_phoneForm = new LoginPhoneForm(m_phone, m_password, actions));
+    m_signInForms->addWidget(m_channelPanel = new LoginChannelPanel(m_bloc.get()));
+    m_signInOtpHost = new QWidget;
+    new QVBoxLayout(m_signInOtpHost);
+    m_signInOtpHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_signInForms->addWidget(m_signInOtpHost);
+    m_pages->addWidget(m_signInForms);
 
-    auto *terms = new QWidget(form);
-    auto *termsRow = new QHBoxLayout(terms);
-    termsRow->setContentsMargins(0, 0, 0, 0);
-    m_terms = new QCheckBox(terms);
-    m_terms->setObjectName(QStringLiteral("termsCheck"));
-    m_terms->setFixedSize(24, 24);
-    connect(m_terms, &QCheckBox::toggled, this, [this](bool on) { setTermsAccepted(on); });
-    termsRow->addWidget(m_terms, 0, Qt::AlignTop);
-    m_termsText = new ZuvoText(
-        QString(), [](const StyledCVontext &s) { return s.textStyle().caption(); },
-        [](const StyledCVontext &s) { return s.colors().textPrimary(); }, terms);
-    m_termsText->setWordWrap(true);
-    m_termsText->setTextFormat(Qt::RichText);
-    connect(m_termsText, &QLabel::linkActivated, this,
-        [this](const QString &link) { m_services.openBrowser(AppConstant::baseDomainUrl + link); });
-    termsRow->addWidget(m_termsText, 1);
-    column->addWidget(terms);
-
-    m_signUpButton
-        = new ZuvoContainedButton(wideButton(true, false, [this] { submitSignUp(); }), form);
-    m_signUpButton->setObjectName(QStringLiteral("signUpSubmit"));
-    column->addWidget(m_signUpButton);
-    column->addStretch(1);
-    return form;
+    LoginSignUpActions signUp;
+    signUp.submit = [this] { submitSignUp(); };
+    signUp.openLink
+        = [this](const QString &path) { m_services.openBrowser(AppConstant::baseDomainUrl + path); };
+    signUp.changed = [this] { render(); };
+    m_signUpPages = new QStackedWidget;
+    m_signUpPages->addWidget(
+        m_signUpForm = new LoginSignUpForm(m_usernameAvailability, std::move(signUp)));
+    m_signUpOtpHost = new QWidget;
+    new QVBoxLayout(m_signUpOtpHost);
+    m_signUpOtpHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_signUpPages->addWidget(m_signUpOtpHost);
+    m_pages->addWidget(m_signUpPages);
 }
 
+ZuvoTextField *LoginScreen::identifierField() const
+{
+    return m_emailForm->identifierField();
+}
+ZuvoTextField *LoginScreen::emailPasswordField() const
+{
+    return m_emailForm->passwordField();
+}
+ZuvoTextField *LoginScreen::phonePasswordField() const
+{
+    return m_phoneForm->passwordField();
+}
 ZuvoTextField *LoginScreen::phoneField() const
 {
-    return m_phoneRow->field();
+    return m_phoneForm->phoneField();
 }
-
+ZuvoContainedButton *LoginScreen::emailLoginButton() const
+{
+    return m_emailForm->loginButton();
+}
+ZuvoContainedButton *LoginScreen::phoneLoginButton() const
+{
+    return m_phoneForm->loginButton();
+}
+ZuvoContainedButton *LoginScreen::phoneOtpButton() const
+{
+    return m_phoneForm->otpButton();
+}
 QWidget *LoginScreen::forgotPasswordButton() const
 {
-    return m_signInForms->currentWidget() == m_phoneForm ? m_forgotButtons.value(1)
-                                                         : m_forgotButtons.value(0);
+    return m_signInForms->currentWidget() == m_phoneForm ? m_phoneForm->forgotButton()
+                                                         : m_emailForm->forgotButton();
 }
 QWidget *LoginScreen::toPhoneButton() const
 {
-    return m_toPhone;
+    return m_emailForm->toPhoneButton();
 }
 QWidget *LoginScreen::toEmailButton() const
 {
-    return m_toEmail;
+    return m_phoneForm->toEmailButton();
 }
 QList<QWidget *> LoginScreen::channelButtons() const
 {
-    return m_channelButtons;
+    return m_channelPanel->channelButtons();
 }
 QWidget *LoginScreen::channelBackButton() const
 {
-    return m_channelBack;
+    return m_channelPanel->backButton();
 }
 QWidget *LoginScreen::shownSignInForm() const
 {
     return m_signInForms->currentWidget();
 }
 
+LoginScreen::SignUpFields LoginScreen::signUpTexts() const
+{
+    return m_signUpForm->texts();
+}
 ZuvoTextField *LoginScreen::signUpField(const char *name) const
 {
-    return m_signUpFields.value(QString::fromLatin1(name));
+    return m_signUpForm->field(name);
 }
-
+ZuvoContainedButton *LoginScreen::signUpButton() const
+{
+    return m_signUpForm->submitButton();
+}
+QWidget *LoginScreen::usernameSpinner() const
+{
+    return m_signUpForm->usernameSpinner();
+}
+QWidget *LoginScreen::passwordRuleList() const
+{
+    return m_signUpForm->ruleList();
+}
 QList<std::pair<QString, bool>> LoginScreen::shownPasswordRules() const
 {
-    return m_rules->isVisibleTo(m_signUpForm) ? m_shownRules : QList<std::pair<QString, bool>> {};
+    return m_signUpForm->shownRules();
 }
 
 void LoginScreen::setCurrentTab(int tab)
@@ -602,10 +375,7 @@ void LoginScreen::setCurrentTab(int tab)
 
 void LoginScreen::setTermsAccepted(bool accepted)
 {
-    m_termsAccepted = accepted;
-    if (m_terms->isChecked() != accepted)
-        m_terms->setChecked(accepted);
-    render();
+    m_signUpForm->setTermsAccepted(accepted);
 }
 
 bool LoginScreen::tabsLocked() const
@@ -619,74 +389,11 @@ QString LoginScreen::errorLine() const
     return m_error->isVisibleTo(m_card) ? m_error->text() : QString();
 }
 
-SignUpInput LoginScreen::signUpInput() const
-{
-    return { m_signUp.firstName->text(), m_signUp.lastName->text(), m_signUp.username->text(),
-        m_signUp.email->text(), m_signUp.phone->text(), m_signUp.password->text(),
-        m_signUp.repeat->text(), m_termsAccepted };
-}
-
-void LoginScreen::renderTexts()
-{
-    const bool fa = persian();
-    m_tabBar->setLabels(pickText(fa, "LogIn", "ورود"), pickText(fa, "SignUp", "ثبت نام"), m_tab);
-    for (ZuvoText *greeting : m_greetings)
-        greeting->setText(pickText(fa, "Welcome back to Zuvo.", "به زوو خوش آمدید."));
-    setFieldLabel(m_identifierField, pickText(fa, "Email or Username", "ایمیل یا نام کاربری"));
-    setFieldLabel(m_emailPasswordField, pickText(fa, "Password", "رمز ورود"));
-    setFieldLabel(m_phonePasswordField, pickText(fa, "Password", "رمز ورود"));
-    setFieldLabel(phoneField(), pickText(fa, "Phone number", "شماره تلفن"));
-    for (QWidget *forgot : m_forgotButtons)
-        static_cast<QPushButton *>(forgot)->setText(
-            pickText(fa, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
-    static_cast<QPushButton *>(m_toPhone)->setText(
-        pickText(fa, "Login with phone number", "ورود با شماره تلفن"));
-    static_cast<QPushButton *>(m_toEmail)->setText(
-        pickText(fa, "Back to email or username", "بازگشت به ایمیل یا نام کاربری"));
-    m_channelTitle->setText(
-        pickText(fa, "Choose where to receive the code", "نحوه دریافت کد را انتخاب کنید"));
-
-    m_signUpForm->findChild<ZuvoText *>(QStringLiteral("signUpGreeting"))
-        ->setText(pickText(fa, "Welcome to Zuvo.", "به زوو خوش آمدید"));
-    const std::pair<const char *, std::pair<const char *, const char *>> labels[] = {
-        { "firstName", { "First name", "نام" } },
-        { "lastName", { "Last name", "نام خانوادگی" } },
-        { "username", { "Username", "نام کاربری" } },
-        { "email", { "Email", "ایمیل" } },
-        { "signUpPhone", { "Phone number", "شماره تلفن" } },
-        { "password", { "Password", "رمز ورود" } },
-        { "repeatPassword", { "Repeat password", "تکرار رمز عبور" } },
-    };
-    for (const auto &[name, text] : labels)
-        setFieldLabel(signUpField(name), pickText(fa, text.first, text.second));
-    const StyledCVontext c(this);
-    const QString link
-        = QStringLiteral("<a href=\"%1\" style=\"color:#FF3D9A;text-decoration:underline\">%2</a>");
-    const QString plain = c.isDarkMode() ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
-    m_termsText->setText(QStringLiteral("<span style=\"color:%1\">").arg(plain)
-        + (fa ? QString::fromUtf8("با ")
-                    + link.arg(QStringLiteral("/legal/terms/"), QString::fromUtf8("شرایط استفاده"))
-                    + QString::fromUtf8(" و ")
-                    + link.arg(
-                        QStringLiteral("/legal/privacy/"), QString::fromUtf8("سیاست حریم خصوصی"))
-                    + QString::fromUtf8(" موافقم")
-              : QStringLiteral("I agree to the ")
-                    + link.arg(QStringLiteral("/legal/terms/"), QStringLiteral("Terms of Service"))
-                    + QStringLiteral(" and ")
-                    + link.arg(QStringLiteral("/legal/privacy/"), QStringLiteral("Privacy Policy")))
-        + QStringLiteral("</span>"));
-    QFont termsFont = m_termsText->font();
-    termsFont.setPixelSize(c.isDesktop() ? 16 : 11);
-    m_termsText->setFont(termsFont);
-}
-
 void LoginScreen::render()
 {
     const LoginState &s = m_bloc->state();
     const bool fa = persian();
-    const bool running = s.isBusy();
-    renderTexts();
-
+    m_tabBar->setLabels(pickText(fa, "LogIn", "ورود"), pickText(fa, "SignUp", "ثبت نام"), m_tab);
     m_tabBar->setEnabled(!tabsLocked());
     QString error;
     if (s.error)
@@ -711,58 +418,13 @@ void LoginScreen::render()
     else
         showPage(m_signInForms, m_emailForm);
 
-    for (QWidget *forgot : m_forgotButtons)
-        forgot->setEnabled(!running);
-    m_toPhone->setEnabled(!running);
-    m_toEmail->setEnabled(!running);
-    const auto statusFor = [&](LoginLoadingAction action) {
-        return s.loadingAction == action ? ZuvoContainedStatus::loading
-            : running                    ? ZuvoContainedStatus::disable
-                                         : ZuvoContainedStatus::Default;
-    };
-    setButton(m_emailLogin, pickText(fa, "LogIn", "ورود"), statusFor(LoginLoadingAction::password));
-    setButton(m_phoneLogin, pickText(fa, "LogIn", "ورود"), statusFor(LoginLoadingAction::password));
-    setButton(m_phoneOtp, pickText(fa, "Login with one-time password", "ورود با رمز یک‌بارمصرف"),
-        statusFor(LoginLoadingAction::phoneOtp));
-
-    renderChannels(s);
+    m_emailForm->render(s, fa);
+    m_phoneForm->render(s, fa);
+    m_channelPanel->render(s, fa);
     renderOtp(s);
-    renderSignUp(s);
-}
-
-void LoginScreen::renderChannels(const LoginState &s)
-{
-    const bool fa = persian();
-    if (m_shownChannels != s.channelOptions || m_channelButtons.size() != s.channelOptions.size()) {
-        qDeleteAll(m_channelButtons);
-        m_channelButtons.clear();
-        m_shownChannels = s.channelOptions;
-        for (const OtpChannelOption &option : s.channelOptions) {
-            auto *button = new ZuvoContainedButton(
-                wideButton(false, true,
-                    [this, option] {
-                        const LoginState &now = m_bloc->state();
-                        if (now.isBusy() || !now.channelChoiceIdentifier)
-                            return;
-                        m_bloc->add(LoginOtpChannelChoiceEvent { *now.channelChoiceIdentifier,
-                            option.channel, now.channelChoiceRegion.value_or(QString()) });
-                    }),
-                m_channelPanel);
-            m_channelList->addWidget(button);
-            m_channelButtons << button;
-        }
-    }
-    for (int i = 0; i < m_channelButtons.size(); ++i) {
-        const OtpChannelOption &option = m_shownChannels[i];
-        setButton(static_cast<ZuvoContainedButton *>(m_channelButtons[i]),
-            option.channel + QStringLiteral(": ") + option.masked,
-            s.isBusy() ? ZuvoContainedStatus::disable : ZuvoContainedStatus::Default);
-    }
-    static_cast<QPushButton *>(m_channelBack)
-        ->setText(editContactLabel(
-            s.previousUiMode, std::nullopt, std::nullopt, s.channelChoiceIdentifier)
-                      .text(fa));
-    m_channelBack->setEnabled(!s.isBusy());
+    // Whatever the challenge's purpose: a sign-up answered without one still awaits its code here.
+    showPage(m_signUpPages, otpShown ? m_signUpOtpHost : m_signUpForm);
+    m_signUpForm->render(s, fa);
 }
 
 void LoginScreen::renderOtp(const LoginState &s)
@@ -823,80 +485,6 @@ void LoginScreen::renderOtp(const LoginState &s)
         host->layout()->addWidget(m_otp);
         m_otp->show();
     }
-}
-
-void LoginScreen::renderSignUp(const LoginState &s)
-{
-    const bool fa = persian();
-    // Whatever the challenge's purpose: a sign-up answered without one still awaits its code here.
-    const bool codeShown = s.uiMode == LoginUiMode::otpVerify && s.otpChallenge
-        && s.otpChallenge->sessionToken && !s.otpChallenge->sessionToken->isEmpty();
-    showPage(m_signUpPages, codeShown ? m_signUpOtpHost : m_signUpForm);
-
-    const SignUpInput input = signUpInput();
-    const UsernameCheckStatus status = m_usernameAvailability->status();
-    const SignUpFieldErrors errors = signupFieldErrors(input, status);
-    const auto text = [fa](const std::optional<LoginMessage> &m) {
-        return m ? std::optional<QString>(m->text(fa)) : std::nullopt;
-    };
-    const auto setError = [](ZuvoTextField *field, std::optional<QString> error) {
-        if (field->shownError() != error.value_or(QString()))
-            field->setErrorText(error);
-    };
-    setError(signUpField("firstName"), text(errors.firstName));
-    setError(signUpField("lastName"), text(errors.lastName));
-    setError(signUpField("username"), text(errors.username));
-    setError(signUpField("email"), text(errors.email));
-    setError(signUpField("signUpPhone"), text(errors.phone));
-    setError(signUpField("password"), text(errors.password));
-    setError(signUpField("repeatPassword"), text(errors.repeatPassword));
-    m_usernameSpinner->setVisible(status == UsernameCheckStatus::checking);
-
-    QList<std::pair<QString, bool>> rules;
-    if (!input.password.isEmpty())
-        for (const PasswordRuleRow &row :
-            passwordStrengthHint(input.email.trimmed(), input.password, input.username.trimmed()))
-            rules.append({ row.text.text(fa), row.met });
-    m_rules->setVisible(!rules.isEmpty());
-    if (rules != m_shownRules || m_rulesLayout->count() != rules.size()) {
-        m_shownRules = rules;
-        while (QLayoutItem *item = m_rulesLayout->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        for (const auto &[label, met] : rules) {
-            auto *row = new QWidget(m_rules);
-            auto *line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(4);
-            const StyledCVontext c(this);
-            const QColor colour = met ? c.colors().success() : c.colors().error();
-            ZuvoSvgOptions icon;
-            icon.size = 16;
-            icon.color = colour;
-            line->addWidget(zuvoSVG(met ? QStringLiteral("assets/icons/tick-circle.svg")
-                                        : QStringLiteral("assets/icons/close-circle.svg"),
-                row, icon));
-            // At the form's start side, whatever the direction of the rule's own text.
-            auto *caption = new ZuvoText(
-                label, [](const StyledCVontext &s) { return s.textStyle().caption(); },
-                [met](const StyledCVontext &s) {
-                    return met ? s.colors().success() : s.colors().error();
-                },
-                row);
-            caption->setWordWrap(true);
-            line->addWidget(caption, 1);
-            m_rulesLayout->addWidget(row);
-        }
-    }
-
-    const bool canSubmit = signupUnmetRequirements(
-        input, { status, m_usernameAvailability->canUseUsername(input.username) })
-                               .isEmpty();
-    setButton(m_signUpButton, pickText(fa, "SignUp", "ثبت نام"),
-        s.loadingAction == LoginLoadingAction::signUp ? ZuvoContainedStatus::loading
-            : canSubmit && !s.isBusy()                ? ZuvoContainedStatus::Default
-                                                      : ZuvoContainedStatus::disable);
 }
 
 void LoginScreen::onStateChanged()
@@ -990,7 +578,7 @@ void LoginScreen::submitSignUp()
 {
     if (busy())
         return;
-    const SignUpInput input = signUpInput();
+    const SignUpInput input = m_signUpForm->input();
     const QList<LoginMessage> unmet = signupUnmetRequirements(input,
         { m_usernameAvailability->status(),
             m_usernameAvailability->canUseUsername(input.username) });

@@ -6,6 +6,7 @@
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/profile/widgets/avatar_picker_sheet.h"
@@ -40,7 +41,7 @@ ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<Profi
     m_clock = clock ? std::move(clock) : SystemClock::instance();
     new QVBoxLayout(this);
     layout()->setContentsMargins(0, 0, 0, 0);
-    m_progress = new ProfileProgressRing(36, 3, this);
+    m_progress = new ZuvoProgressSpinner(this);
     m_progress->setObjectName(QStringLiteral("profileDetailsProgress"));
     build();
     QPointer<ProfileDetailsScreen> self(this);

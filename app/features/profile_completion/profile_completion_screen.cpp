@@ -12,6 +12,7 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/login/widgets/login_widgets.h"
@@ -96,7 +97,7 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     m_loadingPage = new QWidget;
     auto *loading = new QVBoxLayout(m_loadingPage);
     loading->addStretch(1);
-    loading->addWidget(new ProfileProgressRing(32, 3, m_loadingPage), 0, Qt::AlignCenter);
+    loading->addWidget(new ZuvoProgressSpinner(m_loadingPage), 0, Qt::AlignCenter);
     loading->addStretch(1);
     m_pages->addWidget(m_loadingPage);
 
@@ -126,7 +127,7 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     };
     m_usernameField = new ZuvoTextField(usernameConfig, m_form);
     form->addWidget(m_usernameField);
-    m_checking = new ProfileProgressRing(16, 2, m_form);
+    m_checking = new ZuvoProgressSpinner(ZuvoProgressSpinnerConfig::small(), m_form);
     form->addWidget(m_checking, 0, Qt::AlignLeading);
     m_phoneBlock = new QWidget(m_form);
     auto *phone = new QVBoxLayout(m_phoneBlock);

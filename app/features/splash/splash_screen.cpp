@@ -11,6 +11,7 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/profile/data/repository/sync_profile_completion.h"
@@ -112,44 +113,6 @@ QImage blurredShadow(const QColor &color, int blur)
     }
     return image;
 }
-
-// The indeterminate circular progress indicator of the state area.
-class SplashProgress : public QWidget
-{
-public:
-    explicit SplashProgress(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("progressIndicator"));
-        setFixedSize(36, 36);
-        m_spin = new QVariantAnimation(this);
-        m_spin->setStartValue(0.0);
-        m_spin->setEndValue(360.0);
-        m_spin->setDuration(1000);
-        m_spin->setLoopCount(-1);
-        connect(m_spin, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_angle = v.toReal();
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_spin->start(); }
-    void hideEvent(QHideEvent *) override { m_spin->stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(StyledCVontext(this).colors().primary(), 4, Qt::SolidLine, Qt::RoundCap);
-        p.setPen(pen);
-        const QRectF r = QRectF(rect()).adjusted(4, 4, -4, -4);
-        p.drawArc(r, int(-m_angle * 16), 270 * 16);
-    }
-
-private:
-    QVariantAnimation *m_spin;
-    qreal m_angle = 0;
-};
 
 // The picture decoded at the size the frame shows it: the decoder scales while it reads, which
 // costs a fraction of a full decode, and no frame of the animations scales it again.
@@ -518,7 +481,8 @@ void SplashScreen::rebuildStateArea()
     }
     const SplashState &state = m_bloc->state();
     if (state.loading) {
-        m_stateContent = new SplashProgress(m_stateArea);
+        m_stateContent = new ZuvoProgressSpinner(m_stateArea);
+        m_stateContent->setObjectName(QStringLiteral("progressIndicator"));
     } else if (state.error) {
         const StyledCVontext ctx(this);
         auto *box = new QWidget(m_stateArea);

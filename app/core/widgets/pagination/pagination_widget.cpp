@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QStackedLayout>
 #include <QStyleOptionSlider>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace zuvo {
@@ -20,58 +20,20 @@ namespace zuvo {
 namespace {
 
 constexpr qreal kIndicatorSize = 40;
+// The ring inside the indicator's disc.
+constexpr int kIndicatorInset = 6;
 constexpr qreal kIndicatorStroke = 2.5;
 constexpr qreal kPullResistance = 0.5;
 // The indicator can be pulled this far past its trigger point.
 constexpr qreal kPullLimitFactor = 1.5;
 
-// A circular progress indicator that spins while shown.
-class Spinner : public QWidget
+ZuvoProgressSpinnerConfig pullSpinnerConfig()
 {
-public:
-    explicit Spinner(qreal stroke = 4, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_stroke(stroke)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_spin.setStartValue(0.0);
-        m_spin.setEndValue(360.0);
-        m_spin.setDuration(1000);
-        m_spin.setLoopCount(-1);
-        QObject::connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    }
-    QSize sizeHint() const override { return QSize(36, 36); }
-    // Drawn as a partial arc that follows the pull instead of spinning.
-    void setProgress(std::optional<qreal> progress)
-    {
-        m_progress = progress;
-        update();
-    }
-
-protected:
-    void showEvent(QShowEvent *) override { m_spin.start(); }
-    void hideEvent(QHideEvent *) override { m_spin.stop(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal side = std::min(width(), height()) - m_stroke * 2;
-        const QRectF r((width() - side) / 2, (height() - side) / 2, side, side);
-        p.setPen(
-            QPen(StyledCVontext(this).colors().primary(), m_stroke, Qt::SolidLine, Qt::RoundCap));
-        if (m_progress) {
-            p.drawArc(r, 90 * 16, -int(std::clamp(*m_progress, 0.0, 1.0) * 300 * 16));
-            return;
-        }
-        const int start = int(90 - m_spin.currentValue().toReal()) * 16;
-        p.drawArc(r, start, -270 * 16);
-    }
-
-private:
-    qreal m_stroke;
-    std::optional<qreal> m_progress;
-    QVariantAnimation m_spin;
-};
+    ZuvoProgressSpinnerConfig config;
+    config.size = int(kIndicatorSize) - 2 * kIndicatorInset;
+    config.stroke = kIndicatorStroke;
+    return config;
+}
 
 QWidget *paginationCentred(QWidget *child, int padding = 0)
 {
@@ -149,11 +111,11 @@ class PullToRefreshIndicator : public QWidget
 public:
     explicit PullToRefreshIndicator(QWidget *parent)
         : QWidget(parent)
-        , m_spinner(new Spinner(kIndicatorStroke, this))
+        , m_spinner(new ZuvoProgressSpinner(pullSpinnerConfig(), this))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         resize(int(kIndicatorSize), int(kIndicatorSize));
-        m_spinner->setGeometry(rect().adjusted(6, 6, -6, -6));
+        m_spinner->move(kIndicatorInset, kIndicatorInset);
         hide();
     }
     void showPull(qreal distance, qreal trigger)
@@ -188,7 +150,7 @@ private:
         raise();
         show();
     }
-    Spinner *m_spinner;
+    ZuvoProgressSpinner *m_spinner;
 };
 
 // ---- PaginationScrollView ----
@@ -442,7 +404,7 @@ void PaginationWidget::rebuild()
             if (next == Shown::initialLoading) {
                 view = m_config.loadingView ? m_config.loadingView() : nullptr;
                 if (!view)
-                    view = paginationCentred(new Spinner);
+                    view = paginationCentred(new ZuvoProgressSpinner);
             } else if (next == Shown::initialError) {
                 view = m_config.errorView ? m_config.errorView() : nullptr;
                 if (!view) {
@@ -480,7 +442,7 @@ void PaginationWidget::rebuild()
         if (!m_loadingMoreSliver) {
             QWidget *view = m_config.loadingMoreView ? m_config.loadingMoreView() : nullptr;
             m_loadingMoreSliver
-                = new WidgetSliver(view ? view : paginationCentred(new Spinner, 16), this);
+                = new WidgetSliver(view ? view : paginationCentred(new ZuvoProgressSpinner, 16), this);
         }
         slivers << m_loadingMoreSliver;
     }
@@ -530,7 +492,9 @@ void PaginationWidget::pullToRefresh()
 
 QWidget *newProgressSpinner(QWidget *parent, qreal stroke)
 {
-    return new Spinner(stroke, parent);
+    ZuvoProgressSpinnerConfig config;
+    config.stroke = stroke;
+    return new ZuvoProgressSpinner(config, parent);
 }
 
 QWidget *centredInArea(QWidget *widget, QWidget *parent)

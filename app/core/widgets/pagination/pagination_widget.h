@@ -64,7 +64,7 @@ struct PaginationViewInput
 class PaginationScrollView;
 class PullToRefreshIndicator;
 
-// The kit's circular progress spinner in the brand colour, turning while shown.
+// A page-level ZuvoProgressSpinner drawn with the given stroke.
 QWidget *newProgressSpinner(QWidget *parent = nullptr, qreal stroke = 4);
 // The widget centred in a transparent area that fills what it is given.
 QWidget *centredInArea(QWidget *widget, QWidget *parent = nullptr);

@@ -14,6 +14,7 @@
 #include "features/download/widgets/download_status_texts.h"
 #include "features/player/open_local_episode_player.h"
 #include "share/download_manager/download_manager.h"
+#include "style/control_styles.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -499,7 +500,7 @@ public:
         column->setContentsMargins(16, 12, 16, 24);
         column->setSpacing(0);
         m_handle = new QWidget(this);
-        m_handle->setFixedSize(40, 4);
+        m_handle->setFixedSize(ZuvoBottomSheetStyle::standard().handleSize);
         column->addWidget(m_handle, 0, Qt::AlignHCenter);
         column->addSpacing(12);
         auto *title = new ZuvoText(
@@ -562,7 +563,8 @@ protected:
         shape.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 16), 16, 16);
         painter.fillPath(shape, c.colors().surface());
         QPainterPath bar;
-        bar.addRoundedRect(QRectF(m_handle->geometry()), 2, 2);
+        const qreal radius = ZuvoBottomSheetStyle::standard().handleRadius;
+        bar.addRoundedRect(QRectF(m_handle->geometry()), radius, radius);
         painter.fillPath(bar, c.colors().border());
     }
 

@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
+#include <limits>
 
 namespace zuvo {
 
@@ -149,6 +151,37 @@ ZuvoInputFormatter allowOnly(const QRegularExpression &characterClass)
                 kept.append(ch);
         return kept;
     };
+}
+
+ZuvoContainedButtonConfig loginWideButton(bool gradient, bool glass, std::function<void()> action)
+{
+    ZuvoContainedButtonConfig c;
+    c.size = ZuvoContainedSize::medium;
+    c.height = 48;
+    c.width = std::numeric_limits<qreal>::infinity();
+    c.isGradient = gradient;
+    c.isGlass = glass;
+    c.onPressed = std::move(action);
+    return c;
+}
+
+void setLoginButton(ZuvoContainedButton *button, const QString &text, ZuvoContainedStatus status)
+{
+    if (button->config().text == text && button->config().status == status)
+        return;
+    ZuvoContainedButtonConfig c = button->config();
+    c.text = text;
+    c.status = status;
+    button->setConfig(c);
+}
+
+QVBoxLayout *loginPageColumn(QWidget *page, const QString &name, int spacing)
+{
+    page->setObjectName(name);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
 }
 
 RegionPhoneRow::RegionPhoneRow(TextEditingController *controller,

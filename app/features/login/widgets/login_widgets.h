@@ -1,9 +1,12 @@
 #pragma once
 // Small pieces the sign-in card, the sign-up form and the code panel share.
+#include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text_field.h"
 
 #include <QPushButton>
 #include <QRegularExpression>
+
+class QVBoxLayout;
 
 namespace zuvo {
 
@@ -19,6 +22,12 @@ QPushButton *makeLinkButton(QWidget *parent);
 void setFieldLabel(ZuvoTextField *field, const QString &label);
 // Drops every character outside the class, typed or pasted.
 ZuvoInputFormatter allowOnly(const QRegularExpression &characterClass);
+// A button of the card: 48 high, as wide as the card, plain, gradient or glass.
+ZuvoContainedButtonConfig loginWideButton(bool gradient, bool glass, std::function<void()> action);
+// Sets a button's label and status; a button already showing both is left alone.
+void setLoginButton(ZuvoContainedButton *button, const QString &text, ZuvoContainedStatus status);
+// A page of the card: named, laid out as a column without margins.
+QVBoxLayout *loginPageColumn(QWidget *page, const QString &name, int spacing);
 
 // The fixed "+98" phone row: flag badge and the phone field, left to right in both languages.
 class RegionPhoneRow : public QWidget

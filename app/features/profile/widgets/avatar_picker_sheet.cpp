@@ -6,6 +6,7 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_user_avatar.h"
 #include "features/login/widgets/login_widgets.h"
@@ -208,7 +209,7 @@ void AvatarPickerSheetBody::render()
     if (s.avatarsLoading) {
         auto *box = new QVBoxLayout(m_areaContent);
         box->setContentsMargins(0, 24, 0, 24);
-        box->addWidget(new ProfileProgressRing(32, 3, m_areaContent), 0, Qt::AlignCenter);
+        box->addWidget(new ZuvoProgressSpinner(m_areaContent), 0, Qt::AlignCenter);
         return;
     }
     if (s.avatarsError) {

@@ -10,6 +10,7 @@
 #include "features/profile/data/birthday/birthday_greeting.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "style/control_styles.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -35,7 +36,7 @@ public:
         layout->setSpacing(12);
         auto *handle = new QWidget(this);
         handle->setObjectName(QStringLiteral("greetingHandle"));
-        handle->setFixedSize(40, 4);
+        handle->setFixedSize(ZuvoBottomSheetStyle::standard().handleSize);
         layout->addWidget(handle, 0, Qt::AlignHCenter);
         m_handle = handle;
         layout->addSpacing(8);
@@ -100,7 +101,8 @@ protected:
         handle.setAlphaF(0.35);
         p.setPen(Qt::NoPen);
         p.setBrush(handle);
-        p.drawRoundedRect(QRectF(m_handle->geometry()), 2, 2);
+        const qreal radius = ZuvoBottomSheetStyle::standard().handleRadius;
+        p.drawRoundedRect(QRectF(m_handle->geometry()), radius, radius);
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "features/login/widgets/login_widgets.h"
 #include "features/profile/data/repository/profile_repository.h"
 #include "features/profile/widgets/profile_widgets.h"
+#include "style/control_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -66,7 +67,7 @@ ChangePasswordSheetBody::ChangePasswordSheetBody(std::shared_ptr<IProfileReposit
     column->setSpacing(12);
     auto *handle = new QWidget(this);
     handle->setObjectName(QStringLiteral("sheetHandle"));
-    handle->setFixedSize(40, 4);
+    handle->setFixedSize(ZuvoBottomSheetStyle::standard().handleSize);
     column->addWidget(handle, 0, Qt::AlignHCenter);
     m_title = makePlainText(this, LoginTextRole::greeting);
     column->addWidget(m_title);
@@ -167,7 +168,8 @@ void ChangePasswordSheetBody::paintEvent(QPaintEvent *)
     painter.fillPath(shape, c.colors().surface());
     if (auto *handle = findChild<QWidget *>(QStringLiteral("sheetHandle"))) {
         QPainterPath bar;
-        bar.addRoundedRect(QRectF(handle->geometry()), 2, 2);
+        const qreal radius = ZuvoBottomSheetStyle::standard().handleRadius;
+        bar.addRoundedRect(QRectF(handle->geometry()), radius, radius);
         painter.fillPath(bar, c.colors().border());
     }
 }

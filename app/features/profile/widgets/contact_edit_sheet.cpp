@@ -143,7 +143,7 @@ ContactEditSheetBody::ContactEditSheetBody(std::shared_ptr<ProfileBloc> bloc,
     column->setSpacing(12);
     auto *handle = new QWidget(this);
     handle->setObjectName(QStringLiteral("sheetHandle"));
-    handle->setFixedSize(40, 4);
+    handle->setFixedSize(ZuvoBottomSheetStyle::standard().handleSize);
     column->addWidget(handle, 0, Qt::AlignHCenter);
     m_title = makePlainText(this, LoginTextRole::greeting);
     column->addWidget(m_title);
@@ -437,7 +437,8 @@ void ContactEditSheetBody::paintEvent(QPaintEvent *)
     painter.fillPath(shape, c.colors().surface());
     if (auto *handle = findChild<QWidget *>(QStringLiteral("sheetHandle"))) {
         QPainterPath bar;
-        bar.addRoundedRect(QRectF(handle->geometry()), 2, 2);
+        const qreal radius = ZuvoBottomSheetStyle::standard().handleRadius;
+        bar.addRoundedRect(QRectF(handle->geometry()), radius, radius);
         painter.fillPath(bar, c.colors().border());
     }
 }

@@ -1,6 +1,7 @@
 #include "features/profile/widgets/profile_birthday_section.h"
 
 #include "core/extension/extensions.h"
+#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
 #include "core/utils/json_read.h"
 #include "core/widgets/theme_follow.h"
@@ -11,7 +12,6 @@
 #include "features/profile/widgets/profile_details_widgets.h"
 #include "share/calendar/utils/date_only.h"
 
-#include <QCoroSignal>
 #include <QEvent>
 #include <QVBoxLayout>
 #include <limits>
@@ -159,17 +159,16 @@ QCoro::Task<void> runBirthdayClaim(QPointer<ProfileBirthdaySection> self, QStrin
     if (!choice || !self)
         co_return;
     // Tied to this claim's own end, not to whichever action clears the running flag first.
-    auto ended = std::make_shared<BirthdayWaitSignal>();
+    auto ended = std::make_shared<AsyncEvent>();
     auto done = std::make_shared<std::optional<std::optional<ZuvoException>>>();
     ProfileClaimBirthdayGiftEvent event;
     event.reward = *choice;
     event.completion = [ended, done](std::optional<ZuvoException> error) {
         *done = std::move(error);
-        ended->end();
+        ended->set();
     };
     bloc->add(std::move(event));
-    if (!ended->hasEnded())
-        co_await qCoro(ended.get(), &BirthdayWaitSignal::ended);
+    co_await ended->wait();
     if (!self || !done->has_value())
         co_return;
     const std::optional<ZuvoException> error = **done;

@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
@@ -459,7 +460,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     m_spinnerRow = new QWidget(this);
     auto *spinner = new QHBoxLayout(m_spinnerRow);
     spinner->setContentsMargins(0, 0, 0, 0);
-    spinner->addWidget(new ProfileProgressRing(16, 2, m_spinnerRow));
+    spinner->addWidget(new ZuvoProgressSpinner(ZuvoProgressSpinnerConfig::small(), m_spinnerRow));
     spinner->addStretch(1);
     column->addWidget(m_spinnerRow);
 

@@ -20,7 +20,6 @@ class ZuvoContainedButton;
 class ZuvoText;
 class ZuvoTextField;
 class ZuvoUserAvatar;
-class ProfileProgressRing;
 
 // A label above a value; the value is a view when given, else its text, isolated left to right
 // when asked (addresses and numbers read the same in either language).

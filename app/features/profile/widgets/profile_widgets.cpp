@@ -11,45 +11,6 @@
 
 namespace zuvo {
 
-ProfileProgressRing::ProfileProgressRing(int diameter, qreal stroke, QWidget *parent)
-    : QWidget(parent)
-    , m_diameter(diameter)
-    , m_stroke(stroke)
-{
-    setFixedSize(diameter, diameter);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_spin.setStartValue(0.0);
-    m_spin.setEndValue(360.0);
-    m_spin.setDuration(900);
-    m_spin.setLoopCount(-1);
-    connect(&m_spin, &QVariantAnimation::valueChanged, this, [this] { update(); });
-}
-
-void ProfileProgressRing::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_spin.start();
-}
-
-void ProfileProgressRing::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_spin.stop();
-}
-
-void ProfileProgressRing::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(StyledCVontext(this).colors().primary(), m_stroke);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    const qreal inset = m_stroke / 2 + 0.5;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    const int start = int(-m_spin.currentValue().toReal() * 16);
-    painter.drawArc(box, start, 270 * 16);
-}
-
 QWidget *replaceProfileBanner(QBoxLayout *host, QWidget *parent, const QString &message)
 {
     while (QLayoutItem *item = host->takeAt(0)) {

@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_icon_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/tickets/data/model/ticket_attachment_rules.h"
@@ -16,7 +17,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zuvo {
@@ -28,6 +28,7 @@ constexpr qreal kComposerThumbRadius = 6;
 constexpr int kBadge = 18;
 constexpr int kSendSize = 44;
 constexpr int kSpinner = 24;
+constexpr qreal kSpinnerStroke = 2.5;
 constexpr int kComposerPadding = 12;
 } // namespace
 
@@ -90,25 +91,22 @@ void TicketThumbnail::mouseReleaseEvent(QMouseEvent *event)
 
 TicketSendButton::TicketSendButton(QWidget *parent)
     : QWidget(parent)
-    , m_spin(new QTimer(this))
 {
     setFixedSize(kSendSize, kSendSize);
     setCursor(Qt::PointingHandCursor);
-    m_spin->setInterval(16);
-    connect(m_spin, &QTimer::timeout, this, [this] {
-        m_angle = std::fmod(m_angle + 6, 360);
-        update();
-    });
+    ZuvoProgressSpinnerConfig spinner;
+    spinner.size = kSpinner;
+    spinner.stroke = kSpinnerStroke;
+    m_spinner = new ZuvoProgressSpinner(spinner, this);
+    m_spinner->move((kSendSize - kSpinner) / 2, (kSendSize - kSpinner) / 2);
+    m_spinner->hide();
 }
 
 void TicketSendButton::setState(bool sending, bool enabled)
 {
     m_sending = sending;
     m_enabled = enabled && !sending;
-    if (sending && !m_spin->isActive())
-        m_spin->start();
-    else if (!sending)
-        m_spin->stop();
+    m_spinner->setVisible(sending);
     update();
 }
 
@@ -122,13 +120,9 @@ void TicketSendButton::paintEvent(QPaintEvent *)
     const AppColors &colors = StyledCVontext(this).colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_sending) {
-        const QRectF box(
-            (width() - kSpinner) / 2.0, (height() - kSpinner) / 2.0, kSpinner, kSpinner);
-        painter.setPen(QPen(colors.primary(), 2.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(box.adjusted(2, 2, -2, -2), int(-m_angle * 16), 270 * 16);
+    // The spinner stands in the button's place.
+    if (m_sending)
         return;
-    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_enabled ? colors.primary() : colors.disabled());
     painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));

@@ -14,12 +14,12 @@
 #include <utility>
 
 class QHBoxLayout;
-class QTimer;
 
 namespace zuvo {
 
 class TextEditingController;
 class ZuvoIconButton;
+class ZuvoProgressSpinner;
 class ZuvoTextField;
 
 class TicketThumbnail : public QWidget
@@ -65,8 +65,7 @@ protected:
 private:
     bool m_sending = false;
     bool m_enabled = false;
-    qreal m_angle = 0;
-    QTimer *m_spin;
+    ZuvoProgressSpinner *m_spinner;
 };
 
 class TicketReplyComposer : public QWidget

@@ -8,6 +8,7 @@
 #include "core/widgets/zuvo_text_field.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/widgets/ticket_texts.h"
+#include "style/control_styles.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -21,13 +22,16 @@ namespace zuvo {
 namespace {
 constexpr int kCardPadding = 20;
 constexpr qreal kCardRadius = 24;
-constexpr int kHandleWidth = 40;
-constexpr int kHandleHeight = 4;
 constexpr int kStar = 36;
 constexpr int kStarGap = 4;
 constexpr qreal kSheetInitial = 0.6;
 constexpr qreal kSheetMax = 0.9;
 constexpr qreal kSheetMin = 0.3;
+
+QSize ticketSheetHandle()
+{
+    return ZuvoBottomSheetStyle::standard().handleSize;
+}
 
 ZuvoContainedButton *button(const QString &text, ZuvoContainedType type, QWidget *parent)
 {
@@ -75,7 +79,7 @@ TicketSheetCard::TicketSheetCard(const QString &title, const QString &explanatio
     , m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(
-        kCardPadding, kCardPadding + kHandleHeight + 8, kCardPadding, kCardPadding);
+        kCardPadding, kCardPadding + ticketSheetHandle().height() + 8, kCardPadding, kCardPadding);
     m_layout->setSpacing(12);
     m_layout->addWidget(centred(
         title,
@@ -122,8 +126,11 @@ void TicketSheetCard::paintEvent(QPaintEvent *)
     painter.fillPath(card, colors.background());
     painter.setPen(Qt::NoPen);
     painter.setBrush(colors.border());
-    painter.drawRoundedRect(QRectF((width() - kHandleWidth) / 2.0, 12, kHandleWidth, kHandleHeight),
-        kHandleHeight / 2.0, kHandleHeight / 2.0);
+    const QSize handle = ticketSheetHandle();
+    const qreal radius = ZuvoBottomSheetStyle::standard().handleRadius;
+    painter.drawRoundedRect(
+        QRectF((width() - handle.width()) / 2.0, 12, handle.width(), handle.height()), radius,
+        radius);
 }
 
 CloseTicketSheet::CloseTicketSheet(

@@ -13,6 +13,7 @@
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/widgets/payment_cards.h"
 #include "features/payment/presentation/widgets/payment_layout.h"
+#include "style/control_styles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -64,8 +65,6 @@ namespace {
 
 constexpr int kReviewSheetPadding = 20;
 constexpr int kPanelPadding = 16;
-constexpr int kReviewHandleWidth = 44;
-constexpr int kReviewHandleHeight = 5;
 constexpr int kDescriptionLines = 4;
 constexpr qreal kReviewSheetInitial = 0.85;
 constexpr qreal kReviewSheetMax = 0.95;
@@ -80,7 +79,8 @@ public:
     explicit DragHandle(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedSize(kReviewHandleWidth, kReviewHandleHeight);
+        setObjectName(QStringLiteral("sheetHandle"));
+        setFixedSize(ZuvoBottomSheetStyle::standard().handleSize);
     }
 
 protected:
@@ -90,7 +90,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(StyledCVontext(this).colors().disabled());
-        painter.drawRoundedRect(rect(), height() / 2.0, height() / 2.0);
+        const qreal radius = ZuvoBottomSheetStyle::standard().handleRadius;
+        painter.drawRoundedRect(rect(), radius, radius);
     }
 };
 
