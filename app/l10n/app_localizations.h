@@ -1,6 +1,7 @@
 #pragma once
 // The text tables of the interface: one abstract table, an English and a Persian form.
 #include "l10n/entries/errors.h"
+#include "l10n/entries/tickets.h"
 
 #include <QLocale>
 #include <QString>
@@ -137,6 +138,7 @@ namespace zuvo {
     X(birthdayGreetingMessage)                                                                     \
     X(goToProfile)                                                                                 \
     X(cancel)                                                                                      \
+    ZUVO_L10N_TICKETS_ENTRIES(X)                                                                   \
     ZUVO_L10N_ERRORS_ENTRIES(X)
 
 // Thrown by lookupAppLocalizations for a language without a table.
