@@ -1,6 +1,8 @@
 #pragma once
 // The text tables of the interface: one abstract table, an English and a Persian form.
 #include "l10n/entries/errors.h"
+#include "l10n/entries/profile_pages.h"
+#include "l10n/entries/settings.h"
 #include "l10n/entries/tickets.h"
 
 #include <QLocale>
@@ -139,6 +141,8 @@ namespace zuvo {
     X(goToProfile)                                                                                 \
     X(cancel)                                                                                      \
     ZUVO_L10N_TICKETS_ENTRIES(X)                                                                   \
+    ZUVO_L10N_PROFILE_PAGES_ENTRIES(X)                                                             \
+    ZUVO_L10N_SETTINGS_ENTRIES(X)                                                                  \
     ZUVO_L10N_ERRORS_ENTRIES(X)
 
 // Thrown by lookupAppLocalizations for a language without a table.
