@@ -1,5 +1,8 @@
 #pragma once
 // The text tables of the interface: one abstract table, an English and a Persian form.
+#include "l10n/entries/anime_detail.h"
+#include "l10n/entries/checkout.h"
+#include "l10n/entries/episodes.h"
 #include "l10n/entries/errors.h"
 #include "l10n/entries/profile_pages.h"
 #include "l10n/entries/settings.h"
@@ -143,6 +146,9 @@ namespace zuvo {
     ZUVO_L10N_TICKETS_ENTRIES(X)                                                                   \
     ZUVO_L10N_PROFILE_PAGES_ENTRIES(X)                                                             \
     ZUVO_L10N_SETTINGS_ENTRIES(X)                                                                  \
+    ZUVO_L10N_EPISODES_ENTRIES(X)                                                                  \
+    ZUVO_L10N_CHECKOUT_ENTRIES(X)                                                                  \
+    ZUVO_L10N_ANIME_DETAIL_ENTRIES(X)                                                              \
     ZUVO_L10N_ERRORS_ENTRIES(X)
 
 // Thrown by lookupAppLocalizations for a language without a table.
