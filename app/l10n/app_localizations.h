@@ -1,11 +1,14 @@
 #pragma once
 // The text tables of the interface: one abstract table, an English and a Persian form.
 #include "l10n/entries/anime_detail.h"
+#include "l10n/entries/calendar.h"
 #include "l10n/entries/checkout.h"
+#include "l10n/entries/download_library.h"
 #include "l10n/entries/episodes.h"
 #include "l10n/entries/errors.h"
 #include "l10n/entries/profile_pages.h"
 #include "l10n/entries/settings.h"
+#include "l10n/entries/startup.h"
 #include "l10n/entries/tickets.h"
 
 #include <QLocale>
@@ -149,7 +152,10 @@ namespace zuvo {
     ZUVO_L10N_EPISODES_ENTRIES(X)                                                                  \
     ZUVO_L10N_CHECKOUT_ENTRIES(X)                                                                  \
     ZUVO_L10N_ANIME_DETAIL_ENTRIES(X)                                                              \
-    ZUVO_L10N_ERRORS_ENTRIES(X)
+    ZUVO_L10N_DOWNLOAD_LIBRARY_ENTRIES(X)                                                          \
+    ZUVO_L10N_ERRORS_ENTRIES(X)                                                                    \
+    ZUVO_L10N_STARTUP_ENTRIES(X)                                                                   \
+    ZUVO_L10N_CALENDAR_ENTRIES(X)
 
 // Thrown by lookupAppLocalizations for a language without a table.
 class UnsupportedLocaleError : public std::invalid_argument
