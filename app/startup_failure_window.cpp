@@ -44,6 +44,7 @@ StartupFailure StartupFailure::from(const std::exception_ptr &error)
 QString startupFailureMessage(const StartupFailure &failure, const QString &language)
 {
     const bool fa = language != QLatin1String("en");
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     // Paths read left to right in a Persian line too; the reason keeps its own direction.
     const QString path = asLtrIsolate(failure.path);
     // Zero-width non-joiners (U+200C) are written as escapes so that they stay visible in review.
@@ -52,26 +53,14 @@ QString startupFailureMessage(const StartupFailure &failure, const QString &lang
         const QString reason = failure.reason.isEmpty()
             ? QString()
             : QStringLiteral(": ") + bidiIsolated(failure.reason);
-        return pickText(fa,
-            "The file %1 could not be used%2.\nMake sure it belongs to you and can be read and "
-            "written, or move it out of the way, then start the program again.",
-            "فایل %1 قابل استفاده نیست%2.\nمطمئن شوید این فایل متعلق به شماست و خواندن و نوشتن "
-            "آن مجاز است، یا آن را جابه\u200Cجا کنید؛ سپس برنامه را دوباره اجرا کنید.")
-            .arg(path, reason);
+        return texts.startupFileUnusable().arg(path, reason);
     }
     case BoxError::Cause::heldElsewhere:
-        return pickText(fa,
-            "Another running instance of zuvo is using its data (%1).\nQuit every running "
-            "instance of zuvo, then start it again.",
-            "نمونه\u200Cی دیگری از zuvo که در حال اجراست از داده\u200Cهای آن استفاده می\u200Cکند "
-            "(%1).\nهمه\u200Cی نمونه\u200Cهای در حال اجرای zuvo را ببندید و سپس آن را دوباره "
-            "اجرا کنید.")
-            .arg(path);
+        return texts.startupDataHeldElsewhere().arg(path);
     case BoxError::Cause::other:
         break;
     }
-    return pickText(fa, "Start-up failed: %1", "راه\u200Cاندازی برنامه ناموفق بود: %1")
-        .arg(bidiIsolated(failure.error));
+    return texts.startupFailedWithError().arg(bidiIsolated(failure.error));
 }
 
 StartupFailureWindow::StartupFailureWindow(
@@ -83,6 +72,7 @@ StartupFailureWindow::StartupFailureWindow(
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(QStringLiteral("zuvo"));
     const bool fa = language != QLatin1String("en");
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     const QString shownLanguage = fa ? QStringLiteral("fa") : language;
     ThemeController::install(this)->set(dark, shownLanguage);
     const StartupFailureStyle &style = StartupFailureStyle::standard();
@@ -92,7 +82,7 @@ StartupFailureWindow::StartupFailureWindow(
     column->setContentsMargins(style.padding);
     column->setSpacing(style.gap);
     m_title = new ZuvoText(
-        pickText(fa, "The program could not start", "برنامه اجرا نشد"), [](const StyledCVontext &c) { return c.textStyle().title(); },
+        texts.startupFailedTitle(), [](const StyledCVontext &c) { return c.textStyle().title(); },
         startupFailurePrimaryText, this);
     m_title->setWordWrap(true);
     column->addWidget(m_title);
@@ -107,7 +97,7 @@ StartupFailureWindow::StartupFailureWindow(
     column->addStretch(1);
 
     ZuvoContainedButtonConfig close;
-    close.text = pickText(fa, "Close", "بستن");
+    close.text = texts.close();
     close.size = ZuvoContainedSize::medium;
     close.fitContent = true;
     close.onPressed = [this] { this->close(); };

@@ -1,5 +1,16 @@
 #pragma once
 // The text tables of the interface: one abstract table, an English and a Persian form.
+#include "l10n/entries/anime_detail.h"
+#include "l10n/entries/calendar.h"
+#include "l10n/entries/checkout.h"
+#include "l10n/entries/download_library.h"
+#include "l10n/entries/episodes.h"
+#include "l10n/entries/errors.h"
+#include "l10n/entries/profile_pages.h"
+#include "l10n/entries/settings.h"
+#include "l10n/entries/startup.h"
+#include "l10n/entries/tickets.h"
+
 #include <QLocale>
 #include <QString>
 #include <memory>
@@ -10,7 +21,8 @@ class QObject;
 namespace zuvo {
 
 // Every fixed entry, in one list so that both tables must define each of them (a missing one
-// leaves the table abstract) and tests can walk them all.
+// leaves the table abstract) and tests can walk them all. The entries of each area of the
+// interface come from its own list in l10n/entries/; their texts live in l10n/en/ and l10n/fa/.
 #define ZUVO_L10N_FIXED_ENTRIES(X)                                                                 \
     /* day words */                                                                                \
     X(today)                                                                                       \
@@ -133,7 +145,17 @@ namespace zuvo {
     X(birthdayGreetingTitle)                                                                       \
     X(birthdayGreetingMessage)                                                                     \
     X(goToProfile)                                                                                 \
-    X(cancel)
+    X(cancel)                                                                                      \
+    ZUVO_L10N_TICKETS_ENTRIES(X)                                                                   \
+    ZUVO_L10N_PROFILE_PAGES_ENTRIES(X)                                                             \
+    ZUVO_L10N_SETTINGS_ENTRIES(X)                                                                  \
+    ZUVO_L10N_EPISODES_ENTRIES(X)                                                                  \
+    ZUVO_L10N_CHECKOUT_ENTRIES(X)                                                                  \
+    ZUVO_L10N_ANIME_DETAIL_ENTRIES(X)                                                              \
+    ZUVO_L10N_DOWNLOAD_LIBRARY_ENTRIES(X)                                                          \
+    ZUVO_L10N_ERRORS_ENTRIES(X)                                                                    \
+    ZUVO_L10N_STARTUP_ENTRIES(X)                                                                   \
+    ZUVO_L10N_CALENDAR_ENTRIES(X)
 
 // Thrown by lookupAppLocalizations for a language without a table.
 class UnsupportedLocaleError : public std::invalid_argument
@@ -174,6 +196,11 @@ public:
     // Process-wide stateless instances.
     static const AppLocalizations &english();
     static const AppLocalizations &persian();
+    // The Persian table or the English one, for code that carries the language as a flag.
+    static const AppLocalizations &forPersian(bool usePersian)
+    {
+        return usePersian ? persian() : english();
+    }
 
     // The two languages with a table, in order.
     static QStringList supportedLanguages();

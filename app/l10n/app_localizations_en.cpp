@@ -114,10 +114,7 @@ namespace zuvo {
     X(cancel, "Cancel")
 // clang-format on
 
-#define ZUVO_L10N_DEFINE(key, text)                                                                \
-    QString AppLocalizationsEn::key() const { return QStringLiteral(text); }
-ZUVO_EN_TEXTS(ZUVO_L10N_DEFINE)
-#undef ZUVO_L10N_DEFINE
+ZUVO_EN_TEXTS(ZUVO_L10N_EN)
 
 QString AppLocalizationsEn::localeName() const { return QStringLiteral("en"); }
 

@@ -26,4 +26,9 @@ public:
     QString resultsFor(const QString &query) const override;
 };
 
+// Defines one fixed entry of this table: the table's own file and each area's file
+// (l10n/en/<area>.cpp) use it.
+#define ZUVO_L10N_EN(key, text)                                                                    \
+    QString AppLocalizationsEn::key() const { return QStringLiteral(text); }
+
 } // namespace zuvo

@@ -115,10 +115,7 @@ namespace zuvo {
     X(cancel, "لغو")
 // clang-format on
 
-#define ZUVO_L10N_DEFINE(key, text)                                                                \
-    QString AppLocalizationsFa::key() const { return QStringLiteral(text); }
-ZUVO_FA_TEXTS(ZUVO_L10N_DEFINE)
-#undef ZUVO_L10N_DEFINE
+ZUVO_FA_TEXTS(ZUVO_L10N_FA)
 
 QString AppLocalizationsFa::localeName() const { return QStringLiteral("fa"); }
 

@@ -187,6 +187,25 @@ TEST(TextTables, PersianTextsInTheSourcesKeepEveryNonJoiner)
     }
 }
 
+// A value an entry carries (`%1`, filled in by its caller) reaches the reader in either language
+// only when both forms name it.
+TEST(TextTables, BothLanguagesCarryTheSamePlaceholders)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    const auto placeholders = [](const QString &text) {
+        QStringList found;
+        auto it = placeholder.globalMatch(text);
+        while (it.hasNext())
+            found << it.next().captured(0);
+        found.sort();
+        return found.join(QLatin1Char(' ')).toStdString();
+    };
+    for (const Entry &e : fixedEntries())
+        EXPECT_EQ(placeholders((AppLocalizations::english().*e.getter)()),
+            placeholders((AppLocalizations::persian().*e.getter)()))
+            << e.key;
+}
+
 TEST(TextTables, ParametrisedEntries)
 {
     const AppLocalizations &en = AppLocalizations::english();

@@ -1,55 +1,44 @@
 #include "core/network/api_error_localization.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QHash>
 
 namespace zuvo {
 
 namespace {
 
-struct FixedText
-{
-    const char *english;
-    const char *persian;
-};
+// A fixed entry of the text tables.
+using ApiErrorText = QString (AppLocalizations::*)() const;
 
-const QHash<QString, FixedText> &fixedTexts()
+const QHash<QString, ApiErrorText> &fixedTexts()
 {
-    static const QHash<QString, FixedText> table = {
-        { "invalid_code", { "Incorrect verification code.", "کد تأیید نادرست است." } },
-        { "challenge_expired",
-          { "This code has expired. Request a new one.",
-            "مهلت این کد به پایان رسیده است. دوباره کد دریافت کنید." } },
-        { "challenge_consumed",
-          { "This code was already used. Request a new one.",
-            "این کد قبلاً استفاده شده است. دوباره کد دریافت کنید." } },
-        { "too_many_attempts",
-          { "Too many wrong attempts. Start over and request a new code.",
-            "تعداد تلاش‌های ناموفق بیش از حد مجاز است. از ابتدا دوباره تلاش کنید." } },
-        { "invalid_session",
-          { "Session expired. Start over and request a new code.",
-            "نشست منقضی شده است. از ابتدا دوباره تلاش کنید." } },
-        { "email_taken", { "This email is already in use.", "این ایمیل قبلاً ثبت شده است." } },
-        { "phone_taken",
-          { "This phone number is already in use.", "این شماره تماس قبلاً ثبت شده است." } },
-        { "invalid_email", { "Invalid email format", "فرمت ایمیل نامعتبر است" } },
-        { "invalid_phone", { "Enter a valid phone number", "شماره تماس معتبر وارد کنید" } },
-        { "invalid_username", { "Invalid username.", "نام کاربری نامعتبر است." } },
-        { "username_taken",
-          { "This username is already taken.", "این نام کاربری قبلاً گرفته شده است." } },
-        { "invalid_first_name", { "Enter your first name", "نام را وارد کنید" } },
-        { "invalid_last_name", { "Enter your last name", "نام خانوادگی را وارد کنید" } },
-        { "nothing_to_update", { "An error occurred", "خطای پیش آمده" } },
-        { "resend_cooldown",
-          { "Please wait before requesting another code.",
-            "لطفاً کمی صبر کنید و سپس دوباره کد دریافت کنید." } },
-        { "profile_incomplete",
-          { "Please complete your profile before continuing.",
-            "لطفاً قبل از ادامه، پروفایل خود را تکمیل کنید." } },
-        { "invalid_credentials",
-          { "Current password is incorrect.", "رمز عبور فعلی نادرست است." } },
-        { "password_mismatch", { "Passwords do not match", "رمزهای عبور یکسان نیستند" } },
+    static const QHash<QString, ApiErrorText> table = {
+        { "invalid_code", &AppLocalizations::apiErrorInvalidCode },
+        { "challenge_expired", &AppLocalizations::apiErrorChallengeExpired },
+        { "challenge_consumed", &AppLocalizations::apiErrorChallengeConsumed },
+        { "too_many_attempts", &AppLocalizations::apiErrorTooManyAttempts },
+        { "invalid_session", &AppLocalizations::apiErrorInvalidSession },
+        { "email_taken", &AppLocalizations::apiErrorEmailTaken },
+        { "phone_taken", &AppLocalizations::apiErrorPhoneTaken },
+        { "invalid_email", &AppLocalizations::apiErrorInvalidEmail },
+        { "invalid_phone", &AppLocalizations::apiErrorInvalidPhone },
+        { "invalid_username", &AppLocalizations::apiErrorInvalidUsername },
+        { "username_taken", &AppLocalizations::apiErrorUsernameTaken },
+        { "invalid_first_name", &AppLocalizations::apiErrorInvalidFirstName },
+        { "invalid_last_name", &AppLocalizations::apiErrorInvalidLastName },
+        { "nothing_to_update", &AppLocalizations::errorStateMessage },
+        { "resend_cooldown", &AppLocalizations::apiErrorResendCooldown },
+        { "profile_incomplete", &AppLocalizations::apiErrorProfileIncomplete },
+        { "invalid_credentials", &AppLocalizations::apiErrorInvalidCredentials },
+        { "password_mismatch", &AppLocalizations::apiErrorPasswordMismatch },
     };
     return table;
+}
+
+QString apiErrorText(ApiErrorText text, bool persianTexts)
+{
+    return (AppLocalizations::forPersian(persianTexts).*text)();
 }
 
 } // namespace
@@ -73,22 +62,15 @@ QString ApiErrorLocalization::localizedMessage(const ZuvoException &exception, b
         const QString lowered = exception.error.toLower();
         if (lowered.contains(QLatin1String("too similar"))
             && lowered.contains(QLatin1String("username")))
-            return persianTexts ? QStringLiteral("رمز عبور بیش از حد شبیه نام کاربری است.")
-                                : QStringLiteral("The password is too similar to the username.");
+            return apiErrorText(&AppLocalizations::errorPasswordTooSimilar, persianTexts);
         if (!exception.error.isEmpty())
             return exception.getLocalizations(languageCode);
-        return persianTexts
-                ? QStringLiteral("رمز عبور باید حداقل ۸ کاراکتر باشد، شامل حداقل یک حرف بزرگ و "
-                                 "یک حرف کوچک باشد و نباید شامل فاصله باشد. فقط حروف، اعداد و "
-                                 "کاراکترهای @!#$%^&*_. مجاز هستند.")
-                : QStringLiteral("Password must be at least 8 characters long, include at least "
-                                 "one uppercase and one lowercase letter, and must not contain "
-                                 "spaces. Only letters, numbers, and @!#$%^&*_. are allowed.");
+        return apiErrorText(&AppLocalizations::apiErrorPasswordRules, persianTexts);
     }
     const auto it = fixedTexts().constFind(code);
     if (it == fixedTexts().constEnd())
         return exception.getLocalizations(languageCode);
-    return QString::fromUtf8(persianTexts ? it->persian : it->english);
+    return apiErrorText(*it, persianTexts);
 }
 
 } // namespace zuvo

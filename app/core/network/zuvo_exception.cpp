@@ -1,6 +1,7 @@
 #include "core/network/zuvo_exception.h"
 
 #include "core/network/transport_error.h"
+#include "l10n/app_localizations.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -9,13 +10,24 @@ namespace zuvo {
 
 namespace {
 
-const QString kUnknownAppErrorFa = QStringLiteral("یک خطای ناشناخته در برنامه رخ داد");
+// A fixed entry of the text tables.
+using ExceptionText = QString (AppLocalizations::*)() const;
+
+QString exceptionEnglish(ExceptionText text)
+{
+    return (AppLocalizations::english().*text)();
+}
+
+QString exceptionPersian(ExceptionText text)
+{
+    return (AppLocalizations::persian().*text)();
+}
 
 struct KeywordRow
 {
     QStringList anyOf;
     QStringList allOf;
-    QString text;
+    ExceptionText text;
 };
 
 bool rowMatches(const KeywordRow &row, const QString &haystack)
@@ -36,18 +48,17 @@ const QList<KeywordRow> &englishKeywords()
 {
     static const QList<KeywordRow> rows = {
         { { "resend_cooldown", "please wait before requesting a new code" }, {},
-          "Please wait before requesting a new code." },
+            &AppLocalizations::errorWaitBeforeNewCode },
         { { "invalid_code", "incorrect verification code", "invalid verification code" }, {},
-          "Incorrect verification code." },
-        { { "challenge_expired" }, {}, "Code expired. Please request a new one." },
+            &AppLocalizations::errorIncorrectCode },
+        { { "challenge_expired" }, {}, &AppLocalizations::errorCodeExpired },
         { { "challenge_consumed", "invalid_session" }, {},
-          "Verification session expired. Please start again." },
-        { { "too_many_attempts" }, {},
-          "Too many wrong attempts. Start over and request a new code." },
-        { { "invalid_platform" }, {}, "Invalid platform." },
-        { { "authentication", "credential" }, {}, "Invalid username or password" },
+            &AppLocalizations::errorVerificationExpired },
+        { { "too_many_attempts" }, {}, &AppLocalizations::errorTooManyAttempts },
+        { { "invalid_platform" }, {}, &AppLocalizations::errorInvalidPlatform },
+        { { "authentication", "credential" }, {}, &AppLocalizations::errorInvalidCredentials },
         { {}, { "invalid_password", "too similar", "username" },
-          "The password is too similar to the username." },
+            &AppLocalizations::errorPasswordTooSimilar },
     };
     return rows;
 }
@@ -56,21 +67,19 @@ const QList<KeywordRow> &persianKeywords()
 {
     static const QList<KeywordRow> rows = {
         { { "resend_cooldown", "please wait before requesting a new code" }, {},
-          QStringLiteral("لطفاً قبل از درخواست کد جدید صبر کنید") },
+            &AppLocalizations::errorWaitBeforeNewCode },
         { { "invalid_code", "incorrect verification code", "invalid verification code" }, {},
-          QStringLiteral("کد تأیید نادرست است") },
-        { { "challenge_expired" }, {}, QStringLiteral("کد منقضی شده است. دوباره درخواست دهید") },
+            &AppLocalizations::errorIncorrectCode },
+        { { "challenge_expired" }, {}, &AppLocalizations::errorCodeExpired },
         { { "challenge_consumed", "invalid_session" }, {},
-          QStringLiteral("نشست تأیید منقضی شده است. دوباره وارد شوید") },
-        { { "too_many_attempts" }, {},
-          QStringLiteral("تعداد تلاش‌های ناموفق بیش از حد مجاز است. از ابتدا دوباره تلاش کنید") },
-        { { "invalid_platform" }, {}, QStringLiteral("پلتفرم ارسال‌شده نامعتبر است") },
+            &AppLocalizations::errorVerificationExpired },
+        { { "too_many_attempts" }, {}, &AppLocalizations::errorTooManyAttempts },
+        { { "invalid_platform" }, {}, &AppLocalizations::errorInvalidPlatform },
         { { "invalid credential", "authentication_failed", "no active account", "unable to log in",
-            "login failed", "wrong password", "incorrect password" },
-          {},
-          QStringLiteral("نام کاربری یا رمز عبور نادرست است") },
+              "login failed", "wrong password", "incorrect password" },
+            {}, &AppLocalizations::errorInvalidCredentials },
         { {}, { "invalid_password", "too similar", "username" },
-          QStringLiteral("رمز عبور بیش از حد شبیه نام کاربری است.") },
+            &AppLocalizations::errorPasswordTooSimilar },
     };
     return rows;
 }
@@ -112,23 +121,24 @@ std::optional<QString> firstMessage(const QVariantMap &map, std::initializer_lis
     return std::nullopt;
 }
 
-QString persianByStatus(int status)
+// The text of a status the service answers without a message of its own.
+std::optional<ExceptionText> textByStatus(int status)
 {
     switch (status) {
     case 400:
-        return QStringLiteral("درخواست نامعتبر است");
+        return &AppLocalizations::errorBadRequest;
     case 401:
-        return QStringLiteral("نام کاربری یا رمز عبور نادرست است");
+        return &AppLocalizations::errorInvalidCredentials;
     case 403:
-        return QStringLiteral("دسترسی ممنوع است");
+        return &AppLocalizations::errorForbidden;
     case 404:
-        return QStringLiteral("موردی یافت نشد");
+        return &AppLocalizations::errorNotFound;
     case 500:
     case 502:
     case 503:
-        return QStringLiteral("خطای داخلی سرور");
+        return &AppLocalizations::errorServer;
     default:
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -171,23 +181,10 @@ QString resolveEn(const std::optional<QString> &code, const std::optional<QStrin
     const QString haystack = code.value_or(QString()).toLower() + QLatin1Char(' ');
     for (const KeywordRow &row : englishKeywords())
         if (rowMatches(row, haystack))
-            return row.text;
-    switch (status) {
-    case 400:
-        return QStringLiteral("Bad request");
-    case 401:
-        return QStringLiteral("Invalid username or password");
-    case 403:
-        return QStringLiteral("Forbidden");
-    case 404:
-        return QStringLiteral("Not found");
-    case 500:
-    case 502:
-    case 503:
-        return QStringLiteral("Server error");
-    default:
-        return QStringLiteral("Request failed (%1)").arg(status);
-    }
+            return exceptionEnglish(row.text);
+    if (const auto text = textByStatus(status))
+        return exceptionEnglish(*text);
+    return exceptionEnglish(&AppLocalizations::errorRequestFailedWithStatus).arg(status);
 }
 
 QString resolveFa(const std::optional<QString> &code, const QString &english,
@@ -200,18 +197,16 @@ QString resolveFa(const std::optional<QString> &code, const QString &english,
     const QString haystack = (code.value_or(QString()) + QLatin1Char(' ') + en).toLower();
     for (const KeywordRow &row : persianKeywords())
         if (rowMatches(row, haystack))
-            return row.text;
+            return exceptionPersian(row.text);
     if (status) {
-        const QString byStatus = persianByStatus(*status);
-        if (!byStatus.isEmpty())
-            return byStatus;
+        if (const auto text = textByStatus(*status))
+            return exceptionPersian(*text);
     }
     if (!fa.isEmpty())
         return fa;
-    QString fallback = QStringLiteral("خطا در درخواست");
     if (status)
-        fallback += QStringLiteral(" (%1)").arg(*status);
-    return fallback;
+        return exceptionPersian(&AppLocalizations::errorRequestFailedWithStatus).arg(*status);
+    return exceptionPersian(&AppLocalizations::errorRequestFailed);
 }
 
 std::optional<qint64> readInt(const QVariant &value)
@@ -259,16 +254,20 @@ ZuvoException ZuvoException::custom(const QString &error, const QString &errorFa
     return ZuvoException(error, errorFa, std::move(errorCode));
 }
 
+ZuvoException ZuvoException::fromTexts(
+    QString (AppLocalizations::*text)() const, std::optional<QString> errorCode)
+{
+    return ZuvoException(exceptionEnglish(text), exceptionPersian(text), std::move(errorCode));
+}
+
 ZuvoException ZuvoException::logout()
 {
-    return ZuvoException(QStringLiteral("User session expired or invalid. Please log in again."),
-                         QStringLiteral("نشست کاربری منقضی شده یا نامعتبر است. لطفا دوباره وارد شوید."));
+    return fromTexts(&AppLocalizations::errorSessionExpired);
 }
 
 ZuvoException ZuvoException::requestCancelled()
 {
-    return ZuvoException(QStringLiteral("Request was cancelled"), QStringLiteral("درخواست لغو شد"),
-                         QStringLiteral("request_cancelled"));
+    return fromTexts(&AppLocalizations::errorRequestCancelled, QStringLiteral("request_cancelled"));
 }
 
 ZuvoException ZuvoException::fromTransportErrorType(const TransportError &failure)
@@ -277,21 +276,18 @@ ZuvoException ZuvoException::fromTransportErrorType(const TransportError &failur
     case TransportErrorKind::connectionTimeout:
     case TransportErrorKind::sendTimeout:
     case TransportErrorKind::receiveTimeout:
-        return ZuvoException(QStringLiteral("Connection timed out"),
-                             QStringLiteral("اتصال با سرور با زمان‌سنجی مواجه شد"));
+        return fromTexts(&AppLocalizations::errorConnectionTimedOut);
     case TransportErrorKind::badResponse:
         return fromTransportStatusCode(failure);
     case TransportErrorKind::cancel:
         return requestCancelled();
     case TransportErrorKind::connectionError:
-        return ZuvoException(QStringLiteral("Connection failed"),
-                             QStringLiteral("اتصال به سرور برقرار نشد"));
+        return fromTexts(&AppLocalizations::errorConnectionFailed);
     case TransportErrorKind::badCertificate:
     case TransportErrorKind::unknown:
         break;
     }
-    return ZuvoException(QStringLiteral("Unknown error occurred"),
-                         QStringLiteral("خطای ناشناخته‌ای رخ داد"));
+    return fromTexts(&AppLocalizations::errorUnknown);
 }
 
 ZuvoException ZuvoException::fromTransportStatusCode(const TransportError &failure)
@@ -334,10 +330,11 @@ ZuvoException ZuvoException::toZuvoException(const std::exception &thrown)
             return fromTransportStatusCode(*transport);
         QString en = cleanMessage(transport->message);
         if (en.isEmpty())
-            en = QStringLiteral("Request failed");
-        return ZuvoException(en, kUnknownAppErrorFa);
+            en = exceptionEnglish(&AppLocalizations::errorRequestFailed);
+        return ZuvoException(en, exceptionPersian(&AppLocalizations::errorUnknownInApp));
     }
-    return ZuvoException(QString::fromUtf8(thrown.what()), kUnknownAppErrorFa);
+    return ZuvoException(
+        QString::fromUtf8(thrown.what()), exceptionPersian(&AppLocalizations::errorUnknownInApp));
 }
 
 ZuvoException ZuvoException::toZuvoException(std::exception_ptr thrown)
@@ -348,12 +345,13 @@ ZuvoException ZuvoException::toZuvoException(std::exception_ptr thrown)
     } catch (const std::exception &e) {
         return toZuvoException(e);
     } catch (const QString &text) {
-        return ZuvoException(text, kUnknownAppErrorFa);
+        return ZuvoException(text, exceptionPersian(&AppLocalizations::errorUnknownInApp));
     } catch (const char *text) {
-        return ZuvoException(QString::fromUtf8(text), kUnknownAppErrorFa);
+        return ZuvoException(
+            QString::fromUtf8(text), exceptionPersian(&AppLocalizations::errorUnknownInApp));
     } catch (...) {
     }
-    return ZuvoException(QStringLiteral("Unknown error"), kUnknownAppErrorFa);
+    return fromTexts(&AppLocalizations::errorUnknownInApp);
 }
 
 QString ZuvoException::getLocalizations(const QString &languageCode) const

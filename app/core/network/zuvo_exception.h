@@ -6,6 +6,7 @@
 
 namespace zuvo {
 
+class AppLocalizations;
 class TransportError;
 
 // The one application error: what every failure that reaches a screen turns into.
@@ -24,6 +25,9 @@ public:
 
     static ZuvoException custom(const QString &error, const QString &errorFa,
                                 std::optional<QString> errorCode = std::nullopt);
+    // An error in the words of one fixed entry of the text tables, in both languages.
+    static ZuvoException fromTexts(
+        QString (AppLocalizations::*text)() const, std::optional<QString> errorCode = std::nullopt);
     // The session-expired error raised when the session cannot be repaired.
     static ZuvoException logout();
     // A request that was cancelled: `isCancelled` holds.

@@ -319,7 +319,7 @@ QWidget *AnimeDetailScreen::buildLoaded(const AnimeDetailModel &record)
     actions->setSpacing(16);
     QPointer<AnimeDetailScreen> self(this);
     ZuvoContainedButtonConfig watch;
-    watch.text = detailText(this, "Watch Now", "اکنون تماشا کنید");
+    watch.text = StyledCVontext(this).texts().detailWatchNow();
     watch.startIcon = QStringLiteral("assets/icons/play.svg");
     watch.isGradient = true;
     watch.size = ZuvoContainedSize::medium;
@@ -366,7 +366,7 @@ QWidget *AnimeDetailScreen::buildLoaded(const AnimeDetailModel &record)
         }
         text->addWidget(genres);
     }
-    text->addWidget(sectionTitle(detailText(this, "Synopsis", "خلاصه داستان"), page));
+    text->addWidget(sectionTitle(StyledCVontext(this).texts().detailSynopsis(), page));
     auto *description = new AnimeDetailClampedText(
         record.description, 6,
         [](const StyledCVontext &c) {
@@ -478,8 +478,7 @@ QCoro::Task<void> AnimeDetailScreen::toggleFavorite()
     if (!self)
         co_return;
     if (!signedIn) {
-        ZuvoSnackBar(this,
-            detailText(this, "Please log in to continue.", "برای ادامه، لطفاً وارد حساب خود شوید."));
+        ZuvoSnackBar(this, StyledCVontext(this).texts().detailLoginToContinue());
         co_return;
     }
     const QString id
@@ -510,8 +509,7 @@ QCoro::Task<void> AnimeDetailScreen::openRating()
     if (!self)
         co_return;
     if (!signedIn) {
-        ZuvoSnackBar(this,
-            detailText(this, "Please log in to continue.", "برای ادامه، لطفاً وارد حساب خود شوید."));
+        ZuvoSnackBar(this, StyledCVontext(this).texts().detailLoginToContinue());
         co_return;
     }
     const std::optional<UserRatingModalResult> result = co_await showUserRatingModal(

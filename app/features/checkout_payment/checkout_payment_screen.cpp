@@ -26,10 +26,8 @@ namespace {
 struct Presentation
 {
     const char *icon;
-    const char *titleEn;
-    const char *titleFa;
-    const char *subtitleEn;
-    const char *subtitleFa;
+    QString (AppLocalizations::*title)() const;
+    QString (AppLocalizations::*subtitle)() const;
 };
 
 Presentation presentationOf(PaymentStatus status)
@@ -37,20 +35,19 @@ Presentation presentationOf(PaymentStatus status)
     switch (status) {
     case PaymentStatus::created:
     case PaymentStatus::pending:
-        return { "assets/icons/timer.svg", "Payment Pending", "درحال پرداخت",
-            "Your payment is being processed.", "پرداخت در حال بررسی است." };
+        return { "assets/icons/timer.svg", &AppLocalizations::checkoutPendingTitle,
+            &AppLocalizations::checkoutPendingMessage };
     case PaymentStatus::paid:
-        return { "assets/icons/tick-circle.svg", "Payment Successful", "پرداخت موفق",
-            "Your subscription has been activated.", "اشتراک شما فعال شد." };
+        return { "assets/icons/tick-circle.svg", &AppLocalizations::checkoutPaidTitle,
+            &AppLocalizations::checkoutPaidMessage };
     case PaymentStatus::canceled:
-        return { "assets/icons/close-circle.svg", "Payment Canceled", "پرداخت لغو شد",
-            "The payment was canceled.", "پرداخت لغو شد." };
+        return { "assets/icons/close-circle.svg", &AppLocalizations::checkoutCanceledTitle,
+            &AppLocalizations::checkoutCanceledMessage };
     case PaymentStatus::failed:
         break;
     }
-    return { "assets/icons/danger.svg", "Payment Failed", "پرداخت ناموفق",
-        "Payment could not be completed. Please try again.",
-        "پرداخت انجام نشد. لطفاً دوباره تلاش کنید." };
+    return { "assets/icons/danger.svg", &AppLocalizations::checkoutFailedTitle,
+        &AppLocalizations::checkoutFailedMessage };
 }
 
 QColor statusColor(PaymentStatus status, const AppColors &colors)
@@ -128,13 +125,13 @@ void CheckoutPaymentScreen::showEvent(QShowEvent *event)
 QString CheckoutPaymentScreen::statusTitle() const
 {
     const Presentation p = presentationOf(m_details.status);
-    return paymentText(this, p.titleEn, p.titleFa);
+    return (StyledCVontext(this).texts().*p.title)();
 }
 
 QString CheckoutPaymentScreen::statusSubtitle() const
 {
     const Presentation p = presentationOf(m_details.status);
-    return paymentText(this, p.subtitleEn, p.subtitleFa);
+    return (StyledCVontext(this).texts().*p.subtitle)();
 }
 
 QString CheckoutPaymentScreen::statusIcon() const
@@ -166,15 +163,17 @@ QList<std::pair<QString, QString>> CheckoutPaymentScreen::detailRows() const
 {
     QList<std::pair<QString, QString>> rows;
     if (m_details.order)
-        rows.append({ paymentText(this, "Order", "سفارش"), QLatin1Char('#') + *m_details.order });
+        rows.append(
+            { StyledCVontext(this).texts().checkoutOrder(), QLatin1Char('#') + *m_details.order });
     if (m_details.amount)
-        rows.append({ paymentText(this, "Amount", "مبلغ"), formattedAmount() });
+        rows.append({ StyledCVontext(this).texts().checkoutAmount(), formattedAmount() });
     if (m_details.trackingCode)
-        rows.append({ paymentText(this, "Tracking code", "کد رهگیری"), *m_details.trackingCode });
+        rows.append(
+            { StyledCVontext(this).texts().checkoutTrackingCode(), *m_details.trackingCode });
     if (m_details.plan)
-        rows.append({ paymentText(this, "Plan", "پلن"), *m_details.plan });
+        rows.append({ StyledCVontext(this).texts().checkoutPlan(), *m_details.plan });
     if (m_details.premiumUntil)
-        rows.append({ paymentText(this, "Valid until", "اعتبار تا"), formattedPremiumUntil() });
+        rows.append({ StyledCVontext(this).texts().checkoutValidUntil(), formattedPremiumUntil() });
     return rows;
 }
 
@@ -196,7 +195,7 @@ void CheckoutPaymentScreen::ensureBuilt()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ZuvoAppBarConfig bar;
-    bar.title = paymentText(this, "Payment Result", "وضعیت پرداخت");
+    bar.title = StyledCVontext(this).texts().checkoutPaymentResult();
     bar.titleGradient = AppGradientColors::purple();
     bar.showBack = true;
     m_appBar = new ZuvoAppBar(bar, this);
@@ -236,7 +235,7 @@ void CheckoutPaymentScreen::ensureBuilt()
             PaymentLayout::heroPadding, PaymentLayout::heroPadding);
         cardLayout->setSpacing(PaymentLayout::rowGap + 4);
         cardLayout->addWidget(new PaymentLines(
-            paymentText(this, "Price details", "جزئیات قیمت"),
+            StyledCVontext(this).texts().checkoutPriceDetails(),
             [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
             checkoutColorOf(&AppColors::textPrimary), 1, card));
         for (const auto &[label, value] : rows) {
@@ -268,7 +267,7 @@ void CheckoutPaymentScreen::ensureBuilt()
     footLayout->setContentsMargins(PaymentLayout::pagePadding, PaymentLayout::cardPadding,
         PaymentLayout::pagePadding, PaymentLayout::cardPadding);
     ZuvoContainedButtonConfig back;
-    back.text = paymentText(this, "Back", "بازگشت");
+    back.text = StyledCVontext(this).texts().back();
     back.width = std::numeric_limits<qreal>::infinity();
     QPointer<CheckoutPaymentScreen> self(this);
     back.onPressed = [self] {

@@ -35,7 +35,7 @@ const QColor episodesBrand = QColor::fromRgba(0xFFFF6B6B);
 
 QString seasonText(bool persian, qint64 number)
 {
-    return pickText(persian, "Season", "فصل") + QLatin1Char(' ') + QString::number(number);
+    return AppLocalizations::forPersian(persian).episodesSeasonNumber().arg(number);
 }
 
 // One line of the picker: the selected season is semi-bold with a check mark.
@@ -191,7 +191,7 @@ EpisodesScreen::EpisodesScreen(
     header->addStretch();
     if (!m_anime.isCinemaMedia()) {
         ZuvoContainedButtonConfig count;
-        count.text = QStringLiteral("0 ") + pickText(persian, "Episodes", "قسمت");
+        count.text = AppLocalizations::forPersian(persian).episodesEpisodeCount().arg(0);
         count.type = ZuvoContainedType::secondary;
         count.size = ZuvoContainedSize::small;
         count.isGlass = true;
@@ -270,8 +270,8 @@ bool EpisodesScreen::isPersian() const
 
 QString EpisodesScreen::kindLabel() const
 {
-    return m_anime.isCinemaMedia() ? pickText(isPersian(), "Movie", "فیلم")
-                                   : pickText(isPersian(), "Episode", "قسمت");
+    return m_anime.isCinemaMedia() ? StyledCVontext(this).texts().animeTypeMovie()
+                                   : StyledCVontext(this).texts().infoCardEpisode();
 }
 
 void EpisodesScreen::applyTexts()
@@ -299,9 +299,8 @@ void EpisodesScreen::applyTexts()
     }
     if (m_countChip) {
         ZuvoContainedButtonConfig config = m_countChip->config();
-        config.text
-            = QString::number(episodesSize(m_shownList.value_or(QList<AnimeEpisodeModel> {})))
-            + QLatin1Char(' ') + pickText(persian, "Episodes", "قسمت");
+        config.text = AppLocalizations::forPersian(persian).episodesEpisodeCount().arg(
+            episodesSize(m_shownList.value_or(QList<AnimeEpisodeModel> {})));
         m_countChip->setConfig(std::move(config));
     }
 }
@@ -475,8 +474,8 @@ void EpisodesScreen::rebuildList()
     }
     if (m_countChip) {
         ZuvoContainedButtonConfig config = m_countChip->config();
-        config.text = QString::number(episodesSize(episodes)) + QLatin1Char(' ')
-            + pickText(isPersian(), "Episodes", "قسمت");
+        config.text
+            = StyledCVontext(this).texts().episodesEpisodeCount().arg(episodesSize(episodes));
         m_countChip->setConfig(std::move(config));
     }
 }

@@ -56,7 +56,6 @@ ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<Profi
 
 void ProfileDetailsScreen::build()
 {
-    const bool fa = isPersian(this);
     QPointer<ProfileDetailsScreen> self(this);
 
     m_language = StyledCVontext(this).languageCode();
@@ -65,7 +64,7 @@ void ProfileDetailsScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ZuvoAppBarConfig bar;
-    bar.title = pickText(fa, "Profile", "پروفایل");
+    bar.title = StyledCVontext(this).texts().navProfile();
     bar.showBack = true;
     bar.isGlass = true;
     auto *appBar = new ZuvoAppBar(std::move(bar), frame);
@@ -183,7 +182,7 @@ void ProfileDetailsScreen::rebuildContacts()
 {
     const UserModel user = shownUser();
     m_contactsUser = user;
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     QWidget *host = m_contactsHost->parentWidget();
     auto *box = new QWidget(host);
     auto *column = new QVBoxLayout(box);
@@ -191,8 +190,7 @@ void ProfileDetailsScreen::rebuildContacts()
     column->setSpacing(22);
     auto notSet = [&](QWidget *parent) {
         auto *text = new ZuvoText(
-            pickText(fa, "Not set", "ثبت نشده"),
-            [](const StyledCVontext &c) { return c.textStyle().label(); },
+            texts.profileNotSet(), [](const StyledCVontext &c) { return c.textStyle().label(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, parent);
         text->setObjectName(QStringLiteral("profileNotSet"));
         return text;
@@ -200,8 +198,7 @@ void ProfileDetailsScreen::rebuildContacts()
     QPointer<ProfileDetailsScreen> self(this);
     const bool hasEmail = !user.email.isEmpty();
     m_email = new ProfileInfoRow(
-        pickText(fa, "Email", "ایمیل"),
-        hasEmail ? std::optional<QString>(user.email) : std::nullopt,
+        texts.profileEmail(), hasEmail ? std::optional<QString>(user.email) : std::nullopt,
         hasEmail ? nullptr : notSet(box),
         hasEmail ? new ProfileVerifiedChip(user.emailVerified) : nullptr, true,
         [self] {
@@ -213,7 +210,7 @@ void ProfileDetailsScreen::rebuildContacts()
     column->addWidget(new ProfileDetailSectionCard(std::nullopt, m_email, box));
     const bool hasPhone = user.phoneNumber && !user.phoneNumber->isEmpty();
     m_phone = new ProfileInfoRow(
-        pickText(fa, "Phone", "شماره تماس"), std::nullopt,
+        texts.profilePhone(), std::nullopt,
         hasPhone
             ? static_cast<QWidget *>(new ProfilePhoneValue(*user.phoneNumber, user.phoneRegion))
             : notSet(box),

@@ -100,12 +100,13 @@ QCoro::Task<void> openLink(QString url)
 
 QList<ProfileCommunityLink> ProfileScreen::communityLinks()
 {
+    const AppLocalizations &en = AppLocalizations::english();
+    const AppLocalizations &fa = AppLocalizations::persian();
     return {
-        { QStringLiteral("Announcements"), QString::fromUtf8("اطلاعیه‌ها"),
+        { en.profileAnnouncements(), fa.profileAnnouncements(),
             QStringLiteral(ZUVO_COMMUNITY_ANNOUNCEMENTS_URL) },
-        { QStringLiteral("Support"), QString::fromUtf8("پشتیبانی"),
-            QStringLiteral(ZUVO_COMMUNITY_SUPPORT_URL) },
-        { QStringLiteral("Main channel"), QString::fromUtf8("کانال اصلی"),
+        { en.support(), fa.support(), QStringLiteral(ZUVO_COMMUNITY_SUPPORT_URL) },
+        { en.profileMainChannel(), fa.profileMainChannel(),
             QStringLiteral(ZUVO_COMMUNITY_MAIN_URL) },
     };
 }
@@ -228,10 +229,10 @@ void ProfileScreen::openCommunityLink(const QString &url)
 
 QWidget *ProfileScreen::buildHeader(QWidget *parent)
 {
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     ZuvoAppBarConfig config;
-    config.title = pickText(fa, "Profile", "پروفایل");
-    config.subtitle = pickText(fa, "Manage your account", "مدیریت اکانت");
+    config.title = texts.navProfile();
+    config.subtitle = texts.profileSubtitle();
     if (m_signedIn) {
         ZuvoIconButtonConfig refresh;
         refresh.svgAsset = QStringLiteral("assets/icons/rotate-left.svg");
@@ -278,6 +279,7 @@ void ProfileScreen::rebuild()
 {
     const StyledCVontext ctx(this);
     const bool fa = ctx.languageCode() != QLatin1String("en");
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     QPointer<ProfileScreen> self(this);
 
     auto *scroll = new QScrollArea(this);
@@ -318,26 +320,26 @@ void ProfileScreen::rebuild()
     if (m_signedIn) {
         column->addSpacing(16);
         auto *caption = new ZuvoText(
-            pickText(fa, "Account", "حساب"),
+            texts.profileAccount(),
             [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, page);
         caption->setObjectName(QStringLiteral("profileAccountCaption"));
         column->addWidget(caption);
-        entry("profileBuySubscription", "assets/icons/crown.svg",
-            pickText(fa, "Buy a subscription", "خرید اشتراک"), AppRouters::paymentRouter().name);
-        entry("profileSupport", "assets/icons/support_24.svg", pickText(fa, "Support", "پشتیبانی"),
+        entry("profileBuySubscription", "assets/icons/crown.svg", texts.buySubscription(),
+            AppRouters::paymentRouter().name);
+        entry("profileSupport", "assets/icons/support_24.svg", texts.support(),
             AppRouters::supportRouter().name);
     } else {
         column->addSpacing(8);
     }
-    entry("profileSettings", "assets/icons/setting.svg", pickText(fa, "Settings", "تنظیمات"),
+    entry("profileSettings", "assets/icons/setting.svg", texts.settings(),
         AppRouters::settingsRouter().name);
     column->addSpacing(8);
     column->addWidget(buildCommunityLinks(page));
 
     if (m_signedIn) {
         ZuvoContainedButtonConfig logout;
-        logout.text = pickText(fa, "Log Out", "خروج از حساب");
+        logout.text = texts.logOut();
         logout.startIcon = QStringLiteral("assets/icons/logout.svg");
         logout.isGlass = true;
         logout.glassColor = ctx.colors().error();
@@ -384,13 +386,12 @@ void ProfileScreen::renderCardArea()
     if (kind == m_cardKind && kind != CardArea::card)
         return;
     QWidget *host = m_cardHost->parentWidget();
-    const bool fa = isPersian(this);
     QPointer<ProfileScreen> self(this);
     QWidget *built = nullptr;
     switch (kind) {
     case CardArea::signIn: {
         ZuvoContainedButtonConfig config;
-        config.text = pickText(fa, "LogIn", "ورود");
+        config.text = StyledCVontext(this).texts().logIn();
         config.height = dynamic_cast<const LargeInsets *>(&StyledCVontext(this).insets()) ? 42 : 32;
         config.width = std::numeric_limits<qreal>::infinity();
         config.onPressed = [self] {

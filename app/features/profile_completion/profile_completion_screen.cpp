@@ -218,7 +218,7 @@ QCoro::Task<void> ProfileCompletionScreen::bootstrap(QPointer<ProfileCompletionS
     if (!user) {
         self->m_loading = false;
         if (!self->m_user)
-            self->m_error = pickText(self->persian(), "An error occurred", "خطای پیش آمده");
+            self->m_error = StyledCVontext(self).texts().errorStateMessage();
         co_return self->render();
     }
     if (!user->requiresProfileCompletion)
@@ -278,23 +278,21 @@ bool ProfileCompletionScreen::usernameOk() const
 
 std::optional<QString> ProfileCompletionScreen::usernameFieldError() const
 {
-    const bool fa = persian();
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     const QString input = m_username->text().trimmed();
     if (input.isEmpty())
-        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return texts.apiErrorInvalidUsername();
     if (m_user && !m_conflict && input.compare(m_user->username, Qt::CaseInsensitive) == 0)
         return std::nullopt;
     if (!m_availability)
         return std::nullopt;
     switch (m_availability->status()) {
     case UsernameCheckStatus::taken:
-        return pickText(
-            fa, "This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
+        return texts.apiErrorUsernameTaken();
     case UsernameCheckStatus::invalid:
-        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return texts.apiErrorInvalidUsername();
     case UsernameCheckStatus::idle:
-        return pickText(fa, "Please wait until username availability is checked.",
-            "لطفاً تا بررسی در دسترس بودن نام کاربری صبر کنید.");
+        return texts.completionWaitForUsernameCheck();
     default:
         return std::nullopt;
     }
@@ -305,8 +303,7 @@ std::optional<QString> ProfileCompletionScreen::phoneFieldError() const
     const QString input = m_phone->text().trimmed();
     if (input.isEmpty() || AuthValidators::normalizeIranMobileLocal(input))
         return std::nullopt;
-    return pickText(persian(), "Enter a valid Iranian mobile number (9XXXXXXXXX or 09XXXXXXXXX)",
-        "شماره موبایل ایران معتبر وارد کنید (۹XXXXXXXXX یا ۰۹XXXXXXXXX)");
+    return StyledCVontext(this).texts().completionInvalidIranianMobile();
 }
 
 bool ProfileCompletionScreen::phoneOk() const
@@ -334,7 +331,7 @@ bool ProfileCompletionScreen::canSubmit() const
 QString ProfileCompletionScreen::messageOf(const std::optional<ZuvoException> &error) const
 {
     if (!error)
-        return pickText(persian(), "An error occurred", "خطای پیش آمده");
+        return StyledCVontext(this).texts().errorStateMessage();
     return ApiErrorLocalization::localizedMessage(
         *error, persian(), StyledCVontext(this).languageCode());
 }
@@ -385,8 +382,7 @@ QCoro::Task<void> ProfileCompletionScreen::runSubmit(QPointer<ProfileCompletionS
             co_return;
         self->m_saving = false;
         self->m_skipOffered = false;
-        self->m_error = pickText(self->persian(), "Some required fields are still incomplete.",
-            "هنوز برخی اطلاعات ضروری تکمیل نشده است.");
+        self->m_error = StyledCVontext(self).texts().completionFieldsIncomplete();
         co_return self->render();
     }
     if (!phoneWanted) {
@@ -512,43 +508,29 @@ QCoro::Task<void> ProfileCompletionScreen::runLogout(QPointer<ProfileCompletionS
 
 void ProfileCompletionScreen::render()
 {
-    const bool fa = persian();
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     m_pages->setCurrentWidget(m_loading                                        ? m_loadingPage
             : m_step == Step::code && m_challenge && m_challenge->sessionToken ? m_codePage
                                                                                : m_form);
-    const QString title = pickText(fa, "Complete your profile", "تکمیل پروفایل");
+    const QString title = texts.completionCompleteYourProfile();
     m_title->setText(title);
     m_codeTitle->setText(title);
-    m_subtitle->setText(
-        pickText(fa, "Before using Zuvo, please fill in the required information below.",
-            "برای استفاده از زوو، ابتدا اطلاعات ضروری زیر را تکمیل کنید."));
-    const QString conflict = !m_conflict
-        ? QString()
-        : pickText(fa,
-            "Your username is invalid or conflicts under the new rules. Choose a new lowercase "
-            "English username (letters, numbers, . and _).",
-            "نام کاربری شما نامعتبر است یا با قوانین جدید تداخل دارد. یک نام کاربری انگلیسی با "
-            "حروف "
-            "کوچک انتخاب کنید (حروف، اعداد، . و _).");
+    m_subtitle->setText(texts.completionIntro());
+    const QString conflict = !m_conflict ? QString() : texts.completionUsernameRulesChanged();
     if (conflict != m_shownConflict || (m_conflict && !m_conflictBanner)) {
         m_shownConflict = conflict;
         m_conflictBanner = replaceProfileBanner(m_conflictHost, m_form, conflict);
     }
-    setFieldLabel(m_firstNameField, pickText(fa, "First name", "نام"));
-    setFieldLabel(m_lastNameField, pickText(fa, "Last name", "نام خانوادگی"));
-    setFieldLabel(m_usernameField, pickText(fa, "Username", "نام کاربری"));
+    setFieldLabel(m_firstNameField, texts.completionFirstName());
+    setFieldLabel(m_lastNameField, texts.completionLastName());
+    setFieldLabel(m_usernameField, texts.completionUsername());
     m_usernameField->setErrorText(m_user ? usernameFieldError() : std::nullopt);
     m_checking->setVisible(
         m_availability && m_availability->status() == UsernameCheckStatus::checking);
     m_phoneBlock->setVisible(showsOptionalPhone());
-    setFieldLabel(
-        m_phoneRow->field(), pickText(fa, "Phone number (optional)", "شماره تلفن (اختیاری)"));
+    setFieldLabel(m_phoneRow->field(), texts.completionPhoneNumberOptional());
     m_phoneRow->field()->setErrorText(phoneFieldError());
-    m_phoneNote->setText(pickText(fa,
-        "Entering a phone number is optional. You can verify it now, or skip and add it later in "
-        "Profile.",
-        "وارد کردن شماره تلفن اختیاری است. می‌توانید همین حالا تأیید کنید یا رد شوید و بعداً در "
-        "پروفایل اضافه کنید."));
+    m_phoneNote->setText(texts.completionPhoneOptionalHint());
     const QString error = m_error.value_or(QString());
     if (error != m_shownError) {
         m_shownError = error;
@@ -557,15 +539,15 @@ void ProfileCompletionScreen::render()
     }
 
     ZuvoContainedButtonConfig save = m_save->config();
-    save.text = pickText(fa, "Save and continue", "ذخیره و ادامه");
+    save.text = texts.completionSaveAndContinue();
     save.status = m_saving ? ZuvoContainedStatus::loading
         : canSubmit()      ? ZuvoContainedStatus::Default
                            : ZuvoContainedStatus::disable;
     m_save->setConfig(save);
-    m_skip->setText(pickText(fa, "Continue without verifying", "ادامه بدون تأیید"));
+    m_skip->setText(texts.completionContinueWithoutVerifying());
     m_skip->setVisible(m_skipOffered);
     m_skip->setEnabled(!m_saving);
-    m_logout->setText(pickText(fa, "Log Out", "خروج از حساب"));
+    m_logout->setText(texts.logOut());
     m_logout->setEnabled(!m_saving);
     m_codeSkip->setText(m_skip->text());
     m_codeSkip->setEnabled(!m_verifying && !m_resending);
@@ -582,7 +564,7 @@ void ProfileCompletionScreen::render()
     inputs.isVerifying = m_verifying;
     inputs.isResending = m_resending;
     inputs.onBack = [this] { backFromOtpToEditPhone(); };
-    inputs.backLabel = pickText(fa, "Edit phone number", "ویرایش شماره تلفن");
+    inputs.backLabel = texts.completionEditPhoneNumber();
     inputs.onVerify = [this](const QString &code) {
         detach(verifyPhoneOtp(this, code), "ProfileCompletionScreen: verify");
     };

@@ -233,19 +233,13 @@ void PlayerSettingsSection::setServer(const QString &id)
 void PlayerSettingsSection::rebuild()
 {
     clear(layout());
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     auto *rows = new QWidget(this);
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *hint = new ZuvoText(
-        pickText(fa,
-            "Used the next time you play an episode. If that quality or server is not available, "
-            "another option is chosen automatically.",
-            "در پخش بعدی استفاده می‌شود. اگر آن کیفیت یا سرور در دسترس نباشد، "
-            "گزینه "
-            "دیگری "
-            "به‌صورت خودکار انتخاب می‌شود."),
+        texts.settingsPlaybackDefaultsHint(),
         [](const StyledCVontext &c) { return c.textStyle().caption(); },
         [](const StyledCVontext &c) { return c.colors().textSecondary(); }, rows);
     hint->setWordWrap(true);
@@ -253,7 +247,7 @@ void PlayerSettingsSection::rebuild()
     column->addSpacing(22);
     QPointer<PlayerSettingsSection> self(this);
     auto *quality = new ZuvoItemSetting(
-        QStringLiteral("assets/icons/play.svg"), pickText(fa, "Quality", "کیفیت"),
+        QStringLiteral("assets/icons/play.svg"), texts.settingsQuality(),
         editTrailing(isolated(qualityLabel()), rows),
         [self] {
             if (self)
@@ -264,7 +258,7 @@ void PlayerSettingsSection::rebuild()
     column->addWidget(quality);
     column->addSpacing(8);
     auto *server = new ZuvoItemSetting(
-        QStringLiteral("assets/icons/wifi-square.svg"), pickText(fa, "Server", "سرور"),
+        QStringLiteral("assets/icons/wifi-square.svg"), texts.settingsServer(),
         editTrailing(currentServerLabel(), rows),
         [self] {
             if (self)
@@ -279,12 +273,10 @@ void PlayerSettingsSection::rebuild()
 
 void PlayerSettingsSection::openQualitySheet()
 {
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     QPointer<PlayerSettingsSection> self(this);
     showSettingsChoiceSheet(
-        this, pickText(fa, "Quality selection", "انتخاب کیفیت"),
-        pickText(fa, "Choose your default quality.",
-            "کیفیت پیش‌فرض را انتخاب کنید."),
+        this, texts.settingsQualitySelection(), texts.settingsChooseQuality(),
         [self]() {
             QList<QWidget *> tiles;
             for (EpisodeVideoQuality quality :
@@ -309,7 +301,7 @@ void PlayerSettingsSection::openQualitySheet()
 
 void PlayerSettingsSection::openServerSheet()
 {
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     const bool vip = isVip();
     QPointer<PlayerSettingsSection> self(this);
     // Taken now: the open sheet does not follow later changes of the list.
@@ -317,13 +309,10 @@ void PlayerSettingsSection::openServerSheet()
     for (const PlayerServerModel &server : visibleServers())
         entries << std::pair(server,
             serverName(server)
-                + (server.isHalfPrice
-                        ? QStringLiteral("  ") + pickText(fa, "½ price", "نیم‌بها")
-                        : QString()));
+                + (server.isHalfPrice ? QStringLiteral("  ") + texts.settingsHalfPrice()
+                                      : QString()));
     showSettingsChoiceSheet(
-        this, pickText(fa, "Server selection", "انتخاب سرور"),
-        pickText(fa, "Choose your default server.",
-            "سرور پیش‌فرض را انتخاب کنید."),
+        this, texts.settingsServerSelection(), texts.settingsChooseServer(),
         [self, entries, vip]() {
             QList<QWidget *> tiles;
             for (const auto &[server, title] : entries) {
@@ -421,16 +410,15 @@ void SettingsScreen::setLanguage(const QString &languageCode)
 
 QString SettingsScreen::languageName() const
 {
-    return isPersian(this) ? QString::fromUtf8("پارسی") : QStringLiteral("English");
+    return StyledCVontext(this).texts().settingsLanguageName();
 }
 
 void SettingsScreen::openLanguageSheet()
 {
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     QPointer<SettingsScreen> self(this);
     showSettingsChoiceSheet(
-        this, pickText(fa, "Language selection", "انتخاب زبان"),
-        pickText(fa, "Choose your language.", "زبان خودتون انتخاب کنید"),
+        this, texts.settingsLanguageSelection(), texts.settingsChooseLanguage(),
         [self]() {
             auto choose = [self](const char *code) {
                 return [self, code] {
@@ -438,10 +426,10 @@ void SettingsScreen::openLanguageSheet()
                         self->setLanguage(QString::fromLatin1(code));
                 };
             };
-            auto *persian = new ZuvoFlagLanguage(QString::fromUtf8("پارسی"),
+            auto *persian = new ZuvoFlagLanguage(AppLocalizations::persian().settingsLanguageName(),
                 QStringLiteral("assets/flags/IR.svg"), choose("fa"), false, true);
             persian->setObjectName(QStringLiteral("language_fa"));
-            auto *english = new ZuvoFlagLanguage(QStringLiteral("English"),
+            auto *english = new ZuvoFlagLanguage(AppLocalizations::english().settingsLanguageName(),
                 QStringLiteral("assets/flags/US.svg"), choose("en"), false, true);
             english->setObjectName(QStringLiteral("language_en"));
             return QList<QWidget *> { persian, english };
@@ -453,10 +441,10 @@ void SettingsScreen::rebuild()
 {
     clear(m_barHolder);
     clear(m_topHolder);
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     QPointer<SettingsScreen> self(this);
     ZuvoAppBarConfig bar;
-    bar.title = pickText(fa, "Settings", "تنظیمات");
+    bar.title = texts.settings();
     bar.isGlass = true;
     bar.showBack = true;
     m_barHolder->addWidget(new ZuvoAppBar(std::move(bar), this));
@@ -467,13 +455,13 @@ void SettingsScreen::rebuild()
             self->setDarkMode(dark);
     });
     toggle->setObjectName(QStringLiteral("darkModeSwitch"));
-    auto *dark = new ZuvoItemSetting(QStringLiteral("assets/icons/moon.svg"),
-        pickText(fa, "Dark Mode", "حالت شب"), toggle, {}, page);
+    auto *dark = new ZuvoItemSetting(
+        QStringLiteral("assets/icons/moon.svg"), texts.settingsDarkMode(), toggle, {}, page);
     dark->setObjectName(QStringLiteral("darkModeRow"));
     m_topHolder->addWidget(dark);
     m_topHolder->addSpacing(8);
     auto *language = new ZuvoItemSetting(
-        QStringLiteral("assets/icons/global.svg"), pickText(fa, "Language", "زبان"),
+        QStringLiteral("assets/icons/global.svg"), texts.infoCardLanguage(),
         editTrailing(languageName(), page),
         [self] {
             if (self)
@@ -483,7 +471,7 @@ void SettingsScreen::rebuild()
     language->setObjectName(QStringLiteral("languageRow"));
     m_topHolder->addWidget(language);
     m_topHolder->addSpacing(48);
-    auto *heading = settingsBoldText(pickText(fa, "Player Settings", "تنظیمات پلیر"), page);
+    auto *heading = settingsBoldText(texts.settingsPlayerSettings(), page);
     m_topHolder->addWidget(heading);
     m_topHolder->addSpacing(16);
 }

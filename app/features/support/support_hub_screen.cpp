@@ -121,7 +121,7 @@ void SupportHubScreen::build()
     column->setSpacing(0);
 
     ZuvoAppBarConfig bar;
-    bar.title = ticketText(this, "Support", "پشتیبانی");
+    bar.title = StyledCVontext(this).texts().support();
     bar.titleGradient = AppGradientColors::blue();
     bar.showBack = true;
     column->addWidget(new ZuvoAppBar(bar, m_content));
@@ -136,14 +136,14 @@ void SupportHubScreen::build()
     cta->setContentsMargins(s.sectionGap, s.sectionGap, s.sectionGap, s.sectionGap);
     cta->setSpacing(s.faqGap);
     auto *question = new ZuvoText(
-        ticketText(this, "Didn't find an answer?", "پاسخ خود را پیدا نکردید؟"),
+        StyledCVontext(this).texts().supportNoAnswerFound(),
         [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, m_cta);
     question->setAlignment(Qt::AlignHCenter);
     cta->addWidget(question);
     QPointer<SupportHubScreen> self(this);
     ZuvoContainedButtonConfig create;
-    create.text = ticketText(this, "Create ticket", "ثبت تیکت");
+    create.text = StyledCVontext(this).texts().ticketCreateTicket();
     create.width = std::numeric_limits<qreal>::infinity();
     create.size = ZuvoContainedSize::large;
     create.onPressed = [self] {
@@ -212,9 +212,7 @@ void SupportHubScreen::render()
         layout->setContentsMargins(s.listMargin, s.listMargin, s.listMargin, s.faqGap);
         layout->setSpacing(0);
         auto *intro = new ZuvoText(
-            ticketText(this,
-                "Browse common questions first. If you still need help, create a support ticket.",
-                "ابتدا پرسش‌های رایج را ببینید. اگر پاسخ را پیدا نکردید، تیکت ثبت کنید."),
+            StyledCVontext(this).texts().supportIntro(),
             [](const StyledCVontext &c) { return c.textStyle().body(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, column);
         intro->setWordWrap(true);
@@ -222,7 +220,7 @@ void SupportHubScreen::render()
         layout->addSpacing(s.sectionGap);
         ZuvoTextFieldConfig search;
         search.controller = m_search;
-        search.hintText = ticketText(this, "Search questions", "جستجو در پرسش‌ها");
+        search.hintText = StyledCVontext(this).texts().supportSearchQuestions();
         search.icon = QIcon(resolveAssetPath(QStringLiteral("assets/icons/search-normal.svg")));
         m_searchField = new ZuvoTextField(search, column);
         layout->addWidget(m_searchField);
@@ -261,11 +259,9 @@ void SupportHubScreen::renderEntries()
     const QList<FaqModel> &items = m_faq->state().items;
     const QList<FaqModel> shown = matching(items, m_search->text());
     if (items.isEmpty())
-        m_message->setText(ticketText(this, "No FAQs are available in this language yet.",
-            "هنوز پرسشی برای این زبان ثبت نشده است."));
+        m_message->setText(StyledCVontext(this).texts().supportNoQuestionsForLanguage());
     else if (shown.isEmpty())
-        m_message->setText(
-            ticketText(this, "No matching questions.", "پرسشی مطابق جستجو پیدا نشد."));
+        m_message->setText(StyledCVontext(this).texts().supportNoMatchingQuestions());
     m_message->setVisible(shown.isEmpty());
     if (m_entriesBuilt && shown == m_shownEntries)
         return;

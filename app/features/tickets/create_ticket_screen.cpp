@@ -68,7 +68,7 @@ void CreateTicketScreen::ensureBuilt()
     layout->setSpacing(0);
 
     ZuvoAppBarConfig bar;
-    bar.title = ticketText(this, "Create ticket", "ثبت تیکت");
+    bar.title = StyledCVontext(this).texts().ticketCreateTicket();
     bar.titleGradient = AppGradientColors::blue();
     bar.showBack = true;
     m_appBar = new ZuvoAppBar(bar, this);
@@ -84,8 +84,7 @@ void CreateTicketScreen::ensureBuilt()
     form->setContentsMargins(kFormMargin, kFormMargin, kFormMargin, kFormMargin);
     form->setSpacing(kFieldGap);
 
-    const QString categoryLabel
-        = ticketText(this, "Select a category (optional)", "انتخاب دسته‌بندی (اختیاری)");
+    const QString categoryLabel = StyledCVontext(this).texts().ticketSelectCategoryOptional();
     m_category = new TicketCategoryPicker(
         std::nullopt,
         [this](TicketCategory category) {
@@ -97,7 +96,7 @@ void CreateTicketScreen::ensureBuilt()
 
     ZuvoTextFieldConfig subject;
     subject.controller = m_subject;
-    subject.labelText = ticketText(this, "Subject", "موضوع");
+    subject.labelText = StyledCVontext(this).texts().ticketSubject();
     subject.maxLines = 1;
     subject.inputFormatters = { ZuvoInputFormatters::lengthLimit(kSubjectLimit) };
     subject.validator = [this](const QString &text) { return validateSubject(this, text); };
@@ -106,7 +105,7 @@ void CreateTicketScreen::ensureBuilt()
 
     ZuvoTextFieldConfig message;
     message.controller = m_message;
-    message.labelText = ticketText(this, "Message", "پیام");
+    message.labelText = StyledCVontext(this).texts().ticketMessage();
     message.maxLines = 6;
     m_messageField = new ZuvoTextField(message, m_form);
     form->addWidget(m_messageField);
@@ -124,7 +123,7 @@ void CreateTicketScreen::ensureBuilt()
     auto *footLayout = new QVBoxLayout(foot);
     footLayout->setContentsMargins(kFormMargin, kFootPadding, kFormMargin, kFootPadding);
     ZuvoContainedButtonConfig submitConfig;
-    submitConfig.text = ticketText(this, "Submit ticket", "ارسال تیکت");
+    submitConfig.text = StyledCVontext(this).texts().ticketSubmitTicket();
     submitConfig.width = std::numeric_limits<qreal>::infinity();
     submitConfig.size = ZuvoContainedSize::large;
     submitConfig.onPressed = [this] { submit(); };
@@ -142,10 +141,9 @@ std::optional<QString> CreateTicketScreen::validateSubject(
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return ticketText(context, "Subject is required", "موضوع الزامی است");
+        return StyledCVontext(context).texts().ticketSubjectIsRequired();
     if (trimmed.size() > kSubjectLimit)
-        return ticketText(
-            context, "Subject must be at most 50 characters", "موضوع حداکثر ۵۰ کاراکتر باشد");
+        return StyledCVontext(context).texts().ticketSubjectTooLong();
     return std::nullopt;
 }
 
@@ -175,9 +173,7 @@ void CreateTicketScreen::submit()
         return;
     const QString message = m_message->text().trimmed();
     if (message.isEmpty() && m_attachmentList.isEmpty()) {
-        ZuvoSnackBar(this,
-            ticketText(
-                this, "Message or attachment is required.", "پیام یا فایل پیوست الزامی است."));
+        ZuvoSnackBar(this, StyledCVontext(this).texts().ticketMessageOrAttachmentRequired());
         return;
     }
     TicketCreateSubmitEvent event;

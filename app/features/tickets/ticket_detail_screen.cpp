@@ -163,7 +163,7 @@ void TicketDetailScreen::render()
         auto *column = new QVBoxLayout(m_bodyView);
         column->setContentsMargins(0, 0, 0, 0);
         auto *heading = new ZuvoText(
-            ticketText(this, "My tickets", "تیکت‌های من"),
+            StyledCVontext(this).texts().ticketMyTickets(),
             [](const StyledCVontext &c) { return c.textStyle().title(); },
             [](const StyledCVontext &c) { return c.colors().textPrimary(); }, m_bodyView);
         heading->setContentsMargins(s.listMargin, s.listMargin, s.listMargin, s.listMargin);
@@ -255,7 +255,7 @@ void TicketDetailScreen::renderMessages(const TicketModel &ticket)
     column->setSpacing(s.messageGap);
     if (ticket.messages.isEmpty()) {
         auto *empty = new ZuvoText(
-            ticketText(this, "No messages yet", "هنوز پیامی ثبت نشده"),
+            StyledCVontext(this).texts().ticketNoMessagesYet(),
             [](const StyledCVontext &c) { return c.textStyle().body(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, m_messages);
         empty->setAlignment(Qt::AlignCenter);

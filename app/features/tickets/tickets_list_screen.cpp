@@ -102,7 +102,7 @@ void TicketsListScreen::ensureBuilt()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ZuvoAppBarConfig bar;
-    bar.title = ticketText(this, "My tickets", "تیکت‌های من");
+    bar.title = StyledCVontext(this).texts().ticketMyTickets();
     bar.titleGradient = AppGradientColors::blue();
     bar.showBack = true;
     bar.isGlass = true;
@@ -190,14 +190,13 @@ void TicketsListScreen::render()
         column->addWidget(new ZuvoSvg(QStringLiteral("assets/icons/support_24.svg"), icon, empty),
             0, Qt::AlignHCenter);
         auto *title = new ZuvoText(
-            ticketText(this, "No tickets yet", "هنوز تیکتی ثبت نشده"),
+            StyledCVontext(this).texts().ticketNoTicketsYet(),
             [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
             [](const StyledCVontext &c) { return c.colors().textPrimary(); }, empty);
         title->setAlignment(Qt::AlignHCenter);
         column->addWidget(title);
         auto *hint = new ZuvoText(
-            ticketText(this, "Tap the + button to submit your first support ticket.",
-                "برای ثبت اولین تیکت پشتیبانی، دکمه + را بزنید."),
+            StyledCVontext(this).texts().ticketEmptyListHint(),
             [](const StyledCVontext &c) { return c.textStyle().caption(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, empty);
         hint->setAlignment(Qt::AlignHCenter);

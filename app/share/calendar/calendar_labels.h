@@ -1,11 +1,13 @@
 #pragma once
-// Fixed calendar labels: they follow the calendar mode, not the text tables.
+// Fixed calendar labels: they follow the calendar mode, not the interface language.
 #include "share/calendar/calendar_mode.h"
 
 #include <QDate>
 #include <QStringList>
 
 namespace zuvo {
+
+class AppLocalizations;
 
 struct CalendarLabels
 {
@@ -15,6 +17,10 @@ struct CalendarLabels
     static QStringList monthNames(ZuvoCalendarMode mode);
     // The name of the date's month in the mode's calendar.
     static QString monthLabel(ZuvoCalendarMode mode, const QDate &date);
+
+private:
+    // The table of the mode's own language.
+    static const AppLocalizations &textsOf(ZuvoCalendarMode mode);
 };
 
 } // namespace zuvo

@@ -129,6 +129,7 @@ void ZuvoCalendarDatePicker::rebuild()
 
     auto onTap = [this](CalendarTopBar::Part part) { onTopBar(int(part)); };
     const bool fa = persianTitles();
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     if (m_level == PickerLevel::days) {
         CalendarTopBar::Header header;
         header.monthLabel = CalendarLabels::monthLabel(m_mode, m_visibleMonth.date());
@@ -139,13 +140,9 @@ void ZuvoCalendarDatePicker::rebuild()
         m_topBar = new CalendarTopBar(header, onTap);
     } else if (m_level == PickerLevel::months) {
         const QString year = QString::number(visibleYear());
-        m_topBar
-            = new CalendarTopBar(fa ? QStringLiteral("انتخاب ماه (") + year + QLatin1Char(')')
-                                    : QStringLiteral("Select month (") + year + QLatin1Char(')'),
-                true, onTap);
+        m_topBar = new CalendarTopBar(texts.selectMonth(year), true, onTap);
     } else {
-        m_topBar = new CalendarTopBar(
-            fa ? QStringLiteral("انتخاب سال") : QStringLiteral("Select year"), false, onTap);
+        m_topBar = new CalendarTopBar(texts.selectYear(), false, onTap);
     }
     m_layout->addWidget(m_topBar);
 

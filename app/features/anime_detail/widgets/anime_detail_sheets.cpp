@@ -103,7 +103,7 @@ QWidget *confirmCard(ZuvoBottomSheet *sheet, QWidget *context, const QString &ti
     row->setSpacing(4);
     QPointer<ZuvoBottomSheet> guard(sheet);
     auto *cancel = sheetButton(
-        detailText(context, "Cancel", "لغو"), ZuvoContainedType::primaryLE,
+        StyledCVontext(context).texts().cancel(), ZuvoContainedType::primaryLE,
         [guard] {
             if (guard)
                 guard->close(false);
@@ -182,11 +182,6 @@ QCoro::Task<void> shareAfterClose(std::shared_ptr<IShare> share, QString link)
 
 } // namespace
 
-QString detailText(const QWidget *context, const char *english, const char *persian)
-{
-    return isPersian(context) ? QString::fromUtf8(persian) : QString::fromUtf8(english);
-}
-
 DragToRatePicker::DragToRatePicker(double value, std::function<void(double)> onChanged,
     std::shared_ptr<ISelectionHaptic> haptic, QWidget *parent)
     : QWidget(parent)
@@ -245,7 +240,7 @@ void DragToRatePicker::paintEvent(QPaintEvent *)
     p.setPen(context.colors().textSecondary());
     // The painter follows the application's direction; the caption stays at the left.
     p.drawText(QRect(0, 0, width(), trackTop), Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter,
-        detailText(this, "Drag to set your score", "برای امتیازدهی بکشید"));
+        StyledCVontext(this).texts().detailDragToRate());
     const int shown = displayValue();
     const qreal span = std::max(0.0, width() - 2 * thumbRadius);
     const qreal t = std::clamp((shown - 1) / 9.0, 0.0, 1.0);
@@ -278,9 +273,9 @@ UserRatingSheet::UserRatingSheet(double initialScore, bool hasRating, ZuvoBottom
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(12);
-    column->addWidget(sheetText(detailText(context, "Rate this anime", "به این انیمه امتیاز بده"),
-                          20, 16, 700, false, this),
-        0, Qt::AlignHCenter);
+    column->addWidget(
+        sheetText(StyledCVontext(context).texts().detailRateAnime(), 20, 16, 700, false, this), 0,
+        Qt::AlignHCenter);
     auto *pill = new QWidget(this);
     pill->setObjectName(QStringLiteral("ratingPill"));
     pill->setAttribute(Qt::WA_StyledBackground);
@@ -325,7 +320,7 @@ UserRatingSheet::UserRatingSheet(double initialScore, bool hasRating, ZuvoBottom
     row->setSpacing(12);
     QPointer<ZuvoBottomSheet> guard(sheet);
     auto *cancel = sheetButton(
-        detailText(context, "Cancel", "لغو"), ZuvoContainedType::primaryLE,
+        StyledCVontext(context).texts().cancel(), ZuvoContainedType::primaryLE,
         [guard] {
             if (guard)
                 guard->dismiss();
@@ -333,7 +328,7 @@ UserRatingSheet::UserRatingSheet(double initialScore, bool hasRating, ZuvoBottom
         this);
     cancel->setObjectName(QStringLiteral("ratingCancel"));
     auto *submit = sheetButton(
-        detailText(context, "Submit rating", "ثبت امتیاز"), ZuvoContainedType::Default,
+        StyledCVontext(context).texts().submitRating(), ZuvoContainedType::Default,
         [guard, self] {
             if (guard && self)
                 guard->close(
@@ -346,7 +341,7 @@ UserRatingSheet::UserRatingSheet(double initialScore, bool hasRating, ZuvoBottom
     column->addLayout(row);
     if (hasRating) {
         ZuvoContainedButtonConfig config;
-        config.text = detailText(context, "Remove rating", "حذف امتیاز");
+        config.text = StyledCVontext(context).texts().detailRemoveRating();
         config.type = ZuvoContainedType::tertiary;
         config.size = ZuvoContainedSize::small;
         config.onPressed = [guard] {
@@ -379,7 +374,8 @@ void AnimeDetailRatingButton::setState(bool loading, std::optional<double> userR
 
 QString AnimeDetailRatingButton::labelText() const
 {
-    return m_userRating ? formatRatingScore(*m_userRating) : detailText(this, "Rate", "امتیازدهی");
+    return m_userRating ? formatRatingScore(*m_userRating)
+                        : StyledCVontext(this).texts().detailRate();
 }
 
 QSize AnimeDetailRatingButton::sizeHint() const
@@ -439,18 +435,16 @@ QCoro::Task<std::optional<UserRatingModalResult>> showUserRatingModal(QWidget *c
 
 QCoro::Task<std::optional<bool>> showRemoveRatingConfirmModal(QWidget *context)
 {
-    return showConfirm(context, detailText(context, "Remove rating", "حذف امتیاز"),
-        detailText(context, "Are you sure you want to remove your rating for this anime?",
-            "آیا مطمئن هستید که می‌خواهید امتیاز خود را برای این انیمه حذف کنید؟"),
-        detailText(context, "Remove rating", "حذف امتیاز"));
+    return showConfirm(context, StyledCVontext(context).texts().detailRemoveRating(),
+        StyledCVontext(context).texts().detailRemoveRatingConfirm(),
+        StyledCVontext(context).texts().detailRemoveRating());
 }
 
 QCoro::Task<std::optional<bool>> showRemoveFavoriteConfirmModal(QWidget *context)
 {
-    return showConfirm(context, detailText(context, "Remove from favorites", "حذف از علاقه‌مندی‌ها"),
-        detailText(context, "Are you sure you want to remove this anime from your favorites?",
-            "آیا مطمئن هستید که می‌خواهید این انیمه را از علاقه‌مندی‌ها حذف کنید؟"),
-        detailText(context, "Remove", "حذف"));
+    return showConfirm(context, StyledCVontext(context).texts().detailRemoveFromFavorites(),
+        StyledCVontext(context).texts().detailRemoveFavoriteConfirm(),
+        StyledCVontext(context).texts().detailRemove());
 }
 
 void showShareOptions(QWidget *context, const QString &link, std::shared_ptr<IShare> share)
@@ -465,7 +459,7 @@ void showShareOptions(QWidget *context, const QString &link, std::shared_ptr<ISh
         QPointer<ZuvoBottomSheet> guard(sheet);
         QPointer<QWidget> page(context);
         auto *shareRow = new ShareRow(
-            QStringLiteral("assets/icons/share.svg"), detailText(context, "Share", "اشتراک‌گذاری"),
+            QStringLiteral("assets/icons/share.svg"), StyledCVontext(context).texts().detailShare(),
             [guard, share, link] {
                 if (guard)
                     guard->dismiss();
@@ -475,13 +469,13 @@ void showShareOptions(QWidget *context, const QString &link, std::shared_ptr<ISh
             content);
         shareRow->setObjectName(QStringLiteral("shareRow"));
         auto *copyRow = new ShareRow(
-            QStringLiteral("assets/icons/copy.svg"), detailText(context, "Copy link", "کپی لینک"),
+            QStringLiteral("assets/icons/copy.svg"), StyledCVontext(context).texts().copyLink(),
             [guard, page, link] {
                 QGuiApplication::clipboard()->setText(link);
                 if (guard)
                     guard->dismiss();
                 if (page)
-                    ZuvoSnackBar(page, detailText(page, "Link copied", "کپی لینک"));
+                    ZuvoSnackBar(page, StyledCVontext(page).texts().detailLinkCopied());
             },
             content);
         copyRow->setObjectName(QStringLiteral("copyRow"));

@@ -15,9 +15,6 @@ class IShare;
 class ZuvoBottomSheet;
 class ZuvoText;
 
-// Texts of this page in the interface language of the context.
-QString detailText(const QWidget *context, const char *english, const char *persian);
-
 struct UserRatingModalResult
 {
     std::optional<double> score;

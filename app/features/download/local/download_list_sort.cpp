@@ -1,5 +1,7 @@
 #include "features/download/local/download_list_sort.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -141,21 +143,20 @@ QStringList sortAnimeIds(const DownloadTaskGroups &tasks, DownloadListSortMode m
 
 QString downloadListSortLabel(DownloadListSortMode mode, bool persian)
 {
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
     switch (mode) {
     case DownloadListSortMode::addedOrder:
-        return persian ? QStringLiteral("به ترتیب افزودن") : QStringLiteral("By added order");
+        return texts.downloadSortAddedOrder();
     case DownloadListSortMode::seasonEpisodeAsc:
-        return persian ? QStringLiteral("فصل و قسمت (۱ ← آخر)")
-                       : QStringLiteral("Season & episode (1 → last)");
+        return texts.downloadSortSeasonEpisodeAsc();
     case DownloadListSortMode::seasonEpisodeDesc:
-        return persian ? QStringLiteral("فصل و قسمت (آخر ← ۱)")
-                       : QStringLiteral("Season & episode (last → 1)");
+        return texts.downloadSortSeasonEpisodeDesc();
     case DownloadListSortMode::latestAdded:
-        return persian ? QStringLiteral("تازه‌ترین افزوده‌شده") : QStringLiteral("Latest added");
+        return texts.downloadSortLatestAdded();
     case DownloadListSortMode::status:
-        return persian ? QStringLiteral("وضعیت") : QStringLiteral("Status");
+        return texts.filterStatus();
     case DownloadListSortMode::byName:
-        return persian ? QStringLiteral("بر اساس نام") : QStringLiteral("By name");
+        return texts.downloadSortByName();
     }
     return {};
 }

@@ -77,6 +77,7 @@ QList<DownloadTaskModel> DownloadLocalAnimeDetailScreen::animeTasks() const
 void DownloadLocalAnimeDetailScreen::render(bool force)
 {
     const bool fa = isPersian(this);
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     const QList<DownloadTaskModel> tasks = animeTasks();
     const DownloadSeasonGroups seasons = groupAndSortBySeason(m_mode, tasks);
     QString key = fa ? QStringLiteral("fa") : QStringLiteral("en");
@@ -131,7 +132,7 @@ void DownloadLocalAnimeDetailScreen::render(bool force)
             auto *block = new QVBoxLayout;
             block->setSpacing(kAnimeScreenSeasonGap);
             auto *heading = new ZuvoText(
-                (fa ? QStringLiteral("فصل ") : QStringLiteral("Season ")) + QString::number(season),
+                texts.episodesSeasonNumber().arg(season),
                 [](const StyledCVontext &) {
                     return ZuvoTextStyle { 20, 700, {} };
                 },
@@ -158,7 +159,7 @@ void DownloadLocalAnimeDetailScreen::render(bool force)
             dock->setFixedHeight(barHeight);
             auto *row = new QHBoxLayout(dock);
             ZuvoContainedButtonConfig open;
-            open.text = fa ? QStringLiteral("باز کردن انیمه") : QStringLiteral("Open Anime");
+            open.text = texts.downloadOpenAnime();
             open.fitContent = true;
             const QString animeId = m_animeId;
             open.onPressed = [this, animeId] { pushLocation(this, animeDetailLocation(animeId)); };

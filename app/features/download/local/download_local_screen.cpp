@@ -206,7 +206,7 @@ DownloadLocalScreen::DownloadLocalScreen(
 
 void DownloadLocalScreen::rebuildBar()
 {
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     auto *trailing = new QWidget;
     auto *row = new QHBoxLayout(trailing);
     row->setContentsMargins(0, 0, 0, 0);
@@ -220,7 +220,7 @@ void DownloadLocalScreen::rebuildBar()
     m_reconnect = nullptr;
     if (m_offline) {
         ZuvoContainedButtonConfig reconnect;
-        reconnect.text = pickText(fa, "Reconnect", "اتصال دوباره");
+        reconnect.text = texts.downloadReconnect();
         reconnect.size = ZuvoContainedSize::small;
         reconnect.fitContent = true;
         reconnect.onPressed = [this] {
@@ -232,8 +232,8 @@ void DownloadLocalScreen::rebuildBar()
         row->addWidget(m_reconnect);
     }
     ZuvoAppBarConfig bar;
-    bar.title = pickText(fa, "Download", "دانلود");
-    bar.subtitle = pickText(fa, "Download with one click", "دانلود با یک کلیک");
+    bar.title = texts.downloadTitle();
+    bar.subtitle = texts.downloadSubtitle();
     bar.titleGradient = AppGradientColors::green();
     bar.trailing = trailing;
     auto *fresh = new ZuvoAppBar(std::move(bar), this);
@@ -249,6 +249,7 @@ void DownloadLocalScreen::rebuildBar()
 void DownloadLocalScreen::render(bool force)
 {
     const bool fa = isPersian(this);
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     QHash<QString, QString> names;
     QHash<QString, AnimeDetailDlModel> details;
     QHash<QString, int> counts;
@@ -275,13 +276,7 @@ void DownloadLocalScreen::render(bool force)
     m_shownIds.clear();
     m_showsEmpty = m_groups.isEmpty();
     if (m_showsEmpty) {
-        body = new ZuvoEmptyState(pickText(fa, "No downloads yet", "هیچ دانلودی وجود ندارد"),
-            pickText(fa,
-                "You haven’t downloaded any anime yet. Once you download an anime, it will appear "
-                "here.",
-                "فعلاً هیچ انیمه‌ای دانلود نکرده‌اید. وقتی انیمه‌ای را دانلود کنید، اینجا ظاهر خواهد "
-                "شد."),
-            this);
+        body = new ZuvoEmptyState(texts.downloadEmptyTitle(), texts.downloadEmptyMessage(), this);
         body->setObjectName(QStringLiteral("downloadLocalEmpty"));
     } else {
         auto *scroll = new QScrollArea(this);

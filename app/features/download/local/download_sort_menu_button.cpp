@@ -38,8 +38,7 @@ QSize DownloadSortMenuButton::sizeHint() const
 
 void DownloadSortMenuButton::refreshTooltip()
 {
-    const bool persian = isPersian(this);
-    setToolTip(persian ? QStringLiteral("مرتب‌سازی دانلودها") : QStringLiteral("Sort downloads"));
+    setToolTip(StyledCVontext(this).texts().downloadSortTooltip());
 }
 
 void DownloadSortMenuButton::changeEvent(QEvent *event)

@@ -158,7 +158,7 @@ QCoro::Task<void> showGateSheet(
         buttons->setSpacing(12);
         QPointer<ZuvoBottomSheet> owner(sheet);
         ZuvoContainedButtonConfig cancel;
-        cancel.text = pickText(persian, "Cancel", "لغو");
+        cancel.text = AppLocalizations::forPersian(persian).cancel();
         cancel.type = ZuvoContainedType::primaryLE;
         cancel.size = ZuvoContainedSize::medium;
         cancel.onPressed = [owner] {
@@ -193,20 +193,17 @@ QCoro::Task<void> showGateSheet(
 
 QCoro::Task<void> showLoginRequiredModal(QWidget *context)
 {
-    const bool persian = isPersian(context);
-    return showGateSheet(context, pickText(persian, "Login Required", "ورود لازم است"),
-        pickText(persian, "You need to log in to continue.",
-            "برای ادامه باید وارد حساب کاربری خود شوید."),
-        pickText(persian, "Go to Login", "رفتن به لاگین"), AppRouters::loginRouter().path);
+    const AppLocalizations &texts = StyledCVontext(context).texts();
+    return showGateSheet(context, texts.episodesLoginRequired(),
+        texts.episodesLoginRequiredMessage(), texts.episodesGoToLogin(),
+        AppRouters::loginRouter().path);
 }
 
 QCoro::Task<void> showPremiumRequiredModal(QWidget *context)
 {
-    const bool persian = isPersian(context);
-    return showGateSheet(context, pickText(persian, "Premium Required", "نیاز به اشتراک"),
-        pickText(persian, "You need a subscription to access this feature.",
-            "برای استفاده از این بخش باید اشتراک تهیه کنید."),
-        pickText(persian, "Buy a subscription", "خرید اشتراک"),
+    const AppLocalizations &texts = StyledCVontext(context).texts();
+    return showGateSheet(context, texts.episodesPremiumRequired(),
+        texts.episodesPremiumRequiredMessage(), texts.buySubscription(),
         AppRouters::mainWrapperRouter().path + QStringLiteral("/payment"));
 }
 
@@ -216,6 +213,7 @@ QCoro::Task<std::optional<QString>> showPlaybackModeSheet(QWidget *context, bool
     auto ticked = std::make_shared<bool>(false);
     ZuvoSheetBuilder builder
         = [persian, ticked](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
+        const AppLocalizations &texts = AppLocalizations::forPersian(persian);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
@@ -238,14 +236,11 @@ QCoro::Task<std::optional<QString>> showPlaybackModeSheet(QWidget *context, bool
             button->setObjectName(QString::fromLatin1(name));
             column->addWidget(button);
         };
-        line("watchOffline", pickText(persian, "Watch Offline", "پخش آفلاین"),
-            pickText(
-                persian, "Play video from downloaded file", "ویدیو از فایل دانلود شده پخش می‌شود"),
+        line("watchOffline", texts.episodesWatchOffline(), texts.episodesWatchOfflineHint(),
             "assets/icons/play.svg", "offline");
-        line("watchOnline", pickText(persian, "Watch Online", "پخش آنلاین"),
-            pickText(persian, "Stream video online", "ویدیو به‌صورت آنلاین استریم می‌شود"),
+        line("watchOnline", texts.episodesWatchOnline(), texts.episodesWatchOnlineHint(),
             "assets/icons/wifi.svg", "online");
-        auto *box = new QCheckBox(pickText(persian, "Don't ask again", "دیگر نپرس"));
+        auto *box = new QCheckBox(texts.episodesDontAskAgain());
         box->setObjectName(QStringLiteral("dontAskAgain"));
         QObject::connect(box, &QCheckBox::toggled, box, [ticked](bool on) { *ticked = on; });
         column->addWidget(box);
@@ -348,8 +343,8 @@ QString EpisodesItem::getTitle(
 {
     if (anime.isCinemaMedia())
         return cinemaDisplayTitle(episode, anime);
-    QString title = pickText(persian, "Episode", "قسمت") + QLatin1Char(' ')
-        + QString::number(episode.episodeNumber);
+    QString title
+        = AppLocalizations::forPersian(persian).episodesEpisodeNumber().arg(episode.episodeNumber);
     if (episode.episodeNumberEnd)
         title += QLatin1Char('-') + QString::number(*episode.episodeNumberEnd);
     return title;
@@ -360,13 +355,12 @@ QString EpisodesItem::playbackTitle(
 {
     if (anime.isCinemaMedia())
         return cinemaDisplayTitle(episode, anime);
-    QString episodeText
-        = pickText(persian, "Episode ", "قسمت ") + QString::number(episode.episodeNumber);
-    if (episode.episodeNumberEnd)
-        episodeText
-            += pickText(persian, " to ", " تا ") + QString::number(*episode.episodeNumberEnd);
-    return QStringList { anime.title, pickText(persian, "Season", "فصل"),
-        QString::number(episode.seasonNumber), episodeText }
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
+    const QString episodeText = episode.episodeNumberEnd
+        ? texts.episodesEpisodeRange().arg(episode.episodeNumber).arg(*episode.episodeNumberEnd)
+        : texts.episodesEpisodeNumber().arg(episode.episodeNumber);
+    return QStringList { anime.title, texts.episodesSeasonNumber().arg(episode.seasonNumber),
+        episodeText }
         .join(QLatin1Char(' '));
 }
 
@@ -609,7 +603,8 @@ void EpisodesItem::refresh()
     }
     const bool persian = isPersian();
     m_title->setText(getTitle(m_episode, m_anime, persian));
-    m_release->setText(pickText(persian, "Release Date", "تاریخ انتشار") + QLatin1Char(' ')
+    m_release->setText(AppLocalizations::forPersian(persian).infoCardReleaseDate()
+        + QLatin1Char(' ')
         + (m_episode.releaseDate ? context.getLocalDateTime(m_episode.releaseDate)
                                  : QStringLiteral("-")));
     const bool hasDuration = m_episode.duration && !m_episode.duration->trimmed().isEmpty();

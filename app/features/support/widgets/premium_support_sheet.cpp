@@ -87,15 +87,11 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
                           ticketScreenStyle().avatarSize, content),
         0, Qt::AlignHCenter);
     column->addWidget(supportCentredText(
-        ticketText(parent, "Premium support", "پشتیبانی ویژه"),
+        StyledCVontext(parent).texts().supportPremiumSupport(),
         [](const StyledCVontext &c) { return c.textStyle().title(); },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, content));
     column->addWidget(supportCentredText(
-        ticketText(parent,
-            "Support is available for Premium users. Purchase a subscription to contact our "
-            "team.",
-            "پشتیبانی فقط برای کاربران Premium در دسترس است. برای تماس با تیم ما اشتراک تهیه "
-            "کنید."),
+        StyledCVontext(parent).texts().supportPremiumOnlyMessage(),
         [](const StyledCVontext &c) { return c.textStyle().body(); },
         [](const StyledCVontext &c) { return c.colors().textSecondary(); }, content));
     column->addStretch();
@@ -104,7 +100,7 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
 
     QPointer<PremiumSupportSheet> self(this);
     ZuvoContainedButtonConfig buy;
-    buy.text = ticketText(parent, "Buy a subscription", "خرید اشتراک");
+    buy.text = StyledCVontext(parent).texts().buySubscription();
     buy.type = ZuvoContainedType::Default;
     buy.width = std::numeric_limits<qreal>::infinity();
     buy.onPressed = [self] {
@@ -119,7 +115,7 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
     m_buy = new ZuvoContainedButton(buy, this);
     layout->addWidget(m_buy);
     ZuvoContainedButtonConfig close;
-    close.text = ticketText(parent, "Close", "بستن");
+    close.text = StyledCVontext(parent).texts().close();
     close.type = ZuvoContainedType::primaryLE;
     close.width = std::numeric_limits<qreal>::infinity();
     close.onPressed = [self] {

@@ -56,7 +56,7 @@ QCoro::Task<QStringList> pickTicketAttachments(
     if (!picker)
         co_return current;
     FilePickRequest request;
-    request.label = ticketText(context, "Images and PDF", "تصویر و PDF");
+    request.label = StyledCVontext(context).texts().ticketImagesAndPDF();
     request.extensions = TicketAttachmentRules::allowedExtensions();
     request.multiple = true;
     const QStringList chosen = co_await picker->pickFiles(request);

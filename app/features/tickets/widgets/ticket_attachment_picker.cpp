@@ -106,7 +106,7 @@ TicketAttachmentPicker::TicketAttachmentPicker(QStringList attachments,
     layout->setSpacing(8);
 
     ZuvoContainedButtonConfig config;
-    config.text = ticketText(this, "Attach file", "پیوست فایل");
+    config.text = StyledCVontext(this).texts().ticketAttachFile();
     config.startIcon = QStringLiteral("assets/icons/attach-file.svg");
     config.type = ZuvoContainedType::tertiary;
     config.size = ZuvoContainedSize::small;
@@ -134,7 +134,7 @@ TicketAttachmentPicker::TicketAttachmentPicker(QStringList attachments,
     layout->addWidget(m_strip);
 
     m_hint = new ZuvoText(
-        ticketText(this, "You can attach up to 5 images.", "حداکثر ۵ تصویر می‌توانید پیوست کنید."),
+        StyledCVontext(this).texts().ticketAttachmentLimit(),
         [](const StyledCVontext &c) { return c.textStyle().caption(); },
         [](const StyledCVontext &c) { return c.colors().textSecondary(); }, this);
     m_hint->setTextFormat(Qt::PlainText);
@@ -152,10 +152,9 @@ void TicketAttachmentPicker::showEvent(QShowEvent *event)
 void TicketAttachmentPicker::retranslate()
 {
     ZuvoContainedButtonConfig config = m_attach->config();
-    config.text = ticketText(this, "Attach file", "پیوست فایل");
+    config.text = StyledCVontext(this).texts().ticketAttachFile();
     m_attach->setConfig(config);
-    m_hint->setText(
-        ticketText(this, "You can attach up to 5 images.", "حداکثر ۵ تصویر می‌توانید پیوست کنید."));
+    m_hint->setText(StyledCVontext(this).texts().ticketAttachmentLimit());
 }
 
 void TicketAttachmentPicker::setAttachments(const QStringList &attachments)

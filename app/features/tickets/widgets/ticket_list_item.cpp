@@ -213,8 +213,7 @@ void TicketListItem::restyle()
     m_category->setText(ticketCategoryLabelFromApi(context.texts(), m_ticket.category));
     m_date->setText(context.getLocalDateTime(m_ticket.createdAt));
     if (m_rate)
-        m_rate->setText(isPersianTexts(context.texts()) ? QString::fromUtf8("امتیازدهی")
-                                                        : QStringLiteral("Rate ticket"));
+        m_rate->setText(context.texts().ticketRateTicket());
     updateGeometry();
     update();
 }

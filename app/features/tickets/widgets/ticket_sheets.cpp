@@ -135,20 +135,15 @@ void TicketSheetCard::paintEvent(QPaintEvent *)
 
 CloseTicketSheet::CloseTicketSheet(
     std::shared_ptr<TicketBloc> bloc, QString ticketId, ZuvoBottomSheet *sheet, QWidget *parent)
-    : TicketSheetCard(ticketText(parent, "Close ticket", "بستن تیکت"),
-        ticketText(parent,
-            "Are you sure you want to close this ticket? You can rate your support experience "
-            "afterward.",
-            "آیا مطمئن هستید که می‌خواهید این تیکت را ببندید؟ بعداً می‌توانید به تجربه پشتیبانی "
-            "امتیاز دهید."),
-        parent)
+    : TicketSheetCard(StyledCVontext(parent).texts().ticketCloseTicket(),
+        StyledCVontext(parent).texts().ticketCloseConfirmMessage(), parent)
     , m_bloc(std::move(bloc))
     , m_ticketId(std::move(ticketId))
     , m_sheet(sheet)
 {
-    m_cancel = button(ticketText(parent, "Cancel", "لغو"), ZuvoContainedType::primaryLE, this);
-    m_close
-        = button(ticketText(parent, "Close ticket", "بستن تیکت"), ZuvoContainedType::Default, this);
+    m_cancel = button(StyledCVontext(parent).texts().cancel(), ZuvoContainedType::primaryLE, this);
+    m_close = button(
+        StyledCVontext(parent).texts().ticketCloseTicket(), ZuvoContainedType::Default, this);
     ZuvoContainedButtonConfig cancel = m_cancel->config();
     cancel.onPressed = [this] {
         if (m_sheet)
@@ -250,8 +245,8 @@ void TicketStarRow::mouseReleaseEvent(QMouseEvent *event)
 
 RateTicketSheet::RateTicketSheet(
     std::shared_ptr<TicketBloc> bloc, QString ticketId, ZuvoBottomSheet *sheet, QWidget *parent)
-    : TicketSheetCard(ticketText(parent, "Rate ticket", "امتیازدهی"),
-        ticketText(parent, "Rate your support experience", "به تجربه پشتیبانی امتیاز دهید"), parent)
+    : TicketSheetCard(StyledCVontext(parent).texts().ticketRateTicket(),
+        StyledCVontext(parent).texts().ticketRateExperience(), parent)
     , m_bloc(std::move(bloc))
     , m_ticketId(std::move(ticketId))
     , m_sheet(sheet)
@@ -266,15 +261,16 @@ RateTicketSheet::RateTicketSheet(
     layout->addWidget(m_stars);
     ZuvoTextFieldConfig field;
     field.controller = m_comment;
-    field.labelText = ticketText(parent, "Comment (optional)", "نظر (اختیاری)");
+    field.labelText = StyledCVontext(parent).texts().ticketCommentOptional();
     field.maxLines = 3;
     m_commentField = new ZuvoTextField(field, controls);
     layout->addWidget(m_commentField);
     setControls(controls);
 
-    m_skip = button(ticketText(parent, "Skip", "رد کردن"), ZuvoContainedType::primaryLE, this);
-    m_submit = button(
-        ticketText(parent, "Submit rating", "ثبت امتیاز"), ZuvoContainedType::Default, this);
+    m_skip
+        = button(StyledCVontext(parent).texts().ticketSkip(), ZuvoContainedType::primaryLE, this);
+    m_submit
+        = button(StyledCVontext(parent).texts().submitRating(), ZuvoContainedType::Default, this);
     ZuvoContainedButtonConfig skip = m_skip->config();
     skip.onPressed = [this] {
         if (m_sheet)

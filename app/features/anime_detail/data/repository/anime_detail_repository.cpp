@@ -3,6 +3,7 @@
 #include "core/model/cover_host.h"
 #include "core/utils/detach.h"
 #include "features/anime_detail/data/datasource/anime_detail_datasource.h"
+#include "l10n/app_localizations.h"
 
 #include <exception>
 
@@ -73,9 +74,7 @@ QCoro::Task<DataState<FavoriteStatusModel>> AnimeDetailRepositoryIMPL::addToFavo
         QCoro::Task<FavoriteStatusModel> pending = datasource->addToFavorite(animeId);
         const FavoriteStatusModel status = co_await std::move(pending);
         if (!status.isFavorite)
-            throw ZuvoException(QString::fromLatin1("Failed to add to favorite"),
-                QString::fromUtf8(
-                    "افزودن به علاقه‌مندی‌ها انجام نشد"));
+            throw ZuvoException::fromTexts(&AppLocalizations::detailAddFavoriteFailed);
         co_return DataState<FavoriteStatusModel>::success(status);
     } catch (...) {
         error = std::current_exception();
@@ -91,8 +90,7 @@ QCoro::Task<DataState<bool>> AnimeDetailRepositoryIMPL::removeFromFavoriteByAnim
         QCoro::Task<FavoriteStatusModel> pending = datasource->getFavoriteStatus(animeId);
         const FavoriteStatusModel status = co_await std::move(pending);
         if (!status.isFavorite || !status.favoriteId)
-            throw ZuvoException(QString::fromLatin1("Favorite not found"),
-                QString::fromUtf8("مورد علاقه‌مندی پیدا نشد"));
+            throw ZuvoException::fromTexts(&AppLocalizations::detailFavoriteNotFound);
         QCoro::Task<void> removal = datasource->removeFromFavorite(*status.favoriteId);
         co_await std::move(removal);
         co_return DataState<bool>::success(true);
@@ -126,8 +124,7 @@ QCoro::Task<DataState<UserRatingStatusModel>> AnimeDetailRepositoryIMPL::submitU
         QCoro::Task<UserRatingStatusModel> pending = datasource->submitUserRating(animeId, score);
         const UserRatingStatusModel rating = co_await std::move(pending);
         if (!rating.hasRated || !rating.score)
-            throw ZuvoException(QString::fromLatin1("Failed to submit rating"),
-                QString::fromUtf8("ثبت امتیاز انجام نشد"));
+            throw ZuvoException::fromTexts(&AppLocalizations::detailSubmitRatingFailed);
         co_return DataState<UserRatingStatusModel>::success(rating);
     } catch (...) {
         error = std::current_exception();

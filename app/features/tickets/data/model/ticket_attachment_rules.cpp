@@ -1,5 +1,7 @@
 #include "features/tickets/data/model/ticket_attachment_rules.h"
 
+#include "l10n/app_localizations.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -70,21 +72,17 @@ int TicketAttachmentRules::countImages(const QStringList &paths)
 
 ZuvoException TicketAttachmentRules::typeRefusal()
 {
-    return ZuvoException::custom(
-        QStringLiteral("Unsupported file type. Allowed: JPEG, PNG, WebP, GIF, PDF."),
-        QStringLiteral("نوع فایل پشتیبانی نمی‌شود. مجاز: JPEG، PNG، WebP، GIF، PDF."));
+    return ZuvoException::fromTexts(&AppLocalizations::ticketUnsupportedFileType);
 }
 
 ZuvoException TicketAttachmentRules::sizeRefusal()
 {
-    return ZuvoException::custom(QStringLiteral("File exceeds maximum size of 5 MB."),
-        QStringLiteral("حجم فایل بیش از حد مجاز ۵ مگابایت است."));
+    return ZuvoException::fromTexts(&AppLocalizations::ticketFileTooLarge);
 }
 
 ZuvoException TicketAttachmentRules::imageLimitRefusal()
 {
-    return ZuvoException::custom(QStringLiteral("You can attach up to 5 images."),
-        QStringLiteral("حداکثر ۵ تصویر می‌توانید پیوست کنید."));
+    return ZuvoException::fromTexts(&AppLocalizations::ticketAttachmentLimit);
 }
 
 TicketAttachmentRules::Check TicketAttachmentRules::checkBeforeSending(

@@ -48,18 +48,22 @@ struct CategoryRow
 {
     TicketCategory category;
     const char *apiValue;
-    const char *english;
-    const char *persian;
+    QString (AppLocalizations::*label)() const;
 };
 
 const CategoryRow kCategories[] = {
-    { TicketCategory::requestAnime, "request_anime", "Anime Request", "درخواست انیمه" },
-    { TicketCategory::requestDonghua, "request_donghua", "Donghua Request", "درخواست دونگهوا" },
-    { TicketCategory::bug, "bug", "Bug Report", "ریپورت باگ" },
-    { TicketCategory::playbackIssue, "playback_issue", "Playback Issue", "مشکل پخش" },
-    { TicketCategory::subtitleIssue, "subtitle_issue", "Subtitle Issue", "مشکل زیرنویس" },
-    { TicketCategory::accountIssue, "account_issue", "Account Issue", "مشکل حساب کاربری" },
-    { TicketCategory::other, "other", "Other", "سایر" },
+    { TicketCategory::requestAnime, "request_anime",
+        &AppLocalizations::ticketCategoryRequestAnime },
+    { TicketCategory::requestDonghua, "request_donghua",
+        &AppLocalizations::ticketCategoryRequestDonghua },
+    { TicketCategory::bug, "bug", &AppLocalizations::ticketCategoryBug },
+    { TicketCategory::playbackIssue, "playback_issue",
+        &AppLocalizations::ticketCategoryPlaybackIssue },
+    { TicketCategory::subtitleIssue, "subtitle_issue",
+        &AppLocalizations::ticketCategorySubtitleIssue },
+    { TicketCategory::accountIssue, "account_issue",
+        &AppLocalizations::ticketCategoryAccountIssue },
+    { TicketCategory::other, "other", &AppLocalizations::ticketCategoryOther },
 };
 
 const CategoryRow &rowOf(TicketCategory category)
@@ -190,8 +194,7 @@ bool isPersianTexts(const AppLocalizations &texts)
 
 QString ticketCategoryLabel(TicketCategory category, const AppLocalizations &texts)
 {
-    const CategoryRow &row = rowOf(category);
-    return QString::fromUtf8(isPersianTexts(texts) ? row.persian : row.english);
+    return (texts.*rowOf(category).label)();
 }
 
 QString ticketCategoryLabelFromApi(const AppLocalizations &texts, const QString &apiValue)
@@ -202,13 +205,12 @@ QString ticketCategoryLabelFromApi(const AppLocalizations &texts, const QString 
 
 QString ticketStatusLabel(const AppLocalizations &texts, const QString &status)
 {
-    const bool fa = isPersianTexts(texts);
     if (status == QLatin1String("open"))
-        return fa ? QString::fromUtf8("باز") : QStringLiteral("Open");
+        return texts.ticketStatusOpen();
     if (status == QLatin1String("closed"))
-        return fa ? QString::fromUtf8("بسته") : QStringLiteral("Closed");
+        return texts.ticketStatusClosed();
     if (status == QLatin1String("answered"))
-        return fa ? QString::fromUtf8("پاسخ داده شده") : QStringLiteral("Answered");
+        return texts.ticketStatusAnswered();
     return status;
 }
 

@@ -3,38 +3,23 @@
 #include "core/network/transport_error.h"
 #include "core/utils/json_read.h"
 #include "features/tickets/data/datasource/ticket_datasource.h"
+#include "l10n/app_localizations.h"
 
 namespace zuvo {
 
 namespace {
 
-struct KnownError
-{
-    const char *english;
-    const char *persian;
-};
-
-const KnownError kFileTooLarge
-    = { "File exceeds maximum size of 5 MB.", "حجم فایل بیش از حد مجاز ۵ مگابایت است." };
+// A fixed entry of the text tables.
+using KnownError = QString (AppLocalizations::*)() const;
 
 // Exact "error" texts the service sends, letter case included.
 const std::pair<const char *, KnownError> kErrorTexts[] = {
-    { "ticket is closed", { "This ticket is closed.", "این تیکت بسته شده است." } },
-    { "ticket is already closed",
-        { "This ticket is already closed.", "این تیکت قبلاً بسته شده است." } },
-    { "ticket is not closed",
-        { "This ticket is not closed yet.", "این تیکت هنوز بسته نشده است." } },
-    { "ticket is already rated",
-        { "This ticket has already been rated.", "این تیکت قبلاً امتیازدهی شده است." } },
-    { "message or attachments required",
-        { "Message or attachment is required.", "پیام یا فایل پیوست الزامی است." } },
+    { "ticket is closed", &AppLocalizations::ticketIsClosed },
+    { "ticket is already closed", &AppLocalizations::ticketAlreadyClosed },
+    { "ticket is not closed", &AppLocalizations::ticketNotClosedYet },
+    { "ticket is already rated", &AppLocalizations::ticketAlreadyRated },
+    { "message or attachments required", &AppLocalizations::ticketMessageOrAttachmentRequired },
 };
-
-ZuvoException fixed(const KnownError &known)
-{
-    return ZuvoException::custom(
-        QString::fromUtf8(known.english), QString::fromUtf8(known.persian));
-}
 
 std::optional<QString> textMember(const Json &body, std::string_view key)
 {
@@ -47,19 +32,17 @@ std::optional<ZuvoException> knownTicketError(const Json &body)
     const std::optional<QString> error = textMember(body, "error");
     const std::optional<QString> code = textMember(body, "code");
     if (code == QLatin1String("file_too_large"))
-        return fixed(kFileTooLarge);
+        return ZuvoException::fromTexts(&AppLocalizations::ticketFileTooLarge);
     if (error && error->toLower().contains(QLatin1String("maximum size")))
-        return fixed(kFileTooLarge);
+        return ZuvoException::fromTexts(&AppLocalizations::ticketFileTooLarge);
     if (code == QLatin1String("unsupported_type"))
         return TicketAttachmentRules::typeRefusal();
     if (code == QLatin1String("daily_image_limit"))
-        return ZuvoException::custom(
-            QStringLiteral("Daily image upload limit reached (5 per day)."),
-            QStringLiteral("محدودیت روزانه آپلود تصویر (۵ عدد) پر شده است."));
+        return ZuvoException::fromTexts(&AppLocalizations::ticketDailyImageLimit);
     if (error)
         for (const auto &[text, known] : kErrorTexts)
             if (*error == QLatin1String(text))
-                return fixed(known);
+                return ZuvoException::fromTexts(known);
     const Json *rating = json::member(body, "rating");
     if (rating && rating->is_array() && !rating->empty())
         return ZuvoException::custom(

@@ -1,0 +1,58 @@
+// The Persian texts of the support tickets and the support hub.
+#include "l10n/app_localizations_fa.h"
+
+namespace zuvo {
+
+// Zero-width non-joiners (U+200C) are written as escapes so that they stay visible in review.
+// clang-format off
+ZUVO_L10N_FA(ticketCreateTicket, "ثبت تیکت")
+ZUVO_L10N_FA(ticketSelectCategoryOptional, "انتخاب دسته\u200Cبندی (اختیاری)")
+ZUVO_L10N_FA(ticketSubject, "موضوع")
+ZUVO_L10N_FA(ticketMessage, "پیام")
+ZUVO_L10N_FA(ticketSubmitTicket, "ارسال تیکت")
+ZUVO_L10N_FA(ticketSubjectIsRequired, "موضوع الزامی است")
+ZUVO_L10N_FA(ticketSubjectTooLong, "موضوع حداکثر ۵۰ کاراکتر باشد")
+ZUVO_L10N_FA(ticketMessageOrAttachmentRequired, "پیام یا فایل پیوست الزامی است.")
+ZUVO_L10N_FA(ticketMyTickets, "تیکت\u200Cهای من")
+ZUVO_L10N_FA(ticketNoTicketsYet, "هنوز تیکتی ثبت نشده")
+ZUVO_L10N_FA(ticketEmptyListHint, "برای ثبت اولین تیکت پشتیبانی، دکمه + را بزنید.")
+ZUVO_L10N_FA(ticketNoMessagesYet, "هنوز پیامی ثبت نشده")
+ZUVO_L10N_FA(ticketCloseTicket, "بستن تیکت")
+ZUVO_L10N_FA(ticketCloseConfirmMessage, "آیا مطمئن هستید که می\u200Cخواهید این تیکت را ببندید؟ بعداً می\u200Cتوانید به تجربه پشتیبانی امتیاز دهید.")
+ZUVO_L10N_FA(ticketRateTicket, "امتیازدهی")
+ZUVO_L10N_FA(ticketRateExperience, "به تجربه پشتیبانی امتیاز دهید")
+ZUVO_L10N_FA(ticketCommentOptional, "نظر (اختیاری)")
+ZUVO_L10N_FA(ticketSkip, "رد کردن")
+ZUVO_L10N_FA(submitRating, "ثبت امتیاز")
+ZUVO_L10N_FA(ticketAttachFile, "پیوست فایل")
+ZUVO_L10N_FA(ticketAttachmentLimit, "حداکثر ۵ تصویر می\u200Cتوانید پیوست کنید.")
+ZUVO_L10N_FA(ticketImagesAndPDF, "تصویر و PDF")
+ZUVO_L10N_FA(support, "پشتیبانی")
+ZUVO_L10N_FA(supportNoAnswerFound, "پاسخ خود را پیدا نکردید؟")
+ZUVO_L10N_FA(supportIntro, "ابتدا پرسش\u200Cهای رایج را ببینید. اگر پاسخ را پیدا نکردید، تیکت ثبت کنید.")
+ZUVO_L10N_FA(supportSearchQuestions, "جستجو در پرسش\u200Cها")
+ZUVO_L10N_FA(supportNoQuestionsForLanguage, "هنوز پرسشی برای این زبان ثبت نشده است.")
+ZUVO_L10N_FA(supportNoMatchingQuestions, "پرسشی مطابق جستجو پیدا نشد.")
+ZUVO_L10N_FA(supportPremiumSupport, "پشتیبانی ویژه")
+ZUVO_L10N_FA(supportPremiumOnlyMessage, "پشتیبانی فقط برای کاربران Premium در دسترس است. برای تماس با تیم ما اشتراک تهیه کنید.")
+ZUVO_L10N_FA(buySubscription, "خرید اشتراک")
+ZUVO_L10N_FA(ticketUnsupportedFileType, "نوع فایل پشتیبانی نمی\u200Cشود. مجاز: JPEG، PNG، WebP، GIF، PDF.")
+ZUVO_L10N_FA(ticketFileTooLarge, "حجم فایل بیش از حد مجاز ۵ مگابایت است.")
+ZUVO_L10N_FA(ticketDailyImageLimit, "محدودیت روزانه آپلود تصویر (۵ عدد) پر شده است.")
+ZUVO_L10N_FA(ticketIsClosed, "این تیکت بسته شده است.")
+ZUVO_L10N_FA(ticketAlreadyClosed, "این تیکت قبلاً بسته شده است.")
+ZUVO_L10N_FA(ticketNotClosedYet, "این تیکت هنوز بسته نشده است.")
+ZUVO_L10N_FA(ticketAlreadyRated, "این تیکت قبلاً امتیازدهی شده است.")
+ZUVO_L10N_FA(ticketCategoryRequestAnime, "درخواست انیمه")
+ZUVO_L10N_FA(ticketCategoryRequestDonghua, "درخواست دونگهوا")
+ZUVO_L10N_FA(ticketCategoryBug, "ریپورت باگ")
+ZUVO_L10N_FA(ticketCategoryPlaybackIssue, "مشکل پخش")
+ZUVO_L10N_FA(ticketCategorySubtitleIssue, "مشکل زیرنویس")
+ZUVO_L10N_FA(ticketCategoryAccountIssue, "مشکل حساب کاربری")
+ZUVO_L10N_FA(ticketCategoryOther, "سایر")
+ZUVO_L10N_FA(ticketStatusOpen, "باز")
+ZUVO_L10N_FA(ticketStatusClosed, "بسته")
+ZUVO_L10N_FA(ticketStatusAnswered, "پاسخ داده شده")
+// clang-format on
+
+} // namespace zuvo
