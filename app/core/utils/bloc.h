@@ -5,8 +5,12 @@
 //   droppable   - an event of a kind that is still running is ignored;
 //   restartable - a newer event of the kind cancels the running one: its later states are
 //                 dropped and its cancel callbacks (request aborts) run.
-// Handlers are coroutines taking the event and its Emitter; they set state through the emitter,
-// so a superseded handler cannot overwrite newer state.
+// Handlers are member coroutines taking the event and its Emitter; they set state through the
+// emitter, so a superseded handler cannot overwrite newer state. close() and the destructor
+// cancel every running handler: after each co_await a handler checks `emitter->isDone()` before
+// it touches a member (a done emitter may belong to a holder that is gone).
+// Widgets read the state through select()/selectWith(): a slot tied to a context object that
+// hears only of changes of the value it selected.
 #include "core/utils/detach.h"
 
 #include <QCoroTask>
@@ -79,6 +83,39 @@ public:
 
     const State &state() const { return m_state; }
 
+    // Calls `slot` with the projected value now, so the widget shows the current state, and then
+    // on every change of that value (compared with ==); other changes of the state do not call
+    // it. The connection lives as long as `context`, so the slot dies with its widget. A member
+    // function of the context may stand for the slot.
+    template<typename Projection, typename Context, typename Slot>
+    QMetaObject::Connection selectWith(Projection projection, Context *context, Slot slot)
+    {
+        using Value = std::decay_t<std::invoke_result_t<Projection &, const State &>>;
+        auto deliver = [context, slot = std::move(slot)](const Value &value) {
+            if constexpr (std::is_member_function_pointer_v<Slot>)
+                (context->*slot)(value);
+            else
+                slot(value);
+        };
+        auto last = std::make_shared<Value>(std::invoke(projection, m_state));
+        deliver(*last);
+        return connect(this, &BlocBase::changed, context,
+            [this, projection = std::move(projection), deliver = std::move(deliver), last] {
+                Value next = std::invoke(projection, m_state);
+                if (next == *last)
+                    return;
+                *last = std::move(next);
+                // A copy: the slot may add an event whose change replaces *last.
+                const Value value = *last;
+                deliver(value);
+            });
+    }
+    template<typename Field, typename Context, typename Slot>
+    QMetaObject::Connection select(Field State::*field, Context *context, Slot slot)
+    {
+        return selectWith(field, context, std::move(slot));
+    }
+
     void add(Event event)
     {
         if (m_closed)
@@ -101,6 +138,18 @@ public:
     }
 
 protected:
+    // The handler style of every holder: a member coroutine taking the event and its emitter.
+    template<typename E, typename Holder>
+    void on(EventTransform mode, QCoro::Task<void> (Holder::*handler)(E, std::shared_ptr<Emitter>))
+    {
+        static_assert(std::is_base_of_v<Bloc, Holder>);
+        Holder *holder = static_cast<Holder *>(this);
+        on<E>(mode,
+            std::function<QCoro::Task<void>(E, std::shared_ptr<Emitter>)>(
+                [holder, handler](E event, std::shared_ptr<Emitter> emitter) {
+                    return (holder->*handler)(std::move(event), std::move(emitter));
+                }));
+    }
     template<typename E>
     void on(EventTransform mode, std::function<QCoro::Task<void>(E, std::shared_ptr<Emitter>)> handler)
     {

@@ -14,6 +14,7 @@
 #include <QCoroSignal>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace zuvo {
 
@@ -50,28 +51,28 @@ GenreSearchScreen::GenreSearchScreen(QString genreId, std::optional<QString> gen
         [](const AnimeModel &anime, int) { return new ItemAnime(anime, true); });
     PaginationWidget::Config config;
     config.slivers << m_grid;
-    QPointer<GenreSearchScreen> self(this);
-    config.errorView = [self]() -> QWidget * {
-        if (!self)
-            return nullptr;
+    // The list and the views it makes are this screen's: their callbacks cannot outlive it.
+    config.errorView = [this]() -> QWidget * {
         ZuvoErrorStateConfig error;
-        const std::optional<ZuvoException> failure = self->m_bloc->state().error;
+        const std::optional<ZuvoException> failure = m_bloc->state().error;
         if (failure)
             error.error = [failure](const QString &language) {
                 return failure->getLocalizations(language);
             };
-        error.onRetry = [self] {
-            if (self)
-                self->m_bloc->add(SearchRetryEvent { QString(), self->languageCode(), false });
-        };
+        error.onRetry
+            = [this] { m_bloc->add(SearchRetryEvent { QString(), languageCode(), false }); };
         return new ZuvoErrorState(std::move(error));
     };
     config.loadingView = [] { return new SearchShimmerRows(3); };
     config.loadingMoreView = [] { return new SearchShimmerRows(1); };
     m_list = new PaginationWidget(std::move(config), this);
     column->addWidget(m_list, 1);
-    render();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { render(); });
+    m_bloc->selectWith(
+        [](const SearchState &s) {
+            return std::tuple(
+                s.anime, s.loading, s.loadingMore, s.refreshing, s.hasNextPage, s.error);
+        },
+        this, [this](const auto &) { render(); });
 }
 
 QString GenreSearchScreen::titleFor(const QString &genreId, const std::optional<QString> &label)
@@ -118,17 +119,10 @@ void GenreSearchScreen::render()
     input.error = state.error;
     const std::shared_ptr<SearchBloc> bloc = m_bloc;
     input.onLoadMore = [bloc] { bloc->add(SearchNextPageEvent {}); };
-    QPointer<GenreSearchScreen> self(this);
     const bool nextPage = !state.anime.isEmpty() && state.error.has_value();
-    input.onRetry = [self, nextPage] {
-        if (self)
-            self->m_bloc->add(SearchRetryEvent { QString(), self->languageCode(), nextPage });
-    };
-    input.onRefresh = [self]() -> QCoro::Task<void> {
-        if (!self)
-            return []() -> QCoro::Task<void> { co_return; }();
-        return self->refresh();
-    };
+    input.onRetry
+        = [this, nextPage] { m_bloc->add(SearchRetryEvent { QString(), languageCode(), nextPage }); };
+    input.onRefresh = [this] { return refresh(); };
     m_list->setInput(input);
 }
 

@@ -3,10 +3,10 @@
 #include "features/search/bloc/search_bloc.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class QLineEdit;
 
@@ -17,6 +17,8 @@ class AnimeGridSliver;
 class PaginationWidget;
 class SearchAnimeGridShimmerSliver;
 class SearchFieldBar;
+class SearchGenresSlot;
+class SearchTrendingSlot;
 class SearchSwitchSliver;
 class SearchSlotSliver;
 class ZuvoSliver;
@@ -43,8 +45,8 @@ public:
     ZuvoAppBar *appBar() const { return m_appBar; }
     // True while the results view shows; the home view otherwise.
     bool showsResults() const { return m_resultsShown; }
-    QWidget *trendingSection() const { return m_trending; }
-    QWidget *genresSection() const { return m_genres; }
+    QWidget *trendingSection() const;
+    QWidget *genresSection() const;
     // The results' status area (error state, header text, progress bar) when it shows anything.
     QWidget *statusView() const;
     AnimeGridSliver *grid() const { return m_grid; }
@@ -53,9 +55,6 @@ public:
     // The header text of the results as shown.
     QString resultsHeader() const;
     const AnimeGridAnimationTracker *tracker() const { return m_tracker; }
-    // How often a part was built, for checking that each redraws only for its own fields.
-    enum class Part { field, trending, genres, status, grid };
-    int buildCount(Part part) const { return m_builds[int(part)]; }
 
     // The filter sheet's answer, as the filter button hands it over.
     void onFiltersChosen(const SearchFilters &filters);
@@ -90,16 +89,16 @@ private:
     bool isAwaitingResults() const;
     void onStateChanged();
     void syncAnimationTracker(const SearchState &next);
-    void render(bool force);
-    void renderField();
-    void renderTrending();
-    void renderGenres();
+    // Everything again: the theme, the language or the grid's metrics changed.
+    void render();
+    // The home or the results view with the list around it; the status and the grid again when
+    // the screen's own flags or text moved them (not when `drawn` says they were just drawn).
+    void renderView(bool drawn);
     void renderStatus();
     void renderGrid();
     void renderList();
     // The grid, or the placeholder grid while the first results are awaited.
     ZuvoSliver *showsGridFor(bool awaiting);
-    void emitExtent(SearchSlotSliver *sliver);
     QWidget *makeCell(const AnimeModel &anime, int index);
 
     std::shared_ptr<SearchBloc> m_bloc;
@@ -113,24 +112,22 @@ private:
     SearchState m_trackedState;
     int m_appendStart = 0;
     std::optional<QString> m_language;
-    // What each part was last drawn from.
-    std::optional<SearchState> m_drawn;
+    // Whether the results view was shown when last drawn.
     std::optional<bool> m_drawnResults;
-    QString m_drawnText;
-    bool m_drawnAwaiting = false;
+    // The screen's own inputs the status was last drawn from: results view, text, awaiting.
+    std::tuple<bool, QString, bool> m_statusDrawnFrom;
 
     ZuvoAppBar *m_appBar = nullptr;
     SearchFieldBar *m_fieldBar;
     PaginationWidget *m_list;
     SearchSwitchSliver *m_body;
+    SearchTrendingSlot *m_trendingSlot;
+    SearchGenresSlot *m_genresSlot;
     SearchSlotSliver *m_trendingSliver;
     SearchSlotSliver *m_genresSliver;
     SearchSlotSliver *m_statusSliver;
     AnimeGridSliver *m_grid;
     SearchAnimeGridShimmerSliver *m_placeholder = nullptr;
-    QPointer<QWidget> m_trending;
-    QPointer<QWidget> m_genres;
-    int m_builds[5] = {};
 };
 
 } // namespace zuvo

@@ -1,5 +1,6 @@
 #include "features/airing_schedule/bloc/airing_schedule_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "features/home/data/model/airing_day_utils.h"
 #include "features/home/data/repository/home_repository.h"
 
@@ -33,14 +34,8 @@ AiringScheduleBloc::AiringScheduleBloc(std::shared_ptr<IHomeRepository> reposito
     : Bloc(AiringScheduleState::initial(), parent)
     , m_repository(std::move(repository))
 {
-    on<AiringScheduleLoadEvent>(EventTransform::concurrent,
-        [this](AiringScheduleLoadEvent event, std::shared_ptr<Emitter> emitter) {
-            return load(std::move(event), std::move(emitter));
-        });
-    on<AiringScheduleSelectDayEvent>(EventTransform::concurrent,
-        [this](AiringScheduleSelectDayEvent event, std::shared_ptr<Emitter> emitter) {
-            return selectDay(std::move(event), std::move(emitter));
-        });
+    on<AiringScheduleLoadEvent>(EventTransform::concurrent, &AiringScheduleBloc::load);
+    on<AiringScheduleSelectDayEvent>(EventTransform::concurrent, &AiringScheduleBloc::selectDay);
 }
 
 QCoro::Task<void> AiringScheduleBloc::load(
@@ -72,10 +67,12 @@ QCoro::Task<void> AiringScheduleBloc::selectDay(
 QCoro::Task<void> AiringScheduleBloc::fetch(
     QString language, QString day, bool firstLoad, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<AiringScheduleBloc> self(this);
-    const std::shared_ptr<IHomeRepository> repository = m_repository;
-    DataState<QList<AnimeModel>> result = co_await repository->fetchAiringDay(language, day);
-    if (!self)
+    QCoro::Task<DataState<QList<AnimeModel>>> pending = handlerRequest<QList<AnimeModel>>(
+        emitter, [repository = m_repository, language, day] {
+            return repository->fetchAiringDay(language, day);
+        });
+    DataState<QList<AnimeModel>> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     AiringScheduleState::Changes changes;
     if (firstLoad)

@@ -1,7 +1,7 @@
 #include "features/anime_detail/bloc/anime_detail_bloc.h"
 
 #include "core/di/service_locator.h"
-#include "core/network/http_types.h"
+#include "core/resource/handler_request.h"
 #include "core/utils/clock.h"
 #include "core/utils/detach.h"
 #include "features/anime_detail/data/repository/anime_detail_repository.h"
@@ -47,6 +47,33 @@ AnimeDetailState AnimeDetailState::copyWith(Changes changes) const
     return next;
 }
 
+namespace {
+
+void animeDetailSyncFavorites(
+    const std::function<std::shared_ptr<FavoriteBloc>()> &lookup, const QString &lang)
+{
+    const std::shared_ptr<FavoriteBloc> favorites = lookup();
+    if (!favorites)
+        return;
+    if (!favorites->state().hasLogin)
+        favorites->add(FavoriteHasLoginEvent { lang });
+    else
+        favorites->add(FavoriteRefreshEvent { lang });
+}
+
+// The favourites list follows a change the service accepted, even when the page closed first.
+template<typename T>
+QCoro::Task<DataState<T>> animeDetailChangeFavorite(QCoro::Task<DataState<T>> change,
+    std::function<std::shared_ptr<FavoriteBloc>()> favorites, QString lang)
+{
+    DataState<T> result = co_await std::move(change);
+    if (result.isSuccess())
+        animeDetailSyncFavorites(favorites, lang);
+    co_return result;
+}
+
+} // namespace
+
 AnimeDetailBloc::AnimeDetailBloc(std::shared_ptr<IAnimeDetailRepository> repository,
     std::shared_ptr<IClock> clock, std::function<std::shared_ptr<FavoriteBloc>()> favorites,
     QObject *parent)
@@ -60,42 +87,22 @@ AnimeDetailBloc::AnimeDetailBloc(std::shared_ptr<IAnimeDetailRepository> reposit
             return sl().isRegistered<FavoriteBloc>() ? sl().get<FavoriteBloc>() : nullptr;
         };
     // A newer load supersedes the running one (after a language switch, say).
-    on<AnimeDetailRequestEvent>(EventTransform::restartable,
-        [this](AnimeDetailRequestEvent event, std::shared_ptr<Emitter> emitter) {
-            return request(std::move(event), std::move(emitter));
-        });
-    on<AnimeCheckFavoriteStatusEvent>(EventTransform::concurrent,
-        [this](AnimeCheckFavoriteStatusEvent event, std::shared_ptr<Emitter>) {
-            return checkFavorite(std::move(event));
-        });
-    on<AnimeAddToFavoriteEvent>(EventTransform::concurrent,
-        [this](AnimeAddToFavoriteEvent event, std::shared_ptr<Emitter>) {
-            return addFavorite(std::move(event));
-        });
-    on<AnimeRemoveFromFavoriteEvent>(EventTransform::concurrent,
-        [this](AnimeRemoveFromFavoriteEvent event, std::shared_ptr<Emitter>) {
-            return removeFavorite(std::move(event));
-        });
-    on<AnimeCheckUserRatingEvent>(EventTransform::concurrent,
-        [this](AnimeCheckUserRatingEvent event, std::shared_ptr<Emitter>) {
-            return checkRating(std::move(event));
-        });
-    on<AnimeSubmitUserRatingEvent>(EventTransform::concurrent,
-        [this](AnimeSubmitUserRatingEvent event, std::shared_ptr<Emitter>) {
-            return submitRating(std::move(event));
-        });
-    on<AnimeRemoveUserRatingEvent>(EventTransform::concurrent,
-        [this](AnimeRemoveUserRatingEvent event, std::shared_ptr<Emitter>) {
-            return removeRating(std::move(event));
-        });
+    on<AnimeDetailRequestEvent>(EventTransform::restartable, &AnimeDetailBloc::request);
+    on<AnimeCheckFavoriteStatusEvent>(EventTransform::concurrent, &AnimeDetailBloc::checkFavorite);
+    on<AnimeAddToFavoriteEvent>(EventTransform::concurrent, &AnimeDetailBloc::addFavorite);
+    on<AnimeRemoveFromFavoriteEvent>(EventTransform::concurrent, &AnimeDetailBloc::removeFavorite);
+    on<AnimeCheckUserRatingEvent>(EventTransform::concurrent, &AnimeDetailBloc::checkRating);
+    on<AnimeSubmitUserRatingEvent>(EventTransform::concurrent, &AnimeDetailBloc::submitRating);
+    on<AnimeRemoveUserRatingEvent>(EventTransform::concurrent, &AnimeDetailBloc::removeRating);
     connect(this, &BlocBase::closed, this, [this] { m_catches.clear(); });
 }
 
 AnimeDetailBloc::~AnimeDetailBloc() = default;
 
-void AnimeDetailBloc::emitChanges(AnimeDetailState::Changes changes)
+void AnimeDetailBloc::emitChanges(
+    const std::shared_ptr<Emitter> &emitter, AnimeDetailState::Changes changes)
 {
-    setState(state().copyWith(std::move(changes)));
+    setState(emitter, state().copyWith(std::move(changes)));
 }
 
 std::optional<AnimeDetailModel> AnimeDetailBloc::applyAnimeScore(std::optional<double> score) const
@@ -109,10 +116,7 @@ std::optional<AnimeDetailModel> AnimeDetailBloc::applyAnimeScore(std::optional<d
 QCoro::Task<void> AnimeDetailBloc::request(
     AnimeDetailRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<AnimeDetailBloc> self(this);
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
-    auto cancel = std::make_shared<CancelToken>();
-    emitter->onCancel([cancel] { cancel->cancel(); });
     const std::optional<AnimeDetailModel> &loaded = state().animeDetailUp;
     if (!loaded || loaded->id != event.id) {
         AnimeDetailState::Changes starting;
@@ -121,11 +125,13 @@ QCoro::Task<void> AnimeDetailBloc::request(
         starting.clearRating = true;
         setState(emitter, state().copyWith(starting));
     }
-    QCoro::Task<DataState<AnimeDetailModel>> pending
-        = repository->animeDetail(event.id, event.lang, cancel);
+    QCoro::Task<DataState<AnimeDetailModel>> pending = handlerRequest<AnimeDetailModel>(
+        emitter, [repository, id = event.id, lang = event.lang](std::shared_ptr<CancelToken> cancel) {
+            return repository->animeDetail(id, lang, cancel);
+        });
     const DataState<AnimeDetailModel> result = co_await std::move(pending);
     // Superseded or closed: no state, no checks, no offline copy.
-    if (!self || emitter->isDone())
+    if (emitter->isDone())
         co_return;
     AnimeDetailState::Changes changes;
     if (result.isFailed()) {
@@ -160,17 +166,18 @@ void AnimeDetailBloc::scheduleDetailCatch(const QString &id)
     m_catches.back()->start(catchDelay);
 }
 
-QCoro::Task<void> AnimeDetailBloc::checkFavorite(AnimeCheckFavoriteStatusEvent event)
+QCoro::Task<void> AnimeDetailBloc::checkFavorite(
+    AnimeCheckFavoriteStatusEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<AnimeDetailBloc> self(this);
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
     AnimeDetailState::Changes starting;
     starting.loadingFavorite = true;
     starting.clearErrorFavorite = true;
-    emitChanges(starting);
-    const DataState<FavoriteStatusModel> result
-        = co_await repository->getFavoriteStatus(event.animeId);
-    if (!self)
+    emitChanges(emitter, starting);
+    QCoro::Task<DataState<FavoriteStatusModel>> pending = handlerRequest<FavoriteStatusModel>(
+        emitter, [repository, event] { return repository->getFavoriteStatus(event.animeId); });
+    const DataState<FavoriteStatusModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     AnimeDetailState::Changes changes;
     changes.loadingFavorite = false;
@@ -181,144 +188,145 @@ QCoro::Task<void> AnimeDetailBloc::checkFavorite(AnimeCheckFavoriteStatusEvent e
     } else {
         changes.clearFavorite = true;
     }
-    emitChanges(changes);
+    emitChanges(emitter, changes);
 }
 
-QCoro::Task<void> AnimeDetailBloc::addFavorite(AnimeAddToFavoriteEvent event)
+QCoro::Task<void> AnimeDetailBloc::addFavorite(
+    AnimeAddToFavoriteEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<AnimeDetailBloc> self(this);
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
     AnimeDetailState::Changes starting;
     starting.loadingFavorite = true;
     // The error is the last call's: an earlier one kept here would hide a repeated failure.
     starting.clearErrorFavorite = true;
-    emitChanges(starting);
-    const DataState<FavoriteStatusModel> result = co_await repository->addToFavorite(event.animeId);
-    if (!self)
+    emitChanges(emitter, starting);
+    QCoro::Task<DataState<FavoriteStatusModel>> pending = handlerRequest<FavoriteStatusModel>(
+        emitter, [repository, favorites = m_favorites, event] {
+            return animeDetailChangeFavorite(
+                repository->addToFavorite(event.animeId), favorites, event.lang);
+        });
+    const DataState<FavoriteStatusModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     AnimeDetailState::Changes changes;
     changes.loadingFavorite = false;
     if (result.isFailed()) {
         changes.errorFavorite = result.error();
-        emitChanges(changes);
+        emitChanges(emitter, changes);
         co_return;
     }
     changes.favorite = result.data().isFavorite;
     changes.favoriteId = result.data().favoriteId;
     changes.updateFavoriteId = true;
-    emitChanges(changes);
-    syncFavoritesList(event.lang);
+    emitChanges(emitter, changes);
 }
 
-QCoro::Task<void> AnimeDetailBloc::removeFavorite(AnimeRemoveFromFavoriteEvent event)
+QCoro::Task<void> AnimeDetailBloc::removeFavorite(
+    AnimeRemoveFromFavoriteEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<AnimeDetailBloc> self(this);
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
     AnimeDetailState::Changes starting;
     starting.loadingFavorite = true;
     starting.clearErrorFavorite = true;
-    emitChanges(starting);
-    const DataState<bool> result = co_await repository->removeFromFavoriteByAnimeId(event.animeId);
-    if (!self)
+    emitChanges(emitter, starting);
+    QCoro::Task<DataState<bool>> pending = handlerRequest<bool>(
+        emitter, [repository, favorites = m_favorites, event] {
+            return animeDetailChangeFavorite(
+                repository->removeFromFavoriteByAnimeId(event.animeId), favorites, event.lang);
+        });
+    const DataState<bool> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     AnimeDetailState::Changes changes;
     changes.loadingFavorite = false;
     if (result.isFailed()) {
         changes.errorFavorite = result.error();
-        emitChanges(changes);
+        emitChanges(emitter, changes);
         co_return;
     }
     changes.favorite = false;
     changes.updateFavoriteId = true;
-    emitChanges(changes);
-    syncFavoritesList(event.lang);
+    emitChanges(emitter, changes);
 }
 
-void AnimeDetailBloc::syncFavoritesList(const QString &lang)
-{
-    const std::shared_ptr<FavoriteBloc> favorites = m_favorites();
-    if (!favorites)
-        return;
-    if (!favorites->state().hasLogin)
-        favorites->add(FavoriteHasLoginEvent { lang });
-    else
-        favorites->add(FavoriteRefreshEvent { lang });
-}
 
-QCoro::Task<void> AnimeDetailBloc::checkRating(AnimeCheckUserRatingEvent event)
+QCoro::Task<void> AnimeDetailBloc::checkRating(
+    AnimeCheckUserRatingEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<AnimeDetailBloc> self(this);
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
     AnimeDetailState::Changes starting;
     starting.loadingRating = true;
     starting.clearErrorRating = true;
-    emitChanges(starting);
-    const DataState<UserRatingStatusModel> result
-        = co_await repository->getUserRating(event.animeId);
-    if (!self)
+    emitChanges(emitter, starting);
+    QCoro::Task<DataState<UserRatingStatusModel>> pending = handlerRequest<UserRatingStatusModel>(
+        emitter, [repository, event] { return repository->getUserRating(event.animeId); });
+    const DataState<UserRatingStatusModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     AnimeDetailState::Changes changes;
     changes.loadingRating = false;
     if (result.isFailed()) {
         changes.clearRating = true;
-        emitChanges(changes);
+        emitChanges(emitter, changes);
         co_return;
     }
     const UserRatingStatusModel &rating = result.data();
     changes.userRating = rating.hasRated ? rating.score : std::nullopt;
     changes.updateUserRating = true;
     changes.animeDetailUp = applyAnimeScore(rating.animeScore);
-    emitChanges(changes);
+    emitChanges(emitter, changes);
 }
 
-QCoro::Task<void> AnimeDetailBloc::submitRating(AnimeSubmitUserRatingEvent event)
+QCoro::Task<void> AnimeDetailBloc::submitRating(
+    AnimeSubmitUserRatingEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<AnimeDetailBloc> self(this);
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
     AnimeDetailState::Changes starting;
     starting.loadingRating = true;
     starting.clearErrorRating = true;
-    emitChanges(starting);
-    const DataState<UserRatingStatusModel> result
-        = co_await repository->submitUserRating(event.animeId, event.score);
-    if (!self)
+    emitChanges(emitter, starting);
+    QCoro::Task<DataState<UserRatingStatusModel>> pending = handlerRequest<UserRatingStatusModel>(
+        emitter, [repository, event] { return repository->submitUserRating(event.animeId, event.score); });
+    const DataState<UserRatingStatusModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     AnimeDetailState::Changes changes;
     changes.loadingRating = false;
     if (result.isFailed()) {
         changes.errorRating = result.error();
-        emitChanges(changes);
+        emitChanges(emitter, changes);
         co_return;
     }
     const UserRatingStatusModel &rating = result.data();
     changes.userRating = rating.score;
     changes.updateUserRating = true;
     changes.animeDetailUp = applyAnimeScore(rating.animeScore ? rating.animeScore : rating.score);
-    emitChanges(changes);
+    emitChanges(emitter, changes);
 }
 
-QCoro::Task<void> AnimeDetailBloc::removeRating(AnimeRemoveUserRatingEvent event)
+QCoro::Task<void> AnimeDetailBloc::removeRating(
+    AnimeRemoveUserRatingEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<AnimeDetailBloc> self(this);
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
     AnimeDetailState::Changes starting;
     starting.loadingRating = true;
     starting.clearErrorRating = true;
-    emitChanges(starting);
-    const DataState<UserRatingStatusModel> result
-        = co_await repository->removeUserRating(event.animeId);
-    if (!self)
+    emitChanges(emitter, starting);
+    QCoro::Task<DataState<UserRatingStatusModel>> pending = handlerRequest<UserRatingStatusModel>(
+        emitter, [repository, event] { return repository->removeUserRating(event.animeId); });
+    const DataState<UserRatingStatusModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     AnimeDetailState::Changes changes;
     changes.loadingRating = false;
     if (result.isFailed()) {
         changes.errorRating = result.error();
-        emitChanges(changes);
+        emitChanges(emitter, changes);
         co_return;
     }
     changes.clearRating = true;
     changes.animeDetailUp = applyAnimeScore(result.data().animeScore);
-    emitChanges(changes);
+    emitChanges(emitter, changes);
 }
 
 } // namespace zuvo

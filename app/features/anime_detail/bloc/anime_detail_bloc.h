@@ -112,14 +112,13 @@ public:
 
 private:
     QCoro::Task<void> request(AnimeDetailRequestEvent event, std::shared_ptr<Emitter> emitter);
-    QCoro::Task<void> checkFavorite(AnimeCheckFavoriteStatusEvent event);
-    QCoro::Task<void> addFavorite(AnimeAddToFavoriteEvent event);
-    QCoro::Task<void> removeFavorite(AnimeRemoveFromFavoriteEvent event);
-    QCoro::Task<void> checkRating(AnimeCheckUserRatingEvent event);
-    QCoro::Task<void> submitRating(AnimeSubmitUserRatingEvent event);
-    QCoro::Task<void> removeRating(AnimeRemoveUserRatingEvent event);
-    void emitChanges(AnimeDetailState::Changes changes);
-    void syncFavoritesList(const QString &lang);
+    QCoro::Task<void> checkFavorite(AnimeCheckFavoriteStatusEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> addFavorite(AnimeAddToFavoriteEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> removeFavorite(AnimeRemoveFromFavoriteEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> checkRating(AnimeCheckUserRatingEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> submitRating(AnimeSubmitUserRatingEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> removeRating(AnimeRemoveUserRatingEvent event, std::shared_ptr<Emitter> emitter);
+    void emitChanges(const std::shared_ptr<Emitter> &emitter, AnimeDetailState::Changes changes);
     void scheduleDetailCatch(const QString &id);
     std::optional<AnimeDetailModel> applyAnimeScore(std::optional<double> score) const;
 

@@ -1,5 +1,6 @@
 #include "features/download/bloc/download_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "features/download/data/repository/download_repository.h"
 
 namespace zuvo {
@@ -51,20 +52,19 @@ DownloadBloc::DownloadBloc(std::shared_ptr<IDownloadRepository> repository, QObj
 {
     m_links = new DownloadBlocLinks(this);
     // Requests run side by side: whichever finishes last sets the state.
-    on<DownloadRequestEvent>(EventTransform::concurrent,
-        [this](DownloadRequestEvent event, std::shared_ptr<Emitter> emitter) {
-            return onRequest(std::move(event), std::move(emitter));
-        });
+    on<DownloadRequestEvent>(EventTransform::concurrent, &DownloadBloc::onRequest);
 }
 
 QCoro::Task<void> DownloadBloc::onRequest(
     DownloadRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<DownloadBloc> self(this);
     setState(emitter, state().copyWith({ .loading = true }));
-    std::shared_ptr<IDownloadRepository> repository = m_repository;
-    const DataState<HardsubPlayerModel> result = co_await repository->getUrl(event.jsonPlayer);
-    if (!self)
+    QCoro::Task<DataState<HardsubPlayerModel>> pending = handlerRequest<HardsubPlayerModel>(
+        emitter, [repository = m_repository, link = event.jsonPlayer] {
+            return repository->getUrl(link);
+        });
+    const DataState<HardsubPlayerModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     if (result.isSuccess())
         setState(emitter, state().copyWith({ .hardsubPlayerModel = result.data() }));

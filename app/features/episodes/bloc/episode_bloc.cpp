@@ -1,6 +1,6 @@
 #include "features/episodes/bloc/episode_bloc.h"
 
-#include "core/network/http_types.h"
+#include "core/resource/handler_request.h"
 #include "features/episodes/data/repository/episode_repository.h"
 
 namespace zuvo {
@@ -25,25 +25,22 @@ EpisodeBloc::EpisodeBloc(std::shared_ptr<IEpisodeRepository> repository, QObject
     : Bloc(EpisodeState {}, parent)
     , m_repository(std::move(repository))
 {
-    on<EpisodeRequestEvent>(EventTransform::restartable,
-        [this](EpisodeRequestEvent event, std::shared_ptr<Emitter> emitter) {
-            return request(std::move(event), std::move(emitter));
-        });
+    on<EpisodeRequestEvent>(EventTransform::restartable, &EpisodeBloc::request);
 }
 
 QCoro::Task<void> EpisodeBloc::request(EpisodeRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<EpisodeBloc> self(this);
-    const std::shared_ptr<IEpisodeRepository> repository = m_repository;
-    auto cancel = std::make_shared<CancelToken>();
-    emitter->onCancel([cancel] { cancel->cancel(); });
     if (!event.silent)
         setState(emitter, state().copyWith(true, std::nullopt, std::nullopt, false, true));
     QCoro::Task<DataState<QList<AnimeEpisodeModel>>> pending
-        = repository->episodes(event.seasonId, event.lang, cancel);
+        = handlerRequest<QList<AnimeEpisodeModel>>(emitter,
+            [repository = m_repository, season = event.seasonId, lang = event.lang](
+                std::shared_ptr<CancelToken> cancel) {
+                return repository->episodes(season, lang, cancel);
+            });
     const DataState<QList<AnimeEpisodeModel>> result = co_await std::move(pending);
     // Superseded or closed: the newer request decides what shows.
-    if (!self || emitter->isDone())
+    if (emitter->isDone())
         co_return;
     if (result.isSuccess()) {
         setState(emitter, state().copyWith(false, result.data(), std::nullopt, false, true));

@@ -1,5 +1,6 @@
 #include "features/favorites/bloc/favorite_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "core/session/auth_manager.h"
 #include "features/favorites/data/repository/favorite_repository.h"
 
@@ -53,27 +54,12 @@ FavoriteBloc::FavoriteBloc(std::shared_ptr<IFavoriteRepository> repository,
     , m_repository(std::move(repository))
     , m_authManager(std::move(authManager))
 {
-    on<FavoriteHasLoginEvent>(
-        EventTransform::concurrent, [this](FavoriteHasLoginEvent event, std::shared_ptr<Emitter>) {
-            return hasLogin(std::move(event));
-        });
+    on<FavoriteHasLoginEvent>(EventTransform::concurrent, &FavoriteBloc::hasLogin);
     // Supersession across requests and refreshes is handled by takeOver().
-    on<FavoriteRequestEvent>(EventTransform::concurrent,
-        [this](FavoriteRequestEvent event, std::shared_ptr<Emitter> emitter) {
-            return request(std::move(event), std::move(emitter));
-        });
-    on<FavoriteNextPageEvent>(
-        EventTransform::droppable, [this](FavoriteNextPageEvent, std::shared_ptr<Emitter> emitter) {
-            return nextPage(std::move(emitter));
-        });
-    on<FavoriteRefreshEvent>(EventTransform::concurrent,
-        [this](FavoriteRefreshEvent event, std::shared_ptr<Emitter> emitter) {
-            return refresh(std::move(event), std::move(emitter));
-        });
-    on<FavoriteRetryEvent>(
-        EventTransform::droppable, [this](FavoriteRetryEvent event, std::shared_ptr<Emitter>) {
-            return retry(std::move(event));
-        });
+    on<FavoriteRequestEvent>(EventTransform::concurrent, &FavoriteBloc::request);
+    on<FavoriteNextPageEvent>(EventTransform::droppable, &FavoriteBloc::nextPage);
+    on<FavoriteRefreshEvent>(EventTransform::concurrent, &FavoriteBloc::refresh);
+    on<FavoriteRetryEvent>(EventTransform::droppable, &FavoriteBloc::retry);
 }
 
 void FavoriteBloc::takeOver(const std::shared_ptr<Emitter> &emitter)
@@ -85,19 +71,19 @@ void FavoriteBloc::takeOver(const std::shared_ptr<Emitter> &emitter)
     m_listRun = emitter;
 }
 
-QCoro::Task<void> FavoriteBloc::hasLogin(FavoriteHasLoginEvent event)
+QCoro::Task<void> FavoriteBloc::hasLogin(
+    FavoriteHasLoginEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<FavoriteBloc> self(this);
     const std::shared_ptr<IAuthManager> authManager = m_authManager;
     bool signedIn = false;
     if (authManager) {
         signedIn = co_await authManager->hasLogin();
-        if (!self)
+        if (emitter->isDone())
             co_return;
     }
     FavoriteState::Changes changes;
     changes.hasLogin = signedIn;
-    setState(state().copyWith(changes));
+    setState(emitter, state().copyWith(changes));
     if (signedIn)
         add(FavoriteRequestEvent { event.languageCode });
 }
@@ -105,7 +91,6 @@ QCoro::Task<void> FavoriteBloc::hasLogin(FavoriteHasLoginEvent event)
 QCoro::Task<void> FavoriteBloc::request(
     FavoriteRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<FavoriteBloc> self(this);
     const std::shared_ptr<IFavoriteRepository> repository = m_repository;
     takeOver(emitter);
     FavoriteState fresh;
@@ -113,9 +98,10 @@ QCoro::Task<void> FavoriteBloc::request(
     fresh.hasLogin = true;
     fresh.lang = event.languageCode;
     setState(emitter, fresh);
-    QCoro::Task<FavoritePage> pending = repository->favoritesInitial(event.languageCode);
+    QCoro::Task<FavoritePage> pending = handlerRequest<PaginationModel<FavoriteModel>>(emitter,
+        [repository, language = event.languageCode] { return repository->favoritesInitial(language); });
     const FavoritePage result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     FavoriteState::Changes changes;
     changes.loading = false;
@@ -123,9 +109,8 @@ QCoro::Task<void> FavoriteBloc::request(
     setState(emitter, state().copyWith(changes));
 }
 
-QCoro::Task<void> FavoriteBloc::nextPage(std::shared_ptr<Emitter> emitter)
+QCoro::Task<void> FavoriteBloc::nextPage(FavoriteNextPageEvent, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<FavoriteBloc> self(this);
     const std::shared_ptr<IFavoriteRepository> repository = m_repository;
     const FavoriteState &current = state();
     if (current.loading || current.loadingMore || current.refreshing || !current.hasNextPage
@@ -137,10 +122,9 @@ QCoro::Task<void> FavoriteBloc::nextPage(std::shared_ptr<Emitter> emitter)
     starting.loadingMore = true;
     starting.clearError = true;
     setState(emitter, current.copyWith(starting));
-    QCoro::Task<FavoritePage> pending = repository->favoritesNext(language);
+    QCoro::Task<FavoritePage> pending = handlerRequest<PaginationModel<FavoriteModel>>(
+        emitter, [repository, language] { return repository->favoritesNext(language); });
     const FavoritePage result = co_await std::move(pending);
-    if (!self)
-        co_return;
     // Stopped by a request or refresh: that one owns the state now, and the flag it set.
     if (emitter->isDone())
         co_return;
@@ -153,7 +137,6 @@ QCoro::Task<void> FavoriteBloc::nextPage(std::shared_ptr<Emitter> emitter)
 QCoro::Task<void> FavoriteBloc::refresh(
     FavoriteRefreshEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<FavoriteBloc> self(this);
     const std::shared_ptr<IFavoriteRepository> repository = m_repository;
     takeOver(emitter);
     FavoriteState::Changes starting;
@@ -162,9 +145,10 @@ QCoro::Task<void> FavoriteBloc::refresh(
     starting.loadingMore = false;
     starting.clearError = true;
     setState(emitter, state().copyWith(starting));
-    QCoro::Task<FavoritePage> pending = repository->favoritesInitial(event.languageCode);
+    QCoro::Task<FavoritePage> pending = handlerRequest<PaginationModel<FavoriteModel>>(emitter,
+        [repository, language = event.languageCode] { return repository->favoritesInitial(language); });
     const FavoritePage result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     FavoriteState::Changes changes;
     changes.refreshing = false;
@@ -175,7 +159,7 @@ QCoro::Task<void> FavoriteBloc::refresh(
     setState(emitter, state().copyWith(changes));
 }
 
-QCoro::Task<void> FavoriteBloc::retry(FavoriteRetryEvent event)
+QCoro::Task<void> FavoriteBloc::retry(FavoriteRetryEvent event, std::shared_ptr<Emitter>)
 {
     if (event.nextPage)
         add(FavoriteNextPageEvent {});

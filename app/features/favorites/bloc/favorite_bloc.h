@@ -80,11 +80,11 @@ public:
         std::shared_ptr<IAuthManager> authManager, QObject *parent = nullptr);
 
 private:
-    QCoro::Task<void> hasLogin(FavoriteHasLoginEvent event);
+    QCoro::Task<void> hasLogin(FavoriteHasLoginEvent event, std::shared_ptr<Emitter> emitter);
     QCoro::Task<void> request(FavoriteRequestEvent event, std::shared_ptr<Emitter> emitter);
-    QCoro::Task<void> nextPage(std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> nextPage(FavoriteNextPageEvent event, std::shared_ptr<Emitter> emitter);
     QCoro::Task<void> refresh(FavoriteRefreshEvent event, std::shared_ptr<Emitter> emitter);
-    QCoro::Task<void> retry(FavoriteRetryEvent event);
+    QCoro::Task<void> retry(FavoriteRetryEvent event, std::shared_ptr<Emitter> emitter);
     // Makes the emitter's handler the one list fetch, stopping the one before it.
     void takeOver(const std::shared_ptr<Emitter> &emitter);
 

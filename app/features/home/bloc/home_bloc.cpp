@@ -1,5 +1,6 @@
 #include "features/home/bloc/home_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "features/home/data/repository/home_repository.h"
 
 namespace zuvo {
@@ -37,15 +38,11 @@ HomeBloc::HomeBloc(std::shared_ptr<IHomeRepository> repository, QObject *parent)
     : Bloc(HomeState {}, parent)
     , m_repository(std::move(repository))
 {
-    on<HomeGetAnimeEvent>(EventTransform::restartable,
-        [this](HomeGetAnimeEvent event, std::shared_ptr<Emitter> emitter) {
-            return getAnime(std::move(event), std::move(emitter));
-        });
+    on<HomeGetAnimeEvent>(EventTransform::restartable, &HomeBloc::getAnime);
 }
 
 QCoro::Task<void> HomeBloc::getAnime(HomeGetAnimeEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<HomeBloc> self(this);
     const std::shared_ptr<IHomeRepository> repository = m_repository;
     const bool force = event.forceRefresh;
     if (force && state().animeUp) {
@@ -58,13 +55,18 @@ QCoro::Task<void> HomeBloc::getAnime(HomeGetAnimeEvent event, std::shared_ptr<Em
 
     const QString language = event.languageCode;
     // The three calls run at once.
-    auto sliderTask = repository->slider(language, force);
-    auto sectionsTask = repository->fetchHomeSections(language, force);
-    auto todayTask = repository->fetchAiringDay(language, QString::fromLatin1("today"), force);
+    auto sliderTask = handlerRequest<QList<AnimeModel>>(
+        emitter, [repository, language, force] { return repository->slider(language, force); });
+    auto sectionsTask = handlerRequest<AnimeHomeModel>(emitter, [repository, language, force] {
+        return repository->fetchHomeSections(language, force);
+    });
+    auto todayTask = handlerRequest<QList<AnimeModel>>(emitter, [repository, language, force] {
+        return repository->fetchAiringDay(language, QString::fromLatin1("today"), force);
+    });
     DataState<QList<AnimeModel>> slider = co_await std::move(sliderTask);
     DataState<AnimeHomeModel> sections = co_await std::move(sectionsTask);
     DataState<QList<AnimeModel>> today = co_await std::move(todayTask);
-    if (!self)
+    if (emitter->isDone())
         co_return;
 
     HomeState::Changes changes;

@@ -1,5 +1,6 @@
 #include "features/home_section_list/bloc/home_section_list_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "features/home/data/repository/home_section_list_repository.h"
 
 namespace zuvo {
@@ -46,23 +47,14 @@ HomeSectionListBloc::HomeSectionListBloc(
     : Bloc(HomeSectionListState {}, parent)
     , m_repository(std::move(repository))
 {
-    on<HomeSectionListLoadEvent>(EventTransform::concurrent,
-        [this](HomeSectionListLoadEvent event, std::shared_ptr<Emitter> emitter) {
-            return load(std::move(event), std::move(emitter));
-        });
-    on<HomeSectionListNextPageEvent>(EventTransform::concurrent,
-        [this](HomeSectionListNextPageEvent, std::shared_ptr<Emitter> emitter) {
-            return nextPage(std::move(emitter));
-        });
-    on<HomeSectionListRefreshEvent>(EventTransform::concurrent,
-        [this](HomeSectionListRefreshEvent, std::shared_ptr<Emitter> emitter) {
-            return refresh(std::move(emitter));
-        });
-    on<HomeSectionListRetryEvent>(EventTransform::concurrent,
-        [this](HomeSectionListRetryEvent event, std::shared_ptr<Emitter>) { return retry(event); });
+    on<HomeSectionListLoadEvent>(EventTransform::concurrent, &HomeSectionListBloc::load);
+    on<HomeSectionListNextPageEvent>(EventTransform::concurrent, &HomeSectionListBloc::nextPage);
+    on<HomeSectionListRefreshEvent>(EventTransform::concurrent, &HomeSectionListBloc::refresh);
+    on<HomeSectionListRetryEvent>(EventTransform::concurrent, &HomeSectionListBloc::retry);
 }
 
-QCoro::Task<void> HomeSectionListBloc::retry(HomeSectionListRetryEvent event)
+QCoro::Task<void> HomeSectionListBloc::retry(
+    HomeSectionListRetryEvent event, std::shared_ptr<Emitter>)
 {
     if (!hasSection())
         co_return;
@@ -80,7 +72,6 @@ bool HomeSectionListBloc::hasSection() const
 QCoro::Task<void> HomeSectionListBloc::load(
     HomeSectionListLoadEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<HomeSectionListBloc> self(this);
     const std::shared_ptr<IHomeSectionListRepository> repository = m_repository;
     HomeSectionListState fresh;
     fresh.loading = true;
@@ -88,9 +79,12 @@ QCoro::Task<void> HomeSectionListBloc::load(
     fresh.languageCode = event.languageCode;
     setState(emitter, fresh);
     QCoro::Task<DataState<PaginationModel<AnimeModel>>> pending
-        = repository->loadInitial(event.languageCode, event.args.query);
+        = handlerRequest<PaginationModel<AnimeModel>>(emitter,
+            [repository, language = event.languageCode, query = event.args.query] {
+                return repository->loadInitial(language, query);
+            });
     const DataState<PaginationModel<AnimeModel>> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     HomeSectionListState::Changes changes;
     changes.loading = false;
@@ -98,9 +92,9 @@ QCoro::Task<void> HomeSectionListBloc::load(
     setState(emitter, state().copyWith(changes));
 }
 
-QCoro::Task<void> HomeSectionListBloc::nextPage(std::shared_ptr<Emitter> emitter)
+QCoro::Task<void> HomeSectionListBloc::nextPage(
+    HomeSectionListNextPageEvent, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<HomeSectionListBloc> self(this);
     const std::shared_ptr<IHomeSectionListRepository> repository = m_repository;
     const HomeSectionListState &current = state();
     if (!hasSection() || current.loading || current.loadingMore || current.refreshing
@@ -113,9 +107,10 @@ QCoro::Task<void> HomeSectionListBloc::nextPage(std::shared_ptr<Emitter> emitter
     starting.clearError = true;
     setState(emitter, current.copyWith(starting));
     QCoro::Task<DataState<PaginationModel<AnimeModel>>> pending
-        = repository->loadNext(language, query);
+        = handlerRequest<PaginationModel<AnimeModel>>(
+            emitter, [repository, language, query] { return repository->loadNext(language, query); });
     const DataState<PaginationModel<AnimeModel>> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     HomeSectionListState::Changes changes;
     changes.loadingMore = false;
@@ -123,9 +118,9 @@ QCoro::Task<void> HomeSectionListBloc::nextPage(std::shared_ptr<Emitter> emitter
     setState(emitter, state().copyWith(changes));
 }
 
-QCoro::Task<void> HomeSectionListBloc::refresh(std::shared_ptr<Emitter> emitter)
+QCoro::Task<void> HomeSectionListBloc::refresh(
+    HomeSectionListRefreshEvent, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<HomeSectionListBloc> self(this);
     const std::shared_ptr<IHomeSectionListRepository> repository = m_repository;
     const HomeSectionListState &current = state();
     if (!hasSection() || current.loading || current.refreshing || repository->isFetching())
@@ -137,9 +132,10 @@ QCoro::Task<void> HomeSectionListBloc::refresh(std::shared_ptr<Emitter> emitter)
     starting.clearError = true;
     setState(emitter, current.copyWith(starting));
     QCoro::Task<DataState<PaginationModel<AnimeModel>>> pending
-        = repository->loadInitial(language, query);
+        = handlerRequest<PaginationModel<AnimeModel>>(emitter,
+            [repository, language, query] { return repository->loadInitial(language, query); });
     const DataState<PaginationModel<AnimeModel>> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     HomeSectionListState::Changes changes;
     changes.refreshing = false;

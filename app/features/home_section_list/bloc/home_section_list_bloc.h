@@ -73,9 +73,9 @@ public:
 
 private:
     QCoro::Task<void> load(HomeSectionListLoadEvent event, std::shared_ptr<Emitter> emitter);
-    QCoro::Task<void> nextPage(std::shared_ptr<Emitter> emitter);
-    QCoro::Task<void> refresh(std::shared_ptr<Emitter> emitter);
-    QCoro::Task<void> retry(HomeSectionListRetryEvent event);
+    QCoro::Task<void> nextPage(HomeSectionListNextPageEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> refresh(HomeSectionListRefreshEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> retry(HomeSectionListRetryEvent event, std::shared_ptr<Emitter> emitter);
     bool hasSection() const;
 
     std::shared_ptr<IHomeSectionListRepository> m_repository;

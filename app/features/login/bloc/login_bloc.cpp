@@ -1,6 +1,7 @@
 #include "features/login/bloc/login_bloc.h"
 
 #include "core/network/http_types.h"
+#include "core/resource/handler_request.h"
 #include "features/login/data/repository/login_repository.h"
 
 #include <QDateTime>
@@ -83,6 +84,18 @@ QCoro::Task<DataState<T>> bounded(std::shared_ptr<ILoginRepository> repository,
     co_return answer;
 }
 
+// The bounded call as a handler's request. Only the bound aborts it: a sign-in the user sent
+// still completes and is stored when the card closed meanwhile; the handler ends at once.
+template <typename T>
+QCoro::Task<DataState<T>> loginRequest(const std::shared_ptr<Emitter> &emitter,
+    std::shared_ptr<ILoginRepository> repository, std::chrono::milliseconds bound,
+    RepositoryCall<T> call)
+{
+    return handlerRequest<T>(emitter, [repository = std::move(repository), bound, call = std::move(call)] {
+        return bounded<T>(repository, bound, call);
+    });
+}
+
 } // namespace
 
 LoginBloc::LoginBloc(std::shared_ptr<ILoginRepository> repository,
@@ -96,33 +109,15 @@ LoginBloc::LoginBloc(std::shared_ptr<ILoginRepository> repository,
         m_nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
     // Every kind runs as it comes: the two drops look at the state's running request.
     const auto mode = EventTransform::concurrent;
-    on<SetLoginUiModeEvent>(mode, [this](SetLoginUiModeEvent e, EmitterPtr em) {
-        return onSetUiMode(this, std::move(e), std::move(em));
-    });
-    on<ClearOtpChallengeEvent>(mode,
-        [this](ClearOtpChallengeEvent, EmitterPtr em) { return onClearOtp(this, std::move(em)); });
-    on<LoginWithPasswordEvent>(mode, [this](LoginWithPasswordEvent e, EmitterPtr em) {
-        return onPasswordLogin(this, std::move(e), std::move(em));
-    });
-    on<LoginPhoneOtpStartEvent>(mode, [this](LoginPhoneOtpStartEvent e, EmitterPtr em) {
-        return onPhoneOtpStart(this, std::move(e), std::move(em));
-    });
-    on<LoginOtpChannelChoiceEvent>(mode, [this](LoginOtpChannelChoiceEvent e, EmitterPtr em) {
-        return onChannelChoice(this, std::move(e), std::move(em));
-    });
-    on<LoginOtpVerifyEvent>(mode, [this](LoginOtpVerifyEvent e, EmitterPtr em) {
-        return onOtpVerify(
-            this, std::move(e.sessionToken), std::move(e.code), false, std::move(em));
-    });
-    on<RegisterOtpVerifyEvent>(mode, [this](RegisterOtpVerifyEvent e, EmitterPtr em) {
-        return onOtpVerify(this, std::move(e.sessionToken), std::move(e.code), true, std::move(em));
-    });
-    on<OtpResendEvent>(mode, [this](OtpResendEvent e, EmitterPtr em) {
-        return onOtpResend(this, std::move(e), std::move(em));
-    });
-    on<SignUpEvent>(mode, [this](SignUpEvent e, EmitterPtr em) {
-        return onSignUp(this, std::move(e), std::move(em));
-    });
+    on<SetLoginUiModeEvent>(mode, &LoginBloc::onSetUiMode);
+    on<ClearOtpChallengeEvent>(mode, &LoginBloc::onClearOtp);
+    on<LoginWithPasswordEvent>(mode, &LoginBloc::onPasswordLogin);
+    on<LoginPhoneOtpStartEvent>(mode, &LoginBloc::onPhoneOtpStart);
+    on<LoginOtpChannelChoiceEvent>(mode, &LoginBloc::onChannelChoice);
+    on<LoginOtpVerifyEvent>(mode, &LoginBloc::onLoginOtpVerify);
+    on<RegisterOtpVerifyEvent>(mode, &LoginBloc::onRegisterOtpVerify);
+    on<OtpResendEvent>(mode, &LoginBloc::onOtpResend);
+    on<SignUpEvent>(mode, &LoginBloc::onSignUp);
 }
 
 ZuvoException LoginBloc::timeoutError()
@@ -152,52 +147,50 @@ void LoginBloc::emitFailure(const EmitterPtr &emitter, std::optional<ZuvoExcepti
     emitChanges(emitter, c);
 }
 
-QCoro::Task<void> LoginBloc::onSetUiMode(
-    QPointer<LoginBloc> self, SetLoginUiModeEvent event, EmitterPtr emitter)
+QCoro::Task<void> LoginBloc::onSetUiMode(SetLoginUiModeEvent event, EmitterPtr emitter)
 {
     LoginStateChanges c;
     c.uiMode = event.mode;
-    c.previousUiMode = self->state().uiMode;
+    c.previousUiMode = state().uiMode;
     c.clearOtpChallenge = c.clearChannelChoice = c.clearError = true;
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
     co_return;
 }
 
-QCoro::Task<void> LoginBloc::onClearOtp(QPointer<LoginBloc> self, EmitterPtr emitter)
+QCoro::Task<void> LoginBloc::onClearOtp(ClearOtpChallengeEvent, EmitterPtr emitter)
 {
     LoginStateChanges c;
-    c.uiMode = self->state().previousUiMode.value_or(LoginUiMode::emailUsername);
+    c.uiMode = state().previousUiMode.value_or(LoginUiMode::emailUsername);
     c.previousUiMode = LoginUiMode::emailUsername;
     c.clearOtpChallenge = c.clearChannelChoice = c.clearError = true;
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
     co_return;
 }
 
-QCoro::Task<void> LoginBloc::onPasswordLogin(
-    QPointer<LoginBloc> self, LoginWithPasswordEvent event, EmitterPtr emitter)
+QCoro::Task<void> LoginBloc::onPasswordLogin(LoginWithPasswordEvent event, EmitterPtr emitter)
 {
     {
         LoginStateChanges c;
         c.loadingAction = LoginLoadingAction::password;
         c.loginSuccess = false;
         c.clearError = c.clearOtpChallenge = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
     RepositoryCall<LoginModel> call
         = [event](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
               return repository.loginWithPassword(event.identifier, event.password, token);
           };
     QCoro::Task<DataState<LoginModel>> pending
-        = bounded<LoginModel>(self->m_repository, self->m_requestBound, std::move(call));
+        = loginRequest<LoginModel>(emitter, m_repository, m_requestBound, std::move(call));
     const DataState<LoginModel> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     if (result.isFailed())
-        co_return self->emitFailure(emitter, result.error());
+        co_return emitFailure(emitter, result.error());
     LoginStateChanges c;
     c.loginSuccess = true;
     c.clearError = true;
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
 }
 
 void LoginBloc::applyOtpStartResult(const EmitterPtr &emitter, const OtpStartOutcome &outcome)
@@ -228,10 +221,9 @@ void LoginBloc::applyOtpStartResult(const EmitterPtr &emitter, const OtpStartOut
     emitChanges(emitter, c);
 }
 
-QCoro::Task<void> LoginBloc::onPhoneOtpStart(
-    QPointer<LoginBloc> self, LoginPhoneOtpStartEvent event, EmitterPtr emitter)
+QCoro::Task<void> LoginBloc::onPhoneOtpStart(LoginPhoneOtpStartEvent event, EmitterPtr emitter)
 {
-    if (self->state().loadingAction == LoginLoadingAction::phoneOtp)
+    if (state().loadingAction == LoginLoadingAction::phoneOtp)
         co_return;
     {
         LoginStateChanges c;
@@ -239,7 +231,7 @@ QCoro::Task<void> LoginBloc::onPhoneOtpStart(
         c.loginSuccess = false;
         c.clearError = true;
         c.previousUiMode = LoginUiMode::phone;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
     const QString region = QString::fromLatin1("+98");
     RepositoryCall<AuthFlowResult> call
@@ -247,47 +239,56 @@ QCoro::Task<void> LoginBloc::onPhoneOtpStart(
               return repository.loginOtpStart(event.phone, region, std::nullopt, token);
           };
     QCoro::Task<DataState<AuthFlowResult>> pending
-        = bounded<AuthFlowResult>(self->m_repository, self->m_requestBound, std::move(call));
+        = loginRequest<AuthFlowResult>(emitter, m_repository, m_requestBound, std::move(call));
     const DataState<AuthFlowResult> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     const OtpStartOutcome outcome { result, event.phone, region, LoginUiMode::phone };
-    self->applyOtpStartResult(emitter, outcome);
+    applyOtpStartResult(emitter, outcome);
 }
 
-QCoro::Task<void> LoginBloc::onChannelChoice(
-    QPointer<LoginBloc> self, LoginOtpChannelChoiceEvent event, EmitterPtr emitter)
+QCoro::Task<void> LoginBloc::onChannelChoice(LoginOtpChannelChoiceEvent event, EmitterPtr emitter)
 {
     {
         LoginStateChanges c;
         c.loadingAction = LoginLoadingAction::channelChoice;
         c.clearError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
     RepositoryCall<AuthFlowResult> call
         = [event](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
               return repository.loginOtpStart(event.identifier, event.region, event.channel, token);
           };
     QCoro::Task<DataState<AuthFlowResult>> pending
-        = bounded<AuthFlowResult>(self->m_repository, self->m_requestBound, std::move(call));
+        = loginRequest<AuthFlowResult>(emitter, m_repository, m_requestBound, std::move(call));
     const DataState<AuthFlowResult> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     const LoginUiMode returnMode
-        = self->state().previousUiMode.value_or(LoginUiMode::emailUsername);
+        = state().previousUiMode.value_or(LoginUiMode::emailUsername);
     const OtpStartOutcome outcome { result, event.identifier, event.region, returnMode };
-    self->applyOtpStartResult(emitter, outcome);
+    applyOtpStartResult(emitter, outcome);
 }
 
-QCoro::Task<void> LoginBloc::onOtpVerify(QPointer<LoginBloc> self, QString sessionToken,
-    QString code, bool registration, EmitterPtr emitter)
+QCoro::Task<void> LoginBloc::onLoginOtpVerify(LoginOtpVerifyEvent event, EmitterPtr emitter)
+{
+    return verifyOtp(std::move(event.sessionToken), std::move(event.code), false, std::move(emitter));
+}
+
+QCoro::Task<void> LoginBloc::onRegisterOtpVerify(RegisterOtpVerifyEvent event, EmitterPtr emitter)
+{
+    return verifyOtp(std::move(event.sessionToken), std::move(event.code), true, std::move(emitter));
+}
+
+QCoro::Task<void> LoginBloc::verifyOtp(
+    QString sessionToken, QString code, bool registration, EmitterPtr emitter)
 {
     {
         LoginStateChanges c;
         c.loadingAction = LoginLoadingAction::otpVerify;
         c.loginSuccess = false;
         c.clearError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
     RepositoryCall<LoginModel> call
         = [sessionToken, code, registration](
@@ -296,19 +297,19 @@ QCoro::Task<void> LoginBloc::onOtpVerify(QPointer<LoginBloc> self, QString sessi
                                   : repository.loginOtpVerify(code, sessionToken, token);
           };
     QCoro::Task<DataState<LoginModel>> pending
-        = bounded<LoginModel>(self->m_repository, self->m_requestBound, std::move(call));
+        = loginRequest<LoginModel>(emitter, m_repository, m_requestBound, std::move(call));
     const DataState<LoginModel> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     if (result.isFailed())
-        co_return self->emitFailure(emitter, result.error());
+        co_return emitFailure(emitter, result.error());
     LoginStateChanges c;
     c.loginSuccess = true;
     if (registration)
         c.signUpSuccess = true;
     c.clearError = c.clearOtpChallenge = true;
     c.uiMode = LoginUiMode::emailUsername;
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
 }
 
 void LoginBloc::emitOtpResendFailure(const EmitterPtr &emitter, const ZuvoException &error)
@@ -328,37 +329,35 @@ void LoginBloc::emitOtpResendFailure(const EmitterPtr &emitter, const ZuvoExcept
     emitChanges(emitter, c);
 }
 
-QCoro::Task<void> LoginBloc::onOtpResend(
-    QPointer<LoginBloc> self, OtpResendEvent event, EmitterPtr emitter)
+QCoro::Task<void> LoginBloc::onOtpResend(OtpResendEvent event, EmitterPtr emitter)
 {
-    if (self->state().loadingAction == LoginLoadingAction::otpResend)
+    if (state().loadingAction == LoginLoadingAction::otpResend)
         co_return;
     {
         LoginStateChanges c;
         c.loadingAction = LoginLoadingAction::otpResend;
         c.clearError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
     RepositoryCall<OtpChallengeResponse> call
         = [event](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
               return repository.otpResend(event.sessionToken, token);
           };
     QCoro::Task<DataState<OtpChallengeResponse>> pending
-        = bounded<OtpChallengeResponse>(self->m_repository, self->m_requestBound, std::move(call));
+        = loginRequest<OtpChallengeResponse>(emitter, m_repository, m_requestBound, std::move(call));
     const DataState<OtpChallengeResponse> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     if (result.isFailed())
-        co_return self->emitOtpResendFailure(emitter, result.error());
+        co_return emitOtpResendFailure(emitter, result.error());
     LoginStateChanges c;
     c.clearError = true;
     c.otpChallenge = result.data();
     c.uiMode = LoginUiMode::otpVerify;
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
 }
 
-QCoro::Task<void> LoginBloc::onSignUp(
-    QPointer<LoginBloc> self, SignUpEvent event, EmitterPtr emitter)
+QCoro::Task<void> LoginBloc::onSignUp(SignUpEvent event, EmitterPtr emitter)
 {
     {
         LoginStateChanges c;
@@ -366,7 +365,7 @@ QCoro::Task<void> LoginBloc::onSignUp(
         c.signUpSuccess = false;
         c.loginSuccess = false;
         c.clearError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
     RepositoryCall<AuthFlowResult> call
         = [event](ILoginRepository &repository, std::shared_ptr<CancelToken> token) {
@@ -374,12 +373,12 @@ QCoro::Task<void> LoginBloc::onSignUp(
                   event.password, event.email, event.phone, event.region, token);
           };
     QCoro::Task<DataState<AuthFlowResult>> pending
-        = bounded<AuthFlowResult>(self->m_repository, self->m_requestBound, std::move(call));
+        = loginRequest<AuthFlowResult>(emitter, m_repository, m_requestBound, std::move(call));
     const DataState<AuthFlowResult> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     if (result.isFailed())
-        co_return self->emitFailure(emitter, result.error());
+        co_return emitFailure(emitter, result.error());
     LoginStateChanges c;
     c.clearError = true;
     if (const auto *challenge = std::get_if<AuthFlowOtpChallenge>(&result.data())) {
@@ -391,7 +390,7 @@ QCoro::Task<void> LoginBloc::onSignUp(
         c.loginSuccess = true;
         c.clearOtpChallenge = true;
     }
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
 }
 
 } // namespace zuvo

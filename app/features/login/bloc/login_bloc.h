@@ -144,21 +144,17 @@ private:
     void applyOtpStartResult(const EmitterPtr &emitter, const struct OtpStartOutcome &outcome);
     void emitOtpResendFailure(const EmitterPtr &emitter, const ZuvoException &error);
 
-    static QCoro::Task<void> onSetUiMode(
-        QPointer<LoginBloc> self, SetLoginUiModeEvent event, EmitterPtr emitter);
-    static QCoro::Task<void> onClearOtp(QPointer<LoginBloc> self, EmitterPtr emitter);
-    static QCoro::Task<void> onPasswordLogin(
-        QPointer<LoginBloc> self, LoginWithPasswordEvent event, EmitterPtr emitter);
-    static QCoro::Task<void> onPhoneOtpStart(
-        QPointer<LoginBloc> self, LoginPhoneOtpStartEvent event, EmitterPtr emitter);
-    static QCoro::Task<void> onChannelChoice(
-        QPointer<LoginBloc> self, LoginOtpChannelChoiceEvent event, EmitterPtr emitter);
-    static QCoro::Task<void> onOtpVerify(QPointer<LoginBloc> self, QString sessionToken,
-        QString code, bool registration, EmitterPtr emitter);
-    static QCoro::Task<void> onOtpResend(
-        QPointer<LoginBloc> self, OtpResendEvent event, EmitterPtr emitter);
-    static QCoro::Task<void> onSignUp(
-        QPointer<LoginBloc> self, SignUpEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onSetUiMode(SetLoginUiModeEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onClearOtp(ClearOtpChallengeEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onPasswordLogin(LoginWithPasswordEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onPhoneOtpStart(LoginPhoneOtpStartEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onChannelChoice(LoginOtpChannelChoiceEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onLoginOtpVerify(LoginOtpVerifyEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onRegisterOtpVerify(RegisterOtpVerifyEvent event, EmitterPtr emitter);
+    QCoro::Task<void> verifyOtp(
+        QString sessionToken, QString code, bool registration, EmitterPtr emitter);
+    QCoro::Task<void> onOtpResend(OtpResendEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onSignUp(SignUpEvent event, EmitterPtr emitter);
 
     std::shared_ptr<ILoginRepository> m_repository;
     std::chrono::milliseconds m_requestBound;

@@ -2,6 +2,7 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/di/service_locator.h"
+#include "core/resource/handler_request.h"
 #include "core/session/auth_manager.h"
 #include "features/profile/data/repository/profile_repository.h"
 
@@ -65,60 +66,18 @@ ProfileBloc::ProfileBloc(std::shared_ptr<IProfileRepository> repository,
         });
 
     const auto mode = EventTransform::concurrent;
-    on<ProfileRequestEvent>(mode,
-        [this](ProfileRequestEvent e, EmitterPtr em) { return onRequest(this, e, std::move(em)); });
-    on<ProfileUpdateEvent>(mode, [this](ProfileUpdateEvent e, EmitterPtr em) {
-        return onUpdateProfile(this, std::move(e), std::move(em));
-    });
-    on<ProfileSetDateOfBirthEvent>(mode, [this](ProfileSetDateOfBirthEvent e, EmitterPtr em) {
-        ActionCall call
-            = [date = e.dateOfBirth](IProfileRepository &r) { return r.setDateOfBirth(date); };
-        return onAction(this, std::move(call), std::move(e.completion), std::move(em));
-    });
-    on<ProfileClaimBirthdayGiftEvent>(mode, [this](ProfileClaimBirthdayGiftEvent e, EmitterPtr em) {
-        ActionCall call
-            = [reward = e.reward](IProfileRepository &r) { return r.claimBirthdayGift(reward); };
-        return onAction(this, std::move(call), std::move(e.completion), std::move(em));
-    });
-    on<ProfileSetAvatarSlugEvent>(mode, [this](ProfileSetAvatarSlugEvent e, EmitterPtr em) {
-        ActionCall call
-            = [slug = e.slug](IProfileRepository &r) { return r.setAvatarBySlug(slug); };
-        return onAction(this, std::move(call), std::move(e.completion), std::move(em));
-    });
-    on<ProfileUploadAvatarEvent>(mode, [this](ProfileUploadAvatarEvent e, EmitterPtr em) {
-        ActionCall call
-            = [path = e.filePath](IProfileRepository &r) { return r.uploadAvatar(path); };
-        return onAction(this, std::move(call), std::move(e.completion), std::move(em));
-    });
-    on<ProfileLoadDefaultAvatarsEvent>(mode, [this](ProfileLoadDefaultAvatarsEvent, EmitterPtr em) {
-        return onLoadDefaultAvatars(this, std::move(em));
-    });
-    on<ProfileContactEmailStartEvent>(mode, [this](ProfileContactEmailStartEvent e, EmitterPtr em) {
-        ContactStartCall call
-            = [email = e.email](IProfileRepository &r) { return r.emailAddStart(email); };
-        return onContactStart(this, std::move(call), std::move(e.completion), std::move(em));
-    });
-    on<ProfileContactPhoneStartEvent>(mode, [this](ProfileContactPhoneStartEvent e, EmitterPtr em) {
-        ContactStartCall call = [phone = e.phone, region = e.region](IProfileRepository &r) {
-            return r.phoneAddStart(phone, region);
-        };
-        return onContactStart(this, std::move(call), std::move(e.completion), std::move(em));
-    });
-    on<ProfileContactEmailVerifyEvent>(
-        mode, [this](ProfileContactEmailVerifyEvent e, EmitterPtr em) {
-            ActionCall call = [code = e.code, token = e.sessionToken](
-                                  IProfileRepository &r) { return r.emailAddVerify(code, token); };
-            return onContactVerify(this, std::move(call), std::move(e.completion), std::move(em));
-        });
-    on<ProfileContactPhoneVerifyEvent>(
-        mode, [this](ProfileContactPhoneVerifyEvent e, EmitterPtr em) {
-            ActionCall call = [code = e.code, token = e.sessionToken](
-                                  IProfileRepository &r) { return r.phoneAddVerify(code, token); };
-            return onContactVerify(this, std::move(call), std::move(e.completion), std::move(em));
-        });
-    on<ProfileContactOtpResendEvent>(mode, [this](ProfileContactOtpResendEvent e, EmitterPtr em) {
-        return onContactOtpResend(this, std::move(e), std::move(em));
-    });
+    on<ProfileRequestEvent>(mode, &ProfileBloc::onRequest);
+    on<ProfileUpdateEvent>(mode, &ProfileBloc::onUpdateProfile);
+    on<ProfileSetDateOfBirthEvent>(mode, &ProfileBloc::onSetDateOfBirth);
+    on<ProfileClaimBirthdayGiftEvent>(mode, &ProfileBloc::onClaimBirthdayGift);
+    on<ProfileSetAvatarSlugEvent>(mode, &ProfileBloc::onSetAvatarSlug);
+    on<ProfileUploadAvatarEvent>(mode, &ProfileBloc::onUploadAvatar);
+    on<ProfileLoadDefaultAvatarsEvent>(mode, &ProfileBloc::onLoadDefaultAvatars);
+    on<ProfileContactEmailStartEvent>(mode, &ProfileBloc::onContactEmailStart);
+    on<ProfileContactPhoneStartEvent>(mode, &ProfileBloc::onContactPhoneStart);
+    on<ProfileContactEmailVerifyEvent>(mode, &ProfileBloc::onContactEmailVerify);
+    on<ProfileContactPhoneVerifyEvent>(mode, &ProfileBloc::onContactPhoneVerify);
+    on<ProfileContactOtpResendEvent>(mode, &ProfileBloc::onContactOtpResend);
 }
 
 void ProfileBloc::resetForSignOut()
@@ -153,56 +112,110 @@ void ProfileBloc::complete(const ProfileActionCompletion &completion, const Emit
     completion(emitter && emitter->isDone() && !error ? ZuvoException::logout() : std::move(error));
 }
 
-QCoro::Task<void> ProfileBloc::onRequest(
-    QPointer<ProfileBloc> self, ProfileRequestEvent event, EmitterPtr emitter)
+QCoro::Task<void> ProfileBloc::onSetDateOfBirth(ProfileSetDateOfBirthEvent e, EmitterPtr emitter)
+{
+    ActionCall call = [date = e.dateOfBirth](IProfileRepository &r) { return r.setDateOfBirth(date); };
+    return runAction(std::move(call), std::move(e.completion), std::move(emitter));
+}
+
+QCoro::Task<void> ProfileBloc::onClaimBirthdayGift(
+    ProfileClaimBirthdayGiftEvent e, EmitterPtr emitter)
+{
+    ActionCall call
+        = [reward = e.reward](IProfileRepository &r) { return r.claimBirthdayGift(reward); };
+    return runAction(std::move(call), std::move(e.completion), std::move(emitter));
+}
+
+QCoro::Task<void> ProfileBloc::onSetAvatarSlug(ProfileSetAvatarSlugEvent e, EmitterPtr emitter)
+{
+    ActionCall call = [slug = e.slug](IProfileRepository &r) { return r.setAvatarBySlug(slug); };
+    return runAction(std::move(call), std::move(e.completion), std::move(emitter));
+}
+
+QCoro::Task<void> ProfileBloc::onUploadAvatar(ProfileUploadAvatarEvent e, EmitterPtr emitter)
+{
+    ActionCall call = [path = e.filePath](IProfileRepository &r) { return r.uploadAvatar(path); };
+    return runAction(std::move(call), std::move(e.completion), std::move(emitter));
+}
+
+QCoro::Task<void> ProfileBloc::onContactEmailStart(
+    ProfileContactEmailStartEvent e, EmitterPtr emitter)
+{
+    ContactStartCall call = [email = e.email](IProfileRepository &r) { return r.emailAddStart(email); };
+    return runContactStart(std::move(call), std::move(e.completion), std::move(emitter));
+}
+
+QCoro::Task<void> ProfileBloc::onContactPhoneStart(
+    ProfileContactPhoneStartEvent e, EmitterPtr emitter)
+{
+    ContactStartCall call = [phone = e.phone, region = e.region](IProfileRepository &r) {
+        return r.phoneAddStart(phone, region);
+    };
+    return runContactStart(std::move(call), std::move(e.completion), std::move(emitter));
+}
+
+QCoro::Task<void> ProfileBloc::onContactEmailVerify(
+    ProfileContactEmailVerifyEvent e, EmitterPtr emitter)
+{
+    ActionCall call = [code = e.code, token = e.sessionToken](IProfileRepository &r) {
+        return r.emailAddVerify(code, token);
+    };
+    return runContactVerify(std::move(call), std::move(e.completion), std::move(emitter));
+}
+
+QCoro::Task<void> ProfileBloc::onContactPhoneVerify(
+    ProfileContactPhoneVerifyEvent e, EmitterPtr emitter)
+{
+    ActionCall call = [code = e.code, token = e.sessionToken](IProfileRepository &r) {
+        return r.phoneAddVerify(code, token);
+    };
+    return runContactVerify(std::move(call), std::move(e.completion), std::move(emitter));
+}
+
+QCoro::Task<void> ProfileBloc::onRequest(ProfileRequestEvent event, EmitterPtr emitter)
 {
     {
         ProfileStateChanges c;
         c.loading = !event.silent;
         c.clearError = c.clearActionError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
-    QCoro::Task<DataState<UserModel>> pending = self->m_repository->getProfile();
+    QCoro::Task<DataState<UserModel>> pending = handlerRequest<UserModel>(
+        emitter, [repository = m_repository] { return repository->getProfile(); });
     const DataState<UserModel> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     ProfileStateChanges c;
     c.loading = false;
     if (result.isSuccess()) {
-        self->syncCompletionGate(emitter, result.data());
+        syncCompletionGate(emitter, result.data());
         c.user = result.data();
         c.clearError = true;
     } else {
         c.error = result.error();
     }
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
 }
 
-QCoro::Task<void> ProfileBloc::onUpdateProfile(
-    QPointer<ProfileBloc> self, ProfileUpdateEvent event, EmitterPtr emitter)
+QCoro::Task<void> ProfileBloc::onUpdateProfile(ProfileUpdateEvent event, EmitterPtr emitter)
 {
     {
         ProfileStateChanges c;
         c.actionLoading = true;
         c.clearActionError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
-    std::optional<DataState<UserModel>> result;
-    try {
-        QCoro::Task<DataState<UserModel>> pending
-            = self->m_repository->updateProfile(event.firstName, event.lastName, event.username);
-        result = co_await std::move(pending);
-    } catch (...) {
-        result = DataState<UserModel>::failure(
-            ZuvoException::toZuvoException(std::current_exception()));
-    }
-    if (!self)
+    QCoro::Task<DataState<UserModel>> pending = handlerRequest<UserModel>(emitter,
+        [repository = m_repository, first = event.firstName, last = event.lastName,
+            username = event.username] { return repository->updateProfile(first, last, username); });
+    const std::optional<DataState<UserModel>> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return complete(event.completion, emitter, ZuvoException::logout());
     ProfileStateChanges c;
     c.actionLoading = false;
     std::optional<ZuvoException> outcome;
     if (result->isSuccess()) {
-        self->syncCompletionGate(emitter, result->data());
+        syncCompletionGate(emitter, result->data());
         c.user = result->data();
         c.clearActionError = true;
         c.loading = false;
@@ -210,16 +223,17 @@ QCoro::Task<void> ProfileBloc::onUpdateProfile(
         outcome = result->error();
         c.actionError = outcome;
     }
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
     complete(event.completion, emitter, std::move(outcome));
 }
 
 QCoro::Task<std::optional<ZuvoException>> ProfileBloc::refreshAfterAction(
-    QPointer<ProfileBloc> self, bool clearPendingContactOtp, EmitterPtr emitter)
+    bool clearPendingContactOtp, EmitterPtr emitter)
 {
-    QCoro::Task<DataState<UserModel>> pending = self->m_repository->getProfile();
+    QCoro::Task<DataState<UserModel>> pending = handlerRequest<UserModel>(
+        emitter, [repository = m_repository] { return repository->getProfile(); });
     const DataState<UserModel> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return ZuvoException::logout();
     ProfileStateChanges c;
     c.actionLoading = false;
@@ -228,53 +242,55 @@ QCoro::Task<std::optional<ZuvoException>> ProfileBloc::refreshAfterAction(
     c.loading = false;
     std::optional<ZuvoException> failure;
     if (result.isSuccess()) {
-        self->syncCompletionGate(emitter, result.data());
+        syncCompletionGate(emitter, result.data());
         c.user = result.data();
         c.clearActionError = true;
     } else {
         failure = result.error();
         c.actionError = failure;
     }
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
     co_return failure;
 }
 
-QCoro::Task<void> ProfileBloc::onAction(QPointer<ProfileBloc> self, ActionCall call,
-    ProfileActionCompletion completion, EmitterPtr emitter)
+QCoro::Task<void> ProfileBloc::runAction(
+    ActionCall call, ProfileActionCompletion completion, EmitterPtr emitter)
 {
     {
         ProfileStateChanges c;
         c.actionLoading = true;
         c.clearActionError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
-    QCoro::Task<EmptyDataState> pending = call(*self->m_repository);
+    QCoro::Task<EmptyDataState> pending = handlerRequest<std::monostate>(
+        emitter, [repository = m_repository, call] { return call(*repository); });
     const EmptyDataState result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return complete(completion, emitter, ZuvoException::logout());
     if (result.isFailed()) {
         ProfileStateChanges c;
         c.actionLoading = false;
         c.actionError = result.error();
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
         co_return complete(completion, emitter, result.error());
     }
-    std::optional<ZuvoException> refreshFailure = co_await refreshAfterAction(self, false, emitter);
+    std::optional<ZuvoException> refreshFailure = co_await refreshAfterAction(false, emitter);
     complete(completion, emitter, std::move(refreshFailure));
 }
 
-QCoro::Task<void> ProfileBloc::onLoadDefaultAvatars(QPointer<ProfileBloc> self, EmitterPtr emitter)
+QCoro::Task<void> ProfileBloc::onLoadDefaultAvatars(
+    ProfileLoadDefaultAvatarsEvent, EmitterPtr emitter)
 {
     {
         ProfileStateChanges c;
         c.avatarsLoading = true;
         c.clearAvatarsError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
-    QCoro::Task<DataState<QList<DefaultAvatarModel>>> pending
-        = self->m_repository->getDefaultAvatars();
+    QCoro::Task<DataState<QList<DefaultAvatarModel>>> pending = handlerRequest<
+        QList<DefaultAvatarModel>>(emitter, [repository = m_repository] { return repository->getDefaultAvatars(); });
     const DataState<QList<DefaultAvatarModel>> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     ProfileStateChanges c;
     c.avatarsLoading = false;
@@ -284,21 +300,22 @@ QCoro::Task<void> ProfileBloc::onLoadDefaultAvatars(QPointer<ProfileBloc> self, 
     } else {
         c.avatarsError = result.error();
     }
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
 }
 
-QCoro::Task<void> ProfileBloc::onContactStart(QPointer<ProfileBloc> self, ContactStartCall call,
-    ProfileActionCompletion completion, EmitterPtr emitter)
+QCoro::Task<void> ProfileBloc::runContactStart(
+    ContactStartCall call, ProfileActionCompletion completion, EmitterPtr emitter)
 {
     {
         ProfileStateChanges c;
         c.contactActionLoading = true;
         c.clearActionError = c.clearPendingContactOtp = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
-    QCoro::Task<DataState<OtpChallengeResponse>> pending = call(*self->m_repository);
+    QCoro::Task<DataState<OtpChallengeResponse>> pending = handlerRequest<OtpChallengeResponse>(
+        emitter, [repository = m_repository, call] { return call(*repository); });
     const DataState<OtpChallengeResponse> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return complete(completion, emitter, ZuvoException::logout());
     ProfileStateChanges c;
     c.contactActionLoading = false;
@@ -310,47 +327,50 @@ QCoro::Task<void> ProfileBloc::onContactStart(QPointer<ProfileBloc> self, Contac
         outcome = result.error();
         c.actionError = outcome;
     }
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
     complete(completion, emitter, std::move(outcome));
 }
 
-QCoro::Task<void> ProfileBloc::onContactVerify(QPointer<ProfileBloc> self, ActionCall call,
-    ProfileActionCompletion completion, EmitterPtr emitter)
+QCoro::Task<void> ProfileBloc::runContactVerify(
+    ActionCall call, ProfileActionCompletion completion, EmitterPtr emitter)
 {
     {
         ProfileStateChanges c;
         c.contactActionLoading = true;
         c.clearActionError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
-    QCoro::Task<EmptyDataState> pending = call(*self->m_repository);
+    QCoro::Task<EmptyDataState> pending = handlerRequest<std::monostate>(
+        emitter, [repository = m_repository, call] { return call(*repository); });
     const EmptyDataState result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return complete(completion, emitter, ZuvoException::logout());
     if (result.isFailed()) {
         ProfileStateChanges c;
         c.contactActionLoading = false;
         c.actionError = result.error();
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
         co_return complete(completion, emitter, result.error());
     }
-    std::optional<ZuvoException> refreshFailure = co_await refreshAfterAction(self, true, emitter);
+    std::optional<ZuvoException> refreshFailure = co_await refreshAfterAction(true, emitter);
     complete(completion, emitter, std::move(refreshFailure));
 }
 
 QCoro::Task<void> ProfileBloc::onContactOtpResend(
-    QPointer<ProfileBloc> self, ProfileContactOtpResendEvent event, EmitterPtr emitter)
+    ProfileContactOtpResendEvent event, EmitterPtr emitter)
 {
     {
         ProfileStateChanges c;
         c.contactActionLoading = true;
         c.clearActionError = true;
-        self->emitChanges(emitter, c);
+        emitChanges(emitter, c);
     }
-    QCoro::Task<DataState<OtpChallengeResponse>> pending
-        = self->m_repository->contactOtpResend(event.sessionToken);
+    QCoro::Task<DataState<OtpChallengeResponse>> pending = handlerRequest<OtpChallengeResponse>(
+        emitter, [repository = m_repository, token = event.sessionToken] {
+            return repository->contactOtpResend(token);
+        });
     const DataState<OtpChallengeResponse> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return complete(event.completion, emitter, ZuvoException::logout());
     ProfileStateChanges c;
     c.contactActionLoading = false;
@@ -362,8 +382,8 @@ QCoro::Task<void> ProfileBloc::onContactOtpResend(
         // Refused for the cooldown: only the countdown moves, no error is shown.
         std::optional<qint64> deadline = error.resendAvailableUntil;
         if (!deadline && error.resendAvailableIn)
-            deadline = self->m_nowSeconds() + *error.resendAvailableIn;
-        if (const auto &challenge = self->state().pendingContactOtp)
+            deadline = m_nowSeconds() + *error.resendAvailableIn;
+        if (const auto &challenge = state().pendingContactOtp)
             c.pendingContactOtp = challenge->copyWith(
                 error.resendAvailableIn ? error.resendAvailableIn : challenge->resendAvailableIn,
                 deadline ? deadline : challenge->resendAvailableUntil);
@@ -372,7 +392,7 @@ QCoro::Task<void> ProfileBloc::onContactOtpResend(
         outcome = error;
         c.actionError = outcome;
     }
-    self->emitChanges(emitter, c);
+    emitChanges(emitter, c);
     complete(event.completion, emitter, std::move(outcome));
 }
 

@@ -160,21 +160,26 @@ private:
 
     static void complete(const ProfileActionCompletion &completion, const EmitterPtr &emitter,
         std::optional<ZuvoException> error);
-    static QCoro::Task<void> onRequest(
-        QPointer<ProfileBloc> self, ProfileRequestEvent event, EmitterPtr emitter);
-    static QCoro::Task<void> onUpdateProfile(
-        QPointer<ProfileBloc> self, ProfileUpdateEvent event, EmitterPtr emitter);
-    static QCoro::Task<void> onAction(QPointer<ProfileBloc> self, ActionCall call,
-        ProfileActionCompletion completion, EmitterPtr emitter);
-    static QCoro::Task<std::optional<ZuvoException>> refreshAfterAction(
-        QPointer<ProfileBloc> self, bool clearPendingContactOtp, EmitterPtr emitter);
-    static QCoro::Task<void> onLoadDefaultAvatars(QPointer<ProfileBloc> self, EmitterPtr emitter);
-    static QCoro::Task<void> onContactStart(QPointer<ProfileBloc> self, ContactStartCall call,
-        ProfileActionCompletion completion, EmitterPtr emitter);
-    static QCoro::Task<void> onContactVerify(QPointer<ProfileBloc> self, ActionCall call,
-        ProfileActionCompletion completion, EmitterPtr emitter);
-    static QCoro::Task<void> onContactOtpResend(
-        QPointer<ProfileBloc> self, ProfileContactOtpResendEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onRequest(ProfileRequestEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onUpdateProfile(ProfileUpdateEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onSetDateOfBirth(ProfileSetDateOfBirthEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onClaimBirthdayGift(ProfileClaimBirthdayGiftEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onSetAvatarSlug(ProfileSetAvatarSlugEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onUploadAvatar(ProfileUploadAvatarEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onLoadDefaultAvatars(ProfileLoadDefaultAvatarsEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onContactEmailStart(ProfileContactEmailStartEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onContactPhoneStart(ProfileContactPhoneStartEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onContactEmailVerify(ProfileContactEmailVerifyEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onContactPhoneVerify(ProfileContactPhoneVerifyEvent event, EmitterPtr emitter);
+    QCoro::Task<void> onContactOtpResend(ProfileContactOtpResendEvent event, EmitterPtr emitter);
+    QCoro::Task<void> runAction(
+        ActionCall call, ProfileActionCompletion completion, EmitterPtr emitter);
+    QCoro::Task<std::optional<ZuvoException>> refreshAfterAction(
+        bool clearPendingContactOtp, EmitterPtr emitter);
+    QCoro::Task<void> runContactStart(
+        ContactStartCall call, ProfileActionCompletion completion, EmitterPtr emitter);
+    QCoro::Task<void> runContactVerify(
+        ActionCall call, ProfileActionCompletion completion, EmitterPtr emitter);
 
     std::shared_ptr<IProfileRepository> m_repository;
     QPointer<LoginNotifier> m_loginNotifier;

@@ -1,5 +1,6 @@
 #include "features/search/bloc/search_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "core/utils/async_primitives.h"
 #include "features/search/data/repository/search_repository.h"
 
@@ -59,41 +60,22 @@ SearchBloc::SearchBloc(std::shared_ptr<ISearchRepository> repository, QObject *p
     : Bloc(SearchState {}, parent)
     , m_repository(std::move(repository))
 {
-    on<SearchRequestEvent>(EventTransform::restartable,
-        [this](SearchRequestEvent event, std::shared_ptr<Emitter> emitter) {
-            return onSearchRequest(std::move(event), std::move(emitter));
-        });
+    on<SearchRequestEvent>(EventTransform::restartable, &SearchBloc::onSearchRequest);
     // Droppable rather than restartable: restarting would drop the running refresh's end while
     // the guard stops the new one, leaving `refreshing` set for good.
-    on<SearchRefreshEvent>(EventTransform::droppable,
-        [this](SearchRefreshEvent event, std::shared_ptr<Emitter> emitter) {
-            return onSearchRefresh(std::move(event), std::move(emitter));
-        });
-    on<SearchNextPageEvent>(
-        EventTransform::droppable, [this](SearchNextPageEvent, std::shared_ptr<Emitter> emitter) {
-            return onSearchNextPage(std::move(emitter));
-        });
-    on<SearchRetryEvent>(
-        EventTransform::droppable, [this](SearchRetryEvent event, std::shared_ptr<Emitter>) {
-            return onSearchRetry(std::move(event));
-        });
-    on<SearchGenresRequestEvent>(EventTransform::droppable,
-        [this](SearchGenresRequestEvent event, std::shared_ptr<Emitter> emitter) {
-            return onGenresRequest(std::move(event), std::move(emitter));
-        });
-    on<SearchPopularRequestEvent>(EventTransform::droppable,
-        [this](SearchPopularRequestEvent event, std::shared_ptr<Emitter> emitter) {
-            return onPopularRequest(std::move(event), std::move(emitter));
-        });
-    on<SearchFiltersAppliedEvent>(EventTransform::droppable,
-        [this](SearchFiltersAppliedEvent event, std::shared_ptr<Emitter> emitter) {
-            return onFiltersApplied(std::move(event), std::move(emitter));
-        });
-    on<SearchResetEvent>(EventTransform::droppable,
-        [this](SearchResetEvent, std::shared_ptr<Emitter> emitter) -> QCoro::Task<void> {
-            resetToHome(emitter);
-            return []() -> QCoro::Task<void> { co_return; }();
-        });
+    on<SearchRefreshEvent>(EventTransform::droppable, &SearchBloc::onSearchRefresh);
+    on<SearchNextPageEvent>(EventTransform::droppable, &SearchBloc::onSearchNextPage);
+    on<SearchRetryEvent>(EventTransform::droppable, &SearchBloc::onSearchRetry);
+    on<SearchGenresRequestEvent>(EventTransform::droppable, &SearchBloc::onGenresRequest);
+    on<SearchPopularRequestEvent>(EventTransform::droppable, &SearchBloc::onPopularRequest);
+    on<SearchFiltersAppliedEvent>(EventTransform::droppable, &SearchBloc::onFiltersApplied);
+    on<SearchResetEvent>(EventTransform::droppable, &SearchBloc::onReset);
+}
+
+QCoro::Task<void> SearchBloc::onReset(SearchResetEvent, std::shared_ptr<Emitter> emitter)
+{
+    resetToHome(emitter);
+    co_return;
 }
 
 SearchState SearchBloc::loadingCopy(
@@ -143,14 +125,15 @@ QCoro::Task<void> SearchBloc::onFiltersApplied(
 QCoro::Task<void> SearchBloc::onSearchRequest(
     SearchRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<SearchBloc> self(this);
     const std::shared_ptr<ISearchRepository> repository = m_repository;
     const quint64 generation = ++m_searchGeneration;
     setState(emitter, loadingCopy(event.query, event.languageCode, event.filters));
-    QCoro::Task<Page> pending
-        = repository->searchInitial(event.query, event.languageCode, event.filters);
+    QCoro::Task<Page> pending = handlerRequest<PaginationModel<AnimeModel>>(emitter,
+        [repository, query = event.query, language = event.languageCode, filters = event.filters] {
+            return repository->searchInitial(query, language, filters);
+        });
     const Page result = co_await std::move(pending);
-    if (!self || emitter->isDone())
+    if (emitter->isDone())
         co_return;
     // Superseded by a newer search, or the query moved on (a reset cleared it).
     if (isSearchCancellation(result) || generation != m_searchGeneration
@@ -175,7 +158,6 @@ QCoro::Task<void> SearchBloc::onSearchRequest(
 QCoro::Task<void> SearchBloc::onSearchRefresh(
     SearchRefreshEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<SearchBloc> self(this);
     const std::shared_ptr<ISearchRepository> repository = m_repository;
     if (state().loading || state().refreshing || repository->isFetching())
         co_return;
@@ -183,10 +165,12 @@ QCoro::Task<void> SearchBloc::onSearchRefresh(
     starting.refreshing = true;
     starting.clearError = true;
     setState(emitter, state().copyWith(std::move(starting)));
-    QCoro::Task<Page> pending
-        = repository->searchInitial(event.query, event.languageCode, state().filters);
+    QCoro::Task<Page> pending = handlerRequest<PaginationModel<AnimeModel>>(emitter,
+        [repository, query = event.query, language = event.languageCode, filters = state().filters] {
+            return repository->searchInitial(query, language, filters);
+        });
     const Page result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     SearchState::Changes changes;
     changes.refreshing = false;
@@ -204,9 +188,8 @@ QCoro::Task<void> SearchBloc::onSearchRefresh(
     setState(emitter, state().copyWith(std::move(changes)));
 }
 
-QCoro::Task<void> SearchBloc::onSearchNextPage(std::shared_ptr<Emitter> emitter)
+QCoro::Task<void> SearchBloc::onSearchNextPage(SearchNextPageEvent, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<SearchBloc> self(this);
     const std::shared_ptr<ISearchRepository> repository = m_repository;
     const SearchState &current = state();
     if (current.loading || current.loadingMore || current.refreshing || !current.hasNextPage
@@ -219,9 +202,10 @@ QCoro::Task<void> SearchBloc::onSearchNextPage(std::shared_ptr<Emitter> emitter)
     starting.loadingMore = true;
     starting.clearError = true;
     setState(emitter, current.copyWith(std::move(starting)));
-    QCoro::Task<Page> pending = repository->searchNext(query, language);
+    QCoro::Task<Page> pending = handlerRequest<PaginationModel<AnimeModel>>(
+        emitter, [repository, query, language] { return repository->searchNext(query, language); });
     const Page result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     // A newer search or a reset already ended this page (its state has loadingMore false); its
     // answer belongs to another list.
@@ -241,7 +225,7 @@ QCoro::Task<void> SearchBloc::onSearchNextPage(std::shared_ptr<Emitter> emitter)
     setState(emitter, state().copyWith(std::move(changes)));
 }
 
-QCoro::Task<void> SearchBloc::onSearchRetry(SearchRetryEvent event)
+QCoro::Task<void> SearchBloc::onSearchRetry(SearchRetryEvent event, std::shared_ptr<Emitter>)
 {
     if (event.nextPage)
         add(SearchNextPageEvent {});
@@ -253,7 +237,6 @@ QCoro::Task<void> SearchBloc::onSearchRetry(SearchRetryEvent event)
 QCoro::Task<void> SearchBloc::onGenresRequest(
     SearchGenresRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<SearchBloc> self(this);
     const std::shared_ptr<ISearchRepository> repository = m_repository;
     if (state().loadingGenres)
         co_return;
@@ -263,9 +246,10 @@ QCoro::Task<void> SearchBloc::onGenresRequest(
     starting.loadingGenres = true;
     starting.clearGenresError = true;
     setState(emitter, state().copyWith(std::move(starting)));
-    QCoro::Task<DataState<QList<GenreModel>>> pending = repository->getGenres(event.languageCode);
+    QCoro::Task<DataState<QList<GenreModel>>> pending = handlerRequest<QList<GenreModel>>(
+        emitter, [repository, language = event.languageCode] { return repository->getGenres(language); });
     const DataState<QList<GenreModel>> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     SearchState::Changes changes;
     changes.loadingGenres = false;
@@ -282,7 +266,6 @@ QCoro::Task<void> SearchBloc::onGenresRequest(
 QCoro::Task<void> SearchBloc::onPopularRequest(
     SearchPopularRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<SearchBloc> self(this);
     const std::shared_ptr<ISearchRepository> repository = m_repository;
     if (state().loadingPopular)
         co_return;
@@ -292,9 +275,10 @@ QCoro::Task<void> SearchBloc::onPopularRequest(
     starting.loadingPopular = true;
     starting.clearPopularError = true;
     setState(emitter, state().copyWith(std::move(starting)));
-    QCoro::Task<DataState<QList<AnimeModel>>> pending = repository->getPopular(event.languageCode);
+    QCoro::Task<DataState<QList<AnimeModel>>> pending = handlerRequest<QList<AnimeModel>>(
+        emitter, [repository, language = event.languageCode] { return repository->getPopular(language); });
     const DataState<QList<AnimeModel>> result = co_await std::move(pending);
-    if (!self)
+    if (emitter->isDone())
         co_return;
     SearchState::Changes changes;
     changes.loadingPopular = false;

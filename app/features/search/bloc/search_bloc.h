@@ -125,14 +125,15 @@ public:
 private:
     QCoro::Task<void> onSearchRequest(SearchRequestEvent event, std::shared_ptr<Emitter> emitter);
     QCoro::Task<void> onSearchRefresh(SearchRefreshEvent event, std::shared_ptr<Emitter> emitter);
-    QCoro::Task<void> onSearchNextPage(std::shared_ptr<Emitter> emitter);
-    QCoro::Task<void> onSearchRetry(SearchRetryEvent event);
+    QCoro::Task<void> onSearchNextPage(SearchNextPageEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> onSearchRetry(SearchRetryEvent event, std::shared_ptr<Emitter> emitter);
     QCoro::Task<void> onGenresRequest(
         SearchGenresRequestEvent event, std::shared_ptr<Emitter> emitter);
     QCoro::Task<void> onPopularRequest(
         SearchPopularRequestEvent event, std::shared_ptr<Emitter> emitter);
     QCoro::Task<void> onFiltersApplied(
         SearchFiltersAppliedEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> onReset(SearchResetEvent event, std::shared_ptr<Emitter> emitter);
     void resetToHome(const std::shared_ptr<Emitter> &emitter);
     // The state a new search starts with: old results stay on screen unless there were none.
     SearchState loadingCopy(

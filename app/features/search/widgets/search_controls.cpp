@@ -16,17 +16,13 @@
 
 namespace zuvo {
 
-namespace {
-
-ZuvoSvgOptions searchControlIcon(qreal size, std::optional<QColor> color = std::nullopt)
+ZuvoSvgOptions searchControlIcon(qreal size, std::optional<QColor> color)
 {
     ZuvoSvgOptions options;
     options.size = size;
     options.color = color;
     return options;
 }
-
-} // namespace
 
 namespace {
 

@@ -1,15 +1,20 @@
 #pragma once
 // The trending row and the genre chips of the search home view.
+#include "core/widgets/zuvo_svg.h"
 #include "features/search/data/model/genre_model.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace zuvo {
 
 class ZuvoText;
+
+// The search tab's icons: square, tinted when a colour is given.
+ZuvoSvgOptions searchControlIcon(qreal size, std::optional<QColor> color = std::nullopt);
 
 // One trending title: the title in bold and the search icon at the end, on a rounded surface
 // card. The search screen makes the whole row tappable.

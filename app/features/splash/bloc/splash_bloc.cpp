@@ -1,5 +1,6 @@
 #include "features/splash/bloc/splash_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "features/splash/data/repository/splash_repository.h"
 #include "share/platform_service/platform_service.h"
 
@@ -35,24 +36,23 @@ SplashBloc::SplashBloc(AppVersionInfo packageInfo, std::shared_ptr<ISplashReposi
     , m_repository(std::move(repository))
     , m_platformService(std::move(platformService))
 {
-    on<SplashCheckVersionEvent>(EventTransform::concurrent,
-        [this](SplashCheckVersionEvent event, std::shared_ptr<Emitter> emitter) {
-            return checkWindowsVersion(std::move(event), std::move(emitter));
-        });
+    on<SplashCheckVersionEvent>(EventTransform::concurrent, &SplashBloc::checkWindowsVersion);
 }
 
 QCoro::Task<void> SplashBloc::checkWindowsVersion(
     SplashCheckVersionEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<SplashBloc> self(this);
     const std::shared_ptr<ISplashRepository> repository = m_repository;
     SplashState::Changes starting;
     starting.clearError = true;
     setState(emitter, state().copyWith(true, starting));
     const QString version = m_packageInfo.version;
-    DataState<VersionCheckModel> result
-        = co_await repository->checkWindowsVersion(version, event.languageCode);
-    if (!self)
+    QCoro::Task<DataState<VersionCheckModel>> pending = handlerRequest<VersionCheckModel>(
+        emitter, [repository, version, language = event.languageCode] {
+            return repository->checkWindowsVersion(version, language);
+        });
+    DataState<VersionCheckModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     SplashState::Changes changes;
     if (result.isSuccess()) {

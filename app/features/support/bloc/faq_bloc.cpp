@@ -1,5 +1,6 @@
 #include "features/support/bloc/faq_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "features/support/data/repository/faq_repository.h"
 
 namespace zuvo {
@@ -22,8 +23,7 @@ FaqBloc::FaqBloc(std::shared_ptr<IFaqRepository> repository, QObject *parent)
     : Bloc(FaqState {}, parent)
     , m_repository(std::move(repository))
 {
-    on<FaqRequestEvent>(
-        EventTransform::concurrent, [this](auto e, auto em) { return onRequest(e, em); });
+    on<FaqRequestEvent>(EventTransform::concurrent, &FaqBloc::onRequest);
 }
 
 void FaqBloc::publish(const std::shared_ptr<Emitter> &emitter, FaqState next)
@@ -34,14 +34,16 @@ void FaqBloc::publish(const std::shared_ptr<Emitter> &emitter, FaqState next)
 
 QCoro::Task<void> FaqBloc::onRequest(FaqRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<FaqBloc> self(this);
     FaqState start;
     start.busy = true;
     start.languageCode = event.languageCode;
     publish(emitter, start);
-    std::shared_ptr<IFaqRepository> repository = m_repository;
-    const DataState<QList<FaqModel>> result = co_await repository->getFaqs(event.languageCode);
-    if (!self)
+    QCoro::Task<DataState<QList<FaqModel>>> pending = handlerRequest<QList<FaqModel>>(
+        emitter, [repository = m_repository, language = event.languageCode] {
+            return repository->getFaqs(language);
+        });
+    const DataState<QList<FaqModel>> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     if (result.isSuccess())
         publish(emitter, state().copyWith(result.data(), std::nullopt, true));

@@ -1,5 +1,6 @@
 #include "features/tickets/bloc/ticket_bloc.h"
 
+#include "core/resource/handler_request.h"
 #include "features/tickets/data/repository/ticket_repository.h"
 
 namespace zuvo {
@@ -52,13 +53,13 @@ TicketBloc::TicketBloc(std::shared_ptr<ITicketRepository> repository, QObject *p
     , m_repository(std::move(repository))
 {
     const auto concurrent = EventTransform::concurrent;
-    on<TicketListRequestEvent>(concurrent, [this](auto e, auto em) { return onList(e, em); });
-    on<TicketDetailRequestEvent>(concurrent, [this](auto e, auto em) { return onDetail(e, em); });
-    on<TicketCreateSubmitEvent>(concurrent, [this](auto e, auto em) { return onCreate(e, em); });
-    on<TicketClearCreateStateEvent>(concurrent, [this](auto e, auto em) { return onClear(e, em); });
-    on<TicketReplySubmitEvent>(concurrent, [this](auto e, auto em) { return onReply(e, em); });
-    on<TicketCloseSubmitEvent>(concurrent, [this](auto e, auto em) { return onClose(e, em); });
-    on<TicketRateSubmitEvent>(concurrent, [this](auto e, auto em) { return onRate(e, em); });
+    on<TicketListRequestEvent>(concurrent, &TicketBloc::onList);
+    on<TicketDetailRequestEvent>(concurrent, &TicketBloc::onDetail);
+    on<TicketCreateSubmitEvent>(concurrent, &TicketBloc::onCreate);
+    on<TicketClearCreateStateEvent>(concurrent, &TicketBloc::onClear);
+    on<TicketReplySubmitEvent>(concurrent, &TicketBloc::onReply);
+    on<TicketCloseSubmitEvent>(concurrent, &TicketBloc::onClose);
+    on<TicketRateSubmitEvent>(concurrent, &TicketBloc::onRate);
 }
 
 void TicketBloc::publish(
@@ -75,15 +76,16 @@ void TicketBloc::publish(
 
 QCoro::Task<void> TicketBloc::onList(TicketListRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<TicketBloc> self(this);
     std::shared_ptr<ITicketRepository> repository = m_repository;
     if (!event.silent)
         publish(emitter, [&](TicketStateChange &c) {
             c.loading = true;
             c.clearError = true;
         });
-    DataState<QList<TicketModel>> result = co_await repository->getTickets();
-    if (!self)
+    QCoro::Task<DataState<QList<TicketModel>>> pending = handlerRequest<QList<TicketModel>>(
+        emitter, [repository] { return repository->getTickets(); });
+    DataState<QList<TicketModel>> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     if (result.isSuccess())
         publish(emitter, [&](TicketStateChange &c) {
@@ -101,7 +103,6 @@ QCoro::Task<void> TicketBloc::onList(TicketListRequestEvent event, std::shared_p
 QCoro::Task<void> TicketBloc::onDetail(
     TicketDetailRequestEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<TicketBloc> self(this);
     std::shared_ptr<ITicketRepository> repository = m_repository;
     const bool quiet = state().selectedTicket && state().selectedTicket->id == event.ticketId;
     if (!quiet)
@@ -109,8 +110,10 @@ QCoro::Task<void> TicketBloc::onDetail(
             c.detailLoading = true;
             c.clearDetailError = true;
         });
-    DataState<TicketModel> result = co_await repository->getTicket(event.ticketId);
-    if (!self)
+    QCoro::Task<DataState<TicketModel>> pending = handlerRequest<TicketModel>(
+        emitter, [repository, event] { return repository->getTicket(event.ticketId); });
+    DataState<TicketModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     if (result.isSuccess())
         publish(emitter, [&](TicketStateChange &c) {
@@ -130,16 +133,16 @@ QCoro::Task<void> TicketBloc::onDetail(
 QCoro::Task<void> TicketBloc::onCreate(
     TicketCreateSubmitEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<TicketBloc> self(this);
     std::shared_ptr<ITicketRepository> repository = m_repository;
     publish(emitter, [&](TicketStateChange &c) {
         c.createLoading = true;
         c.clearCreateError = true;
         c.clearCreatedTicket = true;
     });
-    DataState<TicketModel> result = co_await repository->createTicket(
-        event.attachmentPaths, event.category, event.message, event.subject);
-    if (!self)
+    QCoro::Task<DataState<TicketModel>> pending = handlerRequest<TicketModel>(
+        emitter, [repository, event] { return repository->createTicket( event.attachmentPaths, event.category, event.message, event.subject); });
+    DataState<TicketModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     if (result.isSuccess())
         publish(emitter, [&](TicketStateChange &c) {
@@ -167,15 +170,15 @@ QCoro::Task<void> TicketBloc::onClear(TicketClearCreateStateEvent, std::shared_p
 QCoro::Task<void> TicketBloc::onReply(
     TicketReplySubmitEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<TicketBloc> self(this);
     std::shared_ptr<ITicketRepository> repository = m_repository;
     publish(emitter, [&](TicketStateChange &c) {
         c.replyLoading = true;
         c.clearReplyError = true;
     });
-    DataState<TicketMessageModel> result
-        = co_await repository->replyTicket(event.attachmentPaths, event.ticketId, event.message);
-    if (!self)
+    QCoro::Task<DataState<TicketMessageModel>> pending = handlerRequest<TicketMessageModel>(
+        emitter, [repository, event] { return repository->replyTicket(event.attachmentPaths, event.ticketId, event.message); });
+    DataState<TicketMessageModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     if (!result.isSuccess()) {
         publish(emitter, [&](TicketStateChange &c) {
@@ -206,14 +209,15 @@ QCoro::Task<void> TicketBloc::onReply(
 QCoro::Task<void> TicketBloc::onClose(
     TicketCloseSubmitEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<TicketBloc> self(this);
     std::shared_ptr<ITicketRepository> repository = m_repository;
     publish(emitter, [&](TicketStateChange &c) {
         c.closeLoading = true;
         c.clearCloseError = true;
     });
-    DataState<TicketModel> result = co_await repository->closeTicket(event.ticketId);
-    if (!self)
+    QCoro::Task<DataState<TicketModel>> pending = handlerRequest<TicketModel>(
+        emitter, [repository, event] { return repository->closeTicket(event.ticketId); });
+    DataState<TicketModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     if (result.isSuccess())
         publish(emitter, [&](TicketStateChange &c) {
@@ -230,15 +234,15 @@ QCoro::Task<void> TicketBloc::onClose(
 
 QCoro::Task<void> TicketBloc::onRate(TicketRateSubmitEvent event, std::shared_ptr<Emitter> emitter)
 {
-    QPointer<TicketBloc> self(this);
     std::shared_ptr<ITicketRepository> repository = m_repository;
     publish(emitter, [&](TicketStateChange &c) {
         c.rateLoading = true;
         c.clearRateError = true;
     });
-    DataState<TicketModel> result
-        = co_await repository->rateTicket(event.ticketId, event.rating, event.comment);
-    if (!self)
+    QCoro::Task<DataState<TicketModel>> pending = handlerRequest<TicketModel>(
+        emitter, [repository, event] { return repository->rateTicket(event.ticketId, event.rating, event.comment); });
+    DataState<TicketModel> result = co_await std::move(pending);
+    if (emitter->isDone())
         co_return;
     if (!result.isSuccess()) {
         publish(emitter, [&](TicketStateChange &c) {

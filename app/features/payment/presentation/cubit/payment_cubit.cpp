@@ -1,8 +1,7 @@
 #include "features/payment/presentation/cubit/payment_cubit.h"
 
+#include "core/resource/handler_request.h"
 #include "features/payment/domain/usecases/payment_usecases.h"
-
-#include <QPointer>
 
 namespace zuvo {
 
@@ -31,36 +30,58 @@ std::optional<PlanEntity> PaymentState::recommendedPlan() const
 }
 
 PaymentCubit::PaymentCubit(std::shared_ptr<GetPlansUseCase> getPlans, QObject *parent)
-    : BlocBase(parent)
+    : Bloc(PaymentState {}, parent)
     , m_getPlans(std::move(getPlans))
-{ }
-
-void PaymentCubit::emitState(PaymentState next)
 {
-    if (m_closed)
-        return;
-    m_state = std::move(next);
-    emit changed();
+    on<PaymentLoadPlansEvent>(EventTransform::concurrent, &PaymentCubit::onLoadPlans);
+    on<PaymentToggleBenefitsEvent>(EventTransform::concurrent, &PaymentCubit::onToggleBenefits);
+}
+
+void PaymentCubit::emitState(const std::shared_ptr<Emitter> &emitter, PaymentState next)
+{
+    next.revision = state().revision + 1;
+    setState(emitter, std::move(next));
 }
 
 QCoro::Task<void> PaymentCubit::loadPlans(QString languageCode)
 {
-    QPointer<PaymentCubit> self(this);
-    std::shared_ptr<GetPlansUseCase> getPlans = m_getPlans;
-    emitState(m_state.copyWith({ .loading = true, .clearError = true }));
-    DataState<QList<PlanEntity>> result = co_await getPlans->call(std::move(languageCode));
-    if (!self || self->isClosed())
+    // A closed holder ignores the event, so nothing would end the wait.
+    if (isClosed())
         co_return;
-    if (result.isSuccess())
-        self->emitState(self->m_state.copyWith(
-            { .loading = false, .plans = result.data(), .clearError = true }));
-    else
-        self->emitState(self->m_state.copyWith({ .loading = false, .error = result.error() }));
+    AsyncEvent done;
+    add(PaymentLoadPlansEvent { std::move(languageCode), done });
+    co_await done.wait();
 }
 
 void PaymentCubit::toggleBenefitsExpanded()
 {
-    emitState(m_state.copyWith({ .benefitsExpanded = !m_state.benefitsExpanded }));
+    add(PaymentToggleBenefitsEvent {});
+}
+
+QCoro::Task<void> PaymentCubit::onLoadPlans(
+    PaymentLoadPlansEvent event, std::shared_ptr<Emitter> emitter)
+{
+    emitState(emitter, state().copyWith({ .loading = true, .clearError = true }));
+    QCoro::Task<DataState<QList<PlanEntity>>> pending = handlerRequest<QList<PlanEntity>>(
+        emitter, [getPlans = m_getPlans, language = event.languageCode] {
+            return getPlans->call(language);
+        });
+    const DataState<QList<PlanEntity>> result = co_await std::move(pending);
+    if (!emitter->isDone()) {
+        if (result.isSuccess())
+            emitState(emitter,
+                state().copyWith({ .loading = false, .plans = result.data(), .clearError = true }));
+        else
+            emitState(emitter, state().copyWith({ .loading = false, .error = result.error() }));
+    }
+    event.done.set();
+}
+
+QCoro::Task<void> PaymentCubit::onToggleBenefits(
+    PaymentToggleBenefitsEvent, std::shared_ptr<Emitter> emitter)
+{
+    emitState(emitter, state().copyWith({ .benefitsExpanded = !state().benefitsExpanded }));
+    co_return;
 }
 
 } // namespace zuvo

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/network/zuvo_exception.h"
+#include "core/utils/async_primitives.h"
 #include "core/utils/bloc.h"
 #include "features/payment/domain/entities/plan_entity.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace zuvo {
 
@@ -18,6 +20,8 @@ struct PaymentState
     std::optional<ZuvoException> error;
     QList<PlanEntity> plans;
     bool benefitsExpanded = false;
+    // Counts the emitted states, so each one differs from the one before.
+    quint64 revision = 0;
 
     struct Changes
     {
@@ -32,30 +36,40 @@ struct PaymentState
 
     // The first plan marked recommended, in list order.
     std::optional<PlanEntity> recommendedPlan() const;
+
+    bool operator==(const PaymentState &) const = default;
 };
 
-// The plans page's holder, driven by method calls. Every emitted state counts as new.
-class PaymentCubit : public BlocBase
+struct PaymentLoadPlansEvent
+{
+    QString languageCode;
+    // Set when the load has ended, however it ended.
+    AsyncEvent done;
+};
+struct PaymentToggleBenefitsEvent
+{ };
+using PaymentEvent = std::variant<PaymentLoadPlansEvent, PaymentToggleBenefitsEvent>;
+
+// The plans page's holder, driven by method calls that add its events. Every emitted state
+// counts as new.
+class PaymentCubit : public Bloc<PaymentState, PaymentEvent>
 {
     Q_OBJECT
 public:
     explicit PaymentCubit(std::shared_ptr<GetPlansUseCase> getPlans, QObject *parent = nullptr);
 
-    const PaymentState &state() const { return m_state; }
-
-    // Loading with the error cleared (plans kept), then the list or the failure. A result
-    // that arrives after close() is dropped. Never fails.
+    // Loading with the error cleared (plans kept), then the list or the failure; completes when
+    // the load has ended. A result that arrives after close() is dropped. Never fails.
     QCoro::Task<void> loadPlans(QString languageCode);
     void toggleBenefitsExpanded();
 
-protected:
-    void cancelAll() override { }
-
 private:
-    void emitState(PaymentState next);
+    QCoro::Task<void> onLoadPlans(PaymentLoadPlansEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> onToggleBenefits(
+        PaymentToggleBenefitsEvent event, std::shared_ptr<Emitter> emitter);
+    void emitState(const std::shared_ptr<Emitter> &emitter, PaymentState next);
 
     std::shared_ptr<GetPlansUseCase> m_getPlans;
-    PaymentState m_state;
 };
 
 } // namespace zuvo
