@@ -150,14 +150,15 @@ TEST_F(DownloadLinks, MirrorChoiceOverTheService)
         QString expected;
     };
     const Case cases[] = {
-        // The exact borders are the pure choice's; these keep clear of timing noise.
-        { "first within 600 ms of the second", { { m1, 550 }, { m5, 900 }, { m4, 900 } }, {}, m1 },
-        { "first too slow, fifth within reach", { { m1, 900 }, { m5, 600 }, { m4, 900 } }, {}, m5 },
-        { "first and fifth too slow: the quickest", { { m1, 1000 }, { m5, 900 }, { m4, 1000 } }, {},
+        // The exact borders are the pure choice's; these keep 400 ms or more from each border, so
+        // that a loaded machine's delays cannot move a mirror across one.
+        { "first within 600 ms of the second", { { m1, 300 }, { m5, 1200 }, { m4, 1200 } }, {}, m1 },
+        { "first too slow, fifth within reach", { { m1, 1500 }, { m5, 300 }, { m4, 1500 } }, {}, m5 },
+        { "first and fifth too slow: the quickest", { { m1, 1600 }, { m5, 1500 }, { m4, 1600 } }, {},
             m2 },
-        { "899,999 of 1,000,000 is dropped", { { m1, 1400 }, { m5, 1400 }, { m4, 700 } },
+        { "899,999 of 1,000,000 is dropped", { { m1, 2000 }, { m5, 2000 }, { m4, 700 } },
             { { m2, 899'999 } }, m4 },
-        { "900,000 of 1,000,000 stays", { { m1, 1400 }, { m5, 1400 }, { m4, 700 } },
+        { "900,000 of 1,000,000 stays", { { m1, 2000 }, { m5, 2000 }, { m4, 700 } },
             { { m2, 900'000 } }, m2 },
     };
     for (const Case &c : cases) {
