@@ -30,7 +30,7 @@ QCoro::Task<qint64> timeGets(HttpClient *client, CachePolicy policy, CacheOption
         try {
             const HttpResponse response
                 = co_await client->get(QStringLiteral("diag/cached"), options);
-            if (response.data.toMap().isEmpty())
+            if (response.json().empty())
                 co_return -1;
         } catch (const std::exception &) {
             co_return -1;
