@@ -6,12 +6,9 @@
 #include "core/db/box_store.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 
 namespace {
 
@@ -76,7 +73,7 @@ public:
 };
 
 constexpr int kCount = 10000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 Episode episode(int i)
 {
@@ -106,49 +103,46 @@ int main(int argc, char **argv)
     for (int i = 0; i < kCount; ++i)
         frames.append(zuvo::BoxFrame::encode(keys.at(i), values.at(i), &registry));
 
-    // Each side runs in a fresh folder several times, interleaved; the best run counts, so that
-    // other work on the machine moves the figures less.
-    qint64 storeNs = std::numeric_limits<qint64>::max();
-    qint64 rawNs = std::numeric_limits<qint64>::max();
+    // Each side runs in a fresh folder, the two in turn.
     qint64 checksum = 0;
     qint64 bytesRead = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        // The store.
-        QTemporaryDir dir;
-        QElapsedTimer timer;
-        timer.start();
-        checksum = 0;
-        {
-            zuvo::BoxStore store(dir.path());
-            store.registerAdapter(adapter);
-            zuvo::Box &box = store.openBox(QStringLiteral("episodes"), adapter->valueType());
-            for (int i = 0; i < kCount; ++i)
-                box.put(keys.at(i), values.at(i));
-            store.closeAll();
-            zuvo::Box &again = store.openBox(QStringLiteral("episodes"), adapter->valueType());
-            for (const QVariant &v : again.values())
-                checksum += v.value<Episode>().episode;
-        }
-        storeNs = std::min(storeNs, timer.nsecsElapsed());
-
-        // The floor: the same frames, appended one put at a time and read back whole.
-        timer.restart();
-        {
-            QFile file(dir.path() + QStringLiteral("/raw.bin"));
-            file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-            for (const QByteArray &frame : frames)
-                file.write(frame);
-            file.close();
-            file.open(QIODevice::ReadOnly);
-            bytesRead = file.readAll().size();
-        }
-        rawNs = std::min(rawNs, timer.nsecsElapsed());
-    }
+    const auto samples = zuvo::bench::interleaved(
+        kRounds,
+        [&] {
+            // The floor: the same frames, appended one put at a time and read back whole.
+            QTemporaryDir dir;
+            return zuvo::bench::timedMs([&] {
+                QFile file(dir.path() + QStringLiteral("/raw.bin"));
+                file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+                for (const QByteArray &frame : frames)
+                    file.write(frame);
+                file.close();
+                file.open(QIODevice::ReadOnly);
+                bytesRead = file.readAll().size();
+            });
+        },
+        [&] {
+            QTemporaryDir dir;
+            checksum = 0;
+            return zuvo::bench::timedMs([&] {
+                zuvo::BoxStore store(dir.path());
+                store.registerAdapter(adapter);
+                zuvo::Box &box = store.openBox(QStringLiteral("episodes"), adapter->valueType());
+                for (int i = 0; i < kCount; ++i)
+                    box.put(keys.at(i), values.at(i));
+                store.closeAll();
+                zuvo::Box &again = store.openBox(QStringLiteral("episodes"), adapter->valueType());
+                for (const QVariant &v : again.values())
+                    checksum += v.value<Episode>().episode;
+            });
+        });
+    if (!samples)
+        return 1;
 
     std::printf("box store: %d record puts, reopen, read all: %.2f ms (checksum %lld)\n", kCount,
-        storeNs / 1e6, static_cast<long long>(checksum));
+        zuvo::bench::median(samples->figure), static_cast<long long>(checksum));
     std::printf("raw append and read of the same %lld bytes: %.2f ms\n",
-        static_cast<long long>(bytesRead), rawNs / 1e6);
-    zuvo::bench::report("box_store", storeNs / 1e6, rawNs / 1e6, "ms");
+        static_cast<long long>(bytesRead), zuvo::bench::median(samples->floor));
+    zuvo::bench::report("box_store", *samples, "ms");
     return 0;
 }

@@ -1,5 +1,5 @@
 // Cold start of zuvo to its first drawn frame, against an empty Qt Widgets window's first frame
-// (medians of several runs).
+// (medians of several runs, the two in turn).
 #include "bench_report.h"
 #include "first_frame_probe.h"
 
@@ -20,10 +20,10 @@ int main(int argc, char **argv)
     // Warm the file cache once for both, so the figure compares start-up work, not disk reads.
     const QString zuvoProgram = QStringLiteral(ZUVO_OUT_DIR "/zuvo");
     const QString floorProgram = QStringLiteral(EMPTY_WINDOW_EXE);
-    zuvo::bench::medianFirstFrames(zuvoProgram, floorProgram, env, 1);
-    const auto figures = zuvo::bench::medianFirstFrames(zuvoProgram, floorProgram, env, runs);
-    if (!figures)
+    zuvo::bench::sampleFirstFrames(zuvoProgram, floorProgram, env, 1);
+    const auto samples = zuvo::bench::sampleFirstFrames(zuvoProgram, floorProgram, env, runs);
+    if (!samples)
         return 1;
-    zuvo::bench::report("cold_start", figures->program.ms, figures->floor.ms, "ms");
+    zuvo::bench::report("cold_start", samples->ms, "ms");
     return 0;
 }

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <vector>
 
 namespace zuvo::bench {
 
@@ -49,31 +48,30 @@ inline std::optional<FirstFrame> runToFirstFrame(
     return frame;
 }
 
-struct FirstFramePair
+struct FirstFrameSamples
 {
-    FirstFrame program;
-    FirstFrame floor;
+    Samples ms;
+    Samples peakMiB;
 };
 
-// Medians of both figures of a program and of its floor over several runs, taken in turn so a
-// change in the machine's load touches both alike; nothing when any run failed.
-inline std::optional<FirstFramePair> medianFirstFrames(
+// Both figures of a program and of its floor over several runs, the floor's and the program's in
+// turn; nothing when any run failed.
+inline std::optional<FirstFrameSamples> sampleFirstFrames(
     const QString &program, const QString &floorProgram, const QProcessEnvironment &env, int runs)
 {
-    std::vector<double> times[2];
-    std::vector<double> peaks[2];
+    FirstFrameSamples samples;
     for (int i = 0; i < runs; ++i) {
-        for (int which = 0; which < 2; ++which) {
-            const std::optional<FirstFrame> frame
-                = runToFirstFrame(which == 0 ? program : floorProgram, env);
-            if (!frame)
-                return std::nullopt;
-            times[which].push_back(frame->ms);
-            peaks[which].push_back(frame->peakMiB);
-        }
+        const std::optional<FirstFrame> floor = runToFirstFrame(floorProgram, env);
+        const std::optional<FirstFrame> frame
+            = floor ? runToFirstFrame(program, env) : std::nullopt;
+        if (!frame)
+            return std::nullopt;
+        samples.ms.floor.push_back(floor->ms);
+        samples.ms.figure.push_back(frame->ms);
+        samples.peakMiB.floor.push_back(floor->peakMiB);
+        samples.peakMiB.figure.push_back(frame->peakMiB);
     }
-    return FirstFramePair { { median(times[0]), median(peaks[0]) },
-        { median(times[1]), median(peaks[1]) } };
+    return samples;
 }
 
 } // namespace zuvo::bench

@@ -18,12 +18,11 @@ int main(int argc, char **argv)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ZUVO_APP_SUPPORT_DIR"), support.path());
     env.insert(QStringLiteral("ZUVO_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-    const auto figures = zuvo::bench::medianFirstFrames(
+    const auto samples = zuvo::bench::sampleFirstFrames(
         QStringLiteral(ZUVO_OUT_DIR "/zuvo"), QStringLiteral(EMPTY_WINDOW_EXE), env, runs);
-    if (!figures || figures->floor.peakMiB <= 0)
+    if (!samples || zuvo::bench::median(samples->peakMiB.floor) <= 0)
         return 1;
-    zuvo::bench::report(
-        "first_screen_memory", figures->program.peakMiB, figures->floor.peakMiB, "MiB");
+    zuvo::bench::report("first_screen_memory", samples->peakMiB, "MiB");
 #else
     std::printf("first_screen_memory: measured on Linux only\n");
 #endif

@@ -179,12 +179,13 @@ int main(int argc, char **argv)
     int paints = 0;
     gridFrames(&paints); // warm-up: fonts, glyph caches, first layouts
     int floorPaints = 0;
-    const double floor = floorFrames(&floorPaints);
-    const double grid = gridFrames(&paints);
-    std::printf("%dx%d window, %d frames; paints: grid %d, floor %d\n", kWindow.width(),
+    const auto samples = bench::interleaved(
+        5, [&] { return floorFrames(&floorPaints); }, [&] { return gridFrames(&paints); });
+    std::printf("%dx%d window, %d frames a round; paints: grid %d, floor %d\n", kWindow.width(),
         kWindow.height(), kFrames, paints, floorPaints);
-    std::printf("pre-rendered cards blitted (floor): %.3f ms/frame\n", floor);
-    std::printf("grid of %d live cards: %.3f ms/frame\n", kCards, grid);
-    bench::report("grid_scroll", grid, floor, "ms/frame");
+    std::printf(
+        "pre-rendered cards blitted (floor): %.3f ms/frame\n", bench::median(samples->floor));
+    std::printf("grid of %d live cards: %.3f ms/frame\n", kCards, bench::median(samples->figure));
+    bench::report("grid_scroll", *samples, "ms/frame");
     return 0;
 }

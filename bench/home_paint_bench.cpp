@@ -2,7 +2,8 @@
 // which the carousel, today's section and every row in view show their cards with covers,
 // against the loopback round trips of the very requests the tab made, replayed one by one with a
 // bare QNetworkAccessManager in the same run. Each run is a fresh process (a tab's first show
-// is what is measured); the figure is the median of several, with the median of their floors.
+// is what is measured) that replays several times once the tab has gone; the figure is the
+// median of several runs, the floor the median of all their replays.
 #include "core/network/network_module.h"
 #include "bench_report.h"
 #include "constants/app_constant.h"
@@ -30,6 +31,7 @@
 #include "support/fake_service/fake_service.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -48,6 +50,9 @@
 using namespace zuvo;
 
 namespace {
+
+// The replays of the tab's requests after each paint: the floor is their median over every run.
+constexpr int kHomePaintReplays = 3;
 
 // Signed out: no token, no notifier changes.
 class NoSession : public IAuthManager
@@ -110,7 +115,7 @@ void getAndWait(QNetworkAccessManager &manager, const QNetworkRequest &request)
     reply->deleteLater();
 }
 
-// One run in this process: prints "run <paint ms> <replay ms>".
+// One run in this process: prints "run <paint ms> <replay ms>...".
 int measureOnce(int argc, char **argv)
 {
     // The process stands in for the program: its allocator set up the same way.
@@ -217,7 +222,8 @@ int measureOnce(int argc, char **argv)
     }
 
     // The same requests, one after the other, with nothing but the network stack. Pictures the
-    // tab still loads (cards beyond the view) end first: they would slow the replay down.
+    // tab still loads (cards beyond the view) end first, and the tab goes with its timers and
+    // animations: any of them running into a replay would slow it by a different amount each time.
     QList<fake::FakeRequest> made;
     onService([&] { made = service->requests().mid(startUpRequests); });
     QElapsedTimer settle;
@@ -230,18 +236,24 @@ int measureOnce(int argc, char **argv)
     };
     while (loading() && settle.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    delete home;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoro::waitFor(ImageFileCache::shared().flush());
     QNetworkAccessManager manager;
-    QElapsedTimer replay;
-    replay.start();
-    for (const fake::FakeRequest &request : made) {
-        QNetworkRequest bare(QUrl(origin.toString() + QString::fromUtf8(request.target)));
-        bare.setRawHeader("Host", request.header("Host"));
-        getAndWait(manager, bare);
+    std::printf("run %.3f", paintMs);
+    for (int i = 0; i < kHomePaintReplays; ++i) {
+        const double replayMs = bench::timedMs([&] {
+            for (const fake::FakeRequest &request : made) {
+                QNetworkRequest bare(QUrl(origin.toString() + QString::fromUtf8(request.target)));
+                bare.setRawHeader("Host", request.header("Host"));
+                getAndWait(manager, bare);
+            }
+        });
+        std::fprintf(stderr, "home paint: %.1f ms; %lld requests replayed one by one: %.1f ms\n",
+            paintMs, static_cast<long long>(made.size()), replayMs);
+        std::printf(" %.3f", replayMs);
     }
-    const double replayMs = replay.nsecsElapsed() / 1e6;
-    std::fprintf(stderr, "home paint: %.1f ms; %lld requests replayed one by one: %.1f ms\n",
-        paintMs, static_cast<long long>(made.size()), replayMs);
-    std::printf("run %.3f %.3f\n", paintMs, replayMs);
+    std::printf("\n");
     return 0;
 }
 
@@ -251,23 +263,26 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--once") == 0)
         return measureOnce(argc, argv);
-    // A single cold run moves by a third from one to the next on a shared machine.
+    // A single cold run moves by a third from one to the next on a shared machine: several runs,
+    // each a paint and then its replays.
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    std::vector<double> paints, replays;
+    bench::Samples samples;
     for (int i = 0; i < runs; ++i) {
         QProcess run;
         run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         run.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--once") });
         const bool ended = run.waitForFinished(120000);
         const QList<QByteArray> words = run.readAllStandardOutput().trimmed().split(' ');
-        if (!ended || run.exitCode() != 0 || words.size() != 3 || words.at(0) != "run") {
+        if (!ended || run.exitCode() != 0 || words.size() != 2 + kHomePaintReplays
+            || words.at(0) != "run") {
             std::fprintf(stderr, "run %d of the home tab failed\n", i + 1);
             return 1;
         }
-        paints.push_back(words.at(1).toDouble());
-        replays.push_back(words.at(2).toDouble());
+        samples.figure.push_back(words.at(1).toDouble());
+        for (int replay = 0; replay < kHomePaintReplays; ++replay)
+            samples.floor.push_back(words.at(2 + replay).toDouble());
     }
-    bench::report("home_paint", bench::median(paints), bench::median(replays), "ms");
+    bench::report("home_paint", samples, "ms");
     return 0;
 }

@@ -30,7 +30,7 @@ QCoro::Task<qint64> timeGets(HttpClient *client, CachePolicy policy, CacheOption
         try {
             const HttpResponse response
                 = co_await client->get(QStringLiteral("diag/cached"), options);
-            if (response.data.toMap().isEmpty())
+            if (response.json().empty())
                 co_return -1;
         } catch (const std::exception &) {
             co_return -1;
@@ -65,25 +65,23 @@ int main(int argc, char **argv)
 
     // Warm up the connection and store the answer once.
     QCoro::waitFor(timeGets(&client, CachePolicy::standard, defaults, 5));
-    // Interleaved in blocks, so that a burst of other work on the machine falls on both sides.
-    constexpr int kBlocks = 10;
-    qint64 network = 0;
-    qint64 cached = 0;
-    for (int block = 0; block < kBlocks && network >= 0 && cached >= 0; ++block) {
-        const int count = n / kBlocks + (block < n % kBlocks ? 1 : 0);
-        const qint64 fetched
-            = QCoro::waitFor(timeGets(&client, CachePolicy::noStore, defaults, count));
-        const qint64 hit
-            = QCoro::waitFor(timeGets(&client, CachePolicy::standard, defaults, count));
-        network = fetched < 0 ? -1 : network + fetched;
-        cached = hit < 0 ? -1 : cached + hit;
-    }
-    if (network <= 0 || cached <= 0) {
+    // In blocks, the two in turn: microseconds per GET, or a failure when a request failed.
+    constexpr int kRounds = 10;
+    const int perRound = std::max(1, n / kRounds);
+    const auto perGet = [&](CachePolicy policy) {
+        const qint64 ns = QCoro::waitFor(timeGets(&client, policy, defaults, perRound));
+        return ns <= 0 ? -1.0 : ns / 1000.0 / perRound;
+    };
+    const auto samples = bench::interleaved(
+        kRounds, [&] { return perGet(CachePolicy::noStore); },
+        [&] { return perGet(CachePolicy::standard); });
+    if (!samples) {
         std::fprintf(stderr, "a request failed\n");
         return 1;
     }
-    std::printf("http_cache: %d GETs, loopback fetch %.1f us each, cache hit %.1f us each\n", n,
-        network / 1000.0 / n, cached / 1000.0 / n);
-    bench::report("http_cache", cached / 1000.0 / n, network / 1000.0 / n, "us/GET");
+    std::printf("http_cache: %d GETs per round, loopback fetch %.1f us each, cache hit %.1f us "
+                "each\n",
+        perRound, bench::median(samples->floor), bench::median(samples->figure));
+    bench::report("http_cache", *samples, "us/GET");
     return 0;
 }

@@ -280,17 +280,13 @@ int main(int argc, char **argv)
 
     // Once each to warm the caches, then measured turn about.
     bareFirstFrame(&window, clip);
-    std::vector<double> ours, floor;
-    for (int i = 0; i < runs; ++i) {
-        ours.push_back(pushToFirstFrame(router, clip));
-        floor.push_back(bareFirstFrame(&window, clip));
-    }
-    const double zuvo = bench::median(ours);
-    const double bare = bench::median(floor);
-    const double mpvPeak = bench::median(mpvPeaks);
-    if (zuvo <= 0 || bare <= 0 || mpvPeak <= 0)
+    const auto frames = bench::interleaved(
+        runs, [&] { return bareFirstFrame(&window, clip); },
+        [&] { return pushToFirstFrame(router, clip); });
+    bench::Samples memory { { peakMiB }, mpvPeaks };
+    if (!frames || bench::median(mpvPeaks) <= 0)
         return 1;
-    zuvo::bench::report("player_first_frame", zuvo, bare, "ms");
-    zuvo::bench::report("player_peak_memory", peakMiB, mpvPeak, "MiB");
+    zuvo::bench::report("player_first_frame", *frames, "ms");
+    zuvo::bench::report("player_peak_memory", memory, "MiB");
     return 0;
 }

@@ -5,11 +5,8 @@
 #include "core/utils/json_read.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 
 using namespace zuvo;
 
@@ -41,18 +38,6 @@ QByteArray catalogueAnswer(int cards)
     return out;
 }
 
-template <typename F> qint64 bestOf(int rounds, F &&work)
-{
-    qint64 best = std::numeric_limits<qint64>::max();
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed());
-    }
-    return best;
-}
-
 } // namespace
 
 int main()
@@ -61,20 +46,26 @@ int main()
     constexpr int rounds = 15;
     volatile qsizetype sink = 0;
 
-    const qint64 floor = bestOf(rounds, [&] {
-        const Json doc = Json::parse(bytes.begin(), bytes.end());
-        sink = sink + qsizetype(doc["results"].size());
-    });
-    const qint64 records = bestOf(rounds, [&] {
-        const Json answer = json::parse(bytes);
-        QList<AnimeModel> cards;
-        cards.reserve(qsizetype(answer["results"].size()));
-        for (const Json &card : answer["results"])
-            cards.append(AnimeModel::fromJson(card));
-        sink = sink + cards.size();
-    });
+    const auto samples = bench::interleaved(
+        rounds,
+        [&] {
+            return bench::timedMs([&] {
+                const Json doc = Json::parse(bytes.begin(), bytes.end());
+                sink = sink + qsizetype(doc["results"].size());
+            });
+        },
+        [&] {
+            return bench::timedMs([&] {
+                const Json answer = json::parse(bytes);
+                QList<AnimeModel> cards;
+                cards.reserve(qsizetype(answer["results"].size()));
+                for (const Json &card : answer["results"])
+                    cards.append(AnimeModel::fromJson(card));
+                sink = sink + cards.size();
+            });
+        });
 
     std::printf("catalogue answer: %lld bytes, 1000 cards\n", static_cast<long long>(bytes.size()));
-    bench::report("records", records / 1e6, floor / 1e6, "ms");
+    bench::report("records", *samples, "ms");
     return 0;
 }

@@ -63,15 +63,23 @@ int main(int argc, char **argv)
     const RouteGuard after([&] { return session.hasLogin(); }, noGate);
     QCoro::waitFor(timeRedirects(&before, 20));
     QCoro::waitFor(timeRedirects(&after, 20));
-    const qint64 fileEveryTime = QCoro::waitFor(timeRedirects(&before, n));
-    const qint64 kept = QCoro::waitFor(timeRedirects(&after, n));
-    if (fileEveryTime <= 0 || kept <= 0) {
+    // In blocks, the two in turn: microseconds per check, or a failure when one answered
+    // signed out.
+    constexpr int kRounds = 9;
+    const int perRound = std::max(1, n / kRounds);
+    const auto perCheck = [perRound](const RouteGuard &guard) {
+        const qint64 ns = QCoro::waitFor(timeRedirects(&guard, perRound));
+        return ns <= 0 ? -1.0 : ns / 1000.0 / perRound;
+    };
+    const auto samples = bench::interleaved(
+        kRounds, [&] { return perCheck(before); }, [&] { return perCheck(after); });
+    if (!samples) {
         std::fprintf(stderr, "a check answered signed out\n");
         return 1;
     }
-    std::printf("session_guard: %d redirects, credential file read each time %.2f us each, record "
-                "kept in memory %.2f us each\n",
-        n, fileEveryTime / 1000.0 / n, kept / 1000.0 / n);
-    bench::report("session_guard", kept / 1000.0 / n, fileEveryTime / 1000.0 / n, "us/check");
+    std::printf("session_guard: %d redirects per round, credential file read each time %.2f us "
+                "each, record kept in memory %.2f us each\n",
+        perRound, bench::median(samples->floor), bench::median(samples->figure));
+    bench::report("session_guard", *samples, "us/check");
     return 0;
 }

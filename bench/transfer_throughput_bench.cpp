@@ -88,12 +88,6 @@ QCoro::Task<int> run(QString origin, QString folder, qint64 size)
     const QString url = origin + QStringLiteral("/bench.mp4");
     const std::shared_ptr<HttpClient> client = makeDownloadClient();
     const QString plainPath = folder + QStringLiteral("/plain.mp4");
-    const qint64 getMs = co_await plainGet(client, url, plainPath);
-    const qint64 hashMs = plainHash(plainPath);
-    if (getMs < 0 || hashMs < 0)
-        co_return 1;
-    const qint64 floorMs = getMs + hashMs;
-    QFile::remove(plainPath);
 
     DownloadManagerIMPL::Services services;
     services.policy = std::make_shared<Allowing>();
@@ -101,29 +95,41 @@ QCoro::Task<int> run(QString origin, QString folder, qint64 size)
     services.volumeSpace = std::make_shared<RoomyVolume>();
     services.downloadRoot = folder;
     DownloadManagerIMPL manager(nullptr, nullptr, services);
-    qint64 results[2] = { 0, 0 };
+    // The floor, then each method, in turn; both methods are set against the same floors.
+    constexpr int kRounds = 3;
+    bench::Samples samples[2];
     const char *names[2] = { "transfer_part_files", "transfer_checkpointed" };
-    for (int i = 0; i < 2; ++i) {
-        const QString id = QStringLiteral("b%1").arg(i);
-        DownloadTaskModel task { .url = url,
-            .fileName = id + QStringLiteral(".mp4"),
-            .animeId = QStringLiteral("a"),
-            .episodeId = id,
-            .savePath = folder + QStringLiteral("/") + id + QStringLiteral(".mp4") };
-        task.connections = 8;
-        task.status = DownloadStatusEnum::downloading;
-        co_await manager.updateTask(task, true);
-        QCoro::Task<void> transfer = i == 0 ? manager._startMultiChunk(8, id, size)
-                                            : manager._startV2Preallocated(id, size);
-        results[i] = co_await timed(std::move(transfer));
-        if (manager.task(id)->status != DownloadStatusEnum::completed
-            || QFileInfo(task.savePath).size() != size)
+    for (int round = 0; round < kRounds; ++round) {
+        const qint64 getMs = co_await plainGet(client, url, plainPath);
+        const qint64 hashMs = plainHash(plainPath);
+        if (getMs < 0 || hashMs < 0)
             co_return 1;
+        QFile::remove(plainPath);
+        std::printf("floor: GET %lld ms + SHA-256 %lld ms\n", qlonglong(getMs), qlonglong(hashMs));
+        for (int i = 0; i < 2; ++i) {
+            const QString id = QStringLiteral("b%1-%2").arg(i).arg(round);
+            DownloadTaskModel task { .url = url,
+                .fileName = id + QStringLiteral(".mp4"),
+                .animeId = QStringLiteral("a"),
+                .episodeId = id,
+                .savePath = folder + QStringLiteral("/") + id + QStringLiteral(".mp4") };
+            task.connections = 8;
+            task.status = DownloadStatusEnum::downloading;
+            co_await manager.updateTask(task, true);
+            QCoro::Task<void> transfer = i == 0 ? manager._startMultiChunk(8, id, size)
+                                                : manager._startV2Preallocated(id, size);
+            const qint64 ms = co_await timed(std::move(transfer));
+            if (manager.task(id)->status != DownloadStatusEnum::completed
+                || QFileInfo(task.savePath).size() != size)
+                co_return 1;
+            QFile::remove(task.savePath);
+            samples[i].floor.push_back(double(getMs + hashMs));
+            samples[i].figure.push_back(double(ms));
+        }
     }
-    std::printf("floor: GET %lld ms + SHA-256 %lld ms\n", qlonglong(getMs), qlonglong(hashMs));
     // Times against the floor's: the throughput ratio is the inverse.
     for (int i = 0; i < 2; ++i)
-        zuvo::bench::report(names[i], double(results[i]), double(floorMs), "ms");
+        zuvo::bench::report(names[i], samples[i], "ms");
     co_return 0;
 }
 

@@ -120,8 +120,9 @@ TEST_F(CacheTest, EachPolicyWithAndWithoutCachingHeaders)
         EXPECT_EQ(hits(c.path), c.networkHitsForTwoGets);
         EXPECT_EQ(second.response->fromCache, c.networkHitsForTwoGets == 1);
         // The same body only when the second answer came from the store.
-        EXPECT_EQ(second.response->data.toMap().value("n") == first.response->data.toMap().value("n"),
-                  c.networkHitsForTwoGets == 1);
+        EXPECT_EQ(json::toVariant(second.response->json()).toMap().value("n")
+                == json::toVariant(first.response->json()).toMap().value("n"),
+            c.networkHitsForTwoGets == 1);
 
         failing = true;
         const Outcome failed = get(c.path, c.policy);
@@ -169,7 +170,7 @@ TEST_F(CacheTest, NotModifiedRefreshesTheStoredAnswer)
     EXPECT_EQ(hits("c/headers"), 2);
     ASSERT_EQ(service.requests().last().header("If-None-Match"), kTag);
     EXPECT_EQ(revalidated.response->statusCode, 200);
-    EXPECT_EQ(revalidated.response->data.toMap().value("n").toInt(), 1);
+    EXPECT_EQ(json::toVariant(revalidated.response->json()).toMap().value("n").toInt(), 1);
     // The 304 made the answer fresh again.
     clockOffset = 150;
     EXPECT_TRUE(get("c/headers").response->fromCache);

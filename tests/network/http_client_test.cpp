@@ -38,7 +38,7 @@ TEST_F(HttpClientTest, RelativePathJoinsBaseAndReachesServiceWithOriginalHost)
     options.query = { { "lang", "fa" }, { "q", "one piece" } };
     const Outcome outcome = run(client.get("diag/echo", options));
     ASSERT_TRUE(outcome.response) << outcome.error->what();
-    const QVariantMap body = outcome.response->data.toMap();
+    const QVariantMap body = json::toVariant(outcome.response->json()).toMap();
     EXPECT_EQ(body.value("path").toString(), "/api/v1/diag/echo");
     EXPECT_EQ(body.value("host").toString(), QUrl(AppConstant::baseDomainUrl).host());
     EXPECT_EQ(body.value("query").toMap().value("q").toString(), "one piece");
@@ -59,8 +59,8 @@ TEST_F(HttpClientTest, FullMirrorAddressReplacesBaseAndKeepsMirrorHost)
     HttpClient client(clientOptions());
     const Outcome outcome = run(client.get(AppConstant::mirrorOrigin(mirror) + "/hls/list.json"));
     ASSERT_TRUE(outcome.response) << outcome.error->what();
-    EXPECT_EQ(outcome.response->data.toMap().value("from").toString(),
-              AppConstant::mirrorHost(mirror));
+    EXPECT_EQ(json::toVariant(outcome.response->json()).toMap().value("from").toString(),
+        AppConstant::mirrorHost(mirror));
 }
 
 TEST_F(HttpClientTest, MethodsAndJsonBodies)
@@ -74,7 +74,7 @@ TEST_F(HttpClientTest, MethodsAndJsonBodies)
         options.body = QVariant(QVariantMap { { "refresh", "abc" } });
         const Outcome outcome = run(client.fetch(options));
         ASSERT_TRUE(outcome.response) << outcome.error->what();
-        const QVariantMap body = outcome.response->data.toMap();
+        const QVariantMap body = json::toVariant(outcome.response->json()).toMap();
         EXPECT_EQ(body.value("method").toString(), method);
         EXPECT_EQ(body.value("body").toString(), R"({"refresh":"abc"})");
         EXPECT_EQ(body.value("headers").toMap().value("content-type").toString(),
@@ -95,7 +95,8 @@ TEST_F(HttpClientTest, ErrorStatusCarriesDecodedBodyAndReason)
     ASSERT_TRUE(outcome.error->response);
     EXPECT_EQ(outcome.error->response->statusCode, 401);
     EXPECT_EQ(outcome.error->response->reasonPhrase, "Unauthorized");
-    EXPECT_EQ(outcome.error->response->data.toMap().value("code").toString(), "token_not_valid");
+    EXPECT_EQ(json::toVariant(outcome.error->response->json()).toMap().value("code").toString(),
+        "token_not_valid");
 }
 
 TEST_F(HttpClientTest, TransportFailuresEndInTheirKinds)
@@ -121,6 +122,61 @@ TEST_F(HttpClientTest, TransportFailuresEndInTheirKinds)
     const Outcome refused = run(client.get("diag/echo"));
     ASSERT_TRUE(refused.error);
     EXPECT_EQ(refused.error->kind, TransportErrorKind::connectionError);
+}
+
+// The client decodes a body once; what it makes of each kind of body is what reading the bytes
+// as JSON made of it: a value, or a JsonReadError for whoever asks, or, for an answer that says it
+// is JSON and is not, a failed request.
+TEST_F(HttpClientTest, BodiesAreDecodedOnceForWhoeverReadsThemAsJson)
+{
+    struct BodyCase
+    {
+        const char *name;
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+        // The decoded value's wire text; none when reading it throws JsonReadError.
+        std::optional<std::string> json;
+        // Whether the body counts as the object an error answer keeps its code and messages in.
+        bool declaredObject = false;
+    };
+    const QList<BodyCase> cases = {
+        { "JSON keeps integers and key order", 200, "application/json",
+            R"({"b": [1, 2.5, "x"], "a": null})", R"({"b":[1,2.5,"x"],"a":null})", true },
+        { "JSON under another type", 200, "text/plain", "[1, 2]", "[1,2]" },
+        { "empty", 200, "application/json", "", std::nullopt },
+        { "not JSON", 200, "text/html", "<html></html>", std::nullopt },
+        { "error object", 400, "application/json; charset=utf-8", R"({"code":"bad"})",
+            R"({"code":"bad"})", true },
+        { "error object under another type", 400, "text/plain", R"({"code":"bad"})",
+            R"({"code":"bad"})", false },
+        { "malformed error", 500, "application/json", R"({"code":)", std::nullopt },
+    };
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const BodyCase &c = cases.at(i);
+        service.route("GET", QStringLiteral("/api/v1/diag/body/%1").arg(i),
+            [c](const fake::FakeRequest &) {
+                return fake::FakeResponse::raw(c.body, c.contentType, c.status, "Status");
+            });
+    }
+    HttpClient client(clientOptions());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const BodyCase &c = cases.at(i);
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = run(client.get(QStringLiteral("diag/body/%1").arg(i)));
+        ASSERT_EQ(bool(outcome.error), c.status != 200);
+        if (outcome.error) {
+            EXPECT_EQ(outcome.error->kind, TransportErrorKind::badResponse);
+        }
+        const HttpResponse &response
+            = outcome.error ? *outcome.error->response : *outcome.response;
+        EXPECT_EQ(response.rawBody, c.body);
+        if (c.json)
+            EXPECT_EQ(response.json().dump(), *c.json);
+        else
+            EXPECT_THROW(response.json(), JsonReadError);
+        EXPECT_EQ(response.declaredJsonObject() != nullptr, c.declaredObject);
+    }
 }
 
 TEST_F(HttpClientTest, CancelAbortsAStalledRequest)
@@ -184,7 +240,7 @@ TEST_F(HttpClientTest, MultipartUploadFromFilePath)
     form.files = { MultipartFile { "image", path, QString(), "image/png" } };
     const Outcome outcome = run(client.post("diag/upload", form));
     ASSERT_TRUE(outcome.response) << outcome.error->what();
-    const QVariantMap body = outcome.response->data.toMap();
+    const QVariantMap body = json::toVariant(outcome.response->json()).toMap();
     EXPECT_TRUE(body.value("content_type").toString().startsWith("multipart/form-data; boundary="));
     const QString raw = body.value("body").toString();
     EXPECT_TRUE(raw.contains(R"(name="title")")) << raw.toStdString();
@@ -203,7 +259,8 @@ TEST_F(HttpClientTest, LargeJsonIsDecodedAndOtherTypesKeepTheirForm)
     const Outcome large = run(client.get("diag/large"));
     ASSERT_TRUE(large.response);
     ASSERT_GE(large.response->rawBody.size(), HttpClient::kBackgroundDecodeThreshold);
-    EXPECT_EQ(large.response->data.toMap().value("results").toList().size(), 2000);
+    EXPECT_EQ(
+        json::toVariant(large.response->json()).toMap().value("results").toList().size(), 2000);
 
     RequestOptions bytes;
     bytes.responseType = ResponseType::bytes;
@@ -211,7 +268,8 @@ TEST_F(HttpClientTest, LargeJsonIsDecodedAndOtherTypesKeepTheirForm)
     const Outcome ranged = run(client.get("diag/file", bytes));
     ASSERT_TRUE(ranged.response);
     EXPECT_EQ(ranged.response->statusCode, 206);
-    EXPECT_EQ(ranged.response->data.toByteArray(), "abcd");
+    EXPECT_EQ(ranged.response->rawBody, "abcd");
+    EXPECT_FALSE(ranged.response->decoded.value);
     EXPECT_EQ(ranged.response->headers.valueOr("Content-Range"), "bytes 0-3/4096");
 }
 
@@ -241,7 +299,8 @@ TEST_F(HttpClientTest, ARedirectIsFollowed)
     const Outcome outcome = run(client.get("diag/moved"));
     ASSERT_TRUE(outcome.response) << outcome.error->what();
     EXPECT_EQ(outcome.response->statusCode, 200);
-    EXPECT_EQ(outcome.response->data.toMap().value("path").toString(), "/api/v1/diag/echo");
+    EXPECT_EQ(json::toVariant(outcome.response->json()).toMap().value("path").toString(),
+        "/api/v1/diag/echo");
 }
 
 namespace {

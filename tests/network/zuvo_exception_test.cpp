@@ -3,7 +3,6 @@
 #include "core/network/zuvo_exception.h"
 #include "core/resource/data_state.h"
 
-#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -19,7 +18,10 @@ TransportError failureWith(int status, const QByteArray &jsonBody, QByteArray re
     HttpResponse response;
     response.statusCode = status;
     response.reasonPhrase = reason;
-    response.data = jsonBody.isEmpty() ? QVariant() : QJsonDocument::fromJson(jsonBody).toVariant();
+    if (!jsonBody.isEmpty()) {
+        response.headers.set("Content-Type", "application/json");
+        response.decoded.value = std::make_shared<const Json>(json::parse(jsonBody));
+    }
     return TransportError(TransportErrorKind::badResponse, RequestOptions {}, response);
 }
 

@@ -63,7 +63,7 @@ TEST_F(ErrorInterceptorTest, HundredRequestsMeetingAnExpiredTokenShareOneRefresh
     EXPECT_EQ(refreshCalls(), 1);
     for (const Outcome &outcome : outcomes) {
         ASSERT_TRUE(outcome.response) << outcome.error->what();
-        EXPECT_TRUE(outcome.response->data.toMap().value("ok").toBool());
+        EXPECT_TRUE(json::toVariant(outcome.response->json()).toMap().value("ok").toBool());
     }
     // Each request went out once with the old token and once more with the new one.
     EXPECT_EQ(service.count("GET", "/api/v1/diag/secure"), 200);

@@ -173,13 +173,6 @@ QString timeoutMessage(TransportErrorKind kind, milliseconds timeout)
     }
 }
 
-bool isJsonContentType(const QByteArray &contentType)
-{
-    const QByteArray lowered = contentType.toLower();
-    const QByteArray mime = lowered.split(';').first().trimmed();
-    return mime == "application/json" || mime.endsWith("+json") || mime == "text/json";
-}
-
 QByteArray encodeJson(const QVariant &value)
 {
     const QJsonValue json = QJsonValue::fromVariant(value);
@@ -192,26 +185,14 @@ QByteArray encodeJson(const QVariant &value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-struct JsonDecodeResult
+// Never throws: a body that does not parse keeps the parser's account for whoever reads it.
+DecodedJson decodeJson(const QByteArray &body)
 {
-    QVariant value;
-    QString error;
-};
-
-JsonDecodeResult decodeJson(const QByteArray &body)
-{
-    QJsonParseError parseError;
-    // Wrapping lets bare scalars through the document parser too.
-    const QJsonDocument document =
-            QJsonDocument::fromJson(QByteArray("[") + body + QByteArray("]"), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray()
-        || document.array().size() != 1) {
-        return { {},
-                 QStringLiteral("Malformed JSON answer: %1 at offset %2")
-                         .arg(parseError.errorString())
-                         .arg(qMax(0, parseError.offset - 1)) };
+    try {
+        return { std::make_shared<const Json>(json::parse(body)), {} };
+    } catch (const JsonReadError &error) {
+        return { nullptr, error.what() };
     }
-    return { document.array().first().toVariant(), {} };
 }
 
 QString fileNameOf(const MultipartFile &file)
@@ -459,31 +440,22 @@ QCoro::Task<HttpResponse> HttpClient::runErrorChain(TransportError error,
     throw error;
 }
 
-QCoro::Task<QVariant> HttpClient::decodeBody(QByteArray body, HttpHeaders headers,
-                                             ResponseType type, RequestOptions request)
+QCoro::Task<DecodedJson> HttpClient::decodeBody(QByteArray body, HttpHeaders headers,
+                                                 ResponseType type, RequestOptions request)
 {
-    switch (type) {
-    case ResponseType::bytes:
-    case ResponseType::stream:
-        co_return QVariant(body);
-    case ResponseType::plain:
-        co_return QVariant(QString::fromUtf8(body));
-    case ResponseType::json:
-        break;
-    }
-    if (body.isEmpty())
-        co_return QVariant();
-    if (!isJsonContentType(headers.valueOr("Content-Type")))
-        co_return QVariant(QString::fromUtf8(body));
-    JsonDecodeResult decoded;
+    if (type != ResponseType::json)
+        co_return DecodedJson {};
+    DecodedJson decoded;
     if (body.size() >= kBackgroundDecodeThreshold)
         decoded = co_await QtConcurrent::run(&decodeJson, body);
     else
         decoded = decodeJson(body);
-    if (!decoded.error.isEmpty())
+    // An answer that says it is JSON must be; any other is read as JSON only by whoever asks.
+    if (!decoded.value && !body.isEmpty() && isJsonContentType(headers.valueOr("Content-Type")))
         throw TransportError(TransportErrorKind::unknown, std::move(request), std::nullopt,
-                             decoded.error);
-    co_return decoded.value;
+                             QStringLiteral("Malformed JSON answer (%1)")
+                                     .arg(QString::fromStdString(decoded.error)));
+    co_return decoded;
 }
 
 QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
@@ -641,15 +613,15 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
 
     response.rawBody = reply->readAll();
     if (success) {
-        response.data = co_await decodeBody(response.rawBody, response.headers,
-                                            request.responseType, request);
+        response.decoded = co_await decodeBody(response.rawBody, response.headers,
+                                               request.responseType, request);
         co_return response;
     }
     try {
-        response.data = co_await decodeBody(response.rawBody, response.headers,
-                                            ResponseType::json, request);
+        response.decoded = co_await decodeBody(response.rawBody, response.headers,
+                                               ResponseType::json, request);
     } catch (const TransportError &) {
-        response.data = QString::fromUtf8(response.rawBody);
+        // A malformed error body is no failure of its own: the status is.
     }
     const QString message = QStringLiteral("The answer had status %1 %2")
                                     .arg(response.statusCode)

@@ -66,9 +66,10 @@ public:
     // The complete address of a request: base address and path, then the query pairs.
     QUrl resolveUrl(const RequestOptions &request) const;
 
-    // Decodes an answer body for a response type; throws TransportError for malformed JSON.
-    static QCoro::Task<QVariant> decodeBody(QByteArray body, HttpHeaders headers,
-                                            ResponseType type, RequestOptions request);
+    // Decodes an answer body as JSON when the response type asks for it; throws TransportError
+    // when an answer that says it is JSON does not parse.
+    static QCoro::Task<DecodedJson> decodeBody(QByteArray body, HttpHeaders headers,
+                                               ResponseType type, RequestOptions request);
 
 private:
     QCoro::Task<HttpResponse> send(RequestOptions request);

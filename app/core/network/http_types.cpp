@@ -101,4 +101,33 @@ bool acceptsStatus(AcceptedStatus rule, int statusCode)
     return statusCode >= 200 && statusCode < 300;
 }
 
+bool isJsonContentType(const QByteArray &contentType)
+{
+    const QByteArray lowered = contentType.toLower();
+    const QByteArray mime = lowered.split(';').first().trimmed();
+    return mime == "application/json" || mime.endsWith("+json") || mime == "text/json";
+}
+
+const Json &HttpResponse::json() const
+{
+    if (!decoded.value)
+        throw JsonReadError(decoded.error.empty() ? std::string("The answer was not read as JSON")
+                                                  : decoded.error);
+    return *decoded.value;
+}
+
+std::shared_ptr<const Json> HttpResponse::sharedJson() const
+{
+    json();
+    return decoded.value;
+}
+
+const Json *HttpResponse::declaredJsonObject() const
+{
+    if (!decoded.value || !decoded.value->is_object()
+        || !isJsonContentType(headers.valueOr("Content-Type")))
+        return nullptr;
+    return decoded.value.get();
+}
+
 } // namespace zuvo

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/network/cache/cache_options.h"
 #include "core/network/network_module.h"
+#include "core/utils/json_read.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,7 +43,7 @@ private:
 };
 
 enum class ResponseType {
-    json, // decoded into maps and lists (text when the answer is not JSON)
+    json, // decoded once into a Json value (see HttpResponse::json)
     plain, // text
     bytes, // raw bytes
     stream, // the reply itself, handed over once the status line and headers arrived
@@ -144,18 +145,39 @@ private:
     QPointer<QIODevice> m_reply;
 };
 
+// Whether a Content-Type names JSON (application/json, text/json or any "+json" type).
+bool isJsonContentType(const QByteArray &contentType);
+
+// An answer's body decoded as JSON. Shared by the copies of its answer, and read-only, so work on
+// another thread may read it too.
+struct DecodedJson
+{
+    std::shared_ptr<const Json> value;
+    // Why there is no value: the parser's account of an empty or malformed body.
+    std::string error;
+};
+
 struct HttpResponse
 {
     int statusCode = 0;
     QByteArray reasonPhrase;
     HttpHeaders headers;
     QByteArray rawBody;
-    // Decoded body per the request's response type.
-    QVariant data;
+    // The body decoded by the client, once: for answers asked as JSON and for failed answers.
+    DecodedJson decoded;
     // Set for the stream response type; deleted later when the last owner lets go.
     std::shared_ptr<StreamedBody> stream;
     bool fromCache = false;
     RequestOptions request;
+
+    // The decoded body; an empty or malformed one throws JsonReadError, as reading its bytes
+    // would.
+    const Json &json() const;
+    // The same, for work on another thread.
+    std::shared_ptr<const Json> sharedJson() const;
+    // The decoded body when it is an object and the answer says it is JSON; null otherwise.
+    // Error answers carry their code and messages so.
+    const Json *declaredJsonObject() const;
 };
 
 } // namespace zuvo

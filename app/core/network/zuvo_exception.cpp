@@ -298,8 +298,8 @@ ZuvoException ZuvoException::fromTransportStatusCode(const TransportError &failu
     std::optional<QString> code;
     std::optional<qint64> resendIn;
     std::optional<qint64> resendUntil;
-    if (failure.response && failure.response->data.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap body = failure.response->data.toMap();
+    if (const Json *object = failure.response ? failure.response->declaredJsonObject() : nullptr) {
+        const QVariantMap body = json::toVariant(*object).toMap();
         english = firstMessage(body, { "message", "error_message", "error", "detail" });
         persian = firstMessage(body, { "error_message_fa", "message_fa", "detail_fa" });
         const QVariant codeValue = body.value(QStringLiteral("code"));

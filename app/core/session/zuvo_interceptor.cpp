@@ -31,10 +31,9 @@ Classification classify(const TransportError &failure)
         return result;
     result.status = failure.response->statusCode;
     result.reason = QString::fromUtf8(failure.response->reasonPhrase);
-    if (failure.response->data.typeId() == QMetaType::QVariantMap) {
-        const QVariant code = failure.response->data.toMap().value(QStringLiteral("code"));
-        if (code.isValid() && !code.isNull())
-            result.code = code.toString();
+    if (const Json *body = failure.response->declaredJsonObject()) {
+        if (const Json *code = json::member(*body, "code"))
+            result.code = json::toVariant(*code).toString();
     }
     return result;
 }

@@ -102,6 +102,41 @@ Json parse(const QByteArray &bytes)
     return parse(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
+QVariant toVariant(const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::object: {
+        QVariantMap map;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            map.insert(QString::fromStdString(it.key()), toVariant(it.value()));
+        return map;
+    }
+    case Json::value_t::array: {
+        QVariantList list;
+        list.reserve(qsizetype(value.size()));
+        for (const Json &item : value)
+            list.append(toVariant(item));
+        return list;
+    }
+    case Json::value_t::string:
+        return toQString(value);
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::number_integer:
+        return qint64(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned: {
+        const std::uint64_t number = value.get<std::uint64_t>();
+        if (number <= std::uint64_t(std::numeric_limits<qint64>::max()))
+            return qint64(number);
+        return double(number);
+    }
+    case Json::value_t::number_float:
+        return value.get<double>();
+    default:
+        return QVariant::fromValue(nullptr);
+    }
+}
+
 const Json &expectObject(const Json &value, std::string_view what)
 {
     if (!value.is_object())

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,11 @@ std::optional<qint64> optionalInt(const Json &object, std::string_view key);
 std::optional<bool> optionalBool(const Json &object, std::string_view key);
 const Json *optionalObject(const Json &object, std::string_view key);
 const Json *optionalList(const Json &object, std::string_view key);
+
+// The value as Qt's JSON module hands it out: objects as QVariantMap, lists as QVariantList,
+// integers as qint64, reals as double, null as a null variant. For readers written against
+// variants.
+QVariant toVariant(const Json &value);
 
 // The text form of a member of any type, trimmed; absent when missing, null or empty.
 std::optional<QString> trimmedTextForm(const Json &object, std::string_view key);

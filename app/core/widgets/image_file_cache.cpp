@@ -114,6 +114,7 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
     , m_config(std::move(config))
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
     , m_io(new QThreadPool(this))
+    , m_slots(m_config.maxConcurrentDownloads)
 {
     m_io->setMaxThreadCount(1);
     m_loadFuture = QtConcurrent::run(
@@ -129,13 +130,11 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
 ImageFileCache::~ImageFileCache()
 {
     // Fetches still waiting end with "cache closed" on the next turn of the loop instead of
-    // never: their replies go with the network manager, and no slot will be freed. Their wait
-    // resumes within the emission, so the emission is posted.
+    // never: their replies go with the network manager, and the slot pool hands whoever waits
+    // for a slot a permit of nothing. Their wait resumes within the emission, so it is posted.
     for (const auto &wait : m_replyWaits)
         if (const auto signal = wait.lock())
             QTimer::singleShot(0, signal.get(), [signal] { emit signal->fired(); });
-    for (const auto &waiter : std::exchange(m_waiters, {}))
-        emit waiter->fired();
     // Calls still waiting for the index resume once this cache is gone, and find it gone.
     if (!m_loaded)
         QMetaObject::invokeMethod(
@@ -334,45 +333,22 @@ QCoro::Task<void> ImageFileCache::flush()
     co_await marker;
 }
 
-// A FIFO of waiters, each with its own signal: a freed slot passes straight to the next waiter
-// on the next turn of the loop, never inside the releasing code.
-QCoro::Task<void> ImageFileCache::acquireSlot()
-{
-    if (m_active < m_config.maxConcurrentDownloads) {
-        ++m_active;
-        m_maxActiveSeen = std::max(m_maxActiveSeen, m_active);
-        co_return;
-    }
-    QPointer self(this);
-    auto waiter = std::make_shared<detail::AsyncSignal>();
-    m_waiters.push_back(waiter);
-    co_await qCoro(waiter.get(), &detail::AsyncSignal::fired);
-    if (!self)
-        throw cacheClosed(ImageCacheError::Kind::network);
-}
-
-void ImageFileCache::releaseSlot()
-{
-    if (m_waiters.empty()) {
-        --m_active;
-        return;
-    }
-    std::shared_ptr<detail::AsyncSignal> next = m_waiters.front();
-    m_waiters.pop_front();
-    QTimer::singleShot(0, next.get(), [next] { emit next->fired(); });
-}
-
 QCoro::Task<QByteArray> ImageFileCache::download(QUrl url, QString key)
 {
     const ImageCacheCall call;
     QPointer self(this);
-    co_await acquireSlot();
+    // A cache that goes while this waits hands out a permit of nothing.
+    PermitPool::Permit slot = co_await m_slots.acquire();
+    if (!self)
+        throw cacheClosed(ImageCacheError::Kind::network);
+    m_maxActiveSeen
+        = std::max(m_maxActiveSeen, m_config.maxConcurrentDownloads - m_slots.available());
     ++m_downloadsStarted;
     INetworkModule *wire = nullptr;
     try {
         wire = &networkModule();
     } catch (const std::exception &error) {
-        releaseSlot();
+        slot.release();
         m_inFlight.remove(key);
         throw ImageCacheError(ImageCacheError::Kind::network, QString::fromUtf8(error.what()));
     }
@@ -399,7 +375,7 @@ QCoro::Task<QByteArray> ImageFileCache::download(QUrl url, QString key)
             reply->deleteLater();
         throw cacheClosed(ImageCacheError::Kind::network);
     }
-    releaseSlot();
+    slot.release();
     m_inFlight.remove(key);
     const int status = wire->statusCode(reply).toInt();
     const WireError error = wire->error(reply);

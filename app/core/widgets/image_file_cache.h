@@ -126,8 +126,6 @@ private:
     QCoro::Task<QByteArray> download(QUrl url, QString key);
     QCoro::Task<QString> store(QUrl url, QString key, QByteArray body);
     QCoro::Task<void> writeEnded(QString key);
-    QCoro::Task<void> acquireSlot();
-    void releaseSlot();
     void touch(const QString &key);
     // Entries past the age limit, then the least recently used beyond the count limit; their
     // files are deleted off the UI thread.
@@ -152,10 +150,10 @@ private:
     QObject *m_network = nullptr;
     QHash<QString, SharedTask<QByteArray>> m_inFlight;
     QHash<QString, Write> m_writes;
-    std::deque<std::shared_ptr<detail::AsyncSignal>> m_waiters;
+    // One permit per download allowed at once; waiters take freed ones in the order they came.
+    PermitPool m_slots;
     // One per running download, fired when its reply finishes or this cache goes away.
     std::vector<std::weak_ptr<detail::AsyncSignal>> m_replyWaits;
-    int m_active = 0;
     int m_maxActiveSeen = 0;
     int m_downloadsStarted = 0;
 };

@@ -110,8 +110,8 @@ QCoro::Task<HttpResponse> CacheInterceptor::toResponse(CachedAnswer answer, Requ
     response.headers = answer.headers;
     response.rawBody = answer.content;
     response.fromCache = true;
-    response.data = co_await HttpClient::decodeBody(answer.content, answer.headers,
-                                                    request.responseType, request);
+    response.decoded = co_await HttpClient::decodeBody(answer.content, answer.headers,
+                                                       request.responseType, request);
     response.request = std::move(request);
     co_return response;
 }

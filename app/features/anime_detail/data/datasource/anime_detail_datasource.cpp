@@ -25,11 +25,9 @@ QCoro::Task<RequestOptions> authOptions(
     co_return options;
 }
 
-Json objectBody(const HttpResponse &response)
+const Json &objectBody(const HttpResponse &response)
 {
-    Json body = json::parse(response.rawBody);
-    json::expectObject(body, "answer");
-    return body;
+    return json::expectObject(response.json(), "answer");
 }
 
 QString animePath(const QString &animeId, const char *tail = nullptr)
@@ -122,15 +120,11 @@ QCoro::Task<UserRatingStatusModel> AnimeDetailDatasourceIMPL::removeUserRating(Q
     const RequestOptions options = co_await authOptions(m_authManager, m_cacheOptions);
     const QString path = animePath(animeId, "remove_rating");
     const HttpResponse response = co_await client->deleteRequest(path, RequestBody(), options);
-    Json body;
-    try {
-        body = json::parse(response.rawBody);
-    } catch (const JsonReadError &) {
+    // No body, or one that is no object: nothing is rated any more.
+    const Json *body = response.decoded.value.get();
+    if (!body || !body->is_object())
         co_return UserRatingStatusModel::notRated();
-    }
-    if (!body.is_object())
-        co_return UserRatingStatusModel::notRated();
-    co_return UserRatingStatusModel::fromJson(body);
+    co_return UserRatingStatusModel::fromJson(*body);
 }
 
 QCoro::Task<bool> AnimeDetailDatasourceIMPL::animeDetailDLSaveInDb(AnimeDetailDlModel record)

@@ -19,9 +19,7 @@ QCoro::Task<HardsubPlayerModel> DownloadDatasourceIMPL::getUrl(QString url)
     // Links are per-user and short-lived: never served from nor kept in the answer cache.
     options.cacheOptions = m_cacheOptions.copyWith(CachePolicy::noStore);
     const HttpResponse response = co_await client->get(std::move(url), options);
-    const QByteArray body
-        = response.rawBody.isEmpty() ? response.data.toByteArray() : response.rawBody;
-    const Json answer = json::parse(body);
+    const Json answer = json::parse(response.rawBody);
     const Json *sources = answer.is_object() ? json::member(answer, "sources") : nullptr;
     if (!sources || !sources->is_object())
         throw JsonReadError("the link list has no \"sources\" object");

@@ -38,7 +38,7 @@ QCoro::Task<QList<AnimeEpisodeModel>> EpisodeDatasourceIMPL::episodes(
     options.cancelToken = std::move(cancel);
     const HttpResponse response = co_await client->get(QString::fromLatin1("episodes"), options);
     QList<AnimeEpisodeModel> list
-        = co_await AnimeEpisodeModel::listFromEncryptedJson(json::parse(response.rawBody));
+        = co_await AnimeEpisodeModel::listFromEncryptedJson(response.json());
     co_return list;
 }
 

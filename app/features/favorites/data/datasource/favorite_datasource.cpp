@@ -28,7 +28,7 @@ QCoro::Task<FavoriteResponseModel> FavoriteDatasourceIMPL::favorites(
     options.headers.set(
         "Authorization", "Bearer " + token.value_or(QString::fromLatin1("null")).toUtf8());
     const HttpResponse response = co_await client->get(QString::fromLatin1("favorites"), options);
-    co_return FavoriteResponseModel::fromJson(json::parse(response.rawBody));
+    co_return FavoriteResponseModel::fromJson(response.json());
 }
 
 } // namespace zuvo

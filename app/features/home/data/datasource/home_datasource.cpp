@@ -34,9 +34,8 @@ Query sectionQuery(const QString &language, qint64 page, HomeListQuery query)
     return out;
 }
 
-QList<AnimeModel> readSlider(const QByteArray &body)
+QList<AnimeModel> readSlider(const Json &answer)
 {
-    const Json answer = json::parse(body);
     if (!answer.is_array())
         throw JsonReadError("slider: the answer is not a list");
     QList<AnimeModel> cards;
@@ -57,7 +56,7 @@ QCoro::Task<SearchResponseModel> getSearch(std::shared_ptr<HttpClient> client,
     // The home tab's nine answers arrive together: each is read on the pool, which leaves the loop
     // free for the next answer and the tab's paint.
     QCoro::Task<SearchResponseModel> reading = offThread(
-        [body = response.rawBody] { return SearchResponseModel::fromJson(json::parse(body)); });
+        [answer = response.sharedJson()] { return SearchResponseModel::fromJson(*answer); });
     co_return co_await std::move(reading);
 }
 
@@ -79,7 +78,7 @@ QCoro::Task<QList<AnimeModel>> HomeDatasourceIMPL::slider(QString language, bool
     const HttpResponse response
         = co_await client->get(QString::fromLatin1("dashboard/slider"), options);
     QCoro::Task<QList<AnimeModel>> reading
-        = offThread([body = response.rawBody] { return readSlider(body); });
+        = offThread([answer = response.sharedJson()] { return readSlider(*answer); });
     co_return co_await std::move(reading);
 }
 

@@ -33,7 +33,7 @@ QCoro::Task<Json> LoginDataSourceIMPL::post(std::shared_ptr<HttpClient> client,
     QCoro::Task<HttpResponse> request
         = client->post(std::move(path), QByteArray::fromStdString(body.dump()), std::move(options));
     const HttpResponse response = co_await std::move(request);
-    Json reply = json::parse(response.rawBody);
+    Json reply = response.json();
     json::expectObject(reply, "sign-in answer");
     co_return reply;
 }

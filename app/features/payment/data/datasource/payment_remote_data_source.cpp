@@ -19,7 +19,7 @@ QCoro::Task<QList<PlanModel>> PaymentRemoteDataSourceImpl::getPlans(QString lang
     options.cacheOptions = m_cacheOptions.copyWith(CachePolicy::noStore);
     options.query = { { QString::fromLatin1("lang"), languageCode } };
     const HttpResponse response = co_await client->get(QString::fromLatin1("plans"), options);
-    const Json body = json::parse(response.rawBody);
+    const Json body = response.json();
     QList<PlanModel> plans;
     if (!body.is_array())
         co_return plans;
@@ -53,7 +53,7 @@ QCoro::Task<CouponValidationModel> PaymentRemoteDataSourceImpl::validateCoupon(
     body["username"] = username.toStdString();
     const HttpResponse response = co_await client->post(QString::fromLatin1("coupons/validate"),
         RequestBody { QByteArray::fromStdString(body.dump()) }, options);
-    co_return CouponValidationModel::fromJson(json::parse(response.rawBody));
+    co_return CouponValidationModel::fromJson(response.json());
 }
 
 } // namespace zuvo

@@ -18,11 +18,9 @@ QCoro::Task<QList<PlayerServerModel>> PlayerServersDatasourceIMPL::fetchServers(
     options.cacheOptions = m_cacheOptions.copyWith(std::nullopt, kMaxStale);
     const HttpResponse response
         = co_await m_client->get(QString::fromLatin1("player/servers"), options);
-    const QByteArray body
-        = response.rawBody.isEmpty() ? response.data.toByteArray() : response.rawBody;
     Json answer;
     try {
-        answer = json::parse(body);
+        answer = json::parse(response.rawBody);
     } catch (const JsonReadError &) {
         // Not JSON: no usable entry.
         co_return QList<PlayerServerModel> {};

@@ -17,9 +17,7 @@ QCoro::Task<HardsubPlayerModel> ZuvoPlayerDatasourceIMPL::hardsub(
     options.responseType = ResponseType::bytes;
     options.cancelToken = std::move(cancel);
     const HttpResponse response = co_await client->get(std::move(url), options);
-    const QByteArray body
-        = response.rawBody.isEmpty() ? response.data.toByteArray() : response.rawBody;
-    const Json answer = json::parse(body);
+    const Json answer = json::parse(response.rawBody);
     const Json *sources = answer.is_object() ? json::member(answer, "sources") : nullptr;
     if (!sources || !sources->is_object())
         throw JsonReadError("the link list has no \"sources\" object");

@@ -24,11 +24,9 @@ RequestOptions jsonRequest(QByteArray method, QString path, const Json &body)
     return request;
 }
 
-Json objectReply(const HttpResponse &response, std::string_view what)
+const Json &objectReply(const HttpResponse &response, std::string_view what)
 {
-    Json reply = json::parse(response.rawBody);
-    json::expectObject(reply, what);
-    return reply;
+    return json::expectObject(response.json(), what);
 }
 
 } // namespace
@@ -109,7 +107,7 @@ QCoro::Task<UserModel> ProfileDatasourceIMPL::updateProfile(std::optional<QStrin
     request.cacheOptions = cacheOptions;
     QCoro::Task<HttpResponse> pending = send(m_client, m_authManager, std::move(request));
     const HttpResponse response = co_await std::move(pending);
-    const Json reply = json::parse(response.rawBody);
+    const Json reply = response.json();
     co_return UserModel::fromJson(asProfileJson(reply));
 }
 
@@ -196,7 +194,7 @@ QCoro::Task<QList<DefaultAvatarModel>> ProfileDatasourceIMPL::getDefaultAvatars(
     request.path = QString::fromLatin1("profile/avatars/defaults");
     QCoro::Task<HttpResponse> pending = send(m_client, m_authManager, std::move(request));
     const HttpResponse response = co_await std::move(pending);
-    co_return DefaultAvatarModel::listFromJson(json::parse(response.rawBody));
+    co_return DefaultAvatarModel::listFromJson(response.json());
 }
 
 QCoro::Task<void> ProfileDatasourceIMPL::claimBirthdayGift(QString reward)

@@ -37,7 +37,7 @@ QCoro::Task<SearchResponseModel> SearchDatasourceIMPL::search(QString query, QSt
     options.cancelToken = std::move(cancelToken);
     const HttpResponse response
         = co_await client->get(searchPath(query, language, filters, page), options);
-    co_return SearchResponseModel::fromJson(json::parse(response.rawBody));
+    co_return SearchResponseModel::fromJson(response.json());
 }
 
 QCoro::Task<QList<AnimeModel>> SearchDatasourceIMPL::getPopular(QString language)
@@ -49,7 +49,7 @@ QCoro::Task<QList<AnimeModel>> SearchDatasourceIMPL::getPopular(QString language
     options.cacheOptions = cache;
     const HttpResponse response = co_await client->get(
         QString::fromLatin1("search?sort=popular&lang=") + language, options);
-    const SearchResponseModel answer = SearchResponseModel::fromJson(json::parse(response.rawBody));
+    const SearchResponseModel answer = SearchResponseModel::fromJson(response.json());
     QList<AnimeModel> results = answer.results;
     co_return results;
 }
@@ -63,11 +63,10 @@ QCoro::Task<QList<GenreModel>> SearchDatasourceIMPL::getGenres(QString language)
     options.cacheOptions = cache;
     const HttpResponse response
         = co_await client->get(QString::fromLatin1("genres?lang=") + language, options);
-    const QByteArray body = response.rawBody.trimmed();
     QList<GenreModel> genres;
-    if (body.isEmpty())
+    if (response.rawBody.trimmed().isEmpty())
         co_return genres;
-    const Json answer = json::parse(body);
+    const Json &answer = response.json();
     if (answer.is_null())
         co_return genres;
     if (!answer.is_array())

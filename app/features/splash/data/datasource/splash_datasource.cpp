@@ -26,7 +26,7 @@ QCoro::Task<VersionCheckModel> SplashDatasourceIMPL::checkWindowsVersion(
     const QString path = QString::fromLatin1("version");
     RequestBody payload = QVariant(body);
     const HttpResponse response = co_await client->post(path, std::move(payload), options);
-    const Json answer = json::parse(response.rawBody);
+    const Json answer = response.json();
     if (!answer.is_object())
         throw JsonReadError("version check: the answer is not an object");
     co_return VersionCheckModel::fromJson(answer);

@@ -16,7 +16,7 @@ QCoro::Task<QList<FaqModel>> FaqDatasourceIMPL::getFaqs(QString languageCode)
     options.query = { { QString::fromLatin1("lang"), languageCode } };
     options.cacheOptions = m_cacheOptions.copyWith(CachePolicy::noStore);
     const HttpResponse response = co_await client->get(QString::fromLatin1("faqs"), options);
-    co_return FaqModel::listFromJson(json::parse(response.rawBody));
+    co_return FaqModel::listFromJson(response.json());
 }
 
 } // namespace zuvo

@@ -82,7 +82,7 @@ QCoro::Task<QList<TicketModel>> TicketDatasourceIMPL::getTickets()
     std::shared_ptr<HttpClient> client = m_client;
     RequestOptions options = co_await authorized(m_authManager);
     const HttpResponse response = co_await client->get(QString::fromLatin1("tickets"), options);
-    co_return TicketModel::listFromJson(json::parse(response.rawBody));
+    co_return TicketModel::listFromJson(response.json());
 }
 
 QCoro::Task<TicketModel> TicketDatasourceIMPL::getTicket(QString ticketId)
@@ -90,7 +90,7 @@ QCoro::Task<TicketModel> TicketDatasourceIMPL::getTicket(QString ticketId)
     std::shared_ptr<HttpClient> client = m_client;
     RequestOptions options = co_await authorized(m_authManager);
     const HttpResponse response = co_await client->get(ticketPath(ticketId), options);
-    co_return TicketModel::fromJson(objectAnswer(json::parse(response.rawBody)));
+    co_return TicketModel::fromJson(objectAnswer(response.json()));
 }
 
 QCoro::Task<TicketModel> TicketDatasourceIMPL::createTicket(QStringList attachmentPaths,
@@ -108,7 +108,7 @@ QCoro::Task<TicketModel> TicketDatasourceIMPL::createTicket(QStringList attachme
     options.contentType = attachmentPaths.isEmpty() ? QByteArray("application/json") : QByteArray();
     const HttpResponse response = co_await client->post(
         QString::fromLatin1("tickets"), bodyOf(fields, attachmentPaths), options);
-    co_return TicketModel::fromJson(objectAnswer(json::parse(response.rawBody)));
+    co_return TicketModel::fromJson(objectAnswer(response.json()));
 }
 
 QCoro::Task<TicketMessageModel> TicketDatasourceIMPL::replyTicket(
@@ -123,7 +123,7 @@ QCoro::Task<TicketMessageModel> TicketDatasourceIMPL::replyTicket(
     options.contentType = attachmentPaths.isEmpty() ? QByteArray("application/json") : QByteArray();
     const HttpResponse response = co_await client->post(
         ticketPath(ticketId, "reply"), bodyOf(fields, attachmentPaths), options);
-    co_return TicketMessageModel::fromJson(objectAnswer(json::parse(response.rawBody)));
+    co_return TicketMessageModel::fromJson(objectAnswer(response.json()));
 }
 
 QCoro::Task<TicketModel> TicketDatasourceIMPL::closeTicket(QString ticketId)
@@ -132,7 +132,7 @@ QCoro::Task<TicketModel> TicketDatasourceIMPL::closeTicket(QString ticketId)
     RequestOptions options = co_await authorized(m_authManager);
     const HttpResponse response
         = co_await client->post(ticketPath(ticketId, "close"), RequestBody {}, options);
-    co_return TicketModel::fromJson(objectAnswer(json::parse(response.rawBody)));
+    co_return TicketModel::fromJson(objectAnswer(response.json()));
 }
 
 QCoro::Task<TicketModel> TicketDatasourceIMPL::rateTicket(
@@ -147,7 +147,7 @@ QCoro::Task<TicketModel> TicketDatasourceIMPL::rateTicket(
     options.contentType = "application/json";
     const HttpResponse response = co_await client->post(
         ticketPath(ticketId, "rate"), RequestBody { jsonBytes(body) }, options);
-    co_return TicketModel::fromJson(objectAnswer(json::parse(response.rawBody)));
+    co_return TicketModel::fromJson(objectAnswer(response.json()));
 }
 
 } // namespace zuvo

@@ -75,14 +75,11 @@ ZuvoException ticketExceptionFromError(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const TransportError &transport) {
         if (transport.response) {
-            try {
-                const Json body = json::parse(transport.response->rawBody);
-                if (body.is_object())
-                    if (auto known = knownTicketError(body))
-                        return *known;
-            } catch (const JsonReadError &) {
-                // Not JSON (an HTML error page): the general conversion below.
-            }
+            // Not JSON (an HTML error page): the general conversion below.
+            const Json *body = transport.response->decoded.value.get();
+            if (body && body->is_object())
+                if (auto known = knownTicketError(*body))
+                    return *known;
         }
     } catch (...) { }
     return ZuvoException::toZuvoException(failure);

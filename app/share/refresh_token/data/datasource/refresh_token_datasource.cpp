@@ -26,7 +26,7 @@ QCoro::Task<LoginModel> RefreshTokenDatasourceIMPL::refreshToken(QString refresh
     options.cacheOptions = m_cacheOptions.copyWith(CachePolicy::noStore);
     const HttpResponse response
         = co_await client->post(QString::fromLatin1(kPath), refreshBody(refresh), options);
-    co_return LoginModel::fromJson(json::parse(response.rawBody));
+    co_return LoginModel::fromJson(response.json());
 }
 
 } // namespace zuvo
