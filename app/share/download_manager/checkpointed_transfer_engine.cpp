@@ -105,7 +105,8 @@ QCoro::Task<QString> CheckpointedTransferEngine::_sha256File(QString path)
     co_return co_await hashing;
 }
 
-QCoro::Task<void> CheckpointedTransferEngine::_startV2Preallocated(QString taskId, qint64 totalBytes)
+QCoro::Task<void> CheckpointedTransferEngine::_startV2Preallocated(
+    QString taskId, qint64 totalBytes)
 {
     QPointer self(this);
     const std::optional<DownloadTaskModel> current = m_host.task(taskId);
@@ -360,7 +361,8 @@ QCoro::Task<void> CheckpointedTransferEngine::runWorker(Transfer transfer, int s
             if (!self)
                 co_return;
             const std::shared_ptr<StreamedBody> body = answer.stream;
-            if (!DownloadServerProbes::_contentRangeMatches(answer.headers, offset, piece.end, transfer->total)) {
+            if (!DownloadServerProbes::_contentRangeMatches(
+                    answer.headers, offset, piece.end, transfer->total)) {
                 body->abort();
                 throw codedFailure("range_mismatch", "The server returned an invalid byte range.");
             }
@@ -369,7 +371,8 @@ QCoro::Task<void> CheckpointedTransferEngine::runWorker(Transfer transfer, int s
                 const qint64 announced = length->trimmed().toLongLong(&ok);
                 if (ok && announced != piece.end - offset + 1) {
                     body->abort();
-                    throw codedFailure("range_mismatch", "The server returned an unexpected range length.");
+                    throw codedFailure(
+                        "range_mismatch", "The server returned an unexpected range length.");
                 }
             }
             // Data is read straight into the block, and blocks come back from the writer for
@@ -423,11 +426,13 @@ QCoro::Task<void> CheckpointedTransferEngine::runWorker(Transfer transfer, int s
                     co_return;
                 const DownloadChunkModel &done = transfer->pieces[index];
                 if (done.receivedBytes != lengthOf(done))
-                    throw codedFailure("incomplete", "The download stream ended before its range completed.");
+                    throw codedFailure(
+                        "incomplete", "The download stream ended before its range completed.");
             }
         } catch (const TransportError &error) {
             // A halt or the attempt's end cancelled the range; what was written stays.
-            if (error.kind != TransportErrorKind::cancel && !(self && m_host._isStopRequested(taskId)))
+            if (error.kind != TransportErrorKind::cancel
+                && !(self && m_host._isStopRequested(taskId)))
                 failed = std::current_exception();
         } catch (...) {
             failed = std::current_exception();
@@ -626,7 +631,8 @@ QCoro::Task<QList<DownloadChunkModel>> CheckpointedTransferEngine::checkpoint(
 QCoro::Task<void> CheckpointedTransferEngine::periodicCheckpoint(Transfer transfer)
 {
     QPointer self(this);
-    if (transfer->checkpointRunning || m_host._isStopRequested(transfer->taskId) || transfer->aborted)
+    if (transfer->checkpointRunning || m_host._isStopRequested(transfer->taskId)
+        || transfer->aborted)
         co_return;
     transfer->checkpointRunning = true;
     const QString state = QString::fromLatin1("downloading");
@@ -636,50 +642,6 @@ QCoro::Task<void> CheckpointedTransferEngine::periodicCheckpoint(Transfer transf
         transfer->checkpointFailure = std::current_exception();
     }
     transfer->checkpointRunning = false;
-}
-
-QCoro::Task<bool> CheckpointedTransferEngine::_recoverV2Completed(DownloadTaskModel task)
-{
-    QPointer self(this);
-    try {
-        const QFileInfo target(task.savePath);
-        if (task.savePath.isEmpty() || !target.exists())
-            co_return false;
-        const std::optional<DownloadResumeManifest> manifest
-            = co_await m_manifests.load(task.savePath);
-        if (!self)
-            co_return false;
-        if (!manifest || manifest->taskId != task.episodeId || manifest->totalBytes != target.size()
-            || !manifest->artifactSha256
-            || (manifest->validationState != QLatin1String("installing")
-                && manifest->validationState != QLatin1String("validated")))
-            co_return false;
-        const QString hash = co_await _sha256File(task.savePath);
-        if (!self || hash != *manifest->artifactSha256)
-            co_return false;
-        if (m_capabilities.mediaValidation) {
-            const bool playable = co_await m_fileStore->validateMedia(task.savePath);
-            if (!self || !playable)
-                co_return false;
-        }
-        const std::optional<DownloadTaskModel> latest = m_host.task(task.episodeId);
-        DownloadTaskModel done = latest.value_or(task).completeDownloadSession();
-        done.status = DownloadStatusEnum::completed;
-        done.artifactSha256 = hash;
-        done.validationState = QString::fromLatin1("validated");
-        done.lastError.reset();
-        done.progressModel = DownloadProgressModel { .receivedBytes = manifest->totalBytes,
-            .percent = 1.0,
-            .speed = 0,
-            .writeSpeed = 0,
-            .chunks = manifest->chunks };
-        co_await m_host.updateTask(done, true, true);
-        co_return true;
-    } catch (const std::exception &error) {
-        downloadLog(QString::fromLatin1("Recovery of a finished download failed: ")
-            + QString::fromUtf8(error.what()));
-    }
-    co_return false;
 }
 
 } // namespace zuvo

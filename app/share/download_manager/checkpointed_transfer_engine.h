@@ -34,9 +34,6 @@ public:
     QCoro::Task<void> transfer(TransferPlan plan) override;
 
     QCoro::Task<void> _startV2Preallocated(QString taskId, qint64 totalBytes);
-    // A finished file whose commit was under way, or done but not stored, taken as completed
-    // when its manifest and hash vouch for it.
-    QCoro::Task<bool> _recoverV2Completed(DownloadTaskModel task);
     // SHA-256 of the file as 64 lower-case hex digits, read off the UI thread.
     static QCoro::Task<QString> _sha256File(QString path);
     // The piece layout of a fresh transfer: 8 MiB pieces, one piece below 2 MiB.

@@ -5,6 +5,7 @@
 #include "core/network/http_client.h"
 #include "core/network/transport_error.h"
 #include "share/download_manager/download_server_probes.h"
+#include "share/download_manager/ranged_download_transport.h"
 #include "share/download_manager/transfer_helpers.h"
 #include "share/download_manager/transfer_state.h"
 
@@ -57,7 +58,8 @@ DirectTransferEngine::DirectTransferEngine(DownloadTaskHost &host, TransferFileM
 QCoro::Task<void> DirectTransferEngine::transfer(TransferPlan plan)
 {
     if (plan.preallocated)
-        co_await _startPreallocated(plan.partCount, plan.supportsRange, plan.taskId, plan.totalBytes);
+        co_await _startPreallocated(
+            plan.partCount, plan.supportsRange, plan.taskId, plan.totalBytes);
     else if (plan.partCount > 1)
         co_await _startMultiChunk(plan.partCount, plan.taskId, plan.totalBytes);
     else
@@ -137,7 +139,8 @@ QCoro::Task<void> DirectTransferEngine::_startSingleStream(QString taskId, qint6
             QString::fromLatin1("The server did not honor the resume range."));
     }
     if (answer.statusCode == 206
-        && !DownloadServerProbes::_contentRangeMatches(answer.headers, offset, totalBytes - 1, totalBytes)) {
+        && !DownloadServerProbes::_contentRangeMatches(
+            answer.headers, offset, totalBytes - 1, totalBytes)) {
         body->abort();
         throw invalidRange();
     }
@@ -187,7 +190,8 @@ QCoro::Task<void> DirectTransferEngine::_startSingleStream(QString taskId, qint6
         }
         if (now - lastEmit > m_timings.progressInterval) {
             lastEmit = now;
-            co_await m_host._emitDownloadProgress(noChunks, false, received, taskId, totalBytes, speed);
+            co_await m_host._emitDownloadProgress(
+                noChunks, false, received, taskId, totalBytes, speed);
             if (!self)
                 co_return;
         }
@@ -329,7 +333,8 @@ QCoro::Task<void> DirectTransferEngine::runPartWorker(
             body->abort();
             co_return;
         }
-        if (!DownloadServerProbes::_contentRangeMatches(answer.headers, from, chunk.end, transfer->total)) {
+        if (!DownloadServerProbes::_contentRangeMatches(
+                answer.headers, from, chunk.end, transfer->total)) {
             body->abort();
             throw invalidRange();
         }
@@ -475,8 +480,9 @@ QCoro::Task<void> DirectTransferEngine::_startPreallocated(
     co_await storeCompleted(taskId, totalBytes, finalChunks);
 }
 
-QCoro::Task<void> DirectTransferEngine::runPreallocatedWorker(std::shared_ptr<PartTransfer> transfer,
-    int slot, bool supportsRange, std::optional<QString> ifRange, QString workPath)
+QCoro::Task<void> DirectTransferEngine::runPreallocatedWorker(
+    std::shared_ptr<PartTransfer> transfer, int slot, bool supportsRange,
+    std::optional<QString> ifRange, QString workPath)
 {
     QPointer self(this);
     const QString taskId = transfer->taskId;
@@ -518,7 +524,8 @@ QCoro::Task<void> DirectTransferEngine::runPreallocatedWorker(std::shared_ptr<Pa
                 co_return;
             const std::shared_ptr<StreamedBody> body = answer.stream;
             if (supportsRange
-                && !DownloadServerProbes::_contentRangeMatches(answer.headers, from, chunk.end, transfer->total)) {
+                && !DownloadServerProbes::_contentRangeMatches(
+                    answer.headers, from, chunk.end, transfer->total)) {
                 body->abort();
                 throw codedFailure("range_mismatch", "The server returned an invalid byte range.");
             }
@@ -542,7 +549,8 @@ QCoro::Task<void> DirectTransferEngine::runPreallocatedWorker(std::shared_ptr<Pa
                 DownloadChunkModel &mine = transfer->chunks[slot];
                 if (mine.receivedBytes + piece.size() > lengthOf(mine)) {
                     body->abort();
-                    throw codedFailure("range_mismatch", "The server sent more bytes than requested.");
+                    throw codedFailure(
+                        "range_mismatch", "The server sent more bytes than requested.");
                 }
                 co_await m_fileStore->writeAt(workPath, mine.start + mine.receivedBytes, piece);
                 if (!self)
@@ -559,9 +567,11 @@ QCoro::Task<void> DirectTransferEngine::runPreallocatedWorker(std::shared_ptr<Pa
             const DownloadChunkModel &ended = transfer->chunks[slot];
             if (ended.receivedBytes >= lengthOf(ended))
                 co_return;
-            throw codedFailure("incomplete", "The download stream ended before the range was complete.");
+            throw codedFailure(
+                "incomplete", "The download stream ended before the range was complete.");
         } catch (const TransportError &error) {
-            if (error.kind == TransportErrorKind::cancel || (self && m_host._isStopRequested(taskId)))
+            if (error.kind == TransportErrorKind::cancel
+                || (self && m_host._isStopRequested(taskId)))
                 co_return;
             ++tries;
             const bool refused = error.kind == TransportErrorKind::badResponse && error.response

@@ -1,25 +1,19 @@
+// The download manager: its task store, watchers and completions, the halt, the progress report
+// and the partial-file reset, and the composition of its parts.
 #include "share/download_manager/download_manager.h"
 
-#include "constants/app_constant.h"
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
-#include "core/db/settings_readers.h"
 #include "core/desktop/app_paths.h"
-#include "core/model/hardsub_player_model.h"
 #include "core/network/http_client.h"
-#include "core/network/transport_error.h"
 #include "core/utils/detach.h"
 #include "core/utils/format_bytes.h"
 #include "share/download_manager/download_paths.h"
 #include "share/download_manager/transfer_helpers.h"
 
-#include <QDebug>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QThread>
 
 namespace zuvo {
 
@@ -103,11 +97,13 @@ DownloadManagerIMPL::DownloadManagerIMPL(
     m_checkpointed = std::make_unique<CheckpointedTransferEngine>(*this, m_marks, *m_transport,
         m_manifests, m_settings, m_fileStore, m_capabilities, m_clock, m_timings,
         services.writeQueueHook);
+    m_recovery
+        = std::make_unique<CheckpointRecovery>(*this, m_manifests, m_fileStore, m_capabilities);
     m_startup = std::make_unique<DownloadStartup>(DownloadStartup::Parts { .host = *this,
         .marks = m_marks,
         .probes = *m_probes,
         .reservations = *m_reservations,
-        .checkpointed = *m_checkpointed,
+        .recovery = *m_recovery,
         .manifests = m_manifests,
         .settings = m_settings,
         .fileStore = m_fileStore,
@@ -157,34 +153,9 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
                 task.notificationId = id;
             }
             if (task.engineVersion == 2 && task.status != DownloadStatusEnum::completed) {
-                const std::optional<DownloadResumeManifest> manifest
-                    = co_await m_manifests.load(task.savePath);
+                task = co_await m_recovery->withCheckpointedProgress(task);
                 if (!self)
                     co_return;
-                // A manifest with a piece that cannot lie in the file is damaged; its counts
-                // are not taken (the transfer checks its pieces again before it resumes).
-                const bool possible = manifest
-                    && std::all_of(manifest->chunks.begin(), manifest->chunks.end(),
-                        [&](const DownloadChunkModel &chunk) {
-                            return isPossiblePiece(chunk, manifest->totalBytes);
-                        });
-                if (possible && manifest->taskId == task.episodeId && task.totalBytes
-                    && manifest->totalBytes == *task.totalBytes) {
-                    // Overlapping pieces could still add up past the file: stop at its size.
-                    qint64 received = 0;
-                    for (const DownloadChunkModel &chunk : manifest->chunks)
-                        received += std::min(chunk.receivedBytes, manifest->totalBytes - received);
-                    const double total = double(*task.totalBytes);
-                    task.progressModel = DownloadProgressModel { .receivedBytes = received,
-                        .percent = total > 0 ? std::clamp(double(received) / total, 0.0, 1.0) : 0.0,
-                        .speed = 0,
-                        .writeSpeed = 0,
-                        .chunks = manifest->chunks };
-                    task.manifestVersion = manifest->version;
-                    task.validationState = manifest->validationState;
-                    if (manifest->artifactSha256)
-                        task.artifactSha256 = manifest->artifactSha256;
-                }
             }
             if (task.status == DownloadStatusEnum::downloading) {
                 // The previous run ended inside a transfer; it waits for the user.
@@ -210,7 +181,7 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
             if (task.validationState == QLatin1String("verifying")
                 || task.validationState == QLatin1String("installing")
                 || task.validationState == QLatin1String("validated")) {
-                co_await m_checkpointed->_recoverV2Completed(task);
+                co_await m_recovery->_recoverV2Completed(task);
                 if (!self)
                     co_return;
             }
@@ -611,8 +582,7 @@ QCoro::Task<void> DownloadManagerIMPL::_runTracked(QString taskId, QCoro::Task<v
     finished->set();
     if (self && m_runningTransfers.value(taskId) == finished) {
         m_runningTransfers.remove(taskId);
-        m_cancelTokens.remove(taskId);
-        m_progressLocks.remove(taskId);
+        untrackTransfer(taskId);
     }
     if (failure)
         std::rethrow_exception(failure);

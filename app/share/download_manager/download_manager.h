@@ -2,6 +2,7 @@
 // The download manager: the interface the app asks for and the one class that implements it.
 #include "core/model/download_task_model.h"
 #include "core/utils/async_primitives.h"
+#include "share/download_manager/checkpoint_recovery.h"
 #include "share/download_manager/checkpointed_transfer_engine.h"
 #include "share/download_manager/direct_transfer_engine.h"
 #include "share/download_manager/download_client.h"
@@ -135,7 +136,8 @@ public:
 
     // Stores the task in the map (and the box first when persist), tells its watchers under the
     // throttle rule and, with emitList, the group listeners. Ignored while the task is deleted.
-    QCoro::Task<void> updateTask(DownloadTaskModel task, bool persist, bool emitList = true) override;
+    QCoro::Task<void> updateTask(
+        DownloadTaskModel task, bool persist, bool emitList = true) override;
     // All tasks in the order they were added.
     QList<DownloadTaskModel> getAllSync() const { return tasks(); }
     DownloadTaskGroups getAllSyncAsGroup() const;
@@ -247,7 +249,7 @@ public:
     }
     QCoro::Task<bool> _recoverV2Completed(DownloadTaskModel task)
     {
-        return m_checkpointed->_recoverV2Completed(std::move(task));
+        return m_recovery->_recoverV2Completed(std::move(task));
     }
     static QList<DownloadChunkModel> v2Pieces(qint64 totalBytes)
     {
@@ -316,6 +318,7 @@ private:
     std::unique_ptr<DownloadServerProbes> m_probes;
     std::unique_ptr<DirectTransferEngine> m_direct;
     std::unique_ptr<CheckpointedTransferEngine> m_checkpointed;
+    std::unique_ptr<CheckpointRecovery> m_recovery;
     std::unique_ptr<DownloadStartup> m_startup;
     std::unique_ptr<DownloadScheduler> m_scheduler;
 };

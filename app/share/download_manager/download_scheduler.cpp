@@ -295,7 +295,8 @@ QCoro::Task<void> DownloadScheduler::_runTransferWithRetry(QString taskId, Trans
         if (!self)
             co_return;
         // Committed is final: the target is the finished file, whatever failed after it.
-        if (m_host._isStopRequested(taskId) || isCancellation(failure) || m_marks.isCommitted(taskId))
+        if (m_host._isStopRequested(taskId) || isCancellation(failure)
+            || m_marks.isCommitted(taskId))
             std::rethrow_exception(failure);
         if (clientErrorStatus(failure)) {
             const bool refreshed = co_await m_probes._refreshTaskUrl(taskId);
@@ -484,7 +485,8 @@ void DownloadScheduler::handleBackgroundAction(const QString &action)
         const QList<QString> active = activeTasks();
         if (colon <= 0 && action == QLatin1String("pauseAll")) {
             for (const QString &id : active)
-                detach(m_host._pauseWithReason(id, QString::fromLatin1("user")), "download pause all");
+                detach(
+                    m_host._pauseWithReason(id, QString::fromLatin1("user")), "download pause all");
         } else if (colon <= 0 && action == QLatin1String("resumeAll")) {
             for (const DownloadTaskModel &task : m_host.tasks())
                 if (task.status == DownloadStatusEnum::paused

@@ -84,7 +84,10 @@ public:
 
     QList<QString> queue() const { return m_queue; }
     bool isActive(const QString &taskId) const { return m_active.contains(taskId); }
-    QList<QString> activeTasks() const { return QList<QString>(m_active.cbegin(), m_active.cend()); }
+    QList<QString> activeTasks() const
+    {
+        return QList<QString>(m_active.cbegin(), m_active.cend());
+    }
 
 private:
     void finishQueued(const QString &taskId);

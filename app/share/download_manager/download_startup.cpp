@@ -4,6 +4,7 @@
 #include "share/download_manager/download_startup.h"
 
 #include "core/network/transport_error.h"
+#include "share/download_manager/checkpoint_recovery.h"
 #include "share/download_manager/checkpointed_transfer_engine.h"
 #include "share/download_manager/download_disk_reservations.h"
 #include "share/download_manager/download_paths.h"
@@ -45,7 +46,7 @@ DownloadStartup::DownloadStartup(Parts parts)
     , m_marks(parts.marks)
     , m_probes(parts.probes)
     , m_reservations(parts.reservations)
-    , m_checkpointed(parts.checkpointed)
+    , m_recovery(parts.recovery)
     , m_manifests(parts.manifests)
     , m_settings(parts.settings)
     , m_fileStore(std::move(parts.fileStore))
@@ -69,7 +70,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
     const QString workPath = current->savePath + QString::fromLatin1(".download");
 
     if (current->engineVersion == 2) {
-        if (co_await m_checkpointed._recoverV2Completed(*current))
+        if (co_await m_recovery._recoverV2Completed(*current))
             co_return std::nullopt;
         if (!self)
             co_return std::nullopt;
@@ -87,7 +88,8 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
             co_return std::nullopt;
         bool accepted = !manifest;
         if (accepted && current->expectedSha256 && !current->expectedSha256->isEmpty()) {
-            const QString hash = co_await CheckpointedTransferEngine::_sha256File(current->savePath);
+            const QString hash
+                = co_await CheckpointedTransferEngine::_sha256File(current->savePath);
             if (!self)
                 co_return std::nullopt;
             accepted = hash == current->expectedSha256->toLower();
@@ -307,7 +309,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
         co_return std::nullopt;
     const bool preallocated = current->storageMode == QLatin1String("preallocated");
     const bool checkpointed = current->engineVersion == 2 && preallocated;
-    if (!checkpointed && !preallocated && !severalParts && !QFileInfo::exists(current->savePath)) {
+    if (!preallocated && !severalParts && !QFileInfo::exists(current->savePath)) {
         QFile created(current->savePath);
         if (!created.open(QIODevice::WriteOnly))
             throw DownloadFileError(("Cannot create " + current->savePath).toStdString());

@@ -14,7 +14,7 @@
 
 namespace zuvo {
 
-class CheckpointedTransferEngine;
+class CheckpointRecovery;
 class DownloadDiskReservations;
 class DownloadResumeManifestStore;
 class DownloadServerProbes;
@@ -30,7 +30,7 @@ public:
         TransferFileMarks &marks;
         DownloadServerProbes &probes;
         DownloadDiskReservations &reservations;
-        CheckpointedTransferEngine &checkpointed;
+        CheckpointRecovery &recovery;
         DownloadResumeManifestStore &manifests;
         DownloadSettings &settings;
         std::shared_ptr<DownloadFileStore> fileStore;
@@ -54,7 +54,7 @@ private:
     TransferFileMarks &m_marks;
     DownloadServerProbes &m_probes;
     DownloadDiskReservations &m_reservations;
-    CheckpointedTransferEngine &m_checkpointed;
+    CheckpointRecovery &m_recovery;
     DownloadResumeManifestStore &m_manifests;
     DownloadSettings &m_settings;
     std::shared_ptr<DownloadFileStore> m_fileStore;
