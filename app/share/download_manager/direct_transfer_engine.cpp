@@ -312,6 +312,25 @@ QCoro::Task<bool> DirectTransferEngine::joinPartWorkers(
     co_return true;
 }
 
+QCoro::Task<std::optional<QByteArray>> DirectTransferEngine::nextPiece(
+    QString taskId, std::shared_ptr<StreamedBody> body, std::shared_ptr<CancelToken> token)
+{
+    QPointer self(this);
+    // A stop asked before or while the piece came ends the range; bytes after it are not kept.
+    if (m_host._isStopRequested(taskId)) {
+        body->abort();
+        co_return std::nullopt;
+    }
+    const QByteArray piece = co_await readBodyPiece(body, token);
+    if (!self)
+        co_return std::nullopt;
+    if (!piece.isEmpty() && m_host._isStopRequested(taskId)) {
+        body->abort();
+        co_return std::nullopt;
+    }
+    co_return piece;
+}
+
 QCoro::Task<void> DirectTransferEngine::runPartWorker(
     std::shared_ptr<PartTransfer> transfer, int slot)
 {
@@ -346,25 +365,17 @@ QCoro::Task<void> DirectTransferEngine::runPartWorker(
             throw std::runtime_error(
                 ("Cannot open " + path + ": " + file.errorString()).toStdString());
         for (;;) {
-            if (m_host._isStopRequested(taskId)) {
-                body->abort();
-                break;
-            }
-            const QByteArray piece = co_await readBodyPiece(body, token);
-            if (!self)
+            const std::optional<QByteArray> piece = co_await nextPiece(taskId, body, token);
+            if (!self || !piece)
                 co_return;
-            if (piece.isEmpty())
+            if (piece->isEmpty())
                 break;
-            if (m_host._isStopRequested(taskId)) {
-                body->abort();
-                break;
-            }
-            appendPiece(file, piece);
+            appendPiece(file, *piece);
             AsyncMutex::Guard guard = co_await transfer->lock->lock();
             if (!self)
                 co_return;
             const std::optional<bool> persist
-                = transfer->addWritten(slot, piece.size(), m_clock->nowMs(), m_timings, false);
+                = transfer->addWritten(slot, piece->size(), m_clock->nowMs(), m_timings, false);
             if (persist) {
                 co_await m_host._emitDownloadProgress(transfer->chunks, *persist,
                     transfer->received, taskId, transfer->total, transfer->speed);
@@ -530,33 +541,25 @@ QCoro::Task<void> DirectTransferEngine::runPreallocatedWorker(
                 throw codedFailure("range_mismatch", "The server returned an invalid byte range.");
             }
             for (;;) {
-                if (m_host._isStopRequested(taskId)) {
-                    body->abort();
+                const std::optional<QByteArray> piece = co_await nextPiece(taskId, body, token);
+                if (!self || !piece)
                     co_return;
-                }
-                const QByteArray piece = co_await readBodyPiece(body, token);
-                if (!self)
-                    co_return;
-                if (piece.isEmpty())
+                if (piece->isEmpty())
                     break;
-                if (m_host._isStopRequested(taskId)) {
-                    body->abort();
-                    co_return;
-                }
                 AsyncMutex::Guard guard = co_await transfer->lock->lock();
                 if (!self)
                     co_return;
                 DownloadChunkModel &mine = transfer->chunks[slot];
-                if (mine.receivedBytes + piece.size() > lengthOf(mine)) {
+                if (mine.receivedBytes + piece->size() > lengthOf(mine)) {
                     body->abort();
                     throw codedFailure(
                         "range_mismatch", "The server sent more bytes than requested.");
                 }
-                co_await m_fileStore->writeAt(workPath, mine.start + mine.receivedBytes, piece);
+                co_await m_fileStore->writeAt(workPath, mine.start + mine.receivedBytes, *piece);
                 if (!self)
                     co_return;
                 const std::optional<bool> persist
-                    = transfer->addWritten(slot, piece.size(), m_clock->nowMs(), m_timings, true);
+                    = transfer->addWritten(slot, piece->size(), m_clock->nowMs(), m_timings, true);
                 if (persist) {
                     co_await m_host._emitDownloadProgress(transfer->chunks, *persist,
                         transfer->received, taskId, transfer->total, transfer->speed);

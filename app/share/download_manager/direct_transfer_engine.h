@@ -43,6 +43,10 @@ private:
     // Waits for every worker; false when the attempt ends there, halted with its progress stored.
     QCoro::Task<bool> joinPartWorkers(
         std::shared_ptr<PartTransfer> transfer, std::vector<QCoro::Task<void>> workers);
+    // The next piece of a range's body, empty at its end; none once a stop came (the body is
+    // aborted) or the engine went.
+    QCoro::Task<std::optional<QByteArray>> nextPiece(
+        QString taskId, std::shared_ptr<StreamedBody> body, std::shared_ptr<CancelToken> token);
     QCoro::Task<void> runPartWorker(std::shared_ptr<PartTransfer> transfer, int slot);
     QCoro::Task<void> runPreallocatedWorker(std::shared_ptr<PartTransfer> transfer, int slot,
         bool supportsRange, std::optional<QString> ifRange, QString workPath);

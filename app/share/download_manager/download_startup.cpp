@@ -202,14 +202,6 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
     if (!self)
         co_return std::nullopt;
 
-    // Drops what the stored layout claims and decides the part count anew.
-    auto switchToParts = [&](DownloadTaskModel model) {
-        model.storageMode = QString::fromLatin1("legacyParts");
-        model.engineVersion = 1;
-        if (model.progressModel)
-            model.progressModel = DownloadProgressModel { .receivedBytes = 0, .percent = 0.0 };
-        return model;
-    };
     if (mode == QLatin1String("preallocated")) {
         const QFileInfo working(workPath);
         // Preallocation vouches for a length, never for bytes.
@@ -240,12 +232,8 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
             if (QFileInfo::exists(workPath))
                 QFile::remove(workPath);
             m_marks.takeFresh(taskId);
-            current = m_host.task(taskId);
-            if (!current)
-                co_return std::nullopt;
-            const DownloadTaskModel switched = switchToParts(*current);
-            co_await m_host.updateTask(switched, true, true);
-            if (!self)
+            const bool switched = co_await switchToParts(taskId);
+            if (!self || !switched)
                 co_return std::nullopt;
             partCount = DownloadServerProbes::decidePartCount(total, deviceParts);
             severalParts = ranges && partCount > 1;
@@ -293,12 +281,8 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
         co_await m_host._resetPartialFiles(downloading);
         if (!self)
             co_return std::nullopt;
-        current = m_host.task(taskId);
-        if (!current)
-            co_return std::nullopt;
-        const DownloadTaskModel switched = switchToParts(*current);
-        co_await m_host.updateTask(switched, true, true);
-        if (!self)
+        const bool switched = co_await switchToParts(taskId);
+        if (!self || !switched)
             co_return std::nullopt;
         partCount = DownloadServerProbes::decidePartCount(total, deviceParts);
         severalParts = ranges && partCount > 1;
@@ -321,6 +305,23 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
         .preallocated = preallocated,
         .checkpointed = checkpointed };
     co_return plan;
+}
+
+// Drops what the stored layout claims: the task goes on with part files, its part count decided
+// anew by the caller.
+QCoro::Task<bool> DownloadStartup::switchToParts(QString taskId)
+{
+    QPointer self(this);
+    const std::optional<DownloadTaskModel> current = m_host.task(taskId);
+    if (!current)
+        co_return false;
+    DownloadTaskModel model = *current;
+    model.storageMode = QString::fromLatin1("legacyParts");
+    model.engineVersion = 1;
+    if (model.progressModel)
+        model.progressModel = DownloadProgressModel { .receivedBytes = 0, .percent = 0.0 };
+    co_await m_host.updateTask(model, true, true);
+    co_return bool(self);
 }
 
 QCoro::Task<bool> DownloadStartup::reserveSpace(QString taskId, qint64 totalBytes)

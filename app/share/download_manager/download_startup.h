@@ -47,6 +47,7 @@ public:
     QCoro::Task<std::optional<TransferPlan>> prepare(QString taskId);
 
 private:
+    QCoro::Task<bool> switchToParts(QString taskId);
     QCoro::Task<bool> reserveSpace(QString taskId, qint64 totalBytes);
     QCoro::Task<void> startForeground(QString taskId);
 
