@@ -331,6 +331,18 @@ QCoro::Task<std::optional<QByteArray>> DirectTransferEngine::nextPiece(
     co_return piece;
 }
 
+QCoro::Task<bool> DirectTransferEngine::countWritten(
+    std::shared_ptr<PartTransfer> transfer, int slot, qint64 bytes, bool dueAtInterval)
+{
+    QPointer self(this);
+    const std::optional<bool> persist
+        = transfer->addWritten(slot, bytes, m_clock->nowMs(), m_timings, dueAtInterval);
+    if (persist)
+        co_await m_host._emitDownloadProgress(transfer->chunks, *persist, transfer->received,
+            transfer->taskId, transfer->total, transfer->speed);
+    co_return bool(self);
+}
+
 QCoro::Task<void> DirectTransferEngine::runPartWorker(
     std::shared_ptr<PartTransfer> transfer, int slot)
 {
@@ -374,14 +386,9 @@ QCoro::Task<void> DirectTransferEngine::runPartWorker(
             AsyncMutex::Guard guard = co_await transfer->lock->lock();
             if (!self)
                 co_return;
-            const std::optional<bool> persist
-                = transfer->addWritten(slot, piece->size(), m_clock->nowMs(), m_timings, false);
-            if (persist) {
-                co_await m_host._emitDownloadProgress(transfer->chunks, *persist,
-                    transfer->received, taskId, transfer->total, transfer->speed);
-                if (!self)
-                    co_return;
-            }
+            const bool counted = co_await countWritten(transfer, slot, piece->size(), false);
+            if (!self || !counted)
+                co_return;
         }
     } catch (const TransportError &error) {
         // A halt cancels the request; the part file keeps what arrived.
@@ -558,14 +565,9 @@ QCoro::Task<void> DirectTransferEngine::runPreallocatedWorker(
                 co_await m_fileStore->writeAt(workPath, mine.start + mine.receivedBytes, *piece);
                 if (!self)
                     co_return;
-                const std::optional<bool> persist
-                    = transfer->addWritten(slot, piece->size(), m_clock->nowMs(), m_timings, true);
-                if (persist) {
-                    co_await m_host._emitDownloadProgress(transfer->chunks, *persist,
-                        transfer->received, taskId, transfer->total, transfer->speed);
-                    if (!self)
-                        co_return;
-                }
+                const bool counted = co_await countWritten(transfer, slot, piece->size(), true);
+                if (!self || !counted)
+                    co_return;
             }
             const DownloadChunkModel &ended = transfer->chunks[slot];
             if (ended.receivedBytes >= lengthOf(ended))

@@ -47,6 +47,10 @@ private:
     // aborted) or the engine went.
     QCoro::Task<std::optional<QByteArray>> nextPiece(
         QString taskId, std::shared_ptr<StreamedBody> body, std::shared_ptr<CancelToken> token);
+    // Counts bytes a worker wrote, under its transfer's lock, and reports progress when due;
+    // false when the engine went meanwhile.
+    QCoro::Task<bool> countWritten(
+        std::shared_ptr<PartTransfer> transfer, int slot, qint64 bytes, bool dueAtInterval);
     QCoro::Task<void> runPartWorker(std::shared_ptr<PartTransfer> transfer, int slot);
     QCoro::Task<void> runPreallocatedWorker(std::shared_ptr<PartTransfer> transfer, int slot,
         bool supportsRange, std::optional<QString> ifRange, QString workPath);

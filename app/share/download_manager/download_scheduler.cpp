@@ -69,20 +69,9 @@ quint32 stableHash(const QString &text)
 } // namespace
 
 DownloadScheduler::DownloadScheduler(Parts parts)
-    : m_host(parts.host)
-    , m_marks(parts.marks)
-    , m_startup(parts.startup)
-    , m_probes(parts.probes)
-    , m_direct(parts.direct)
-    , m_checkpointed(parts.checkpointed)
-    , m_reservations(parts.reservations)
-    , m_settings(parts.settings)
-    , m_policy(std::move(parts.policy))
-    , m_lease(std::move(parts.lease))
-    , m_clock(std::move(parts.clock))
-    , m_timings(parts.timings)
+    : m_parts(std::move(parts))
 {
-    m_heartbeatTimer.setInterval(int(m_timings.heartbeatInterval));
+    m_heartbeatTimer.setInterval(int(m_parts.timings.heartbeatInterval));
     connect(&m_heartbeatTimer, &QTimer::timeout, this, [this] {
         if (!m_active.isEmpty())
             detach(heartbeat(), "download heartbeat tick");
@@ -92,7 +81,7 @@ DownloadScheduler::DownloadScheduler(Parts parts)
 
 QCoro::Task<void> DownloadScheduler::start(QString taskId)
 {
-    if (!m_policy->allowsInAppDownloads()) {
+    if (!m_parts.policy->allowsInAppDownloads()) {
         const DownloadUnsupportedError error;
         downloadLog(QString::fromLatin1("Download start failed (") + taskId
             + QString::fromLatin1("): ") + failureWhat(error) + QLatin1Char('\n'));
@@ -102,7 +91,7 @@ QCoro::Task<void> DownloadScheduler::start(QString taskId)
     if (m_queue.contains(taskId) || m_active.contains(taskId) || m_running.contains(taskId))
         co_return;
     // A stop asked of an earlier run must not keep this one from launching.
-    m_host.clearStopRequest(taskId);
+    m_parts.host.clearStopRequest(taskId);
     m_queue.append(taskId);
     m_queuedCompletions.insert(taskId, std::make_shared<AsyncEvent>());
     drainQueue();
@@ -112,14 +101,14 @@ void DownloadScheduler::withdraw(const QString &taskId)
 {
     m_offlineResumes.remove(taskId);
     if (m_queue.removeAll(taskId) > 0) {
-        m_reservations.release(taskId);
+        m_parts.reservations.release(taskId);
         finishQueued(taskId);
     }
 }
 
 void DownloadScheduler::noteProgress(const QString &taskId)
 {
-    const qint64 now = m_clock->nowMs();
+    const qint64 now = m_parts.clock->nowMs();
     if (now - m_lastForegroundSync.value(taskId, 0) > 1999) {
         m_lastForegroundSync.insert(taskId, now);
         detach(_syncForeground(), "download foreground sync");
@@ -136,9 +125,9 @@ void DownloadScheduler::finishQueued(const QString &taskId)
 
 void DownloadScheduler::drainQueue()
 {
-    while (m_active.size() < m_settings.maxActive() && !m_queue.isEmpty()) {
+    while (m_active.size() < m_parts.settings.maxActive() && !m_queue.isEmpty()) {
         const QString id = m_queue.takeFirst();
-        if (m_host._isStopRequested(id)) {
+        if (m_parts.host._isStopRequested(id)) {
             finishQueued(id);
             continue;
         }
@@ -158,7 +147,7 @@ QCoro::Task<void> DownloadScheduler::runLaunched(QString taskId)
     QPointer self(this);
     try {
         QCoro::Task<void> transfer = _startNow(taskId);
-        co_await m_host._runTracked(taskId, std::move(transfer));
+        co_await m_parts.host._runTracked(taskId, std::move(transfer));
     } catch (const std::exception &error) {
         if (self)
             downloadLog(QString::fromLatin1("Download launch failed (") + taskId
@@ -178,10 +167,10 @@ QCoro::Task<void> DownloadScheduler::_startNow(QString taskId)
     if (m_running.contains(taskId))
         co_return;
     m_running.insert(taskId);
-    m_host.clearStopRequest(taskId);
+    m_parts.host.clearStopRequest(taskId);
     std::exception_ptr passOn;
     try {
-        const std::optional<TransferPlan> plan = co_await m_startup.prepare(taskId);
+        const std::optional<TransferPlan> plan = co_await m_parts.startup.prepare(taskId);
         if (self && plan)
             co_await runPlan(*plan);
     } catch (...) {
@@ -193,27 +182,27 @@ QCoro::Task<void> DownloadScheduler::_startNow(QString taskId)
         downloadLog(QString::fromLatin1("===========Start Dl Error==============="));
         downloadLog(schedulerFailureText(passOn));
         try {
-            const std::optional<DownloadTaskModel> current = m_host.task(taskId);
-            if (!current || m_host.isDeleting(taskId)) {
+            const std::optional<DownloadTaskModel> current = m_parts.host.task(taskId);
+            if (!current || m_parts.host.isDeleting(taskId)) {
                 passOn = nullptr;
-            } else if (m_host._isStopRequested(taskId)) {
+            } else if (m_parts.host._isStopRequested(taskId)) {
                 downloadLog(QString::fromLatin1("DOWNLOAD PAUSED"));
                 passOn = nullptr;
             } else if (isCancellation(passOn)) {
                 passOn = nullptr;
             } else if (_isOfflineError(passOn)) {
-                DownloadTaskModel paused = current->pauseDownloadSession(m_clock->now());
+                DownloadTaskModel paused = current->pauseDownloadSession(m_parts.clock->now());
                 paused.status = DownloadStatusEnum::paused;
                 paused.pauseReason = QString::fromLatin1("offline");
                 paused.lastError = _errorCode(passOn);
-                co_await m_host.updateTask(paused, true, true);
+                co_await m_parts.host.updateTask(paused, true, true);
                 if (!self)
                     co_return;
                 scheduleOfflineResume(taskId);
                 passOn = nullptr;
             } else if (current->status != DownloadStatusEnum::paused) {
                 const QString code = _errorCode(passOn);
-                DownloadTaskModel ended = current->pauseDownloadSession(m_clock->now());
+                DownloadTaskModel ended = current->pauseDownloadSession(m_parts.clock->now());
                 ended.lastError = code;
                 if (code == QLatin1String("background_unavailable")
                     || code == QLatin1String("notification_permission")) {
@@ -223,7 +212,7 @@ QCoro::Task<void> DownloadScheduler::_startNow(QString taskId)
                     ended.status = DownloadStatusEnum::failed;
                     ended.pauseReason = QString::fromLatin1("error");
                 }
-                co_await m_host.updateTask(ended, true, true);
+                co_await m_parts.host.updateTask(ended, true, true);
                 if (!self)
                     co_return;
                 passOn = nullptr;
@@ -246,14 +235,14 @@ QCoro::Task<void> DownloadScheduler::endStep(QString taskId)
 {
     QPointer self(this);
     m_running.remove(taskId);
-    m_host.untrackTransfer(taskId);
+    m_parts.host.untrackTransfer(taskId);
     m_lastForegroundSync.remove(taskId);
-    m_reservations.release(taskId);
-    m_marks.takeFresh(taskId);
+    m_parts.reservations.release(taskId);
+    m_parts.marks.takeFresh(taskId);
     co_await _syncForeground();
     if (!self)
         co_return;
-    const std::optional<DownloadTaskModel> current = m_host.task(taskId);
+    const std::optional<DownloadTaskModel> current = m_parts.host.task(taskId);
     if (!current || current->status != DownloadStatusEnum::completed)
         co_return;
     try {
@@ -265,7 +254,7 @@ QCoro::Task<void> DownloadScheduler::endStep(QString taskId)
             .totalBytes = current->totalBytes.value_or(0),
             .downloading = false,
             .pausedOrFailed = false };
-        co_await m_lease->showCompleted(shown);
+        co_await m_parts.lease->showCompleted(shown);
     } catch (const std::exception &error) {
         downloadLog(QString::fromLatin1("Download completion notice failed: ")
             + QString::fromUtf8(error.what()));
@@ -274,7 +263,7 @@ QCoro::Task<void> DownloadScheduler::endStep(QString taskId)
 
 QCoro::Task<void> DownloadScheduler::runPlan(TransferPlan plan)
 {
-    DownloadTransferEngine &engine = plan.checkpointed ? m_checkpointed : m_direct;
+    DownloadTransferEngine &engine = plan.checkpointed ? m_parts.checkpointed : m_parts.direct;
     const TransferAction action = [&engine, plan] { return engine.transfer(plan); };
     co_await _runTransferWithRetry(plan.taskId, action);
 }
@@ -295,11 +284,11 @@ QCoro::Task<void> DownloadScheduler::_runTransferWithRetry(QString taskId, Trans
         if (!self)
             co_return;
         // Committed is final: the target is the finished file, whatever failed after it.
-        if (m_host._isStopRequested(taskId) || isCancellation(failure)
-            || m_marks.isCommitted(taskId))
+        if (m_parts.host._isStopRequested(taskId) || isCancellation(failure)
+            || m_parts.marks.isCommitted(taskId))
             std::rethrow_exception(failure);
         if (clientErrorStatus(failure)) {
-            const bool refreshed = co_await m_probes._refreshTaskUrl(taskId);
+            const bool refreshed = co_await m_parts.probes._refreshTaskUrl(taskId);
             if (!self)
                 co_return;
             if (!refreshed || attempt == 2)
@@ -310,7 +299,7 @@ QCoro::Task<void> DownloadScheduler::_runTransferWithRetry(QString taskId, Trans
             std::rethrow_exception(failure);
         if (attempt == 2)
             std::rethrow_exception(failure);
-        co_await m_clock->sleep(500 * (qint64(1) << attempt));
+        co_await m_parts.clock->sleep(500 * (qint64(1) << attempt));
         if (!self)
             co_return;
     }
@@ -373,10 +362,10 @@ QCoro::Task<void> DownloadScheduler::runOfflineResume(
     QString taskId, quint64 generation, qint64 delay)
 {
     QPointer self(this);
-    co_await m_clock->sleep(delay);
+    co_await m_parts.clock->sleep(delay);
     if (!self || m_offlineResumes.value(taskId) != generation)
         co_return;
-    const std::optional<DownloadTaskModel> current = m_host.task(taskId);
+    const std::optional<DownloadTaskModel> current = m_parts.host.task(taskId);
     if (!current || current->status != DownloadStatusEnum::paused
         || current->pauseReason != QLatin1String("offline")) {
         m_offlineResumes.remove(taskId);
@@ -384,7 +373,7 @@ QCoro::Task<void> DownloadScheduler::runOfflineResume(
     }
     std::optional<RemoteFileMetadata> metadata;
     try {
-        metadata = co_await m_probes._getRemoteMetadata(current->url);
+        metadata = co_await m_parts.probes._getRemoteMetadata(current->url);
     } catch (const std::exception &) { }
     if (!self || m_offlineResumes.value(taskId) != generation)
         co_return;
@@ -392,7 +381,7 @@ QCoro::Task<void> DownloadScheduler::runOfflineResume(
         scheduleOfflineResume(taskId);
         co_return;
     }
-    const std::optional<DownloadTaskModel> latest = m_host.task(taskId);
+    const std::optional<DownloadTaskModel> latest = m_parts.host.task(taskId);
     if (!latest)
         co_return;
     const bool sizeFits = !latest->totalBytes || *latest->totalBytes == metadata->size;
@@ -403,7 +392,7 @@ QCoro::Task<void> DownloadScheduler::runOfflineResume(
         failed.status = DownloadStatusEnum::failed;
         failed.pauseReason = QString::fromLatin1("error");
         failed.lastError = QString::fromLatin1("range_mismatch");
-        co_await m_host.updateTask(failed, true, true);
+        co_await m_parts.host.updateTask(failed, true, true);
         co_return;
     }
     detach(start(taskId), "download offline restart");
@@ -415,14 +404,14 @@ QCoro::Task<void> DownloadScheduler::_syncForeground()
     QPointer self(this);
     try {
         QList<DownloadTaskModel> shown;
-        for (const DownloadTaskModel &task : m_host.tasks())
+        for (const DownloadTaskModel &task : m_parts.host.tasks())
             if (task.status == DownloadStatusEnum::downloading || m_queue.contains(task.episodeId)
                 || (task.status == DownloadStatusEnum::paused
                     && task.pauseReason == QLatin1String("systemTimeout")))
                 shown.append(task);
         if (shown.isEmpty()) {
             m_lastSync.reset();
-            co_await m_lease->stopForeground();
+            co_await m_parts.lease->stopForeground();
             co_return;
         }
         qint64 received = 0;
@@ -453,7 +442,7 @@ QCoro::Task<void> DownloadScheduler::_syncForeground()
             + QString::number(percent) + QLatin1Char('%');
         m_lastSync = ForegroundSync { anyDownloading, anyStopped, records, text };
         const QString title = QString::fromLatin1("Zuvo");
-        co_await m_lease->sync(anyDownloading, anyStopped, records, text, title);
+        co_await m_parts.lease->sync(anyDownloading, anyStopped, records, text, title);
         if (!self)
             co_return;
         co_await heartbeat();
@@ -468,8 +457,8 @@ QCoro::Task<void> DownloadScheduler::heartbeat()
     // The lease has no keep-alive call of its own: the last sync says the same again.
     try {
         if (const std::optional<ForegroundSync> last = m_lastSync)
-            co_await m_lease->sync(last->anyDownloading, last->anyStopped, last->tasks, last->text,
-                QString::fromLatin1("Zuvo"));
+            co_await m_parts.lease->sync(last->anyDownloading, last->anyStopped, last->tasks,
+                last->text, QString::fromLatin1("Zuvo"));
     } catch (const std::exception &error) {
         downloadLog(QString::fromLatin1("Download heartbeat failed: ")
             + QString::fromUtf8(error.what()) + QLatin1Char('\n'));
@@ -485,10 +474,10 @@ void DownloadScheduler::handleBackgroundAction(const QString &action)
         const QList<QString> active = activeTasks();
         if (colon <= 0 && action == QLatin1String("pauseAll")) {
             for (const QString &id : active)
-                detach(
-                    m_host._pauseWithReason(id, QString::fromLatin1("user")), "download pause all");
+                detach(m_parts.host._pauseWithReason(id, QString::fromLatin1("user")),
+                    "download pause all");
         } else if (colon <= 0 && action == QLatin1String("resumeAll")) {
-            for (const DownloadTaskModel &task : m_host.tasks())
+            for (const DownloadTaskModel &task : m_parts.host.tasks())
                 if (task.status == DownloadStatusEnum::paused
                     || task.status == DownloadStatusEnum::failed)
                     detach(start(task.episodeId), "download resume all");
@@ -497,9 +486,9 @@ void DownloadScheduler::handleBackgroundAction(const QString &action)
                 ? QString::fromLatin1("systemTimeout")
                 : QString::fromLatin1("error");
             for (const QString &id : active)
-                detach(m_host._pauseWithReason(id, reason), "download interrupt");
+                detach(m_parts.host._pauseWithReason(id, reason), "download interrupt");
         } else if (colon > 0 && prefix == QLatin1String("pause")) {
-            detach(m_host._pauseWithReason(argument, QString::fromLatin1("user")),
+            detach(m_parts.host._pauseWithReason(argument, QString::fromLatin1("user")),
                 "download pause action");
         } else if (colon > 0 && prefix == QLatin1String("resume")) {
             detach(start(argument), "download resume action");
@@ -519,7 +508,7 @@ void DownloadScheduler::handleInterruption(BackgroundLeaseFailure failure)
             : QString::fromLatin1("error");
         const QList<QString> active = activeTasks();
         for (const QString &id : active)
-            detach(m_host._pauseWithReason(id, reason), "download interruption");
+            detach(m_parts.host._pauseWithReason(id, reason), "download interruption");
     } catch (const std::exception &error) {
         downloadLog(QString::fromLatin1("Download background interruption handling failed: ")
             + QString::fromUtf8(error.what()) + QLatin1Char('\n'));

@@ -99,18 +99,7 @@ private:
     QCoro::Task<void> runOfflineResume(QString taskId, quint64 generation, qint64 delay);
     QCoro::Task<void> heartbeat();
 
-    DownloadSchedulerHost &m_host;
-    TransferFileMarks &m_marks;
-    DownloadStartup &m_startup;
-    DownloadServerProbes &m_probes;
-    DownloadTransferEngine &m_direct;
-    DownloadTransferEngine &m_checkpointed;
-    DownloadDiskReservations &m_reservations;
-    DownloadSettings &m_settings;
-    std::shared_ptr<DownloadTransferPolicy> m_policy;
-    std::shared_ptr<BackgroundExecutionLease> m_lease;
-    std::shared_ptr<DownloadClock> m_clock;
-    DownloadTimings m_timings;
+    Parts m_parts;
 
     QList<QString> m_queue;
     QHash<QString, std::shared_ptr<AsyncEvent>> m_queuedCompletions;

@@ -42,39 +42,28 @@ DownloadFailure noSpace()
 } // namespace
 
 DownloadStartup::DownloadStartup(Parts parts)
-    : m_host(parts.host)
-    , m_marks(parts.marks)
-    , m_probes(parts.probes)
-    , m_reservations(parts.reservations)
-    , m_recovery(parts.recovery)
-    , m_manifests(parts.manifests)
-    , m_settings(parts.settings)
-    , m_fileStore(std::move(parts.fileStore))
-    , m_permissions(std::move(parts.permissions))
-    , m_lease(std::move(parts.lease))
-    , m_clock(std::move(parts.clock))
-    , m_downloadRoot(parts.downloadRoot)
+    : m_parts(std::move(parts))
 { }
 
 QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId)
 {
     QPointer self(this);
-    std::optional<DownloadTaskModel> current = m_host.task(taskId);
+    std::optional<DownloadTaskModel> current = m_parts.host.task(taskId);
     if (!current || current->status == DownloadStatusEnum::downloading
         || current->status == DownloadStatusEnum::completed)
         co_return std::nullopt;
     // The path comes from the task box: nothing is written outside the download folder.
-    if (!DownloadPaths::isRemovable(m_downloadRoot, current->savePath))
+    if (!DownloadPaths::isRemovable(m_parts.downloadRoot, current->savePath))
         throw DownloadPathError("The download path lies outside the download folder.");
-    m_marks.forget(taskId);
+    m_parts.marks.forget(taskId);
     const QString workPath = current->savePath + QString::fromLatin1(".download");
 
     if (current->engineVersion == 2) {
-        if (co_await m_recovery._recoverV2Completed(*current))
+        if (co_await m_parts.recovery._recoverV2Completed(*current))
             co_return std::nullopt;
         if (!self)
             co_return std::nullopt;
-        current = m_host.task(taskId);
+        current = m_parts.host.task(taskId);
         if (!current)
             co_return std::nullopt;
     }
@@ -83,7 +72,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
         && current->totalBytes && QFileInfo(current->savePath).exists()
         && QFileInfo(current->savePath).size() == *current->totalBytes) {
         const std::optional<DownloadResumeManifest> manifest
-            = co_await m_manifests.load(current->savePath);
+            = co_await m_parts.manifests.load(current->savePath);
         if (!self)
             co_return std::nullopt;
         bool accepted = !manifest;
@@ -95,7 +84,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
             accepted = hash == current->expectedSha256->toLower();
         }
         if (accepted) {
-            const DownloadTaskModel latest = m_host.task(taskId).value_or(*current);
+            const DownloadTaskModel latest = m_parts.host.task(taskId).value_or(*current);
             DownloadTaskModel done = latest.completeDownloadSession();
             const QList<DownloadChunkModel> chunks = latest.progressModel
                 ? latest.progressModel->chunks
@@ -107,7 +96,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
                 .chunks = chunks };
             done.status = DownloadStatusEnum::completed;
             done.lastError.reset();
-            co_await m_host.updateTask(done, true, true);
+            co_await m_parts.host.updateTask(done, true, true);
             co_return std::nullopt;
         }
     }
@@ -115,7 +104,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
     DownloadTaskModel pending = *current;
     pending.status = DownloadStatusEnum::pending;
     pending.lastError.reset();
-    co_await m_host.updateTask(pending, true, true);
+    co_await m_parts.host.updateTask(pending, true, true);
     if (!self)
         co_return std::nullopt;
     QDir().mkpath(QFileInfo(pending.savePath).absolutePath());
@@ -123,7 +112,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
     RemoteFileMetadata metadata;
     std::exception_ptr probeFailure;
     try {
-        metadata = co_await m_probes._getRemoteMetadata(pending.url);
+        metadata = co_await m_parts.probes._getRemoteMetadata(pending.url);
     } catch (...) {
         probeFailure = std::current_exception();
     }
@@ -132,18 +121,18 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
     if (probeFailure) {
         if (!clientErrorStatus(probeFailure))
             std::rethrow_exception(probeFailure);
-        const bool refreshed = co_await m_probes._refreshTaskUrl(taskId);
+        const bool refreshed = co_await m_parts.probes._refreshTaskUrl(taskId);
         if (!self)
             co_return std::nullopt;
-        const std::optional<DownloadTaskModel> latest = m_host.task(taskId);
+        const std::optional<DownloadTaskModel> latest = m_parts.host.task(taskId);
         if (!refreshed || !latest)
             std::rethrow_exception(probeFailure);
-        metadata = co_await m_probes._getRemoteMetadata(latest->url);
+        metadata = co_await m_parts.probes._getRemoteMetadata(latest->url);
         if (!self)
             co_return std::nullopt;
     }
 
-    current = m_host.task(taskId);
+    current = m_parts.host.task(taskId);
     if (!current)
         co_return std::nullopt;
     DownloadTaskModel probed = *current;
@@ -151,45 +140,45 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
     // must not be resumed.
     if ((probed.totalBytes && *probed.totalBytes != metadata.size)
         || remoteFileChanged(probed, metadata)) {
-        co_await m_host._resetPartialFiles(probed);
+        co_await m_parts.host._resetPartialFiles(probed);
         if (!self)
             co_return std::nullopt;
         probed.progressModel = DownloadProgressModel { .receivedBytes = 0, .percent = 0.0 };
         probed.artifactSha256.reset();
     }
     const int connections
-        = std::clamp(int(probed.connections.value_or(m_settings.connections())), 1, 16);
+        = std::clamp(int(probed.connections.value_or(m_parts.settings.connections())), 1, 16);
     probed.totalBytes = metadata.size;
     probed.etag = metadata.etag;
     probed.lastModified = metadata.lastModified;
     probed.connections = connections;
-    co_await m_host.updateTask(probed, true, true);
+    co_await m_parts.host.updateTask(probed, true, true);
     if (!self)
         co_return std::nullopt;
     const qint64 total = metadata.size;
 
-    const bool ranges = co_await m_probes._supportsByteRanges(probed.url);
+    const bool ranges = co_await m_parts.probes._supportsByteRanges(probed.url);
     if (!self)
         co_return std::nullopt;
-    current = m_host.task(taskId);
+    current = m_parts.host.task(taskId);
     if (!current)
         co_return std::nullopt;
     const bool storedChunks = current->progressModel && !current->progressModel->chunks.isEmpty();
-    const int deviceParts = co_await m_probes._getDevicePartCount();
+    const int deviceParts = co_await m_parts.probes._getDevicePartCount();
     if (!self)
         co_return std::nullopt;
     int partCount = storedChunks ? int(current->progressModel->chunks.size())
                                  : DownloadServerProbes::decidePartCount(total, deviceParts);
     bool severalParts = ranges && partCount > 1;
-    const QString mode = co_await m_probes._resolveStorageMode(*current);
+    const QString mode = co_await m_parts.probes._resolveStorageMode(*current);
     if (!self)
         co_return std::nullopt;
-    current = m_host.task(taskId);
+    current = m_parts.host.task(taskId);
     if (!current)
         co_return std::nullopt;
     DownloadTaskModel withMode = *current;
     withMode.storageMode = mode;
-    co_await m_host.updateTask(withMode, true, true);
+    co_await m_parts.host.updateTask(withMode, true, true);
     if (!self)
         co_return std::nullopt;
     downloadLog(QString::fromLatin1("DL mode => storage=") + mode + QString::fromLatin1(" multi=")
@@ -206,18 +195,18 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
         const QFileInfo working(workPath);
         // Preallocation vouches for a length, never for bytes.
         if (!working.exists() || working.size() != total)
-            m_marks.markFresh(taskId);
-        AsyncMutex::Guard disk = co_await m_reservations.lockDisk();
+            m_parts.marks.markFresh(taskId);
+        AsyncMutex::Guard disk = co_await m_parts.reservations.lockDisk();
         if (!self)
             co_return std::nullopt;
         std::optional<QString> unavailable;
         try {
-            const bool done = co_await m_fileStore->preallocate(workPath, total);
+            const bool done = co_await m_parts.fileStore->preallocate(workPath, total);
             if (!self)
                 co_return std::nullopt;
             if (!done)
                 throw UnsupportedOperationError("Preallocation is unavailable.");
-            m_reservations.release(taskId);
+            m_parts.reservations.release(taskId);
         } catch (const DownloadFileError &) {
             throw;
         } catch (const std::exception &error) {
@@ -231,7 +220,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
                 + *unavailable);
             if (QFileInfo::exists(workPath))
                 QFile::remove(workPath);
-            m_marks.takeFresh(taskId);
+            m_parts.marks.takeFresh(taskId);
             const bool switched = co_await switchToParts(taskId);
             if (!self || !switched)
                 co_return std::nullopt;
@@ -240,35 +229,35 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
         }
     }
 
-    if (m_host._isStopRequested(taskId)) {
-        if (const std::optional<DownloadTaskModel> latest = m_host.task(taskId)) {
-            DownloadTaskModel paused = latest->pauseDownloadSession(m_clock->now());
+    if (m_parts.host._isStopRequested(taskId)) {
+        if (const std::optional<DownloadTaskModel> latest = m_parts.host.task(taskId)) {
+            DownloadTaskModel paused = latest->pauseDownloadSession(m_parts.clock->now());
             paused.status = DownloadStatusEnum::paused;
-            co_await m_host.updateTask(paused, true, true);
+            co_await m_parts.host.updateTask(paused, true, true);
         }
         co_return std::nullopt;
     }
     co_await startForeground(taskId);
-    if (!self || m_host._isStopRequested(taskId))
+    if (!self || m_parts.host._isStopRequested(taskId))
         co_return std::nullopt;
 
-    current = m_host.task(taskId);
+    current = m_parts.host.task(taskId);
     if (!current)
         co_return std::nullopt;
     DownloadTaskModel downloading = *current;
-    downloading.downloadStartedAt = m_clock->now();
+    downloading.downloadStartedAt = m_parts.clock->now();
     downloading.status = DownloadStatusEnum::downloading;
     downloading.validationState = QString::fromLatin1("downloading");
     downloading.pauseReason.reset();
     downloading.lastError.reset();
-    co_await m_host.updateTask(downloading, true, true);
+    co_await m_parts.host.updateTask(downloading, true, true);
     if (!self)
         co_return std::nullopt;
 
     if (downloading.engineVersion == 2 && downloading.storageMode == QLatin1String("preallocated")
         && !ranges) {
         const std::optional<DownloadResumeManifest> manifest
-            = co_await m_manifests.load(downloading.savePath);
+            = co_await m_parts.manifests.load(downloading.savePath);
         if (!self)
             co_return std::nullopt;
         qint64 durable = 0;
@@ -278,7 +267,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
         if (durable > 0)
             throw DownloadFailure(QString::fromLatin1("range_mismatch"),
                 QString::fromLatin1("The server stopped supporting resumable byte ranges."));
-        co_await m_host._resetPartialFiles(downloading);
+        co_await m_parts.host._resetPartialFiles(downloading);
         if (!self)
             co_return std::nullopt;
         const bool switched = co_await switchToParts(taskId);
@@ -288,7 +277,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
         severalParts = ranges && partCount > 1;
     }
 
-    current = m_host.task(taskId);
+    current = m_parts.host.task(taskId);
     if (!current)
         co_return std::nullopt;
     const bool preallocated = current->storageMode == QLatin1String("preallocated");
@@ -312,7 +301,7 @@ QCoro::Task<std::optional<TransferPlan>> DownloadStartup::prepare(QString taskId
 QCoro::Task<bool> DownloadStartup::switchToParts(QString taskId)
 {
     QPointer self(this);
-    const std::optional<DownloadTaskModel> current = m_host.task(taskId);
+    const std::optional<DownloadTaskModel> current = m_parts.host.task(taskId);
     if (!current)
         co_return false;
     DownloadTaskModel model = *current;
@@ -320,13 +309,13 @@ QCoro::Task<bool> DownloadStartup::switchToParts(QString taskId)
     model.engineVersion = 1;
     if (model.progressModel)
         model.progressModel = DownloadProgressModel { .receivedBytes = 0, .percent = 0.0 };
-    co_await m_host.updateTask(model, true, true);
+    co_await m_parts.host.updateTask(model, true, true);
     co_return bool(self);
 }
 
 QCoro::Task<bool> DownloadStartup::reserveSpace(QString taskId, qint64 totalBytes)
 {
-    const std::optional<DownloadTaskModel> current = m_host.task(taskId);
+    const std::optional<DownloadTaskModel> current = m_parts.host.task(taskId);
     if (!current)
         co_return false;
     const QFileInfo working(current->savePath + QString::fromLatin1(".download"));
@@ -336,7 +325,7 @@ QCoro::Task<bool> DownloadStartup::reserveSpace(QString taskId, qint64 totalByte
         need = std::clamp<qint64>(totalBytes - received, 0, totalBytes);
     }
     const QString folder = QFileInfo(current->savePath).absolutePath();
-    co_return co_await m_reservations.reserve(taskId, folder, need);
+    co_return co_await m_parts.reservations.reserve(taskId, folder, need);
 }
 
 QCoro::Task<void> DownloadStartup::startForeground(QString taskId)
@@ -345,11 +334,12 @@ QCoro::Task<void> DownloadStartup::startForeground(QString taskId)
     const QString message
         = QString::fromLatin1("The background download service could not be started.");
     try {
-        const bool permitted = co_await m_permissions->hasNotificationPermission();
+        const bool permitted = co_await m_parts.permissions->hasNotificationPermission();
         if (!self)
             co_return;
         if (!permitted) {
-            const QString answer = co_await m_permissions->requestNotificationPermission(false);
+            const QString answer
+                = co_await m_parts.permissions->requestNotificationPermission(false);
             if (!self)
                 co_return;
             if (answer != QLatin1String("granted"))
@@ -357,11 +347,11 @@ QCoro::Task<void> DownloadStartup::startForeground(QString taskId)
                     QString::fromLatin1(
                         "Notification permission is required for background downloads."));
         }
-        const std::optional<DownloadTaskModel> current = m_host.task(taskId);
+        const std::optional<DownloadTaskModel> current = m_parts.host.task(taskId);
         const QString text = QString::fromLatin1("Downloading episode ")
             + QString::number(current ? current->episode : 0);
         const QString title = QString::fromLatin1("Zuvo");
-        if (!(co_await m_lease->ensureStarted(text, title)))
+        if (!(co_await m_parts.lease->ensureStarted(text, title)))
             throw DownloadFailure(QString::fromLatin1("background_unavailable"), message);
     } catch (const DownloadFailure &) {
         throw;

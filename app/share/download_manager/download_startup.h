@@ -51,18 +51,7 @@ private:
     QCoro::Task<bool> reserveSpace(QString taskId, qint64 totalBytes);
     QCoro::Task<void> startForeground(QString taskId);
 
-    DownloadTaskHost &m_host;
-    TransferFileMarks &m_marks;
-    DownloadServerProbes &m_probes;
-    DownloadDiskReservations &m_reservations;
-    CheckpointRecovery &m_recovery;
-    DownloadResumeManifestStore &m_manifests;
-    DownloadSettings &m_settings;
-    std::shared_ptr<DownloadFileStore> m_fileStore;
-    std::shared_ptr<DownloadPlatform> m_permissions;
-    std::shared_ptr<BackgroundExecutionLease> m_lease;
-    std::shared_ptr<DownloadClock> m_clock;
-    QString m_downloadRoot;
+    Parts m_parts;
 };
 
 } // namespace zuvo
