@@ -1,25 +1,19 @@
+// The download manager: its task store, watchers and completions, the halt, the progress report
+// and the partial-file reset, and the composition of its parts.
 #include "share/download_manager/download_manager.h"
 
-#include "constants/app_constant.h"
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
-#include "core/db/settings_readers.h"
 #include "core/desktop/app_paths.h"
-#include "core/model/hardsub_player_model.h"
 #include "core/network/http_client.h"
-#include "core/network/transport_error.h"
 #include "core/utils/detach.h"
 #include "core/utils/format_bytes.h"
 #include "share/download_manager/download_paths.h"
 #include "share/download_manager/transfer_helpers.h"
 
-#include <QDebug>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QThread>
 
 namespace zuvo {
 
@@ -94,20 +88,45 @@ DownloadManagerIMPL::DownloadManagerIMPL(
     m_lease = services.lease ? services.lease : m_platform;
     m_capabilities = services.capabilities.value_or(m_platform->capabilities());
     m_transport = std::make_unique<RangedDownloadTransport>(m_downloadClient);
-    m_volumeSpace
-        = services.volumeSpace ? services.volumeSpace : std::make_shared<SystemVolumeSpace>();
     m_stepHook = services.stepHook;
-    m_writeQueueHook = services.writeQueueHook;
-    connect(m_platform.get(), &DownloadPlatformService::actionReceived, this,
-        &DownloadManagerIMPL::handleBackgroundAction);
-    connect(m_platform.get(), &DownloadPlatformService::interrupted, this,
-        &DownloadManagerIMPL::handleInterruption);
-    m_heartbeatTimer.setInterval(int(m_timings.heartbeatInterval));
-    connect(&m_heartbeatTimer, &QTimer::timeout, this, [this] {
-        if (!m_active.isEmpty())
-            detach(heartbeat(), "download heartbeat tick");
-    });
-    m_heartbeatTimer.start();
+    m_reservations = std::make_unique<DownloadDiskReservations>(services.volumeSpace);
+    m_probes = std::make_unique<DownloadServerProbes>(
+        *this, m_client, m_downloadClient, m_store, m_limits, m_capabilities);
+    m_direct = std::make_unique<DirectTransferEngine>(
+        *this, m_marks, m_downloadClient, m_fileStore, m_clock, m_timings);
+    m_checkpointed = std::make_unique<CheckpointedTransferEngine>(*this, m_marks, *m_transport,
+        m_manifests, m_settings, m_fileStore, m_capabilities, m_clock, m_timings,
+        services.writeQueueHook);
+    m_recovery
+        = std::make_unique<CheckpointRecovery>(*this, m_manifests, m_fileStore, m_capabilities);
+    m_startup = std::make_unique<DownloadStartup>(DownloadStartup::Parts { .host = *this,
+        .marks = m_marks,
+        .probes = *m_probes,
+        .reservations = *m_reservations,
+        .recovery = *m_recovery,
+        .manifests = m_manifests,
+        .settings = m_settings,
+        .fileStore = m_fileStore,
+        .permissions = m_permissions,
+        .lease = m_lease,
+        .clock = m_clock,
+        .downloadRoot = m_downloadRoot });
+    m_scheduler = std::make_unique<DownloadScheduler>(DownloadScheduler::Parts { .host = *this,
+        .marks = m_marks,
+        .startup = *m_startup,
+        .probes = *m_probes,
+        .direct = *m_direct,
+        .checkpointed = *m_checkpointed,
+        .reservations = *m_reservations,
+        .settings = m_settings,
+        .policy = m_policy,
+        .lease = m_lease,
+        .clock = m_clock,
+        .timings = m_timings });
+    connect(m_platform.get(), &DownloadPlatformService::actionReceived, m_scheduler.get(),
+        &DownloadScheduler::handleBackgroundAction);
+    connect(m_platform.get(), &DownloadPlatformService::interrupted, m_scheduler.get(),
+        &DownloadScheduler::handleInterruption);
 }
 
 // ---- Task store --------------------------------------------------------------------------
@@ -134,34 +153,9 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
                 task.notificationId = id;
             }
             if (task.engineVersion == 2 && task.status != DownloadStatusEnum::completed) {
-                const std::optional<DownloadResumeManifest> manifest
-                    = co_await m_manifests.load(task.savePath);
+                task = co_await m_recovery->withCheckpointedProgress(task);
                 if (!self)
                     co_return;
-                // A manifest with a piece that cannot lie in the file is damaged; its counts
-                // are not taken (the transfer checks its pieces again before it resumes).
-                const bool possible = manifest
-                    && std::all_of(manifest->chunks.begin(), manifest->chunks.end(),
-                        [&](const DownloadChunkModel &chunk) {
-                            return isPossiblePiece(chunk, manifest->totalBytes);
-                        });
-                if (possible && manifest->taskId == task.episodeId && task.totalBytes
-                    && manifest->totalBytes == *task.totalBytes) {
-                    // Overlapping pieces could still add up past the file: stop at its size.
-                    qint64 received = 0;
-                    for (const DownloadChunkModel &chunk : manifest->chunks)
-                        received += std::min(chunk.receivedBytes, manifest->totalBytes - received);
-                    const double total = double(*task.totalBytes);
-                    task.progressModel = DownloadProgressModel { .receivedBytes = received,
-                        .percent = total > 0 ? std::clamp(double(received) / total, 0.0, 1.0) : 0.0,
-                        .speed = 0,
-                        .writeSpeed = 0,
-                        .chunks = manifest->chunks };
-                    task.manifestVersion = manifest->version;
-                    task.validationState = manifest->validationState;
-                    if (manifest->artifactSha256)
-                        task.artifactSha256 = manifest->artifactSha256;
-                }
             }
             if (task.status == DownloadStatusEnum::downloading) {
                 // The previous run ended inside a transfer; it waits for the user.
@@ -187,7 +181,7 @@ QCoro::Task<void> DownloadManagerIMPL::loadFromDB()
             if (task.validationState == QLatin1String("verifying")
                 || task.validationState == QLatin1String("installing")
                 || task.validationState == QLatin1String("validated")) {
-                co_await _recoverV2Completed(task);
+                co_await m_recovery->_recoverV2Completed(task);
                 if (!self)
                     co_return;
             }
@@ -461,20 +455,7 @@ QCoro::Task<DownloadTaskModel> DownloadManagerIMPL::add(DownloadAddRequest reque
 
 QCoro::Task<void> DownloadManagerIMPL::start(QString taskId)
 {
-    if (!m_policy->allowsInAppDownloads()) {
-        const DownloadUnsupportedError error;
-        downloadLog(QString::fromLatin1("Download start failed (") + taskId
-            + QString::fromLatin1("): ") + failureWhat(error) + QLatin1Char('\n'));
-        throw error;
-    }
-    // A task already waiting, running or starting keeps its place.
-    if (m_queue.contains(taskId) || m_active.contains(taskId) || m_running.contains(taskId))
-        co_return;
-    // A stop asked of an earlier run must not keep this one from launching.
-    m_stopRequests.remove(taskId);
-    m_queue.append(taskId);
-    m_queuedCompletions.insert(taskId, std::make_shared<AsyncEvent>());
-    drainQueue();
+    return m_scheduler->start(std::move(taskId));
 }
 
 QCoro::Task<void> DownloadManagerIMPL::pause(QString taskId)
@@ -511,13 +492,13 @@ QCoro::Task<void> DownloadManagerIMPL::_pauseWithReason(QString taskId, QString 
                 co_return;
         }
         guard.release();
-        drainQueue();
+        m_scheduler->drainQueue();
     } catch (const std::exception &error) {
         downloadLog(QString::fromLatin1("Download pause failed (") + taskId
             + QString::fromLatin1("): ") + failureWhat(error) + QLatin1Char('\n'));
     }
     if (self)
-        co_await _syncForeground();
+        co_await m_scheduler->_syncForeground();
 }
 
 // ---- Completions -------------------------------------------------------------------------
@@ -550,11 +531,6 @@ void DownloadManagerIMPL::runHandler(const QString &taskId)
 
 // ---- Probes ------------------------------------------------------------------------------
 
-QCoro::Task<RemoteFileMetadata> DownloadManagerIMPL::_getRemoteMetadata(QString url)
-{
-    co_return co_await probeRemoteFile(m_downloadClient, std::move(url), m_limits.probeTimeout);
-}
-
 QCoro::Task<qint64> DownloadManagerIMPL::getFileSize(QString url)
 {
     QPointer self(this);
@@ -584,11 +560,7 @@ int DownloadManagerIMPL::cancelTokenCount(const QString &taskId) const
 QCoro::Task<void> DownloadManagerIMPL::_haltTransfer(QString taskId)
 {
     m_stopRequests.insert(taskId);
-    m_offlineResumes.remove(taskId);
-    if (m_queue.removeAll(taskId) > 0) {
-        m_spaceReservations.remove(taskId);
-        finishQueued(taskId);
-    }
+    m_scheduler->withdraw(taskId);
     for (const std::shared_ptr<CancelToken> &token : m_cancelTokens.value(taskId))
         if (token && !token->isCancelled())
             token->cancel();
@@ -610,8 +582,7 @@ QCoro::Task<void> DownloadManagerIMPL::_runTracked(QString taskId, QCoro::Task<v
     finished->set();
     if (self && m_runningTransfers.value(taskId) == finished) {
         m_runningTransfers.remove(taskId);
-        m_cancelTokens.remove(taskId);
-        m_progressLocks.remove(taskId);
+        untrackTransfer(taskId);
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -623,8 +594,7 @@ QCoro::Task<void> DownloadManagerIMPL::_emitDownloadProgress(QList<DownloadChunk
     const std::optional<DownloadTaskModel> current = task(taskId);
     if (!current)
         co_return;
-    if (m_spaceReservations.contains(taskId))
-        m_spaceReservations[taskId] = std::max<qint64>(0, totalBytes - receivedBytes);
+    m_reservations->shrink(taskId, totalBytes - receivedBytes);
     DownloadStatusEnum status = DownloadStatusEnum::downloading;
     if (_isStopRequested(taskId))
         status = DownloadStatusEnum::paused;
@@ -644,11 +614,7 @@ QCoro::Task<void> DownloadManagerIMPL::_emitDownloadProgress(QList<DownloadChunk
     co_await updateTask(next, persist, false);
     if (!self)
         co_return;
-    const qint64 now = m_clock->nowMs();
-    if (now - m_lastForegroundSync.value(taskId, 0) > 1999) {
-        m_lastForegroundSync.insert(taskId, now);
-        detach(_syncForeground(), "download foreground sync");
-    }
+    m_scheduler->noteProgress(taskId);
 }
 
 QCoro::Task<void> DownloadManagerIMPL::_resetPartialFiles(DownloadTaskModel task)
@@ -688,6 +654,28 @@ QCoro::Task<void> DownloadManagerIMPL::_resetPartialFiles(DownloadTaskModel task
                     ("Cannot delete " + entry.absoluteFilePath()).toStdString());
     }
     co_await m_manifests.remove(savePath);
+}
+
+// ---- The parts ---------------------------------------------------------------------------
+
+void DownloadManagerIMPL::trackTransfer(const QString &taskId,
+    QList<std::shared_ptr<CancelToken>> tokens, std::shared_ptr<AsyncMutex> progressLock)
+{
+    m_cancelTokens.insert(taskId, tokens);
+    if (progressLock)
+        m_progressLocks.insert(taskId, progressLock);
+}
+
+void DownloadManagerIMPL::untrackTransfer(const QString &taskId)
+{
+    m_cancelTokens.remove(taskId);
+    m_progressLocks.remove(taskId);
+}
+
+void DownloadManagerIMPL::step(const QString &name) const
+{
+    if (m_stepHook)
+        m_stepHook(name);
 }
 
 } // namespace zuvo

@@ -1,10 +1,18 @@
 #pragma once
+// The download manager: the interface the app asks for and the one class that implements it.
 #include "core/model/download_task_model.h"
 #include "core/utils/async_primitives.h"
+#include "share/download_manager/checkpoint_recovery.h"
+#include "share/download_manager/checkpointed_transfer_engine.h"
+#include "share/download_manager/direct_transfer_engine.h"
 #include "share/download_manager/download_client.h"
 #include "share/download_manager/download_clock.h"
+#include "share/download_manager/download_disk_reservations.h"
 #include "share/download_manager/download_policy.h"
+#include "share/download_manager/download_scheduler.h"
+#include "share/download_manager/download_server_probes.h"
 #include "share/download_manager/download_settings.h"
+#include "share/download_manager/download_startup.h"
 #include "share/download_manager/platform/download_platform_service.h"
 #include "share/download_manager/ranged_download_transport.h"
 #include "share/download_manager/resume/download_resume_manifest.h"
@@ -15,7 +23,6 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QTimer>
 #include <exception>
 #include <functional>
 #include <map>
@@ -27,15 +34,6 @@ namespace zuvo {
 
 class BoxStore;
 class HttpClient;
-
-// An in-app transfer that the platform does not allow.
-class DownloadUnsupportedError : public std::runtime_error
-{
-public:
-    DownloadUnsupportedError()
-        : std::runtime_error("Downloads are not supported on this platform.")
-    { }
-};
 
 // What an in-app download needs to know about its episode and link.
 struct DownloadAddRequest
@@ -82,13 +80,12 @@ public:
         = 0;
 };
 
-struct PartTransfer;
-struct V2Transfer;
-
 // The tasks grouped by anime id, anime ids in the order of their first task.
 using DownloadTaskGroups = QList<std::pair<QString, QList<DownloadTaskModel>>>;
 
-class DownloadManagerIMPL : public QObject, public IDownloadManager
+// The task store with its watchers and completions, the halt, the progress report and the
+// partial-file reset; it composes the parts that schedule and move the transfers.
+class DownloadManagerIMPL : public QObject, public IDownloadManager, public DownloadSchedulerHost
 {
     Q_OBJECT
 public:
@@ -135,11 +132,12 @@ public:
 
     // Halts the transfer, then stores the task paused with the reason and zero speeds.
     QCoro::Task<void> pause(QString taskId);
-    QCoro::Task<void> _pauseWithReason(QString taskId, QString reason);
+    QCoro::Task<void> _pauseWithReason(QString taskId, QString reason) override;
 
     // Stores the task in the map (and the box first when persist), tells its watchers under the
     // throttle rule and, with emitList, the group listeners. Ignored while the task is deleted.
-    QCoro::Task<void> updateTask(DownloadTaskModel task, bool persist, bool emitList = true);
+    QCoro::Task<void> updateTask(
+        DownloadTaskModel task, bool persist, bool emitList = true) override;
     // All tasks in the order they were added.
     QList<DownloadTaskModel> getAllSync() const { return tasks(); }
     DownloadTaskGroups getAllSyncAsGroup() const;
@@ -149,83 +147,131 @@ public:
     QMetaObject::Connection watchAllAsGroup(
         QObject *context, std::function<void(const DownloadTaskGroups &)> listener);
 
-    // Size and validators of a remote file; used by the transfers too.
-    QCoro::Task<RemoteFileMetadata> _getRemoteMetadata(QString url);
-
-    bool _isStopRequested(const QString &taskId) const { return m_stopRequests.contains(taskId); }
+    bool _isStopRequested(const QString &taskId) const override
+    {
+        return m_stopRequests.contains(taskId);
+    }
     QCoro::Task<void> _haltTransfer(QString taskId);
     QCoro::Task<void> _emitDownloadProgress(QList<DownloadChunkModel> chunks, bool persist,
-        qint64 receivedBytes, QString taskId, qint64 totalBytes, double speed);
-    QCoro::Task<void> _resetPartialFiles(DownloadTaskModel task);
-    // Runs a transfer as the task's running transfer, which a halt waits for.
-    QCoro::Task<void> _runTracked(QString taskId, QCoro::Task<void> transfer);
-
-    // Scheduling: the waiting queue, the start-up sequence, retries and their classification.
-    QCoro::Task<void> _startNow(QString taskId);
-    using TransferAction = std::function<QCoro::Task<void>()>;
-    QCoro::Task<void> _runTransferWithRetry(QString taskId, TransferAction action);
-    static QString _errorCode(const std::exception_ptr &failure);
-    static bool _isOfflineError(const std::exception_ptr &failure);
-    QList<QString> queue() const { return m_queue; }
-    bool isActive(const QString &taskId) const { return m_active.contains(taskId); }
-    qint64 spaceReservation(const QString &taskId) const
-    {
-        return m_spaceReservations.value(taskId, -1);
-    }
-    bool hasOfflineResume(const QString &taskId) const { return m_offlineResumes.contains(taskId); }
-    QCoro::Task<void> _syncForeground();
-    void handleBackgroundAction(const QString &action);
-    void handleInterruption(BackgroundLeaseFailure failure);
-
-    // Preallocated transfers: one working file written at absolute offsets.
-    QCoro::Task<void> _startPreallocated(
-        int partCount, bool supportsRange, QString taskId, qint64 totalBytes);
-    QCoro::Task<void> _startV2Preallocated(QString taskId, qint64 totalBytes);
-    QCoro::Task<bool> _recoverV2Completed(DownloadTaskModel task);
-    // SHA-256 of the file as 64 lower-case hex digits, read off the UI thread.
-    static QCoro::Task<QString> _sha256File(QString path);
-    static QList<DownloadChunkModel> v2Pieces(qint64 totalBytes);
-    PermitPool &connectionPermits() { return m_connectionPermits; }
-
-    // Ranged transport and server probes.
-    RangedDownloadTransport &transport() { return *m_transport; }
-    QCoro::Task<bool> _supportsByteRanges(QString url);
-    static bool _contentRangeMatches(
-        const HttpHeaders &headers, qint64 start, qint64 end, qint64 total);
-    QCoro::Task<bool> _refreshTaskUrl(QString taskId);
-    static int decidePartCount(qint64 totalBytes, int devicePartCount);
-    static int decideDevicePartCount();
-    QCoro::Task<int> _getDevicePartCount();
-    static QList<DownloadChunkModel> createChunks(qint64 totalBytes, int count);
-    QCoro::Task<QString> _resolveStorageMode(DownloadTaskModel task);
-    static QCoro::Task<bool> _hasPartFiles(QString savePath);
-
-    // Single-stream and part-file transfers.
-    QCoro::Task<void> _startSingleStream(QString taskId, qint64 totalBytes);
-    QCoro::Task<void> _startMultiChunk(int partCount, QString taskId, qint64 totalBytes);
-    static QString _partPath(const QString &savePath, qint64 index);
-    static QCoro::Task<void> _mergePartFiles(QList<DownloadChunkModel> chunks, QString savePath);
-    static QCoro::Task<void> _deletePartFiles(QString savePath, qint64 count);
-
-    std::shared_ptr<HttpClient> downloadClient() const { return m_downloadClient; }
-    DownloadPlatformService &platformService() { return *m_platform; }
-    DownloadResumeManifestStore &resumeManifestStore() { return m_manifests; }
-    DownloadSettings &settings() { return m_settings; }
-    QString downloadRoot() const { return m_downloadRoot; }
+        qint64 receivedBytes, QString taskId, qint64 totalBytes, double speed) override;
+    QCoro::Task<void> _resetPartialFiles(DownloadTaskModel task) override;
+    QCoro::Task<void> _runTracked(QString taskId, QCoro::Task<void> transfer) override;
 
     // A task's transfer finished: the handler runs now, or when one is installed.
     void notifyTaskCompleted(const QString &taskId);
     QList<QString> pendingCompletions() const { return m_pendingCompletions; }
 
-    bool isDeleting(const QString &taskId) const { return m_deleting.contains(taskId); }
+    bool isDeleting(const QString &taskId) const override { return m_deleting.contains(taskId); }
     bool hasOperationLock(const QString &taskId) const { return m_operationLocks.count(taskId); }
     int cancelTokenCount(const QString &taskId) const;
+
+    // The parts, under the names they have on the manager.
+    void handleBackgroundAction(const QString &action)
+    {
+        m_scheduler->handleBackgroundAction(action);
+    }
+    using TransferAction = DownloadScheduler::TransferAction;
+    QCoro::Task<void> _runTransferWithRetry(QString taskId, TransferAction action)
+    {
+        return m_scheduler->_runTransferWithRetry(std::move(taskId), std::move(action));
+    }
+    static QString _errorCode(const std::exception_ptr &failure)
+    {
+        return DownloadScheduler::_errorCode(failure);
+    }
+    static bool _isOfflineError(const std::exception_ptr &failure)
+    {
+        return DownloadScheduler::_isOfflineError(failure);
+    }
+    QList<QString> queue() const { return m_scheduler->queue(); }
+    bool isActive(const QString &taskId) const { return m_scheduler->isActive(taskId); }
+    qint64 spaceReservation(const QString &taskId) const
+    {
+        return m_reservations->reservation(taskId);
+    }
+
+    QCoro::Task<RemoteFileMetadata> _getRemoteMetadata(QString url)
+    {
+        return m_probes->_getRemoteMetadata(std::move(url));
+    }
+    QCoro::Task<bool> _supportsByteRanges(QString url)
+    {
+        return m_probes->_supportsByteRanges(std::move(url));
+    }
+    static bool _contentRangeMatches(
+        const HttpHeaders &headers, qint64 start, qint64 end, qint64 total)
+    {
+        return DownloadServerProbes::_contentRangeMatches(headers, start, end, total);
+    }
+    QCoro::Task<bool> _refreshTaskUrl(QString taskId)
+    {
+        return m_probes->_refreshTaskUrl(std::move(taskId));
+    }
+    static int decidePartCount(qint64 totalBytes, int devicePartCount)
+    {
+        return DownloadServerProbes::decidePartCount(totalBytes, devicePartCount);
+    }
+    static int decideDevicePartCount() { return DownloadServerProbes::decideDevicePartCount(); }
+    QCoro::Task<int> _getDevicePartCount() { return m_probes->_getDevicePartCount(); }
+    static QList<DownloadChunkModel> createChunks(qint64 totalBytes, int count)
+    {
+        return DownloadServerProbes::createChunks(totalBytes, count);
+    }
+    QCoro::Task<QString> _resolveStorageMode(DownloadTaskModel task)
+    {
+        return m_probes->_resolveStorageMode(std::move(task));
+    }
+    static QCoro::Task<bool> _hasPartFiles(QString savePath)
+    {
+        return DownloadServerProbes::_hasPartFiles(std::move(savePath));
+    }
+
+    QCoro::Task<void> _startSingleStream(QString taskId, qint64 totalBytes)
+    {
+        return m_direct->_startSingleStream(std::move(taskId), totalBytes);
+    }
+    QCoro::Task<void> _startMultiChunk(int partCount, QString taskId, qint64 totalBytes)
+    {
+        return m_direct->_startMultiChunk(partCount, std::move(taskId), totalBytes);
+    }
+    static QString _partPath(const QString &savePath, qint64 index)
+    {
+        return DirectTransferEngine::_partPath(savePath, index);
+    }
+    static QCoro::Task<void> _mergePartFiles(QList<DownloadChunkModel> chunks, QString savePath)
+    {
+        return DirectTransferEngine::_mergePartFiles(std::move(chunks), std::move(savePath));
+    }
+
+    QCoro::Task<void> _startV2Preallocated(QString taskId, qint64 totalBytes)
+    {
+        return m_checkpointed->_startV2Preallocated(std::move(taskId), totalBytes);
+    }
+    QCoro::Task<bool> _recoverV2Completed(DownloadTaskModel task)
+    {
+        return m_recovery->_recoverV2Completed(std::move(task));
+    }
+    static QList<DownloadChunkModel> v2Pieces(qint64 totalBytes)
+    {
+        return CheckpointedTransferEngine::pieceLayout(totalBytes);
+    }
+
+    RangedDownloadTransport &transport() { return *m_transport; }
+    std::shared_ptr<HttpClient> downloadClient() const { return m_downloadClient; }
+    DownloadResumeManifestStore &resumeManifestStore() { return m_manifests; }
 
 signals:
     void taskWatchers(const QString &taskId, const std::optional<zuvo::DownloadTaskModel> &task);
     void groupsChanged(const zuvo::DownloadTaskGroups &groups);
 
 private:
+    // What the parts ask of the task store.
+    void trackTransfer(const QString &taskId, QList<std::shared_ptr<CancelToken>> tokens,
+        std::shared_ptr<AsyncMutex> progressLock) override;
+    void untrackTransfer(const QString &taskId) override;
+    void clearStopRequest(const QString &taskId) override { m_stopRequests.remove(taskId); }
+    void step(const QString &name) const override;
+
     void runHandler(const QString &taskId);
     void sendToWatchers(const QString &taskId, const std::optional<DownloadTaskModel> &previous,
         const DownloadTaskModel &next);
@@ -234,34 +280,6 @@ private:
     std::shared_ptr<AsyncMutex> operationLock(const QString &taskId);
     QSet<QString> usedFolders(const QString &exceptTaskId) const;
     void removeEmptyTaskFolder(const QString &savePath) const;
-    QCoro::Task<void> storeCompleted(
-        QString taskId, qint64 totalBytes, QList<DownloadChunkModel> chunks);
-    QCoro::Task<void> runPartWorker(std::shared_ptr<PartTransfer> transfer, int slot);
-    void step(const QString &name) const;
-    void drainQueue();
-    void launch(const QString &taskId);
-    QCoro::Task<void> runLaunched(QString taskId);
-    void finishQueued(const QString &taskId);
-    QCoro::Task<void> startupSteps(QString taskId);
-    QCoro::Task<void> endStep(QString taskId);
-    QCoro::Task<void> storeTask(DownloadTaskModel task);
-    QCoro::Task<bool> reserveSpace(QString taskId, qint64 totalBytes);
-    QCoro::Task<void> startForeground(QString taskId);
-    void scheduleOfflineResume(const QString &taskId);
-    QCoro::Task<void> runOfflineResume(QString taskId, quint64 generation, qint64 delay);
-    QCoro::Task<void> heartbeat();
-    QCoro::Task<void> runPreallocatedWorker(std::shared_ptr<PartTransfer> transfer, int slot,
-        bool supportsRange, std::optional<QString> ifRange, QString workPath);
-    QCoro::Task<void> runV2Worker(std::shared_ptr<V2Transfer> transfer, int slot);
-    QCoro::Task<void> v2Enqueue(std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block);
-    QCoro::Task<void> v2Write(std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block);
-    QCoro::Task<void> v2Drain(std::shared_ptr<V2Transfer> transfer);
-    QCoro::Task<void> v2SettlePiece(std::shared_ptr<V2Transfer> transfer, int piece);
-    QCoro::Task<QList<DownloadChunkModel>> v2Checkpoint(
-        std::shared_ptr<V2Transfer> transfer, QString state);
-    QCoro::Task<void> v2PeriodicCheckpoint(std::shared_ptr<V2Transfer> transfer);
-    QCoro::Task<void> v2SaveManifest(
-        std::shared_ptr<V2Transfer> transfer, QString state, QList<DownloadChunkModel> pieces);
 
     std::shared_ptr<HttpClient> m_client;
     BoxStore *m_store;
@@ -279,8 +297,7 @@ private:
     std::unique_ptr<RangedDownloadTransport> m_transport;
     DownloadSettings m_settings;
     DownloadResumeManifestStore m_manifests;
-    PermitPool m_connectionPermits { 80 };
-    std::optional<int> m_devicePartCount;
+    std::function<void(const QString &)> m_stepHook;
 
     QSet<QString> m_watched;
     QHash<QString, qint64> m_lastWatcherEmission;
@@ -292,33 +309,18 @@ private:
     QHash<QString, std::shared_ptr<AsyncEvent>> m_runningTransfers;
     std::map<QString, std::shared_ptr<AsyncMutex>> m_operationLocks;
     QSet<QString> m_deleting;
-    QHash<QString, qint64> m_spaceReservations;
-    std::shared_ptr<DownloadVolumeSpace> m_volumeSpace;
-    std::function<void(const QString &)> m_stepHook;
-    std::function<void(qint64, bool)> m_writeQueueHook;
-    QList<QString> m_queue;
-    QHash<QString, std::shared_ptr<AsyncEvent>> m_queuedCompletions;
-    QSet<QString> m_active;
-    QSet<QString> m_running;
-    // Tasks whose working file did not hold the full length before this start preallocated it.
-    QSet<QString> m_freshWorkingFiles;
-    // Tasks whose finished file has replaced the target in this transfer.
-    QSet<QString> m_committed;
-    QHash<QString, quint64> m_offlineResumes;
-    quint64 m_offlineGeneration = 0;
-    QHash<QString, qint64> m_lastForegroundSync;
-    struct ForegroundSync
-    {
-        bool anyDownloading = false;
-        bool anyStopped = false;
-        QList<DownloadNotificationTask> tasks;
-        QString text;
-    };
-    std::optional<ForegroundSync> m_lastSync;
-    AsyncMutex m_diskLock;
-    QTimer m_heartbeatTimer;
     TaskCompletedHandler m_completedHandler;
     QList<QString> m_pendingCompletions;
+
+    // The parts; declared last, so they go first.
+    TransferFileMarks m_marks;
+    std::unique_ptr<DownloadDiskReservations> m_reservations;
+    std::unique_ptr<DownloadServerProbes> m_probes;
+    std::unique_ptr<DirectTransferEngine> m_direct;
+    std::unique_ptr<CheckpointedTransferEngine> m_checkpointed;
+    std::unique_ptr<CheckpointRecovery> m_recovery;
+    std::unique_ptr<DownloadStartup> m_startup;
+    std::unique_ptr<DownloadScheduler> m_scheduler;
 };
 
 } // namespace zuvo

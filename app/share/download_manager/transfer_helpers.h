@@ -1,6 +1,8 @@
 #pragma once
-// Small helpers the transfer engines share: their log line, a failure's text and piece arithmetic.
+// Small helpers the parts of the download manager share: their log line, a failure's text and
+// kind, and piece arithmetic.
 #include "core/model/download_chunk_model.h"
+#include "core/network/transport_error.h"
 #include "share/download_manager/download_client.h"
 
 #include <QCoroTask>
@@ -59,6 +61,19 @@ inline bool isStrongTag(const std::optional<QString> &etag)
 inline DownloadFailure codedFailure(const char *code, const char *message)
 {
     return DownloadFailure(QString::fromLatin1(code), QString::fromLatin1(message));
+}
+
+// The status of a refused request (4xx), after which a fresh link may help.
+inline std::optional<int> clientErrorStatus(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError &error) {
+        if (error.kind == TransportErrorKind::badResponse && error.response
+            && error.response->statusCode >= 400 && error.response->statusCode <= 499)
+            return error.response->statusCode;
+    } catch (...) { }
+    return std::nullopt;
 }
 
 struct JoinedWorkers

@@ -3,7 +3,9 @@
 #include "core/model/download_chunk_model.h"
 #include "core/network/http_types.h"
 #include "core/utils/async_primitives.h"
+#include "share/download_manager/download_clock.h"
 #include "share/download_manager/resume/download_resume_manifest.h"
+#include "share/download_manager/transfer_helpers.h"
 
 #include <QList>
 #include <QSet>
@@ -31,10 +33,38 @@ struct PartTransfer
     qint64 windowStart = 0;
     qint64 windowBase = 0;
     double speed = 0;
+
+    // Counts bytes written into a chunk, under the lock, and moves the speed window once it has
+    // run its length. The answer is whether progress is due now, and then whether it is
+    // persisted: part files report once an interval is exceeded, the preallocated file once it
+    // has passed.
+    std::optional<bool> addWritten(
+        int slot, qint64 bytes, qint64 now, const DownloadTimings &timings, bool dueAtInterval)
+    {
+        DownloadChunkModel &chunk = chunks[slot];
+        chunk.receivedBytes += bytes;
+        chunk.percent = fractionOf(chunk.receivedBytes, lengthOf(chunk));
+        received += bytes;
+        if (now - windowStart >= timings.speedWindow) {
+            speed = double(received - windowBase) / (double(now - windowStart) / 1000.0);
+            windowBase = received;
+            windowStart = now;
+        }
+        const auto passed = [&](qint64 since, qint64 interval) {
+            return dueAtInterval ? now - since >= interval : now - since > interval;
+        };
+        if (!passed(lastEmit, timings.progressInterval))
+            return std::nullopt;
+        lastEmit = now;
+        const bool persist = passed(lastPersist, timings.persistInterval);
+        if (persist)
+            lastPersist = now;
+        return persist;
+    }
 };
 
 // One attempt of a checkpointed transfer.
-struct V2Transfer
+struct CheckpointedTransfer
 {
     QString taskId;
     QString url;

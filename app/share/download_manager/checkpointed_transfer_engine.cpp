@@ -1,17 +1,21 @@
-// The checkpointed transfer (engine 2): ranges written into one full-size working file through
-// the platform's writer, durable checkpoints, a hash and an atomic commit.
-#include "share/download_manager/download_manager.h"
-#include "share/download_manager/transfer_state.h"
+// Engine 2: the checkpointed transfer into one preallocated working file, its workers and write
+// queue, its checkpoints, and the recovery of a finished file after a crash.
+#include "share/download_manager/checkpointed_transfer_engine.h"
 
 #include "core/network/transport_error.h"
 #include "core/utils/detach.h"
+#include "share/download_manager/download_server_probes.h"
+#include "share/download_manager/download_settings.h"
+#include "share/download_manager/ranged_download_transport.h"
+#include "share/download_manager/resume/download_resume_manifest.h"
 #include "share/download_manager/transfer_helpers.h"
+#include "share/download_manager/transfer_state.h"
 
 #include <QCoroFuture>
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QtConcurrent>
 #include <vector>
 
@@ -26,7 +30,7 @@ constexpr qint64 kQueueCap = 8388608;
 constexpr qsizetype kSpareBlocks = 4;
 
 // An empty block with room for a whole one.
-QByteArray v2SpareBlock(V2Transfer &transfer)
+QByteArray checkpointedSpareBlock(CheckpointedTransfer &transfer)
 {
     if (!transfer.spareBlocks.isEmpty())
         return transfer.spareBlocks.takeLast();
@@ -36,7 +40,7 @@ QByteArray v2SpareBlock(V2Transfer &transfer)
 }
 
 // A written block nobody else holds goes back to the transfer, emptied, its buffer kept.
-void v2KeepSpareBlock(V2Transfer &transfer, QByteArray block)
+void checkpointedKeepSpareBlock(CheckpointedTransfer &transfer, QByteArray block)
 {
     if (!block.isDetached() || block.capacity() < kBlockSize
         || transfer.spareBlocks.size() >= kSpareBlocks)
@@ -62,9 +66,28 @@ QString sha256Blocking(const QString &path)
 
 } // namespace
 
-// ---- Engine 2 ----------------------------------------------------------------------------
+CheckpointedTransferEngine::CheckpointedTransferEngine(DownloadTaskHost &host,
+    TransferFileMarks &marks, RangedDownloadTransport &transport,
+    DownloadResumeManifestStore &manifests, DownloadSettings &settings,
+    std::shared_ptr<DownloadFileStore> fileStore, DownloadPlatformCapabilities capabilities,
+    std::shared_ptr<DownloadClock> clock, DownloadTimings timings, WriteQueueHook writeQueueHook)
+    : m_host(host)
+    , m_marks(marks)
+    , m_transport(transport)
+    , m_manifests(manifests)
+    , m_settings(settings)
+    , m_fileStore(std::move(fileStore))
+    , m_capabilities(capabilities)
+    , m_clock(std::move(clock))
+    , m_timings(timings)
+    , m_writeQueueHook(std::move(writeQueueHook))
+{ }
 
-QList<DownloadChunkModel> DownloadManagerIMPL::v2Pieces(qint64 totalBytes)
+QCoro::Task<void> CheckpointedTransferEngine::transfer(TransferPlan plan)
+{
+    co_await _startV2Preallocated(plan.taskId, plan.totalBytes);
+}
+QList<DownloadChunkModel> CheckpointedTransferEngine::pieceLayout(qint64 totalBytes)
 {
     const qint64 size
         = totalBytes >= 2097152 ? kPreallocatedPieceSize : std::max<qint64>(totalBytes, 1);
@@ -76,19 +99,20 @@ QList<DownloadChunkModel> DownloadManagerIMPL::v2Pieces(qint64 totalBytes)
     return pieces;
 }
 
-QCoro::Task<QString> DownloadManagerIMPL::_sha256File(QString path)
+QCoro::Task<QString> CheckpointedTransferEngine::_sha256File(QString path)
 {
     QFuture<QString> hashing = QtConcurrent::run(sha256Blocking, path);
     co_return co_await hashing;
 }
 
-QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint64 totalBytes)
+QCoro::Task<void> CheckpointedTransferEngine::_startV2Preallocated(
+    QString taskId, qint64 totalBytes)
 {
     QPointer self(this);
-    const std::optional<DownloadTaskModel> current = task(taskId);
+    const std::optional<DownloadTaskModel> current = m_host.task(taskId);
     if (!current)
         throw std::runtime_error(("No download task " + taskId).toStdString());
-    auto transfer = std::make_shared<V2Transfer>();
+    auto transfer = std::make_shared<CheckpointedTransfer>();
     transfer->taskId = taskId;
     transfer->url = current->url;
     transfer->savePath = current->savePath;
@@ -104,15 +128,14 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         co_return;
     const QFileInfo working(transfer->workPath);
     // A working file this start had to make anew is zeros, whatever the manifest says.
-    const bool workingHolds
-        = working.exists() && working.size() == totalBytes && !m_freshWorkingFiles.contains(taskId);
-    m_freshWorkingFiles.remove(taskId);
+    const bool fresh = m_marks.takeFresh(taskId);
+    const bool workingHolds = working.exists() && working.size() == totalBytes && !fresh;
     const bool resumes = manifest && manifest->taskId == taskId
         && manifest->totalBytes == totalBytes && workingHolds;
     if (!resumes) {
         const qint64 stored = current->progressModel ? current->progressModel->receivedBytes : 0;
         if (stored > 0 || manifest || working.exists()) {
-            co_await _resetPartialFiles(*current);
+            co_await m_host._resetPartialFiles(*current);
             if (!self)
                 co_return;
         }
@@ -123,18 +146,18 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
             throw codedFailure("write_failed", "The download writer could not be restored.");
         manifest.reset();
     }
-    transfer->pieces = manifest ? manifest->chunks : v2Pieces(totalBytes);
+    transfer->pieces = manifest ? manifest->chunks : pieceLayout(totalBytes);
     bool possible = !transfer->pieces.isEmpty();
     for (const DownloadChunkModel &piece : std::as_const(transfer->pieces))
         possible = possible && isPossiblePiece(piece, totalBytes);
     if (!possible) {
-        co_await _resetPartialFiles(*current);
+        co_await m_host._resetPartialFiles(*current);
         if (!self)
             co_return;
         co_await m_fileStore->preallocate(transfer->workPath, totalBytes);
         if (!self)
             co_return;
-        transfer->pieces = v2Pieces(totalBytes);
+        transfer->pieces = pieceLayout(totalBytes);
         manifest.reset();
     }
     transfer->manifest = manifest;
@@ -149,7 +172,7 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
     const int workerCount = std::clamp(std::min(wanted, int(transfer->pieces.size())), 1, 16);
     for (int i = 0; i < workerCount; ++i)
         transfer->tokens.append(std::make_shared<CancelToken>());
-    m_cancelTokens.insert(taskId, transfer->tokens);
+    m_host.trackTransfer(taskId, transfer->tokens, nullptr);
     transfer->windowStart = m_clock->nowMs();
 
     bool committed = false;
@@ -157,16 +180,16 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
     try {
         transfer->timer = std::make_shared<QTimer>();
         transfer->timer->setInterval(int(m_timings.checkpointInterval));
-        std::weak_ptr<V2Transfer> weak = transfer;
+        std::weak_ptr<CheckpointedTransfer> weak = transfer;
         QObject::connect(transfer->timer.get(), &QTimer::timeout, this, [this, weak] {
-            if (const std::shared_ptr<V2Transfer> live = weak.lock())
-                detach(v2PeriodicCheckpoint(live), "download periodic checkpoint");
+            if (const Transfer live = weak.lock())
+                detach(periodicCheckpoint(live), "download periodic checkpoint");
         });
         transfer->timer->start();
 
         std::vector<QCoro::Task<void>> workers;
         for (int w = 0; w < workerCount; ++w)
-            workers.push_back(runV2Worker(transfer, w));
+            workers.push_back(runWorker(transfer, w));
         // Every worker ends before this attempt does: none may write into the next attempt. A
         // failing worker stops the others itself, whichever it is.
         const JoinedWorkers joined = co_await joinWorkers(std::move(workers));
@@ -176,21 +199,21 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
             std::rethrow_exception(joined.firstFailure);
 
         transfer->timer->stop();
-        co_await v2Drain(transfer);
+        co_await drain(transfer);
         if (!self)
             co_return;
         if (transfer->checkpointFailure)
             std::rethrow_exception(transfer->checkpointFailure);
-        if (_isStopRequested(taskId)) {
+        if (m_host._isStopRequested(taskId)) {
             const QString state = QString::fromLatin1("downloading");
-            co_await v2Checkpoint(transfer, state);
+            co_await checkpoint(transfer, state);
             if (!self)
                 co_return;
             co_await m_fileStore->close(transfer->handle);
             co_return;
         }
         const QString verifying = QString::fromLatin1("verifying");
-        const QList<DownloadChunkModel> pieces = co_await v2Checkpoint(transfer, verifying);
+        const QList<DownloadChunkModel> pieces = co_await checkpoint(transfer, verifying);
         if (!self)
             co_return;
         for (const DownloadChunkModel &piece : pieces)
@@ -202,7 +225,7 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         const QString hash = co_await _sha256File(transfer->workPath);
         if (!self)
             co_return;
-        const std::optional<DownloadTaskModel> hashed = task(taskId);
+        const std::optional<DownloadTaskModel> hashed = m_host.task(taskId);
         if (hashed && hashed->expectedSha256 && !hashed->expectedSha256->isEmpty()
             && hashed->expectedSha256->toLower() != hash.toLower())
             throw codedFailure("hash_mismatch", "The downloaded file failed the checksum check.");
@@ -218,14 +241,14 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         transfer->manifest = transfer->manifest.value_or(installing);
         transfer->manifest->artifactSha256 = hash;
         const QString installingState = QString::fromLatin1("installing");
-        co_await v2SaveManifest(transfer, installingState, pieces);
+        co_await saveManifest(transfer, installingState, pieces);
         if (!self)
             co_return;
-        if (const std::optional<DownloadTaskModel> latest = task(taskId)) {
+        if (const std::optional<DownloadTaskModel> latest = m_host.task(taskId)) {
             DownloadTaskModel marked = *latest;
             marked.validationState = QString::fromLatin1("installing");
             marked.artifactSha256 = hash;
-            co_await updateTask(marked, true, false);
+            co_await m_host.updateTask(marked, true, false);
             if (!self)
                 co_return;
         }
@@ -234,16 +257,16 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         if (!self)
             co_return;
         committed = true;
-        m_committed.insert(taskId);
-        step(QString::fromLatin1("committed"));
+        m_marks.markCommitted(taskId);
+        m_host.step(QString::fromLatin1("committed"));
         const QString validated = QString::fromLatin1("validated");
-        co_await v2SaveManifest(transfer, validated, pieces);
+        co_await saveManifest(transfer, validated, pieces);
         if (!self)
             co_return;
-        const std::optional<DownloadTaskModel> latest = task(taskId);
+        const std::optional<DownloadTaskModel> latest = m_host.task(taskId);
         if (!latest)
             co_return;
-        step(QString::fromLatin1("store-completed"));
+        m_host.step(QString::fromLatin1("store-completed"));
         DownloadTaskModel done = latest->completeDownloadSession();
         done.status = DownloadStatusEnum::completed;
         done.validationState = QString::fromLatin1("validated");
@@ -254,7 +277,7 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
             .speed = 0,
             .writeSpeed = 0,
             .chunks = pieces };
-        co_await updateTask(done, true, true);
+        co_await m_host.updateTask(done, true, true);
         co_return;
     } catch (...) {
         if (!firstFailure)
@@ -266,13 +289,13 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
         transfer->timer->stop();
     if (!committed) {
         try {
-            co_await v2Drain(transfer);
+            co_await drain(transfer);
         } catch (...) { }
         if (!self)
             co_return;
         const QString state = QString::fromLatin1("downloading");
         try {
-            co_await v2Checkpoint(transfer, state);
+            co_await checkpoint(transfer, state);
         } catch (const std::exception &error) {
             downloadLog(QString::fromLatin1("V2 checkpoint after failure did not complete: ")
                 + QString::fromUtf8(error.what()));
@@ -286,13 +309,13 @@ QCoro::Task<void> DownloadManagerIMPL::_startV2Preallocated(QString taskId, qint
     std::rethrow_exception(firstFailure);
 }
 
-QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> transfer, int slot)
+QCoro::Task<void> CheckpointedTransferEngine::runWorker(Transfer transfer, int slot)
 {
     QPointer self(this);
     const QString taskId = transfer->taskId;
     const std::shared_ptr<CancelToken> token = transfer->tokens[slot];
     for (;;) {
-        if (_isStopRequested(taskId) || transfer->aborted)
+        if (m_host._isStopRequested(taskId) || transfer->aborted)
             co_return;
         if (const std::exception_ptr recorded = transfer->recordedFailure()) {
             transfer->abort();
@@ -320,7 +343,7 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
             permit = co_await m_connectionPermits.acquire();
             if (!self)
                 co_return;
-            if (_isStopRequested(taskId) || transfer->aborted) {
+            if (m_host._isStopRequested(taskId) || transfer->aborted) {
                 permit.release();
                 transfer->claimed.remove(index);
                 co_return;
@@ -333,12 +356,13 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                 piece = transfer->pieces[index];
             }
             const qint64 offset = piece.start + piece.receivedBytes;
-            const HttpResponse answer = co_await m_transport->openRange(
+            const HttpResponse answer = co_await m_transport.openRange(
                 transfer->url, offset, piece.end, token, transfer->validator);
             if (!self)
                 co_return;
             const std::shared_ptr<StreamedBody> body = answer.stream;
-            if (!_contentRangeMatches(answer.headers, offset, piece.end, transfer->total)) {
+            if (!DownloadServerProbes::_contentRangeMatches(
+                    answer.headers, offset, piece.end, transfer->total)) {
                 body->abort();
                 throw codedFailure("range_mismatch", "The server returned an invalid byte range.");
             }
@@ -347,14 +371,15 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                 const qint64 announced = length->trimmed().toLongLong(&ok);
                 if (ok && announced != piece.end - offset + 1) {
                     body->abort();
-                    throw codedFailure("range_mismatch", "The server returned an unexpected range length.");
+                    throw codedFailure(
+                        "range_mismatch", "The server returned an unexpected range length.");
                 }
             }
             // Data is read straight into the block, and blocks come back from the writer for
             // reuse: a 1 MiB buffer is neither copied again nor faulted in anew.
-            QByteArray block = v2SpareBlock(*transfer);
+            QByteArray block = checkpointedSpareBlock(*transfer);
             for (;;) {
-                if (_isStopRequested(taskId)) {
+                if (m_host._isStopRequested(taskId)) {
                     body->abort();
                     break;
                 }
@@ -364,7 +389,7 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                     co_return;
                 if (got == 0)
                     break;
-                if (_isStopRequested(taskId)) {
+                if (m_host._isStopRequested(taskId)) {
                     // What came after the stop is not kept.
                     block.chop(got);
                     body->abort();
@@ -383,29 +408,31 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
                     transfer->windowStart = now;
                 }
                 if (block.size() == kBlockSize) {
-                    QByteArray full = std::exchange(block, v2SpareBlock(*transfer));
-                    co_await v2Enqueue(transfer, index, std::move(full));
+                    QByteArray full = std::exchange(block, checkpointedSpareBlock(*transfer));
+                    co_await enqueue(transfer, index, std::move(full));
                     if (!self)
                         co_return;
                 }
             }
-            co_await v2Enqueue(transfer, index, std::exchange(block, QByteArray()));
+            co_await enqueue(transfer, index, std::exchange(block, QByteArray()));
             if (!self)
                 co_return;
-            co_await v2Drain(transfer);
+            co_await drain(transfer);
             if (!self)
                 co_return;
-            if (!_isStopRequested(taskId)) {
+            if (!m_host._isStopRequested(taskId)) {
                 AsyncMutex::Guard guard = co_await transfer->stateLock->lock();
                 if (!self)
                     co_return;
                 const DownloadChunkModel &done = transfer->pieces[index];
                 if (done.receivedBytes != lengthOf(done))
-                    throw codedFailure("incomplete", "The download stream ended before its range completed.");
+                    throw codedFailure(
+                        "incomplete", "The download stream ended before its range completed.");
             }
         } catch (const TransportError &error) {
             // A halt or the attempt's end cancelled the range; what was written stays.
-            if (error.kind != TransportErrorKind::cancel && !(self && _isStopRequested(taskId)))
+            if (error.kind != TransportErrorKind::cancel
+                && !(self && m_host._isStopRequested(taskId)))
                 failed = std::current_exception();
         } catch (...) {
             failed = std::current_exception();
@@ -417,20 +444,20 @@ QCoro::Task<void> DownloadManagerIMPL::runV2Worker(std::shared_ptr<V2Transfer> t
             // The others stop now rather than take this piece over; its queued writes still
             // move its count, so they land before the claim goes.
             transfer->abort();
-            co_await v2SettlePiece(transfer, index);
+            co_await settlePiece(transfer, index);
             if (!self)
                 co_return;
         }
         transfer->claimed.remove(index);
         if (failed)
             std::rethrow_exception(failed);
-        if (_isStopRequested(taskId) || transfer->aborted)
+        if (m_host._isStopRequested(taskId) || transfer->aborted)
             co_return;
     }
 }
 
-QCoro::Task<void> DownloadManagerIMPL::v2Enqueue(
-    std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block)
+QCoro::Task<void> CheckpointedTransferEngine::enqueue(
+    Transfer transfer, int piece, QByteArray block)
 {
     QPointer self(this);
     if (block.isEmpty())
@@ -442,7 +469,7 @@ QCoro::Task<void> DownloadManagerIMPL::v2Enqueue(
     while (transfer->queuedBytes > 0 && transfer->queuedBytes + block.size() > kQueueCap) {
         if (m_writeQueueHook)
             m_writeQueueHook(transfer->queuedBytes, true);
-        co_await v2Drain(transfer);
+        co_await drain(transfer);
         if (!self)
             co_return;
     }
@@ -452,11 +479,11 @@ QCoro::Task<void> DownloadManagerIMPL::v2Enqueue(
     std::shared_ptr<AsyncMutex> &chain = transfer->chains[piece];
     if (!chain)
         chain = std::make_shared<AsyncMutex>();
-    detach(v2Write(transfer, piece, std::move(block)), "download write");
+    detach(writeBlock(transfer, piece, std::move(block)), "download write");
 }
 
-QCoro::Task<void> DownloadManagerIMPL::v2Write(
-    std::shared_ptr<V2Transfer> transfer, int piece, QByteArray block)
+QCoro::Task<void> CheckpointedTransferEngine::writeBlock(
+    Transfer transfer, int piece, QByteArray block)
 {
     QPointer self(this);
     const std::shared_ptr<AsyncMutex> chain = transfer->chains.value(piece);
@@ -495,7 +522,7 @@ QCoro::Task<void> DownloadManagerIMPL::v2Write(
         if (now - transfer->lastEmit >= 150) {
             transfer->lastEmit = now;
             const QList<DownloadChunkModel> copy = transfer->pieces;
-            co_await _emitDownloadProgress(
+            co_await m_host._emitDownloadProgress(
                 copy, false, transfer->durable, transfer->taskId, transfer->total, transfer->speed);
             if (!self)
                 co_return;
@@ -507,12 +534,12 @@ QCoro::Task<void> DownloadManagerIMPL::v2Write(
     if (counted)
         --transfer->commitsInProgress;
     transfer->queuedBytes -= block.size();
-    v2KeepSpareBlock(*transfer, std::move(block));
+    checkpointedKeepSpareBlock(*transfer, std::move(block));
     order.release();
     transfer->notifyDrained();
 }
 
-QCoro::Task<void> DownloadManagerIMPL::v2SettlePiece(std::shared_ptr<V2Transfer> transfer, int piece)
+QCoro::Task<void> CheckpointedTransferEngine::settlePiece(Transfer transfer, int piece)
 {
     QPointer self(this);
     // The chain is first in, first out: its lock comes free once the writes queued before it ran.
@@ -523,7 +550,7 @@ QCoro::Task<void> DownloadManagerIMPL::v2SettlePiece(std::shared_ptr<V2Transfer>
     }
 }
 
-QCoro::Task<void> DownloadManagerIMPL::v2Drain(std::shared_ptr<V2Transfer> transfer)
+QCoro::Task<void> CheckpointedTransferEngine::drain(Transfer transfer)
 {
     QPointer self(this);
     while (transfer->commitsInProgress > 0 || transfer->queuedBytes > 0) {
@@ -537,8 +564,8 @@ QCoro::Task<void> DownloadManagerIMPL::v2Drain(std::shared_ptr<V2Transfer> trans
         std::rethrow_exception(transfer->writeFailure);
 }
 
-QCoro::Task<void> DownloadManagerIMPL::v2SaveManifest(
-    std::shared_ptr<V2Transfer> transfer, QString state, QList<DownloadChunkModel> pieces)
+QCoro::Task<void> CheckpointedTransferEngine::saveManifest(
+    Transfer transfer, QString state, QList<DownloadChunkModel> pieces)
 {
     DownloadResumeManifest manifest;
     manifest.taskId = transfer->taskId;
@@ -550,20 +577,20 @@ QCoro::Task<void> DownloadManagerIMPL::v2SaveManifest(
     manifest.chunks = pieces;
     if (transfer->manifest)
         manifest.artifactSha256 = transfer->manifest->artifactSha256;
-    step(QString::fromLatin1("manifest:") + state);
+    m_host.step(QString::fromLatin1("manifest:") + state);
     co_await m_manifests.save(transfer->savePath, manifest);
     transfer->manifest = manifest;
 }
 
-QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
-    std::shared_ptr<V2Transfer> transfer, QString state)
+QCoro::Task<QList<DownloadChunkModel>> CheckpointedTransferEngine::checkpoint(
+    Transfer transfer, QString state)
 {
     QPointer self(this);
     AsyncMutex::Guard one = co_await transfer->checkpointLock->lock();
     if (!self)
         co_return QList<DownloadChunkModel> {};
     try {
-        co_await v2Drain(transfer);
+        co_await drain(transfer);
         if (!self)
             co_return QList<DownloadChunkModel> {};
         // The counts are taken before the flush: writes that finish while it runs are not
@@ -578,10 +605,10 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
         co_await m_fileStore->flush(transfer->handle);
         if (!self)
             co_return QList<DownloadChunkModel> {};
-        co_await v2SaveManifest(transfer, state, copy);
+        co_await saveManifest(transfer, state, copy);
         if (!self)
             co_return QList<DownloadChunkModel> {};
-        if (const std::optional<DownloadTaskModel> current = task(transfer->taskId)) {
+        if (const std::optional<DownloadTaskModel> current = m_host.task(transfer->taskId)) {
             const qint64 received = receivedOf(copy);
             DownloadTaskModel saved = *current;
             saved.validationState = state;
@@ -590,7 +617,7 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
                 .speed = transfer->speed,
                 .writeSpeed = 0,
                 .chunks = copy };
-            co_await updateTask(saved, true, false);
+            co_await m_host.updateTask(saved, true, false);
         }
         co_return copy;
     } catch (const DownloadFailure &) {
@@ -601,63 +628,20 @@ QCoro::Task<QList<DownloadChunkModel>> DownloadManagerIMPL::v2Checkpoint(
     throw codedFailure("checkpoint_failed", "Progress could not be saved safely.");
 }
 
-QCoro::Task<void> DownloadManagerIMPL::v2PeriodicCheckpoint(std::shared_ptr<V2Transfer> transfer)
+QCoro::Task<void> CheckpointedTransferEngine::periodicCheckpoint(Transfer transfer)
 {
     QPointer self(this);
-    if (transfer->checkpointRunning || _isStopRequested(transfer->taskId) || transfer->aborted)
+    if (transfer->checkpointRunning || m_host._isStopRequested(transfer->taskId)
+        || transfer->aborted)
         co_return;
     transfer->checkpointRunning = true;
     const QString state = QString::fromLatin1("downloading");
     try {
-        co_await v2Checkpoint(transfer, state);
+        co_await checkpoint(transfer, state);
     } catch (...) {
         transfer->checkpointFailure = std::current_exception();
     }
     transfer->checkpointRunning = false;
-}
-
-QCoro::Task<bool> DownloadManagerIMPL::_recoverV2Completed(DownloadTaskModel task)
-{
-    QPointer self(this);
-    try {
-        const QFileInfo target(task.savePath);
-        if (task.savePath.isEmpty() || !target.exists())
-            co_return false;
-        const std::optional<DownloadResumeManifest> manifest
-            = co_await m_manifests.load(task.savePath);
-        if (!self)
-            co_return false;
-        if (!manifest || manifest->taskId != task.episodeId || manifest->totalBytes != target.size()
-            || !manifest->artifactSha256
-            || (manifest->validationState != QLatin1String("installing")
-                && manifest->validationState != QLatin1String("validated")))
-            co_return false;
-        const QString hash = co_await _sha256File(task.savePath);
-        if (!self || hash != *manifest->artifactSha256)
-            co_return false;
-        if (m_capabilities.mediaValidation) {
-            const bool playable = co_await m_fileStore->validateMedia(task.savePath);
-            if (!self || !playable)
-                co_return false;
-        }
-        const std::optional<DownloadTaskModel> latest = this->task(task.episodeId);
-        DownloadTaskModel done = latest.value_or(task).completeDownloadSession();
-        done.status = DownloadStatusEnum::completed;
-        done.artifactSha256 = hash;
-        done.validationState = QString::fromLatin1("validated");
-        done.lastError.reset();
-        done.progressModel = DownloadProgressModel { .receivedBytes = manifest->totalBytes,
-            .percent = 1.0,
-            .speed = 0,
-            .writeSpeed = 0,
-            .chunks = manifest->chunks };
-        co_await updateTask(done, true, true);
-        co_return true;
-    } catch (const std::exception &error) {
-        downloadLog(QString::fromLatin1("Recovery of a finished download failed: ")
-            + QString::fromUtf8(error.what()));
-    }
-    co_return false;
 }
 
 } // namespace zuvo
