@@ -9,8 +9,8 @@
 #include "core/widgets/pagination/pagination_widget.h"
 #include "features/home/home_screen.h"
 #include "features/home/widgets/home_section_widgets.h"
-#include "features/profile/bloc/profile_bloc.h"
 #include "routers/app_routers.h"
+#include "share/account/bloc/profile_bloc.h"
 #include "support/fake_service/ticket_routes.h"
 #include "support/wait.h"
 

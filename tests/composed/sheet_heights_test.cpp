@@ -6,10 +6,10 @@
 #include "core/di/service_locator.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
-#include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/widgets/avatar_picker_sheet.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "share/account/bloc/profile_bloc.h"
 #include "support/wait.h"
 
 #include <QApplication>

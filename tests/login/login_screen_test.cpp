@@ -1,10 +1,11 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "features/login/login_screen.h"
-#include "features/login/widgets/login_notice.h"
 #include "features/login/widgets/login_rules.h"
-#include "features/login/widgets/otp_verification_panel.h"
 #include "login_fixture.h"
+#include "share/account/widgets/login_notice.h"
+#include "share/account/widgets/login_widgets.h"
+#include "share/account/widgets/otp_verification_panel.h"
 #include "style/theme_controller.h"
 
 #include "core/auth/username_availability_controller.h"

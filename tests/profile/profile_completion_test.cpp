@@ -6,8 +6,8 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/login/widgets/otp_verification_panel.h"
 #include "features/profile_completion/profile_completion_screen.h"
+#include "share/account/widgets/otp_verification_panel.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -7,7 +7,7 @@
 #include "features/profile/profile_details_screen.h"
 #include "features/profile/widgets/avatar_picker_sheet.h"
 #include "features/profile/widgets/change_password_sheet.h"
-#include "features/profile/widgets/profile_widgets.h"
+#include "share/account/widgets/profile_widgets.h"
 #include "style/theme_controller.h"
 #include "support/click_in_window.h"
 #include "support/file_dialog.h"

@@ -1,8 +1,8 @@
 #pragma once
-#include "features/profile/bloc/profile_bloc.h"
-#include "features/profile/data/datasource/profile_datasource.h"
-#include "features/profile/data/repository/profile_repository.h"
 #include "session/session_fixture.h"
+#include "share/account/bloc/profile_bloc.h"
+#include "share/account/data/datasource/profile_datasource.h"
+#include "share/account/data/repository/profile_repository.h"
 #include "support/fake_service/auth_routes.h"
 #include "support/fake_service/profile_routes.h"
 #include "support/fake_service/username_socket.h"

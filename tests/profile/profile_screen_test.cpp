@@ -3,10 +3,10 @@
 #include "core/auth/auth_request_context.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_icon_button.h"
+#include "core/widgets/zuvo_item_setting.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "features/profile/profile_screen.h"
 #include "features/profile/widgets/profile_user_card.h"
-#include "features/settings/widgets/zuvo_item_setting.h"
 #include "style/theme_controller.h"
 
 #include <QVBoxLayout>

@@ -8,11 +8,11 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/login/widgets/otp_verification_panel.h"
 #include "features/profile/widgets/avatar_picker_sheet.h"
 #include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/contact_edit_sheet.h"
-#include "features/profile/widgets/profile_widgets.h"
+#include "share/account/widgets/otp_verification_panel.h"
+#include "share/account/widgets/profile_widgets.h"
 #include "style/theme_controller.h"
 #include "support/wait.h"
 

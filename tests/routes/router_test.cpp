@@ -61,9 +61,9 @@
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/payment/presentation/pages/payment_page.h"
-#include "features/profile/bloc/profile_bloc.h"
-#include "features/profile/data/repository/profile_repository.h"
 #include "features/profile/profile_details_screen.h"
+#include "share/account/bloc/profile_bloc.h"
+#include "share/account/data/repository/profile_repository.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/payment_routes.h"
 #include <gmock/gmock.h>

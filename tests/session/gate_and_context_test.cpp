@@ -1,9 +1,9 @@
 #include "session_fixture.h"
 
 #include "core/auth/auth_request_context.h"
-#include "features/profile/data/datasource/profile_datasource.h"
-#include "features/profile/data/repository/profile_repository.h"
-#include "features/profile/data/repository/sync_profile_completion.h"
+#include "share/account/data/datasource/profile_datasource.h"
+#include "share/account/data/repository/profile_repository.h"
+#include "share/account/data/repository/sync_profile_completion.h"
 #include "share/platform_service/platform_service.h"
 
 #include <QSignalSpy>

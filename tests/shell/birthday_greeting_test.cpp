@@ -1,6 +1,6 @@
 #include "core/db/hive_boxes.h"
 #include "core_di/di_fixture.h"
-#include "features/profile/data/birthday/birthday_greeting.h"
+#include "features/main_wrapper/data/birthday_greeting.h"
 
 using namespace zuvo;
 

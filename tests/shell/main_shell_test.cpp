@@ -3,9 +3,9 @@
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
-#include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/profile_details_screen.h"
-#include "features/splash/app_update_content.h"
+#include "share/account/bloc/profile_bloc.h"
+#include "share/app_update/widgets/app_update_content.h"
 
 using namespace zuvo;
 using namespace zuvo::test;

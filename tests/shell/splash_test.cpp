@@ -4,12 +4,12 @@
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/main_wrapper/main_wrapper_screen.h"
-#include "features/splash/app_update_content.h"
-#include "features/splash/force_update_screen.h"
 #include "features/download/local/download_local_screen.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/splash/force_update_screen.h"
 #include "features/splash/splash_screen.h"
 #include "my_app.h"
+#include "share/app_update/widgets/app_update_content.h"
 #include "support/painted_text.h"
 
 #include <QJsonDocument>

@@ -4,10 +4,10 @@
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/splash/app_update_content.h"
-#include "features/splash/flexible_update_modal.h"
 #include "features/splash/force_update_screen.h"
-#include "features/splash/open_app_update_page.h"
+#include "share/app_update/widgets/app_update_content.h"
+#include "share/app_update/widgets/flexible_update_modal.h"
+#include "share/app_update/widgets/open_app_update_page.h"
 
 #include <QKeyEvent>
 

@@ -1,5 +1,5 @@
 #include "features/splash/bloc/splash_bloc.h"
-#include "features/splash/data/model/version_check_model.h"
+#include "share/app_update/data/model/version_check_model.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "core/utils/clock.h"
 #include "core/utils/detach.h"
-#include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/widgets/birthday_sheets.h"
 #include "features/profile/widgets/profile_birthday_section.h"
+#include "share/account/bloc/profile_bloc.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

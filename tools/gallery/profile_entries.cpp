@@ -3,14 +3,14 @@
 #include "gallery.h"
 
 #include "core/widgets/zuvo_text_field.h"
-#include "features/login/widgets/otp_verification_panel.h"
-#include "features/profile/bloc/profile_bloc.h"
-#include "features/profile/data/repository/profile_repository.h"
 #include "features/profile/widgets/avatar_picker_sheet.h"
 #include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/contact_edit_sheet.h"
-#include "features/profile/widgets/profile_widgets.h"
 #include "features/profile_completion/profile_completion_screen.h"
+#include "share/account/bloc/profile_bloc.h"
+#include "share/account/data/repository/profile_repository.h"
+#include "share/account/widgets/otp_verification_panel.h"
+#include "share/account/widgets/profile_widgets.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

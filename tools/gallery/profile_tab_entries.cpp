@@ -4,13 +4,13 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/profile/data/repository/profile_repository.h"
 #include "features/profile/profile_details_screen.h"
 #include "features/profile/profile_screen.h"
 #include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/profile_user_card.h"
 #include "features/settings/settings_screen.h"
 #include "gallery.h"
+#include "share/account/data/repository/profile_repository.h"
 
 #include <QApplication>
 #include <QCoroTimer>

@@ -2,12 +2,12 @@
 
 #include "core/utils/detach.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
-#include "features/profile/widgets/birthday_greeting_modal.h"
+#include "features/main_wrapper/widgets/birthday_greeting_modal.h"
 #include "features/splash/bloc/splash_bloc.h"
 #include "features/splash/data/repository/splash_repository.h"
-#include "features/splash/flexible_update_modal.h"
 #include "features/splash/force_update_screen.h"
 #include "features/splash/splash_screen.h"
+#include "share/app_update/widgets/flexible_update_modal.h"
 #include "share/platform_service/platform_service.h"
 
 #include <QCoroTimer>

@@ -5,7 +5,7 @@
 #include "features/login/bloc/login_bloc.h"
 #include "features/login/widgets/login_rules.h"
 #include "features/login/widgets/login_sign_up_form.h"
-#include "features/login/widgets/otp_verification_panel.h"
+#include "share/account/widgets/otp_verification_panel.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -10,12 +10,12 @@
 #include "core/widgets/zuvo_svg.h"
 #include "features/favorites/favorites_screen.h"
 #include "features/home/home_screen.h"
-#include "features/search/search_screen.h"
-#include "features/profile/data/birthday/birthday_greeting.h"
+#include "features/main_wrapper/data/birthday_greeting.h"
+#include "features/main_wrapper/widgets/birthday_greeting_modal.h"
 #include "features/profile/profile_screen.h"
-#include "features/profile/widgets/birthday_greeting_modal.h"
-#include "features/splash/flexible_update_modal.h"
+#include "features/search/search_screen.h"
 #include "routers/app_routers.h"
+#include "share/app_update/widgets/flexible_update_modal.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

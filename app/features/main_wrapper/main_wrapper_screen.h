@@ -1,6 +1,6 @@
 #pragma once
 #include "features/main_wrapper/main_nav.h"
-#include "features/splash/app_update_args.h"
+#include "share/app_update/app_update_args.h"
 
 #include <QCoroTask>
 #include <QPointer>

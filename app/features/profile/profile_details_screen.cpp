@@ -13,7 +13,7 @@
 #include "features/profile/widgets/change_password_sheet.h"
 #include "features/profile/widgets/contact_edit_sheet.h"
 #include "features/profile/widgets/profile_birthday_section.h"
-#include "features/profile/widgets/profile_widgets.h"
+#include "share/account/widgets/profile_widgets.h"
 
 #include <QLocale>
 #include <QPainter>

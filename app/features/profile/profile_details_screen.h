@@ -1,6 +1,6 @@
 #pragma once
-#include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/widgets/profile_details_widgets.h"
+#include "share/account/bloc/profile_bloc.h"
 
 #include <QPointer>
 #include <QWidget>

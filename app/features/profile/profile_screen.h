@@ -1,5 +1,5 @@
 #pragma once
-#include "features/profile/bloc/profile_bloc.h"
+#include "share/account/bloc/profile_bloc.h"
 
 #include <QCoroTask>
 #include <QPointer>

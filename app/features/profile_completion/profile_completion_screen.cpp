@@ -15,14 +15,14 @@
 #include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/login/widgets/login_widgets.h"
-#include "features/login/widgets/otp_verification_panel.h"
-#include "features/profile/bloc/profile_bloc.h"
-#include "features/profile/data/repository/profile_repository.h"
-#include "features/profile/data/repository/sync_profile_completion.h"
-#include "features/profile/widgets/profile_widgets.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "share/account/bloc/profile_bloc.h"
+#include "share/account/data/repository/profile_repository.h"
+#include "share/account/data/repository/sync_profile_completion.h"
+#include "share/account/widgets/login_widgets.h"
+#include "share/account/widgets/otp_verification_panel.h"
+#include "share/account/widgets/profile_widgets.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>

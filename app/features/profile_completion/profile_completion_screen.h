@@ -5,7 +5,7 @@
 #include "core/auth/username_availability_controller.h"
 #include "core/model/user_response_model.h"
 #include "core/network/zuvo_exception.h"
-#include "features/login/data/model/otp_challenge_response.h"
+#include "share/account/data/model/otp_challenge_response.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -7,12 +7,12 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
+#include "core/widgets/zuvo_item_setting.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_switch.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/player/data/repository/player_servers_repository.h"
 #include "features/settings/widgets/zuvo_flag_language.h"
-#include "features/settings/widgets/zuvo_item_setting.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>

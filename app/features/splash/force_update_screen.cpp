@@ -1,7 +1,7 @@
 #include "features/splash/force_update_screen.h"
 
 #include "core/extension/extensions.h"
-#include "features/splash/app_update_content.h"
+#include "share/app_update/widgets/app_update_content.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
-#include "features/splash/app_update_args.h"
 #include "routers/route_page.h"
+#include "share/app_update/app_update_args.h"
 
 #include <QWidget>
 

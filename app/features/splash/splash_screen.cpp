@@ -13,11 +13,11 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/profile/data/repository/profile_repository.h"
-#include "features/profile/data/repository/sync_profile_completion.h"
-#include "features/splash/app_update_args.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "share/account/data/repository/profile_repository.h"
+#include "share/account/data/repository/sync_profile_completion.h"
+#include "share/app_update/app_update_args.h"
 #include "style/app_fonts.h"
 
 #include <QEvent>

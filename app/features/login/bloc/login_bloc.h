@@ -1,7 +1,7 @@
 #pragma once
 #include "core/network/zuvo_exception.h"
 #include "core/utils/bloc.h"
-#include "features/login/data/model/otp_challenge_response.h"
+#include "share/account/data/model/otp_challenge_response.h"
 
 #include <chrono>
 #include <functional>

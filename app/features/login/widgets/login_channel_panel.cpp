@@ -4,7 +4,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/login/widgets/login_rules.h"
-#include "features/login/widgets/login_widgets.h"
+#include "share/account/widgets/login_widgets.h"
 
 #include <QVBoxLayout>
 

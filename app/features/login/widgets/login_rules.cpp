@@ -95,17 +95,6 @@ LoginMessage acceptTerms()
 
 using namespace login_texts;
 
-QString phoneRegionFlagAsset(const std::optional<QString> &region)
-{
-    QString code = region.value_or(QString());
-    code.remove(QLatin1Char(' '));
-    if (code == QLatin1String("+98") || code == QLatin1String("98"))
-        return QStringLiteral("assets/flags/IR.svg");
-    if (code == QLatin1String("+1") || code == QLatin1String("1"))
-        return QStringLiteral("assets/flags/US.svg");
-    return QStringLiteral("assets/flags/UNKNOWN.svg");
-}
-
 std::optional<LoginMessage> validateIranPhoneIfPresent(const QString &phone)
 {
     const QString trimmed = phone.trimmed();

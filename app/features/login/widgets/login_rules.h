@@ -1,6 +1,5 @@
 #pragma once
-// The sign-in and sign-up forms' rules, kept apart from the widgets so the profile screens can
-// share them.
+// The sign-in and sign-up forms' rules, kept apart from the widgets.
 #include "features/login/bloc/login_bloc.h"
 
 #include <QString>
@@ -41,8 +40,6 @@ LoginMessage passwordsDiffer();
 LoginMessage acceptTerms();
 } // namespace login_texts
 
-// The flag picture of a phone region.
-QString phoneRegionFlagAsset(const std::optional<QString> &region);
 // None for an empty or valid Iranian mobile number, else the message.
 std::optional<LoginMessage> validateIranPhoneIfPresent(const QString &phone);
 // Ten local digits ("+98" and them withRegion), or none when the input is no Iranian mobile.

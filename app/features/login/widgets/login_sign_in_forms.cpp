@@ -4,7 +4,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/login/widgets/login_widgets.h"
+#include "share/account/widgets/login_widgets.h"
 
 #include <QVBoxLayout>
 

@@ -7,7 +7,7 @@
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/login/widgets/login_widgets.h"
+#include "share/account/widgets/login_widgets.h"
 #include "style/app_colors.h"
 
 #include <QCheckBox>

@@ -9,8 +9,8 @@
 #include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_user_avatar.h"
-#include "features/login/widgets/login_widgets.h"
-#include "features/profile/widgets/profile_widgets.h"
+#include "share/account/widgets/login_widgets.h"
+#include "share/account/widgets/profile_widgets.h"
 
 #include <QGridLayout>
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 // The sheet in which the signed-in viewer changes the profile picture: one of the service's
 // default avatars or an image file from the file-open dialog. It sends ProfileBloc events and
 // closes once the chosen action and the reload after it have succeeded.
-#include "features/profile/bloc/profile_bloc.h"
+#include "share/account/bloc/profile_bloc.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -10,9 +10,9 @@
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/login/widgets/login_widgets.h"
-#include "features/profile/data/repository/profile_repository.h"
-#include "features/profile/widgets/profile_widgets.h"
+#include "share/account/data/repository/profile_repository.h"
+#include "share/account/widgets/login_widgets.h"
+#include "share/account/widgets/profile_widgets.h"
 #include "style/control_styles.h"
 
 #include <QPainter>

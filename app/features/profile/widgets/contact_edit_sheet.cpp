@@ -10,10 +10,9 @@
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/login/widgets/login_rules.h"
-#include "features/login/widgets/login_widgets.h"
-#include "features/login/widgets/otp_verification_panel.h"
-#include "features/profile/widgets/profile_widgets.h"
+#include "share/account/widgets/login_widgets.h"
+#include "share/account/widgets/otp_verification_panel.h"
+#include "share/account/widgets/profile_widgets.h"
 #include "style/control_styles.h"
 
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 // follows the holder's contact fields.
 #include "core/model/user_response_model.h"
 #include "core/network/zuvo_exception.h"
-#include "features/login/data/model/otp_challenge_response.h"
-#include "features/profile/bloc/profile_bloc.h"
+#include "share/account/bloc/profile_bloc.h"
+#include "share/account/data/model/otp_challenge_response.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -7,9 +7,9 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
-#include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/widgets/birthday_sheets.h"
 #include "features/profile/widgets/profile_details_widgets.h"
+#include "share/account/bloc/profile_bloc.h"
 #include "share/calendar/utils/date_only.h"
 
 #include <QEvent>

@@ -9,10 +9,10 @@
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "core/widgets/zuvo_user_avatar.h"
-#include "features/login/widgets/login_rules.h"
-#include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/widgets/profile_user_card.h"
-#include "features/profile/widgets/profile_widgets.h"
+#include "share/account/bloc/profile_bloc.h"
+#include "share/account/widgets/login_widgets.h"
+#include "share/account/widgets/profile_widgets.h"
 #include "style/app_insets.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The set-birthday sheet: a warning with a countdown before the date picker, since a date of
 // birth cannot be changed once saved.
-#include "features/profile/bloc/profile_bloc.h"
+#include "share/account/bloc/profile_bloc.h"
 #include "share/calendar/zuvo_calendar_date_picker.h"
 
 #include <QCoroTask>

@@ -2,7 +2,7 @@
 #include "core/auth/auth_request_context.h"
 #include "core/network/zuvo_exception.h"
 #include "core/utils/bloc.h"
-#include "features/splash/data/model/version_check_model.h"
+#include "share/app_update/data/model/version_check_model.h"
 
 #include <QList>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/model/login_model.h"
 #include "core/utils/json_read.h"
-#include "features/login/data/model/otp_challenge_response.h"
+#include "share/account/data/model/otp_challenge_response.h"
 
 #include <variant>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/network/cache/cache_options.h"
-#include "features/splash/data/model/version_check_model.h"
+#include "share/app_update/data/model/version_check_model.h"
 
 #include <QCoroTask>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/resource/data_state.h"
-#include "features/splash/data/model/version_check_model.h"
+#include "share/app_update/data/model/version_check_model.h"
 
 #include <QCoroTask>
 #include <memory>
