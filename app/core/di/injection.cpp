@@ -294,8 +294,8 @@ void registerBlocs(ServiceLocator *sl)
         [sl] { return std::make_shared<PaymentCubit>(sl->get<GetPlansUseCase>()); });
     // One profile holder for every profile screen; never closed, reset by a sign-out.
     sl->registerLazySingleton<ProfileBloc>([sl] {
-        return std::make_shared<ProfileBloc>(
-            sl->get<IProfileRepository>(), sl->get<IAuthManager>()->loginNotifier());
+        return std::make_shared<ProfileBloc>(sl->get<IProfileRepository>(),
+            sl->get<IAuthManager>()->loginNotifier(), lookup<ProfileCompletionGate>(sl));
     });
     sl->registerFactory<EpisodeBloc>(
         [sl] { return std::make_shared<EpisodeBloc>(sl->get<IEpisodeRepository>()); });

@@ -91,10 +91,11 @@ void ProfileDetailsScreen::build()
         [self] {
             if (self)
                 detach(
-                    [](QPointer<ProfileDetailsScreen> s) -> QCoro::Task<void> {
+                    [](QPointer<ProfileDetailsScreen> s,
+                        std::shared_ptr<IProfileRepository> repository) -> QCoro::Task<void> {
                         if (s)
-                            co_await showChangePasswordSheet(s);
-                    }(self),
+                            co_await showChangePasswordSheet(s, std::move(repository));
+                    }(self, self->m_bloc->repository()),
                     "profile details: password");
         },
         m_makeController, page);

@@ -1,6 +1,5 @@
 #include "features/profile/widgets/change_password_sheet.h"
 
-#include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
 #include "core/network/api_error_localization.h"
 #include "core/utils/detach.h"
@@ -181,9 +180,9 @@ void ChangePasswordSheetBody::showEvent(QShowEvent *event)
     render();
 }
 
-QCoro::Task<bool> showChangePasswordSheet(QWidget *context)
+QCoro::Task<bool> showChangePasswordSheet(
+    QWidget *context, std::shared_ptr<IProfileRepository> repository)
 {
-    std::shared_ptr<IProfileRepository> repository = sl().get<IProfileRepository>();
     ZuvoSheetBuilder builder = [repository](ZuvoBottomSheet *sheet, QScrollArea *) -> QWidget * {
         QPointer<ZuvoBottomSheet> guard(sheet);
         return new ChangePasswordSheetBody(repository, [guard](bool changed) {

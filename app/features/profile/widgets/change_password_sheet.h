@@ -65,6 +65,7 @@ private:
 };
 
 // Opens the sheet over the context's page; true when the password was changed.
-QCoro::Task<bool> showChangePasswordSheet(QWidget *context);
+QCoro::Task<bool> showChangePasswordSheet(
+    QWidget *context, std::shared_ptr<IProfileRepository> repository);
 
 } // namespace zuvo

@@ -1,7 +1,6 @@
 #include "share/account/bloc/profile_bloc.h"
 
 #include "core/auth/profile_completion_gate.h"
-#include "core/di/service_locator.h"
 #include "core/resource/handler_request.h"
 #include "core/session/auth_manager.h"
 #include "share/account/data/repository/profile_repository.h"
@@ -52,11 +51,6 @@ ProfileBloc::ProfileBloc(std::shared_ptr<IProfileRepository> repository,
     , m_gate(std::move(gate))
     , m_nowSeconds(std::move(nowSeconds))
 {
-    if (!m_gate)
-        m_gate = []() -> std::shared_ptr<ProfileCompletionGate> {
-            return sl().isRegistered<ProfileCompletionGate>() ? sl().get<ProfileCompletionGate>()
-                                                              : nullptr;
-        };
     if (!m_nowSeconds)
         m_nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };
     if (loginNotifier)
@@ -100,7 +94,7 @@ void ProfileBloc::syncCompletionGate(const EmitterPtr &emitter, const UserModel 
 {
     if (emitter && emitter->isDone())
         return;
-    if (const auto gate = m_gate())
+    if (const auto gate = m_gate ? m_gate() : nullptr)
         gate->setValue(user.requiresProfileCompletion);
 }
 

@@ -143,10 +143,13 @@ public:
     using NowSeconds = std::function<qint64()>;
     using GateLookup = std::function<std::shared_ptr<ProfileCompletionGate>()>;
 
-    // The gate defaults to the registry's; the clock to the system's.
+    // Without a gate lookup no completion flag is copied; the clock defaults to the system's.
     explicit ProfileBloc(std::shared_ptr<IProfileRepository> repository,
         LoginNotifier *loginNotifier = nullptr, GateLookup gate = {}, NowSeconds nowSeconds = {},
         QObject *parent = nullptr);
+
+    // The repository it calls, for the sheets that call it themselves.
+    std::shared_ptr<IProfileRepository> repository() const { return m_repository; }
 
 private:
     using EmitterPtr = std::shared_ptr<Emitter>;
