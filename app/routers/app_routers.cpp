@@ -225,7 +225,7 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     });
     b.insert(loginRouter().name, [](const RouteState &, RouteScope &scope) -> QWidget * {
         scope.provideNew<LoginBloc>();
-        return new LoginScreen(scope.read<LoginBloc>());
+        return new LoginScreen(scope.read<LoginBloc>(), LoginScreenServices::fromRegistry());
     });
     b.insert(forceUpdateRouter().name, [](const RouteState &state, RouteScope &) {
         return new ForceUpdateScreen(
@@ -235,11 +235,12 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
         // The shared holder, never closed with the route.
         return new ProfileCompletionScreen(
             sl().isRegistered<ProfileBloc>() ? sl().get<ProfileBloc>() : nullptr,
-            RouteArguments::profileCompletionUser(state));
+            RouteArguments::profileCompletionUser(state), ProfileCompletionServices::fromRegistry());
     });
     b.insert(mainWrapperRouter().name, [](const RouteState &state, RouteScope &) {
         const auto arguments = MainWrapperArguments::from(state);
-        return new MainWrapperScreen(arguments.page, extraAs<AppUpdateArgs>(arguments.updateArgs));
+        return new MainWrapperScreen(arguments.page, extraAs<AppUpdateArgs>(arguments.updateArgs),
+            MainWrapperServices::fromRegistry());
     });
     b.insert(animeDetailRouter().name, [](const RouteState &state, RouteScope &scope) -> QWidget * {
         // A holder of its own, created at first use and closed with the route.

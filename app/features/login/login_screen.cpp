@@ -3,7 +3,6 @@
 #include "constants/app_constant.h"
 #include "core/auth/profile_completion_gate.h"
 #include "core/auth/username_availability_controller.h"
-#include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
 #include "core/extension/url_actions.h"
 #include "core/network/api_error_localization.h"
@@ -17,8 +16,6 @@
 #include "features/login/widgets/login_sign_in_forms.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
-#include "share/account/data/repository/profile_repository.h"
-#include "share/account/data/repository/sync_profile_completion.h"
 #include "share/account/widgets/login_notice.h"
 #include "share/account/widgets/login_widgets.h"
 #include "share/account/widgets/otp_verification_panel.h"
@@ -142,15 +139,11 @@ LoginScreen::LoginScreen(std::shared_ptr<LoginBloc> bloc, Services services, QWi
     , m_phone(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("loginScreen"));
-    if (!m_services.gate)
-        m_services.gate = [] { return sl().get<ProfileCompletionGate>(); };
     if (!m_services.go)
         m_services.go = [](const QString &path) {
             if (AppRouter *router = AppRouters::router())
                 detach(router->go(path), "LoginScreen: leaving");
         };
-    if (!m_services.syncGate)
-        m_services.syncGate = [] { return syncProfileCompletionGateInBackground(); };
     if (!m_services.openBrowser)
         m_services.openBrowser = [](const QString &url) {
             detach(UrlActions::openBrowser(url), "LoginScreen: browser");
@@ -223,12 +216,6 @@ LoginScreen::~LoginScreen()
         m_usernameAvailability->setChangeCallback({});
         detach(m_usernameAvailability->dispose(), "LoginScreen: username check");
     }
-}
-
-QCoro::Task<void> LoginScreen::syncProfileCompletionGateInBackground()
-{
-    co_await syncProfileCompletionGate(
-        sl().get<IProfileRepository>(), sl().get<ProfileCompletionGate>());
 }
 
 bool LoginScreen::persian() const
@@ -516,8 +503,9 @@ QCoro::Task<void> swallowGateSync(std::function<QCoro::Task<void>()> sync)
 
 void LoginScreen::leaveAfterLoginSuccess()
 {
-    detach(swallowGateSync(m_services.syncGate), "LoginScreen: gate refresh");
-    const auto gate = m_services.gate();
+    if (m_services.syncGate)
+        detach(swallowGateSync(m_services.syncGate), "LoginScreen: gate refresh");
+    const auto gate = m_services.gate ? m_services.gate() : nullptr;
     const bool mustComplete = gate && gate->value() == true;
     m_services.go(
         mustComplete ? QStringLiteral("/profileCompletion") : QStringLiteral("/mainWrapper"));

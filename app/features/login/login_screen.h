@@ -30,7 +30,8 @@ class ZuvoContainedButton;
 class ZuvoText;
 class ZuvoTextField;
 
-// What the screen reaches outside itself; every empty member takes the application's own.
+// What the screen reaches outside itself. Without a gate the user goes on to the shell; the
+// other empty members take the application's own.
 struct LoginScreenServices
 {
     std::function<std::shared_ptr<ProfileCompletionGate>()> gate;
@@ -41,6 +42,9 @@ struct LoginScreenServices
     std::function<void(const QString &url)> openBrowser;
     UsernameAvailabilityClient *usernameClient = nullptr;
     std::function<qint64()> nowSeconds;
+
+    // The registry's gate and its refresh (defined with the routes, which compose the screen).
+    static LoginScreenServices fromRegistry();
 };
 
 class LoginScreen : public QWidget
@@ -100,7 +104,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    static QCoro::Task<void> syncProfileCompletionGateInBackground();
     void buildPages();
     void render();
     void renderOtp(const LoginState &state);

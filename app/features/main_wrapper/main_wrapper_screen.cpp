@@ -1,23 +1,13 @@
 #include "features/main_wrapper/main_wrapper_screen.h"
 
-#include "core/db/box_store.h"
-#include "core/db/hive_boxes.h"
-#include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
-#include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_svg.h"
-#include "features/favorites/favorites_screen.h"
-#include "features/home/home_screen.h"
 #include "features/main_wrapper/data/birthday_greeting.h"
 #include "features/main_wrapper/widgets/birthday_greeting_modal.h"
-#include "features/profile/profile_screen.h"
-#include "features/search/search_screen.h"
-#include "routers/app_routers.h"
 #include "share/app_update/widgets/flexible_update_modal.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,35 +32,12 @@ QColor withAlpha(QColor color, qreal alpha)
     return color;
 }
 
-QCoro::Task<bool> registryHasLogin()
-{
-    const std::shared_ptr<IAuthManager> manager = AppRouters::authManager();
-    if (!manager)
-        co_return false;
-    co_return co_await manager->hasLogin();
-}
-
 QVariantAnimation *makeAnimation(QObject *parent, int ms, QEasingCurve curve)
 {
     auto *animation = new QVariantAnimation(parent);
     animation->setDuration(ms);
     animation->setEasingCurve(curve);
     return animation;
-}
-
-// The first cached user, if any.
-std::optional<UserModel> cachedUser(BoxStore *store)
-{
-    try {
-        const QVariantList users = HiveBoxes::userInformation(store).values();
-        if (users.isEmpty() || !users.first().canConvert<UserModel>())
-            return std::nullopt;
-        return users.first().value<UserModel>();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QString::fromLatin1("cached user unreadable: ")
-                + QString::fromUtf8(error.what());
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -502,39 +469,6 @@ void SideNav::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------------------------
 
-MainWrapperServices MainWrapperServices::fromRegistry()
-{
-    MainWrapperServices services;
-    services.hasLogin = [] { return registryHasLogin(); };
-    services.tabBuilders = { []() -> QWidget * {
-        if (!sl().isRegistered<HomeBloc>())
-            return nullptr;
-        return new HomeScreen(sl().get<HomeBloc>(),
-            sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
-    } };
-    services.tabBuilders.resize(mainNavDestinations().size());
-    // A search holder of its own, living as long as the tab.
-    services.tabBuilders[searchTabIndex] = []() -> QWidget * {
-        if (!sl().isRegistered<SearchBloc>())
-            return nullptr;
-        // Tests hand in a clock of their own for the typing debounce.
-        return new SearchScreen(sl().get<SearchBloc>(),
-            sl().isRegistered<IClock>() ? sl().get<IClock>() : SystemClock::instance());
-    };
-    services.tabBuilders[favoriteTabIndex] = []() -> QWidget * {
-        if (!sl().isRegistered<FavoriteBloc>())
-            return nullptr;
-        return new FavoritesScreen(sl().get<FavoriteBloc>(),
-            sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr);
-    };
-    services.tabBuilders[profileTabIndex] = []() -> QWidget * {
-        if (!sl().isRegistered<ProfileBloc>() || !sl().isRegistered<IAuthManager>())
-            return nullptr;
-        return new ProfileScreen(sl().get<IAuthManager>(), sl().get<ProfileBloc>());
-    };
-    return services;
-}
-
 MainWrapperScreen::MainWrapperScreen(std::optional<int> page,
     std::optional<AppUpdateArgs> updateArgs, MainWrapperServices services, QWidget *parent)
     : QWidget(parent)
@@ -613,8 +547,9 @@ QCoro::Task<void> MainWrapperScreen::maybeShowBirthdayGreeting()
         signedIn = co_await hasLogin();
     if (!signedIn || !self)
         co_return;
-    const std::optional<UserModel> user = cachedUser(m_services.store);
-    if (!user || !shouldShowBirthdayGreeting(*user, QDate::currentDate(), m_services.store))
+    const std::optional<UserModel> user
+        = userDueForBirthdayGreeting(QDate::currentDate(), m_services.store);
+    if (!user)
         co_return;
     QPointer<SelectedTabNotifier> selected = m_selected;
     std::function<void()> selectProfile = [selected] {

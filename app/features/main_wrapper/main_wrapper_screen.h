@@ -128,14 +128,16 @@ private:
     QVariantAnimation *m_move;
 };
 
-// What the shell asks of the rest of the client; the defaults read the registry and the boxes.
+// What the shell asks of the rest of the client.
 struct MainWrapperServices
 {
     std::function<QCoro::Task<bool>()> hasLogin;
     // The pages of the four tabs; a plain page naming the tab where a builder is missing.
     QList<LazyTickerIndexedStack::Builder> tabBuilders;
+    // The settings boxes' store; null for the process-wide one.
     BoxStore *store = nullptr;
 
+    // The registry's session and tab screens (defined with the routes, which compose the shell).
     static MainWrapperServices fromRegistry();
 };
 
@@ -145,8 +147,7 @@ class MainWrapperScreen : public QWidget
     Q_OBJECT
 public:
     MainWrapperScreen(std::optional<int> page, std::optional<AppUpdateArgs> updateArgs,
-        MainWrapperServices services = MainWrapperServices::fromRegistry(),
-        QWidget *parent = nullptr);
+        MainWrapperServices services, QWidget *parent = nullptr);
 
     SelectedTabNotifier *selectedIndex() const { return m_selected; }
     LazyTickerIndexedStack *pagesStack() const { return m_pagesStack; }

@@ -3,7 +3,6 @@
 #include "core/auth/profile_completion_gate.h"
 #include "core/auth/username_availability_controller.h"
 #include "core/auth/validators.h"
-#include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
 #include "core/network/api_error_localization.h"
 #include "core/session/auth_manager.h"
@@ -63,15 +62,8 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     setObjectName(QStringLiteral("profileCompletionScreen"));
     // The platform's back never leaves this screen; on the code step it returns to the form.
     new PlatformBackHook(this, [this] { backRequested(); });
-    if (!m_services.repository && sl().isRegistered<IProfileRepository>())
-        m_services.repository = sl().get<IProfileRepository>();
-    if (!m_services.auth && sl().isRegistered<IAuthManager>())
-        m_services.auth = sl().get<IAuthManager>();
     if (!m_services.gate)
-        m_services.gate = []() -> std::shared_ptr<ProfileCompletionGate> {
-            return sl().isRegistered<ProfileCompletionGate>() ? sl().get<ProfileCompletionGate>()
-                                                              : nullptr;
-        };
+        m_services.gate = [] { return std::shared_ptr<ProfileCompletionGate>(); };
     if (!m_services.go)
         m_services.go = [](const QString &path) {
             if (AppRouter *router = AppRouters::router())

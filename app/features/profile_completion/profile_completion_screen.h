@@ -34,7 +34,8 @@ class ZuvoInlineErrorBanner;
 class ZuvoText;
 class ZuvoTextField;
 
-// What the screen reaches outside itself; every empty member takes the application's own.
+// What the screen reaches outside itself. Without a repository nothing can be saved, without a
+// session nobody can sign out; an empty navigation takes the application's own.
 struct ProfileCompletionServices
 {
     std::shared_ptr<IProfileRepository> repository;
@@ -43,6 +44,10 @@ struct ProfileCompletionServices
     // Replaces the route stack with the path.
     std::function<void(const QString &path)> go;
     UsernameAvailabilityClient *usernameClient = nullptr;
+
+    // The registry's repository, session and gate (defined with the routes, which compose the
+    // screen).
+    static ProfileCompletionServices fromRegistry();
 };
 
 class ProfileCompletionScreen : public QWidget

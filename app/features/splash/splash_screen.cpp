@@ -2,7 +2,6 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/db/settings_readers.h"
-#include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
@@ -15,8 +14,6 @@
 #include "core/widgets/zuvo_text.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
-#include "share/account/data/repository/profile_repository.h"
-#include "share/account/data/repository/sync_profile_completion.h"
 #include "share/app_update/app_update_args.h"
 #include "style/app_fonts.h"
 
@@ -38,22 +35,6 @@ namespace {
 
 constexpr int kFrameSize = 200;
 constexpr int kShadowRoom = 40;
-
-QCoro::Task<bool> hasLoginOf(std::shared_ptr<IAuthManager> manager)
-{
-    if (!manager)
-        co_return false;
-    co_return co_await manager->hasLogin();
-}
-
-QCoro::Task<std::optional<UserModel>> syncOf(std::shared_ptr<ProfileCompletionGate> gate)
-{
-    if (!gate || !sl().isRegistered<IProfileRepository>())
-        co_return std::nullopt;
-    std::optional<UserModel> user
-        = co_await syncProfileCompletionGate(sl().get<IProfileRepository>(), gate);
-    co_return user;
-}
 
 // A shadow of the frame's rounded shape: layered translucent outlines stand in for a Gaussian
 // falloff. Layer i is the frame grown by i with its corner radius grown by i, which is exactly the
@@ -134,18 +115,6 @@ QString splashPicture(int index)
 {
     return QStringLiteral("assets/images/splash_slider/s") + QString::number(index + 1)
         + QStringLiteral(".jpg");
-}
-
-SplashServices SplashServices::fromRegistry()
-{
-    SplashServices services;
-    std::shared_ptr<IAuthManager> manager = AppRouters::authManager();
-    services.hasLogin = [manager] { return hasLoginOf(manager); };
-    services.gate = AppRouters::profileCompletionGate();
-    std::shared_ptr<ProfileCompletionGate> gate = services.gate;
-    services.syncProfileCompletion = [gate] { return syncOf(gate); };
-    services.storedLanguage = [] { return SettingsReaders::language(); };
-    return services;
 }
 
 // ---------------------------------------------------------------------------------------------

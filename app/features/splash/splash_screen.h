@@ -28,7 +28,8 @@ struct SplashServices
     // The stored interface language ("fa" when nothing is stored).
     std::function<QString()> storedLanguage;
 
-    // From the registry and the settings boxes.
+    // From the registry and the settings boxes (defined with the routes, which compose the
+    // splash).
     static SplashServices fromRegistry();
 };
 

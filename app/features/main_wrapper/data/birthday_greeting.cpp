@@ -5,6 +5,8 @@
 #include "core/db/settings_readers.h"
 #include "core/utils/json_read.h"
 
+#include <QDebug>
+
 namespace zuvo {
 
 bool isUserBirthdayToday(const UserModel &user, QDate today)
@@ -33,6 +35,24 @@ bool shouldShowBirthdayGreeting(const UserModel &user, QDate today, BoxStore *st
     if (!user.birthdayGift || !user.birthdayGift->canClaim || !user.birthdayGift->showButton)
         return false;
     return SettingsReaders::birthdayGreetingYear(store) != std::optional<qint64>(today.year());
+}
+
+std::optional<UserModel> userDueForBirthdayGreeting(QDate today, BoxStore *store)
+{
+    std::optional<UserModel> user;
+    try {
+        const QVariantList users = HiveBoxes::userInformation(store).values();
+        if (users.isEmpty() || !users.first().canConvert<UserModel>())
+            return std::nullopt;
+        user = users.first().value<UserModel>();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QString::fromLatin1("cached user unreadable: ")
+                + QString::fromUtf8(error.what());
+        return std::nullopt;
+    }
+    if (!shouldShowBirthdayGreeting(*user, today, store))
+        return std::nullopt;
+    return user;
 }
 
 void recordBirthdayGreetingYear(int year, BoxStore *store)

@@ -2,6 +2,7 @@
 #include "core/model/user_response_model.h"
 
 #include <QDate>
+#include <optional>
 
 namespace zuvo {
 
@@ -15,6 +16,11 @@ bool isUserBirthdayToday(const UserModel &user, QDate today = QDate::currentDate
 // stored in birthdayGreetingYearKey is not the current one.
 bool shouldShowBirthdayGreeting(
     const UserModel &user, QDate today = QDate::currentDate(), BoxStore *store = nullptr);
+
+// The stored signed-in user (the first in userInformationKey) when their greeting is due today;
+// none without a readable stored user.
+std::optional<UserModel> userDueForBirthdayGreeting(
+    QDate today = QDate::currentDate(), BoxStore *store = nullptr);
 
 // Stores the year under key 0 of birthdayGreetingYearKey; throws when the box cannot take it.
 void recordBirthdayGreetingYear(int year, BoxStore *store = nullptr);
