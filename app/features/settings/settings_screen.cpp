@@ -1,6 +1,5 @@
 #include "features/settings/settings_screen.h"
 
-#include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/utils/ltr_text_isolate.h"
@@ -12,6 +11,7 @@
 #include "core/widgets/zuvo_switch.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/player/data/repository/player_servers_repository.h"
+#include "features/settings/data/settings_choices.h"
 #include "features/settings/widgets/zuvo_flag_language.h"
 
 #include <QDebug>
@@ -131,11 +131,7 @@ PlayerSettingsSection::PlayerSettingsSection(
 
 bool PlayerSettingsSection::isVip() const
 {
-    try {
-        return HiveBoxes::premiumStatus(m_store).get(BoxKey(0u)).toBool();
-    } catch (const std::exception &) {
-        return false;
-    }
+    return SettingsChoices::premium(m_store);
 }
 
 QList<PlayerServerModel> PlayerSettingsSection::visibleServers() const
@@ -372,40 +368,24 @@ SettingsScreen::SettingsScreen(
     column->addStretch(1);
     scroll->setWidget(page);
     outer->addWidget(scroll, 1);
-    try {
-        connect(&HiveBoxes::themeMode(m_store), &Box::changed, this, [this] { rebuild(); });
-    } catch (const std::exception &) { }
+    SettingsChoices::onThemeChanged(m_store, this, [this] { rebuild(); });
     rebuild();
 }
 
 bool SettingsScreen::darkModeShown() const
 {
-    try {
-        // Start-up stores a theme; an empty box reads as dark, as the root view reads it.
-        return HiveBoxes::themeMode(m_store).get(BoxKey(0u), QVariant(true)).toBool();
-    } catch (const std::exception &) {
-        return true;
-    }
+    // Start-up stores a theme.
+    return SettingsChoices::darkMode(m_store);
 }
 
 void SettingsScreen::setDarkMode(bool dark)
 {
-    try {
-        HiveBoxes::themeMode(m_store).put(BoxKey(0u), dark);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QString::fromLatin1("theme not stored: ")
-                + QString::fromUtf8(error.what());
-    }
+    SettingsChoices::setDarkMode(dark, m_store);
 }
 
 void SettingsScreen::setLanguage(const QString &languageCode)
 {
-    try {
-        HiveBoxes::language(m_store).put(BoxKey(0u), languageCode);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QString::fromLatin1("language not stored: ")
-                + QString::fromUtf8(error.what());
-    }
+    SettingsChoices::setLanguage(languageCode, m_store);
 }
 
 QString SettingsScreen::languageName() const

@@ -1,13 +1,10 @@
 #include "share/app_update/widgets/flexible_update_modal.h"
 
-#include "core/db/box_store.h"
-#include "core/db/hive_boxes.h"
-#include "core/db/settings_readers.h"
 #include "core/extension/extensions.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
+#include "share/app_update/data/flexible_update_offers.h"
 #include "share/app_update/widgets/app_update_content.h"
 
-#include <QDebug>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -67,21 +64,11 @@ QWidget *buildSheet(const AppUpdateArgs &args, ZuvoBottomSheet *sheet, QScrollAr
     return card;
 }
 
-void rememberOffered(const QString &version, BoxStore *store)
-{
-    try {
-        HiveBoxes::dismissedFlexibleUpdateVersion(store).put(BoxKey(0u), version);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QString::fromLatin1("could not store the offered version: ")
-                + QString::fromUtf8(error.what());
-    }
-}
-
 } // namespace
 
 QCoro::Task<void> showFlexibleUpdateModal(QWidget *context, AppUpdateArgs args, BoxStore *store)
 {
-    if (SettingsReaders::dismissedFlexibleUpdateVersion(store) == args.version)
+    if (flexibleUpdateOffered(args.version, store))
         co_return;
     QPointer<QWidget> guard(context);
     if (!guard)
@@ -91,7 +78,7 @@ QCoro::Task<void> showFlexibleUpdateModal(QWidget *context, AppUpdateArgs args, 
         return buildSheet(shown, sheet, scroll);
     };
     co_await showZuvoModalBottomSheetValue(context, std::move(builder), 0.8, 0.9, 0.3);
-    rememberOffered(args.version, store);
+    rememberFlexibleUpdateOffered(args.version, store);
 }
 
 } // namespace zuvo
