@@ -30,7 +30,7 @@ bool needsMoreThanTwoLines(const QString &text, const QFont &font, qreal width)
     return wrapElidedLines(text, font, width, 3).size() > 2;
 }
 
-QColor secondaryText(const StyledCVontext &ctx)
+QColor updateSecondaryText(const StyledCVontext &ctx)
 {
     return ctx.colors().textSecondary();
 }
@@ -233,13 +233,13 @@ void TruncatedDescription::paintEvent(QPaintEvent *)
         const qreal lineWidth = metrics.horizontalAdvance(line);
         const qreal tailWidth = metrics.horizontalAdvance(tail);
         const qreal start = rtl ? width() - lineWidth - tailWidth : 0;
-        p.setPen(secondaryText(ctx));
+        p.setPen(updateSecondaryText(ctx));
         if (rtl) {
             // The ellipsis closes the line at its end edge, the left one.
             if (!tail.isEmpty()) {
                 p.setPen(ctx.colors().primary());
                 p.drawText(QPointF(start, y), tail);
-                p.setPen(secondaryText(ctx));
+                p.setPen(updateSecondaryText(ctx));
             }
             p.drawText(QPointF(start + tailWidth, y), line);
         } else {
