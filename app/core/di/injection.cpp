@@ -16,54 +16,55 @@
 #include "features/anime_detail/bloc/anime_detail_bloc.h"
 #include "features/anime_detail/data/datasource/anime_detail_datasource.h"
 #include "features/anime_detail/data/repository/anime_detail_repository.h"
-#include "features/episodes/bloc/episode_bloc.h"
 #include "features/download/bloc/download_bloc.h"
 #include "features/download/data/datasource/download_datasource.h"
 #include "features/download/data/repository/download_repository.h"
+#include "features/episodes/bloc/episode_bloc.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
+#include "features/episodes/data/repository/episode_repository.h"
 #include "features/favorites/bloc/favorite_bloc.h"
 #include "features/favorites/data/datasource/favorite_datasource.h"
 #include "features/favorites/data/repository/favorite_repository.h"
-#include "features/episodes/data/repository/episode_repository.h"
-#include "features/login/bloc/login_bloc.h"
-#include "features/login/data/datasource/login_datasource.h"
-#include "features/login/data/repository/login_repository.h"
 #include "features/home/bloc/home_bloc.h"
 #include "features/home/data/datasource/home_datasource.h"
 #include "features/home/data/repository/home_repository.h"
 #include "features/home/data/repository/home_section_list_repository.h"
 #include "features/home_section_list/bloc/home_section_list_bloc.h"
-#include "features/player/bloc/zuvo_player_bloc.h"
-#include "features/player/data/datasource/player_servers_datasource.h"
-#include "features/player/data/datasource/zuvo_player_datasource.h"
-#include "features/player/data/repository/player_servers_repository.h"
-#include "features/player/data/watch_progress/download_watch_progress_seeder.h"
-#include "features/player/data/repository/zuvo_player_repository.h"
-#include "features/player/data/watch_progress/watch_progress_sync.h"
+#include "features/login/bloc/login_bloc.h"
+#include "features/login/data/datasource/login_datasource.h"
+#include "features/login/data/repository/login_repository.h"
 #include "features/payment/data/datasource/payment_remote_data_source.h"
 #include "features/payment/data/repository/payment_repository_impl.h"
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/player/bloc/zuvo_player_bloc.h"
+#include "features/player/data/datasource/zuvo_player_datasource.h"
+#include "features/player/data/repository/zuvo_player_repository.h"
+#include "features/player/data/watch_progress/download_watch_progress_seeder.h"
+#include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/data/datasource/profile_datasource.h"
+#include "features/profile/data/repository/profile_repository.h"
 #include "features/search/bloc/search_bloc.h"
 #include "features/search/data/datasource/search_datasource.h"
 #include "features/search/data/repository/search_repository.h"
-#include "features/profile/data/repository/profile_repository.h"
+#include "features/splash/bloc/splash_bloc.h"
+#include "features/splash/data/datasource/splash_datasource.h"
+#include "features/splash/data/repository/splash_repository.h"
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/data/datasource/faq_datasource.h"
 #include "features/support/data/repository/faq_repository.h"
 #include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/data/datasource/ticket_datasource.h"
 #include "features/tickets/data/repository/ticket_repository.h"
-#include "features/splash/bloc/splash_bloc.h"
-#include "features/splash/data/datasource/splash_datasource.h"
-#include "features/splash/data/repository/splash_repository.h"
 #include "share/download_manager/data/datasource/download_manager_datasources.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
 #include "share/ping/data/repository/ping_repository.h"
 #include "share/platform_service/platform_service.h"
+#include "share/playback/data/datasource/player_servers_datasource.h"
+#include "share/playback/data/repository/episode_playback_access.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 #include "share/refresh_token/data/datasource/refresh_token_datasource.h"
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
 
@@ -297,10 +298,15 @@ void registerBlocs(ServiceLocator *sl)
         return std::make_shared<ProfileBloc>(
             sl->get<IProfileRepository>(), sl->get<IAuthManager>()->loginNotifier());
     });
-    sl->registerFactory<EpisodeBloc>(
-        [sl] { return std::make_shared<EpisodeBloc>(sl->get<IEpisodeRepository>()); });
-    sl->registerFactory<AnimeDetailBloc>(
-        [sl] { return std::make_shared<AnimeDetailBloc>(sl->get<IAnimeDetailRepository>()); });
+    sl->registerFactory<EpisodeBloc>([sl] {
+        return std::make_shared<EpisodeBloc>(sl->get<IEpisodeRepository>(),
+            std::make_shared<EpisodePlaybackAccess>(sl->get<IAuthManager>(),
+                sl->isRegistered<IDownloadManager>() ? sl->get<IDownloadManager>() : nullptr));
+    });
+    sl->registerFactory<AnimeDetailBloc>([sl] {
+        return std::make_shared<AnimeDetailBloc>(
+            sl->get<IAnimeDetailRepository>(), nullptr, lookup<FavoriteBloc>(sl));
+    });
     // One list for the whole process, shared by the tab and the detail page; never closed.
     sl->registerLazySingleton<FavoriteBloc>([sl] {
         return std::make_shared<FavoriteBloc>(
