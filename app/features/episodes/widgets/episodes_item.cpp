@@ -492,13 +492,8 @@ void EpisodesItem::build()
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
-    QPointer<EpisodesItem> self(this);
-    auto *tap = new EpisodeTapFilter(
-        [self] {
-            if (self)
-                detach(self->onRowPlayTap(), "episode play");
-        },
-        this);
+    // The filter and the download button are the row's children: their callbacks die with it.
+    auto *tap = new EpisodeTapFilter([this] { detach(onRowPlayTap(), "episode play"); }, this);
     // Where a tap plays the episode, the pointer shows it can be pressed.
     auto playsOnTap = [tap](QWidget *place) {
         place->installEventFilter(tap);
@@ -533,10 +528,7 @@ void EpisodesItem::build()
     top->addWidget(m_title, 1);
     ZuvoIconButtonConfig download;
     download.svgAsset = QStringLiteral("assets/icons/receive-square.svg");
-    download.onTap = [self] {
-        if (self)
-            detach(self->onDownloadTap(), "episode download");
-    };
+    download.onTap = [this] { detach(onDownloadTap(), "episode download"); };
     auto *downloadButton = new ZuvoIconButton(std::move(download), this);
     downloadButton->setObjectName(QStringLiteral("episodeDownload"));
     downloadButton->setMinimumSize(48, 48);
