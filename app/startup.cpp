@@ -13,8 +13,8 @@
 #include "core/widgets/zuvo_assets.h"
 #include "engine/channels.h"
 #include "features/player/bloc/playback_module_loader.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "my_app.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 #include "startup_failure_window.h"
 #include "style/app_fonts.h"
 

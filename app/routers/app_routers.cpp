@@ -25,7 +25,6 @@
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/payment/presentation/pages/payment_page.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/zuvo_player_entry.h"
 #include "features/profile/profile_details_screen.h"
 #include "features/profile_completion/profile_completion_screen.h"
@@ -41,6 +40,7 @@
 #include "features/tickets/tickets_list_screen.h"
 #include "routers/route_page.h"
 #include "share/account/bloc/profile_bloc.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 
 #include <QLabel>
 

@@ -6,7 +6,7 @@
 #include "core/model/user_response_model.h"
 #include "core/navigation/route_state.h"
 #include "features/checkout_payment/domain/payment_result_details.h"
-#include "features/player/data/model/player_info.h"
+#include "share/playback/data/model/player_info.h"
 
 #include <any>
 #include <memory>

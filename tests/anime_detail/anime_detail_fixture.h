@@ -26,8 +26,13 @@ protected:
             return std::make_shared<AnimeDetailRepositoryIMPL>(
                 locator->get<IAnimeDetailDatasource>());
         });
+        // As the program builds it: the shared favourites holder, found when a change needs it.
         locator->registerFactory<AnimeDetailBloc>([this, locator] {
-            return std::make_shared<AnimeDetailBloc>(locator->get<IAnimeDetailRepository>(), clock);
+            return std::make_shared<AnimeDetailBloc>(
+                locator->get<IAnimeDetailRepository>(), clock, [locator] {
+                    return locator->isRegistered<FavoriteBloc>() ? locator->get<FavoriteBloc>()
+                                                                 : nullptr;
+                });
         });
     }
 

@@ -16,6 +16,7 @@
 #include "features/anime_detail/widgets/anime_detail_hero.h"
 #include "features/anime_detail/widgets/anime_detail_sheets.h"
 #include "features/anime_detail/widgets/anime_detail_shimmer.h"
+#include "features/episodes/widgets/episodes_loading_shimmer.h"
 #include "features/search/bloc/search_bloc.h"
 #include "features/search/data/datasource/search_datasource.h"
 #include "features/search/data/repository/search_repository.h"
@@ -24,10 +25,10 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
-#include "support/picture_edges.h"
 #include "style/theme_controller.h"
 #include "support/counting_haptic.h"
 #include "support/fake_service/search_routes.h"
+#include "support/picture_edges.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 #include "core/db/hive_boxes.h"
 #include "di_fixture.h"
 #include "features/checkout_payment/domain/payment_result_details.h"
-#include "features/player/data/datasource/player_servers_datasource.h"
-#include "features/player/data/repository/player_servers_repository.h"
-#include "features/player/data/settings/player_playback_settings.h"
 #include "features/player/data/watch_progress/watch_progress_outbox.h"
 #include "share/download_manager/download_manager.h"
 #include "share/download_manager/download_settings.h"
+#include "share/playback/data/datasource/player_servers_datasource.h"
+#include "share/playback/data/repository/player_servers_repository.h"
+#include "share/playback/data/settings/player_playback_settings.h"
 
 #include <QCoroTimer>
 #include <QTimer>

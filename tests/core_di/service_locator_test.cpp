@@ -4,8 +4,6 @@
 #include "core/network/http_client.h"
 #include "core/session/auth_manager.h"
 #include "di_fixture.h"
-#include "features/player/data/datasource/player_servers_datasource.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "my_app.h"
 #include "share/account/data/datasource/profile_datasource.h"
 #include "share/account/data/repository/profile_repository.h"
@@ -14,6 +12,8 @@
 #include "share/ping/data/datasource/ping_datasource.h"
 #include "share/ping/data/repository/ping_repository.h"
 #include "share/platform_service/platform_service.h"
+#include "share/playback/data/datasource/player_servers_datasource.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 #include "startup.h"
 
 #include <memory>

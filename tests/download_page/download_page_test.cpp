@@ -15,9 +15,9 @@
 #include "features/download/data/repository/download_repository.h"
 #include "features/download/download_screen.h"
 #include "features/download/widgets/download_item.h"
-#include "features/player/data/repository/zuvo_player_repository.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
+#include "share/playback/data/mirror_choice.h"
 #include "style/theme_controller.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/player_routes.h"
@@ -197,7 +197,7 @@ TEST_F(DownloadLinks, FailuresCarryTheirTexts)
     const auto unreachable
         = wait(repository(5s, std::make_shared<UnreachablePing>())->getUrl(listOn(m1)));
     ASSERT_TRUE(unreachable.isFailed());
-    EXPECT_EQ(unreachable.error().error, ZuvoPlayerRepositoryIMPL::streamingLinkFailure().error);
+    EXPECT_EQ(unreachable.error().error, MirrorChoice::streamingLinkFailure().error);
 }
 
 TEST_F(DownloadLinks, NoSizeAnsweredFallsBackToTheFirstMirror)

@@ -1,8 +1,8 @@
 #include "core/db/hive_boxes.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core_di/di_fixture.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "share/download_manager/widgets/download_modal.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 
 #include <QTest>
 

@@ -9,16 +9,17 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/anime_detail/widgets/anime_detail_shimmer.h"
 #include "features/episodes/bloc/episode_bloc.h"
 #include "features/episodes/data/datasource/episode_datasource.h"
 #include "features/episodes/data/repository/episode_repository.h"
 #include "features/episodes/episodes_screen.h"
 #include "features/episodes/widgets/episodes_item.h"
-#include "features/player/data/model/player_info.h"
-#include "features/player/data/settings/player_playback_settings.h"
+#include "features/episodes/widgets/episodes_loading_shimmer.h"
 #include "home/home_fixture.h"
 #include "share/download_manager/download_manager.h"
+#include "share/playback/data/model/player_info.h"
+#include "share/playback/data/repository/episode_playback_access.h"
+#include "share/playback/data/settings/player_playback_settings.h"
 #include "support/fake_service/media_routes.h"
 #include "support/fake_service/progress_routes.h"
 #include "support/fake_service/sample_season_routes.h"
@@ -59,9 +60,15 @@ protected:
         locator->registerFactory<IEpisodeRepository>([locator] {
             return std::make_shared<EpisodeRepositoryIMPL>(locator->get<IEpisodeDatasource>());
         });
-        locator->registerFactory<EpisodeBloc>([locator] {
-            return std::make_shared<EpisodeBloc>(locator->get<IEpisodeRepository>());
+        // As the program builds it: the rows' checks go through the list's holder.
+        locator->registerFactory<EpisodeBloc>([this, locator] {
+            return std::make_shared<EpisodeBloc>(locator->get<IEpisodeRepository>(), access());
         });
+    }
+
+    std::shared_ptr<EpisodePlaybackAccess> access()
+    {
+        return std::make_shared<EpisodePlaybackAccess>(sl().get<IAuthManager>(), downloads);
     }
 
     static AnimeDetailModel anime(QList<AnimeSeasonModel> seasons = { { "s1", 1, true } })

@@ -370,7 +370,8 @@ TEST_F(EpisodesScreenTest, TheOnlinePlayerGetsTheWholeInfo)
     }
 
     playerExtra.reset();
-    auto *lone = new EpisodesItem(screen->rows().at(1)->episode(), screen->anime(), {}, screen);
+    auto *lone
+        = new EpisodesItem(screen->rows().at(1)->episode(), screen->anime(), {}, access(), screen);
     wait(lone->onRowPlayTap());
     ASSERT_TRUE(waitFor([&] { return lastPlayerInfo().has_value(); }));
     ASSERT_EQ(lastPlayerInfo()->episodes.size(), 1);

@@ -5,7 +5,7 @@
 #include "core/network/service_origin.h"
 #include "core/security/media_link_decryptor.h"
 #include "features/player/bloc/player_skip_offer.h"
-#include "features/player/data/model/player_info.h"
+#include "share/playback/data/model/player_info.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/media_link_cipher.h"
 #include "support/fake_service/media_routes.h"

@@ -5,12 +5,13 @@
 #include "core/utils/async_primitives.h"
 #include "core_di/di_fixture.h"
 #include "features/player/bloc/zuvo_player_bloc.h"
-#include "features/player/data/datasource/player_servers_datasource.h"
 #include "features/player/data/datasource/zuvo_player_datasource.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/data/repository/zuvo_player_repository.h"
 #include "share/download_manager/download_manager.h"
 #include "share/ping/data/datasource/ping_datasource.h"
+#include "share/playback/data/datasource/player_servers_datasource.h"
+#include "share/playback/data/mirror_choice.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/player_routes.h"
 #include "support/fake_service/tcp_relay.h"
@@ -210,7 +211,7 @@ TEST_F(PlayerSources, NoMirrorWithALinkFails)
         { m4, Answer::noLink } };
     const auto result = wait(repository()->hardsub(listAddress()));
     ASSERT_TRUE(result.isFailed());
-    EXPECT_EQ(result.error().error, ZuvoPlayerRepositoryIMPL::streamingLinkFailure().error);
+    EXPECT_EQ(result.error().error, MirrorChoice::streamingLinkFailure().error);
     EXPECT_EQ(requestedHosts("GET", QStringLiteral("/hardsub/")), (QStringList { m1, m5, m2, m4 }));
 }
 

@@ -2,7 +2,7 @@
 #include "core/db/hive_boxes.h"
 #include "core_di/di_fixture.h"
 #include "features/player/bloc/server_quality_selection.h"
-#include "features/player/data/repository/player_servers_repository.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 #include "support/wait.h"
 
 #include "build_config.h"

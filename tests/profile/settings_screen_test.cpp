@@ -5,10 +5,10 @@
 #include "core/widgets/zuvo_item_setting.h"
 #include "core/widgets/zuvo_switch.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/player/data/datasource/player_servers_datasource.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/widgets/zuvo_flag_language.h"
+#include "share/playback/data/datasource/player_servers_datasource.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 #include "style/theme_controller.h"
 #include "support/fake_service/player_routes.h"
 

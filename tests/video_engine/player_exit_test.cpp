@@ -4,11 +4,11 @@
 #include "core/di/service_locator.h"
 #include "engine/channels.h"
 #include "features/player/bloc/playback_module_loader.h"
-#include "features/player/open_local_episode_player.h"
 #include "features/player/zuvo_player_entry.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "routers/open_local_episode_player.h"
 #include "routers/route_page.h"
 #include "support/wait.h"
 

@@ -5,6 +5,7 @@
 #include "features/anime_detail/data/repository/anime_detail_repository.h"
 #include "features/anime_detail/widgets/anime_detail_sheets.h"
 #include "features/anime_detail/widgets/anime_detail_shimmer.h"
+#include "features/episodes/widgets/episodes_loading_shimmer.h"
 #include "gallery.h"
 
 #include <QCoroTimer>

@@ -7,6 +7,7 @@
 #include "features/episodes/episodes_screen.h"
 #include "features/episodes/widgets/episodes_item.h"
 #include "gallery.h"
+#include "share/playback/data/repository/episode_playback_access.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -94,12 +95,6 @@ private:
     Answer m_answer;
 };
 
-void registerRowServices()
-{
-    if (!sl().isRegistered<IAuthManager>())
-        sl().registerSingleton<IAuthManager>(std::make_shared<SignedInSession>());
-}
-
 AnimeDetailModel sampleAnime(bool cinema)
 {
     AnimeDetailModel a;
@@ -113,8 +108,10 @@ AnimeDetailModel sampleAnime(bool cinema)
 
 QWidget *episodes(Answer answer)
 {
-    registerRowServices();
-    auto bloc = std::make_shared<EpisodeBloc>(std::make_shared<SampleEpisodes>(answer));
+    // The rows check a signed-in session and find no downloads.
+    auto access
+        = std::make_shared<EpisodePlaybackAccess>(std::make_shared<SignedInSession>(), nullptr);
+    auto bloc = std::make_shared<EpisodeBloc>(std::make_shared<SampleEpisodes>(answer), access);
     auto *screen = new EpisodesScreen(sampleAnime(answer == Answer::cinema), bloc);
     // The holder lives as long as the screen.
     QObject::connect(screen, &QObject::destroyed, [bloc] { bloc->close(); });

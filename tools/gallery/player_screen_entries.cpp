@@ -2,9 +2,9 @@
 // frame a few seconds in, drawn by the software view (the gallery runs without a GPU).
 #include "engine/channels.h"
 #include "features/player/bloc/playback_module_loader.h"
-#include "features/player/data/model/player_info.h"
 #include "features/player/zuvo_player_entry.h"
 #include "gallery.h"
+#include "share/playback/data/model/player_info.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -38,9 +38,7 @@
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/player/bloc/zuvo_player_bloc.h"
-#include "features/player/data/datasource/player_servers_datasource.h"
 #include "features/player/data/datasource/zuvo_player_datasource.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/data/repository/zuvo_player_repository.h"
 #include "features/player/data/watch_progress/download_watch_progress_seeder.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
@@ -64,6 +62,9 @@
 #include "share/ping/data/datasource/ping_datasource.h"
 #include "share/ping/data/repository/ping_repository.h"
 #include "share/platform_service/platform_service.h"
+#include "share/playback/data/datasource/player_servers_datasource.h"
+#include "share/playback/data/repository/episode_playback_access.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 #include "share/refresh_token/data/datasource/refresh_token_datasource.h"
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
 
@@ -297,10 +298,15 @@ void registerBlocs(ServiceLocator *sl)
         return std::make_shared<ProfileBloc>(sl->get<IProfileRepository>(),
             sl->get<IAuthManager>()->loginNotifier(), lookup<ProfileCompletionGate>(sl));
     });
-    sl->registerFactory<EpisodeBloc>(
-        [sl] { return std::make_shared<EpisodeBloc>(sl->get<IEpisodeRepository>()); });
-    sl->registerFactory<AnimeDetailBloc>(
-        [sl] { return std::make_shared<AnimeDetailBloc>(sl->get<IAnimeDetailRepository>()); });
+    sl->registerFactory<EpisodeBloc>([sl] {
+        return std::make_shared<EpisodeBloc>(sl->get<IEpisodeRepository>(),
+            std::make_shared<EpisodePlaybackAccess>(sl->get<IAuthManager>(),
+                sl->isRegistered<IDownloadManager>() ? sl->get<IDownloadManager>() : nullptr));
+    });
+    sl->registerFactory<AnimeDetailBloc>([sl] {
+        return std::make_shared<AnimeDetailBloc>(
+            sl->get<IAnimeDetailRepository>(), nullptr, lookup<FavoriteBloc>(sl));
+    });
     // One list for the whole process, shared by the tab and the detail page; never closed.
     sl->registerLazySingleton<FavoriteBloc>([sl] {
         return std::make_shared<FavoriteBloc>(

@@ -10,8 +10,8 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/anime_detail/widgets/anime_detail_shimmer.h"
 #include "features/episodes/widgets/episodes_item.h"
+#include "features/episodes/widgets/episodes_loading_shimmer.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
 #include "style/app_colors.h"
@@ -467,7 +467,8 @@ void EpisodesScreen::rebuildList()
             m_rows[i]->setEpisode(episodes.at(i), episodes);
             continue;
         }
-        auto *row = new EpisodesItem(episodes.at(i), m_anime, episodes, m_content);
+        auto *row = new EpisodesItem(
+            episodes.at(i), m_anime, episodes, m_bloc->playbackAccess(), m_content);
         row->setObjectName(QStringLiteral("episodeRow"));
         m_rowsLayout->addWidget(row);
         m_rows.append(row);

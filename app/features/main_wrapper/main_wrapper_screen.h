@@ -1,5 +1,5 @@
 #pragma once
-#include "features/main_wrapper/main_nav.h"
+#include "core/navigation/main_nav.h"
 #include "share/app_update/app_update_args.h"
 
 #include <QCoroTask>

@@ -10,13 +10,13 @@
 #include "features/player/bloc/playback_module_loader.h"
 #include "features/player/bloc/player_fullscreen.h"
 #include "features/player/bloc/player_watch_progress.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 #include "features/player/widgets/desktop_player_chrome.h"
 #include "features/player/widgets/player_overlays.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "share/download_manager/download_manager.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 
 #include <QApplication>
 

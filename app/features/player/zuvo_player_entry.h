@@ -3,12 +3,12 @@
 // attempt (the system back, Escape) is refused and runs the player's own exit instead.
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/zuvo_player_bloc.h"
-#include "features/player/data/model/player_info.h"
 #include "features/player/widgets/desktop_player_chrome.h"
 #include "features/player/widgets/player_enhance_band.h"
 #include "features/player/widgets/player_overlays.h"
 #include "features/player/widgets/player_skip_overlays.h"
 #include "routers/route_page.h"
+#include "share/playback/data/model/player_info.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -10,9 +10,9 @@
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_switch.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "features/settings/data/settings_choices.h"
 #include "features/settings/widgets/zuvo_flag_language.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 
 #include <QDebug>
 #include <QGraphicsOpacityEffect>

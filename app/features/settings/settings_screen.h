@@ -1,7 +1,7 @@
 #pragma once
 #include "core/model/episode_video_qualities.h"
 #include "core/model/player_server_model.h"
-#include "features/player/data/settings/player_playback_settings.h"
+#include "share/playback/data/settings/player_playback_settings.h"
 
 #include <QCoroTask>
 #include <QPointer>

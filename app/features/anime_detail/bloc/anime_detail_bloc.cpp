@@ -1,6 +1,5 @@
 #include "features/anime_detail/bloc/anime_detail_bloc.h"
 
-#include "core/di/service_locator.h"
 #include "core/resource/handler_request.h"
 #include "core/utils/clock.h"
 #include "core/utils/detach.h"
@@ -52,7 +51,7 @@ namespace {
 void animeDetailSyncFavorites(
     const std::function<std::shared_ptr<FavoriteBloc>()> &lookup, const QString &lang)
 {
-    const std::shared_ptr<FavoriteBloc> favorites = lookup();
+    const std::shared_ptr<FavoriteBloc> favorites = lookup ? lookup() : nullptr;
     if (!favorites)
         return;
     if (!favorites->state().hasLogin)
@@ -82,10 +81,6 @@ AnimeDetailBloc::AnimeDetailBloc(std::shared_ptr<IAnimeDetailRepository> reposit
     , m_clock(clock ? std::move(clock) : SystemClock::instance())
     , m_favorites(std::move(favorites))
 {
-    if (!m_favorites)
-        m_favorites = []() -> std::shared_ptr<FavoriteBloc> {
-            return sl().isRegistered<FavoriteBloc>() ? sl().get<FavoriteBloc>() : nullptr;
-        };
     // A newer load supersedes the running one (after a language switch, say).
     on<AnimeDetailRequestEvent>(EventTransform::restartable, &AnimeDetailBloc::request);
     on<AnimeCheckFavoriteStatusEvent>(EventTransform::concurrent, &AnimeDetailBloc::checkFavorite);
@@ -166,167 +161,126 @@ void AnimeDetailBloc::scheduleDetailCatch(const QString &id)
     m_catches.back()->start(catchDelay);
 }
 
+template <typename T>
+QCoro::Task<void> AnimeDetailBloc::requestPart(std::shared_ptr<Emitter> emitter,
+    AnimeDetailPart part, std::function<QCoro::Task<DataState<T>>()> call,
+    std::function<void(const T &, AnimeDetailState::Changes &)> apply, bool clearOnFailure)
+{
+    const bool favorite = part == AnimeDetailPart::favorite;
+    AnimeDetailState::Changes starting;
+    (favorite ? starting.loadingFavorite : starting.loadingRating) = true;
+    // The error is the last call's: an earlier one kept here would hide a repeated failure.
+    (favorite ? starting.clearErrorFavorite : starting.clearErrorRating) = true;
+    emitChanges(emitter, starting);
+    QCoro::Task<DataState<T>> pending = handlerRequest<T>(emitter, std::move(call));
+    const DataState<T> result = co_await std::move(pending);
+    if (emitter->isDone())
+        co_return;
+    AnimeDetailState::Changes changes;
+    (favorite ? changes.loadingFavorite : changes.loadingRating) = false;
+    if (result.isSuccess())
+        apply(result.data(), changes);
+    else if (clearOnFailure)
+        (favorite ? changes.clearFavorite : changes.clearRating) = true;
+    else
+        (favorite ? changes.errorFavorite : changes.errorRating) = result.error();
+    emitChanges(emitter, changes);
+}
+
+namespace {
+
+void animeDetailApplyFavorite(const FavoriteStatusModel &status, AnimeDetailState::Changes &changes)
+{
+    changes.favorite = status.isFavorite;
+    changes.favoriteId = status.favoriteId;
+    changes.updateFavoriteId = true;
+}
+
+} // namespace
+
 QCoro::Task<void> AnimeDetailBloc::checkFavorite(
     AnimeCheckFavoriteStatusEvent event, std::shared_ptr<Emitter> emitter)
 {
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
-    AnimeDetailState::Changes starting;
-    starting.loadingFavorite = true;
-    starting.clearErrorFavorite = true;
-    emitChanges(emitter, starting);
-    QCoro::Task<DataState<FavoriteStatusModel>> pending = handlerRequest<FavoriteStatusModel>(
-        emitter, [repository, event] { return repository->getFavoriteStatus(event.animeId); });
-    const DataState<FavoriteStatusModel> result = co_await std::move(pending);
-    if (emitter->isDone())
-        co_return;
-    AnimeDetailState::Changes changes;
-    changes.loadingFavorite = false;
-    if (result.isSuccess()) {
-        changes.favorite = result.data().isFavorite;
-        changes.favoriteId = result.data().favoriteId;
-        changes.updateFavoriteId = true;
-    } else {
-        changes.clearFavorite = true;
-    }
-    emitChanges(emitter, changes);
+    return requestPart<FavoriteStatusModel>(
+        std::move(emitter), AnimeDetailPart::favorite,
+        [repository, event] { return repository->getFavoriteStatus(event.animeId); },
+        animeDetailApplyFavorite, true);
 }
 
 QCoro::Task<void> AnimeDetailBloc::addFavorite(
     AnimeAddToFavoriteEvent event, std::shared_ptr<Emitter> emitter)
 {
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
-    AnimeDetailState::Changes starting;
-    starting.loadingFavorite = true;
-    // The error is the last call's: an earlier one kept here would hide a repeated failure.
-    starting.clearErrorFavorite = true;
-    emitChanges(emitter, starting);
-    QCoro::Task<DataState<FavoriteStatusModel>> pending = handlerRequest<FavoriteStatusModel>(
-        emitter, [repository, favorites = m_favorites, event] {
+    return requestPart<FavoriteStatusModel>(
+        std::move(emitter), AnimeDetailPart::favorite,
+        [repository, favorites = m_favorites, event] {
             return animeDetailChangeFavorite(
                 repository->addToFavorite(event.animeId), favorites, event.lang);
-        });
-    const DataState<FavoriteStatusModel> result = co_await std::move(pending);
-    if (emitter->isDone())
-        co_return;
-    AnimeDetailState::Changes changes;
-    changes.loadingFavorite = false;
-    if (result.isFailed()) {
-        changes.errorFavorite = result.error();
-        emitChanges(emitter, changes);
-        co_return;
-    }
-    changes.favorite = result.data().isFavorite;
-    changes.favoriteId = result.data().favoriteId;
-    changes.updateFavoriteId = true;
-    emitChanges(emitter, changes);
+        },
+        animeDetailApplyFavorite, false);
 }
 
 QCoro::Task<void> AnimeDetailBloc::removeFavorite(
     AnimeRemoveFromFavoriteEvent event, std::shared_ptr<Emitter> emitter)
 {
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
-    AnimeDetailState::Changes starting;
-    starting.loadingFavorite = true;
-    starting.clearErrorFavorite = true;
-    emitChanges(emitter, starting);
-    QCoro::Task<DataState<bool>> pending = handlerRequest<bool>(
-        emitter, [repository, favorites = m_favorites, event] {
+    return requestPart<bool>(
+        std::move(emitter), AnimeDetailPart::favorite,
+        [repository, favorites = m_favorites, event] {
             return animeDetailChangeFavorite(
                 repository->removeFromFavoriteByAnimeId(event.animeId), favorites, event.lang);
-        });
-    const DataState<bool> result = co_await std::move(pending);
-    if (emitter->isDone())
-        co_return;
-    AnimeDetailState::Changes changes;
-    changes.loadingFavorite = false;
-    if (result.isFailed()) {
-        changes.errorFavorite = result.error();
-        emitChanges(emitter, changes);
-        co_return;
-    }
-    changes.favorite = false;
-    changes.updateFavoriteId = true;
-    emitChanges(emitter, changes);
+        },
+        [](const bool &, AnimeDetailState::Changes &changes) {
+            changes.favorite = false;
+            changes.updateFavoriteId = true;
+        },
+        false);
 }
-
 
 QCoro::Task<void> AnimeDetailBloc::checkRating(
     AnimeCheckUserRatingEvent event, std::shared_ptr<Emitter> emitter)
 {
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
-    AnimeDetailState::Changes starting;
-    starting.loadingRating = true;
-    starting.clearErrorRating = true;
-    emitChanges(emitter, starting);
-    QCoro::Task<DataState<UserRatingStatusModel>> pending = handlerRequest<UserRatingStatusModel>(
-        emitter, [repository, event] { return repository->getUserRating(event.animeId); });
-    const DataState<UserRatingStatusModel> result = co_await std::move(pending);
-    if (emitter->isDone())
-        co_return;
-    AnimeDetailState::Changes changes;
-    changes.loadingRating = false;
-    if (result.isFailed()) {
-        changes.clearRating = true;
-        emitChanges(emitter, changes);
-        co_return;
-    }
-    const UserRatingStatusModel &rating = result.data();
-    changes.userRating = rating.hasRated ? rating.score : std::nullopt;
-    changes.updateUserRating = true;
-    changes.animeDetailUp = applyAnimeScore(rating.animeScore);
-    emitChanges(emitter, changes);
+    return requestPart<UserRatingStatusModel>(
+        std::move(emitter), AnimeDetailPart::rating,
+        [repository, event] { return repository->getUserRating(event.animeId); },
+        [this](const UserRatingStatusModel &rating, AnimeDetailState::Changes &changes) {
+            changes.userRating = rating.hasRated ? rating.score : std::nullopt;
+            changes.updateUserRating = true;
+            changes.animeDetailUp = applyAnimeScore(rating.animeScore);
+        },
+        true);
 }
 
 QCoro::Task<void> AnimeDetailBloc::submitRating(
     AnimeSubmitUserRatingEvent event, std::shared_ptr<Emitter> emitter)
 {
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
-    AnimeDetailState::Changes starting;
-    starting.loadingRating = true;
-    starting.clearErrorRating = true;
-    emitChanges(emitter, starting);
-    QCoro::Task<DataState<UserRatingStatusModel>> pending = handlerRequest<UserRatingStatusModel>(
-        emitter, [repository, event] { return repository->submitUserRating(event.animeId, event.score); });
-    const DataState<UserRatingStatusModel> result = co_await std::move(pending);
-    if (emitter->isDone())
-        co_return;
-    AnimeDetailState::Changes changes;
-    changes.loadingRating = false;
-    if (result.isFailed()) {
-        changes.errorRating = result.error();
-        emitChanges(emitter, changes);
-        co_return;
-    }
-    const UserRatingStatusModel &rating = result.data();
-    changes.userRating = rating.score;
-    changes.updateUserRating = true;
-    changes.animeDetailUp = applyAnimeScore(rating.animeScore ? rating.animeScore : rating.score);
-    emitChanges(emitter, changes);
+    return requestPart<UserRatingStatusModel>(
+        std::move(emitter), AnimeDetailPart::rating,
+        [repository, event] { return repository->submitUserRating(event.animeId, event.score); },
+        [this](const UserRatingStatusModel &rating, AnimeDetailState::Changes &changes) {
+            changes.userRating = rating.score;
+            changes.updateUserRating = true;
+            changes.animeDetailUp
+                = applyAnimeScore(rating.animeScore ? rating.animeScore : rating.score);
+        },
+        false);
 }
 
 QCoro::Task<void> AnimeDetailBloc::removeRating(
     AnimeRemoveUserRatingEvent event, std::shared_ptr<Emitter> emitter)
 {
     const std::shared_ptr<IAnimeDetailRepository> repository = m_repository;
-    AnimeDetailState::Changes starting;
-    starting.loadingRating = true;
-    starting.clearErrorRating = true;
-    emitChanges(emitter, starting);
-    QCoro::Task<DataState<UserRatingStatusModel>> pending = handlerRequest<UserRatingStatusModel>(
-        emitter, [repository, event] { return repository->removeUserRating(event.animeId); });
-    const DataState<UserRatingStatusModel> result = co_await std::move(pending);
-    if (emitter->isDone())
-        co_return;
-    AnimeDetailState::Changes changes;
-    changes.loadingRating = false;
-    if (result.isFailed()) {
-        changes.errorRating = result.error();
-        emitChanges(emitter, changes);
-        co_return;
-    }
-    changes.clearRating = true;
-    changes.animeDetailUp = applyAnimeScore(result.data().animeScore);
-    emitChanges(emitter, changes);
+    return requestPart<UserRatingStatusModel>(
+        std::move(emitter), AnimeDetailPart::rating,
+        [repository, event] { return repository->removeUserRating(event.animeId); },
+        [this](const UserRatingStatusModel &rating, AnimeDetailState::Changes &changes) {
+            changes.clearRating = true;
+            changes.animeDetailUp = applyAnimeScore(rating.animeScore);
+        },
+        false);
 }
 
 } // namespace zuvo

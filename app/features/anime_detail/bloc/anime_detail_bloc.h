@@ -1,6 +1,7 @@
 #pragma once
 #include "core/model/anime_detail_model.h"
 #include "core/network/zuvo_exception.h"
+#include "core/resource/data_state.h"
 #include "core/utils/bloc.h"
 
 #include <functional>
@@ -104,7 +105,8 @@ class AnimeDetailBloc : public Bloc<AnimeDetailState, AnimeDetailEvent>
 public:
     static constexpr std::chrono::milliseconds catchDelay { 600 };
 
-    // `favorites` finds the shared favourites holder (the registry's by default).
+    // `favorites` finds the shared favourites holder, which a change the service accepted
+    // refreshes; none: nothing follows the change.
     explicit AnimeDetailBloc(std::shared_ptr<IAnimeDetailRepository> repository,
         std::shared_ptr<IClock> clock = nullptr,
         std::function<std::shared_ptr<FavoriteBloc>()> favorites = {}, QObject *parent = nullptr);
@@ -118,6 +120,14 @@ private:
     QCoro::Task<void> checkRating(AnimeCheckUserRatingEvent event, std::shared_ptr<Emitter> emitter);
     QCoro::Task<void> submitRating(AnimeSubmitUserRatingEvent event, std::shared_ptr<Emitter> emitter);
     QCoro::Task<void> removeRating(AnimeRemoveUserRatingEvent event, std::shared_ptr<Emitter> emitter);
+    enum class AnimeDetailPart { favorite, rating };
+    // The favourite and rating handlers' one step: the part loads with no error while the call
+    // runs; unless superseded, its loading ends with the data applied by `apply`, or with the
+    // failure as the part's error (or, for the checks, `clearOnFailure`, the part cleared).
+    template <typename T>
+    QCoro::Task<void> requestPart(std::shared_ptr<Emitter> emitter, AnimeDetailPart part,
+        std::function<QCoro::Task<DataState<T>>()> call,
+        std::function<void(const T &, AnimeDetailState::Changes &)> apply, bool clearOnFailure);
     void emitChanges(const std::shared_ptr<Emitter> &emitter, AnimeDetailState::Changes changes);
     void scheduleDetailCatch(const QString &id);
     std::optional<AnimeDetailModel> applyAnimeScore(std::optional<double> score) const;

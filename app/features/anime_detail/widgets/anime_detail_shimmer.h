@@ -1,6 +1,6 @@
 #pragma once
-// What the detail page and the episode list show while they load: pulsing shapes where the
-// loaded layout puts its parts.
+// What the detail page shows while it loads: pulsing shapes where the loaded layout puts its
+// parts.
 #include <QPointer>
 #include <QWidget>
 
@@ -74,27 +74,6 @@ private:
     QWidget *m_synopsisTail;
     QWidget *m_actions;
     QWidget *m_back;
-};
-
-// The episode list's placeholder: a header and `rows` episode rows, always scrollable.
-class EpisodesLoadingShimmer : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit EpisodesLoadingShimmer(int rows = 8, bool showChips = true, QWidget *parent = nullptr);
-    // Header first, then the rows.
-    QList<QWidget *> entries() const { return m_entries; }
-    QWidget *header() const { return m_entries.value(0); }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    // Row and chip heights follow the form factor of the window it sits in.
-    void applyFormFactor();
-    QList<QWidget *> m_entries;
-    QList<QWidget *> m_chips;
 };
 
 } // namespace zuvo

@@ -12,7 +12,7 @@
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_tooltip_bubble.h"
 #include "features/download/widgets/download_status_texts.h"
-#include "features/player/open_local_episode_player.h"
+#include "routers/open_local_episode_player.h"
 #include "share/download_manager/download_manager.h"
 #include "style/control_styles.h"
 

@@ -21,9 +21,11 @@ EpisodeState EpisodeState::copyWith(bool loading, std::optional<QList<AnimeEpiso
     return next;
 }
 
-EpisodeBloc::EpisodeBloc(std::shared_ptr<IEpisodeRepository> repository, QObject *parent)
+EpisodeBloc::EpisodeBloc(std::shared_ptr<IEpisodeRepository> repository,
+    std::shared_ptr<EpisodePlaybackAccess> access, QObject *parent)
     : Bloc(EpisodeState {}, parent)
     , m_repository(std::move(repository))
+    , m_access(std::move(access))
 {
     on<EpisodeRequestEvent>(EventTransform::restartable, &EpisodeBloc::request);
 }

@@ -10,6 +10,7 @@
 
 namespace zuvo {
 
+class EpisodePlaybackAccess;
 class IEpisodeRepository;
 
 struct EpisodeRequestEvent
@@ -40,12 +41,18 @@ class EpisodeBloc : public Bloc<EpisodeState, EpisodeEvent>
 {
     Q_OBJECT
 public:
-    explicit EpisodeBloc(std::shared_ptr<IEpisodeRepository> repository, QObject *parent = nullptr);
+    // `access`: what the list's rows check before they play or download; none, and they do
+    // neither.
+    explicit EpisodeBloc(std::shared_ptr<IEpisodeRepository> repository,
+        std::shared_ptr<EpisodePlaybackAccess> access = nullptr, QObject *parent = nullptr);
+
+    const std::shared_ptr<EpisodePlaybackAccess> &playbackAccess() const { return m_access; }
 
 private:
     QCoro::Task<void> request(EpisodeRequestEvent event, std::shared_ptr<Emitter> emitter);
 
     std::shared_ptr<IEpisodeRepository> m_repository;
+    std::shared_ptr<EpisodePlaybackAccess> m_access;
 };
 
 } // namespace zuvo

@@ -1,9 +1,7 @@
 #include "features/episodes/widgets/episodes_item.h"
 
-#include "core/db/hive_boxes.h"
-#include "core/di/service_locator.h"
 #include "core/extension/extensions.h"
-#include "core/session/auth_manager.h"
+#include "core/navigation/main_nav.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_cached_network_image.h"
@@ -11,13 +9,12 @@
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/main_wrapper/main_nav.h"
-#include "features/player/data/model/player_info.h"
-#include "features/player/data/settings/player_playback_settings.h"
-#include "features/player/open_local_episode_player.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
-#include "share/download_manager/download_manager.h"
+#include "routers/open_local_episode_player.h"
+#include "share/playback/data/model/player_info.h"
+#include "share/playback/data/repository/episode_playback_access.h"
+#include "share/playback/data/settings/player_playback_settings.h"
 #include "style/app_colors.h"
 #include "style/app_insets.h"
 #include "style/app_text_style.h"
@@ -256,14 +253,13 @@ QCoro::Task<std::optional<QString>> showPlaybackModeSheet(QWidget *context, bool
 }
 
 EpisodesItem::EpisodesItem(AnimeEpisodeModel episode, AnimeDetailModel anime,
-    QList<AnimeEpisodeModel> episodes, QWidget *parent)
+    QList<AnimeEpisodeModel> episodes, std::shared_ptr<EpisodePlaybackAccess> access,
+    QWidget *parent)
     : QWidget(parent)
     , m_episode(std::move(episode))
     , m_anime(std::move(anime))
     , m_episodes(std::move(episodes))
-    , m_authManager(sl().get<IAuthManager>())
-    , m_downloadManager(
-          sl().isRegistered<IDownloadManager>() ? sl().get<IDownloadManager>() : nullptr)
+    , m_access(std::move(access))
 {
     build();
     bindDownloadWatch();
@@ -375,35 +371,37 @@ std::optional<qint64> EpisodesItem::episodeDuration() const
 
 QCoro::Task<std::optional<DownloadTaskModel>> EpisodesItem::firstTaskValue()
 {
-    if (m_downloadTask || !m_downloadManager)
+    if (m_downloadTask || !m_access)
         co_return m_downloadTask;
-    // The watch answers the task now at once; only that first value is wanted.
-    std::optional<DownloadTaskModel> first;
-    QObject scope;
-    const QMetaObject::Connection watch = m_downloadManager->watchTask(
-        m_episode.id, &scope, [&first](const std::optional<DownloadTaskModel> &task) {
-            if (!first)
-                first = task;
-        });
-    disconnect(watch);
-    co_return first;
+    co_return m_access->downloadTask(m_episode.id);
+}
+
+QCoro::Task<bool> EpisodesItem::passGates()
+{
+    QPointer<EpisodesItem> self(this);
+    const std::shared_ptr<EpisodePlaybackAccess> access = m_access;
+    if (!access)
+        co_return false;
+    const bool signedIn = co_await access->hasLogin();
+    if (!self)
+        co_return false;
+    if (!signedIn) {
+        co_await showLoginRequiredModal(this);
+        co_return false;
+    }
+    if (!access->isPremium()) {
+        co_await showPremiumRequiredModal(this);
+        co_return false;
+    }
+    co_return true;
 }
 
 QCoro::Task<void> EpisodesItem::onRowPlayTap()
 {
     QPointer<EpisodesItem> self(this);
-    const std::shared_ptr<IAuthManager> authManager = m_authManager;
-    const bool signedIn = co_await authManager->hasLogin();
-    if (!self)
+    const bool allowed = co_await passGates();
+    if (!self || !allowed)
         co_return;
-    if (!signedIn) {
-        co_await showLoginRequiredModal(this);
-        co_return;
-    }
-    if (HiveBoxes::premiumStatus().get(BoxKey(0u)) != QVariant(true)) {
-        co_await showPremiumRequiredModal(this);
-        co_return;
-    }
     if (!m_episode.isPlayableOnline())
         co_return;
     const QString title = playbackTitle(m_episode, m_anime, isPersian());
@@ -472,18 +470,9 @@ void EpisodesItem::openLocalPlayer(const DownloadTaskModel &task, const QString 
 QCoro::Task<void> EpisodesItem::onDownloadTap()
 {
     QPointer<EpisodesItem> self(this);
-    const std::shared_ptr<IAuthManager> authManager = m_authManager;
-    const bool signedIn = co_await authManager->hasLogin();
-    if (!self)
+    const bool allowed = co_await passGates();
+    if (!self || !allowed)
         co_return;
-    if (!signedIn) {
-        co_await showLoginRequiredModal(this);
-        co_return;
-    }
-    if (HiveBoxes::premiumStatus().get(BoxKey(0u)) != QVariant(true)) {
-        co_await showPremiumRequiredModal(this);
-        co_return;
-    }
     const QString jsonPlayer = m_episode.jsonPlayer.value_or(QString()).trimmed();
     if (jsonPlayer.isEmpty())
         co_return;
@@ -503,13 +492,8 @@ void EpisodesItem::build()
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
-    QPointer<EpisodesItem> self(this);
-    auto *tap = new EpisodeTapFilter(
-        [self] {
-            if (self)
-                detach(self->onRowPlayTap(), "episode play");
-        },
-        this);
+    // The filter and the download button are the row's children: their callbacks die with it.
+    auto *tap = new EpisodeTapFilter([this] { detach(onRowPlayTap(), "episode play"); }, this);
     // Where a tap plays the episode, the pointer shows it can be pressed.
     auto playsOnTap = [tap](QWidget *place) {
         place->installEventFilter(tap);
@@ -544,10 +528,7 @@ void EpisodesItem::build()
     top->addWidget(m_title, 1);
     ZuvoIconButtonConfig download;
     download.svgAsset = QStringLiteral("assets/icons/receive-square.svg");
-    download.onTap = [self] {
-        if (self)
-            detach(self->onDownloadTap(), "episode download");
-    };
+    download.onTap = [this] { detach(onDownloadTap(), "episode download"); };
     auto *downloadButton = new ZuvoIconButton(std::move(download), this);
     downloadButton->setObjectName(QStringLiteral("episodeDownload"));
     downloadButton->setMinimumSize(48, 48);

@@ -15,8 +15,7 @@ class QLabel;
 
 namespace zuvo {
 
-class IAuthManager;
-class IDownloadManager;
+class EpisodePlaybackAccess;
 class ZuvoCachedNetworkImage;
 class ZuvoText;
 
@@ -24,8 +23,10 @@ class EpisodesItem : public QWidget
 {
     Q_OBJECT
 public:
+    // `access`: the sign-in, premium and download checks of the two actions (its list's).
     EpisodesItem(AnimeEpisodeModel episode, AnimeDetailModel anime,
-        QList<AnimeEpisodeModel> episodes, QWidget *parent = nullptr);
+        QList<AnimeEpisodeModel> episodes, std::shared_ptr<EpisodePlaybackAccess> access,
+        QWidget *parent = nullptr);
     ~EpisodesItem() override;
 
     const AnimeEpisodeModel &episode() const { return m_episode; }
@@ -67,12 +68,13 @@ private:
     void openOnlinePlayer(const QString &title);
     void openLocalPlayer(const DownloadTaskModel &task, const QString &title);
     QCoro::Task<std::optional<DownloadTaskModel>> firstTaskValue();
+    // Signed in and premium; otherwise the gate's sheet shows and this completes when it closed.
+    QCoro::Task<bool> passGates();
 
     AnimeEpisodeModel m_episode;
     AnimeDetailModel m_anime;
     QList<AnimeEpisodeModel> m_episodes;
-    std::shared_ptr<IAuthManager> m_authManager;
-    std::shared_ptr<IDownloadManager> m_downloadManager;
+    std::shared_ptr<EpisodePlaybackAccess> m_access;
     QMetaObject::Connection m_downloadWatch;
     // Nothing sets a task here yet: the status form of the control waits for in-app downloads.
     std::optional<DownloadTaskModel> m_downloadTask;

@@ -12,7 +12,7 @@
 #include "features/player/bloc/player_video_enhance.h"
 #include "features/player/bloc/player_volume_control.h"
 #include "features/player/bloc/server_quality_selection.h"
-#include "features/player/data/model/player_info.h"
+#include "share/playback/data/model/player_info.h"
 
 #include <QCoroTask>
 #include <QList>

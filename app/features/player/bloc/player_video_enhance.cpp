@@ -2,6 +2,7 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/db/settings_readers.h"
 #include "core/utils/detach.h"
 #include "features/player/bloc/desktop_video_player_state.h"
 
@@ -24,15 +25,8 @@ PlayerVideoEnhance::PlayerVideoEnhance(DesktopVideoPlayerState &state, BoxStore 
 
 void PlayerVideoEnhance::initVideoEnhance()
 {
-    bool stored = false;
-    // A broken box must not keep the screen from opening: the switch reads as off.
-    try {
-        const QVariant value = HiveBoxes::playerVideoEnhance(m_boxStore).get(BoxKey(0u));
-        stored = value.metaType() == QMetaType::fromType<bool>() && value.toBool();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("Read video enhance failed: ")
-                + QString::fromUtf8(error.what());
-    }
+    // A broken box must not keep the screen from opening: the reader gives off.
+    const bool stored = SettingsReaders::playerVideoEnhance(m_boxStore);
     m_state.setVideoEnhanceEnabled(stored);
     if (stored) {
         m_reveal = 1.0;

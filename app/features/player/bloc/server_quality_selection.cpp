@@ -2,7 +2,7 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
-#include "features/player/data/repository/player_servers_repository.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 
 #include <QDebug>
 #include <QPointer>

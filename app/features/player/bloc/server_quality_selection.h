@@ -4,7 +4,7 @@
 // Widget-free; the player screen is its host.
 #include "core/model/episode_video_qualities.h"
 #include "core/model/player_server_model.h"
-#include "features/player/data/settings/player_playback_settings.h"
+#include "share/playback/data/settings/player_playback_settings.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -9,9 +9,9 @@
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
-#include "features/player/data/repository/player_servers_repository.h"
 #include "l10n/app_localizations.h"
 #include "share/download_manager/download_manager.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 #include "style/app_colors.h"
 
 #include <QDebug>

@@ -2,8 +2,8 @@
 
 #include "core/network/transport_error.h"
 #include "features/download/data/datasource/download_datasource.h"
-#include "features/player/data/repository/zuvo_player_repository.h"
 #include "share/download_manager/download_manager.h"
+#include "share/playback/data/mirror_choice.h"
 
 #include <QDebug>
 
@@ -56,7 +56,7 @@ QCoro::Task<DataState<HardsubPlayerModel>> DownloadRepositoryIMPL::getUrl(QStrin
     stages.probeSize
         = [downloadManager](QString url) { return downloadManager->getFileSize(std::move(url)); };
     stages.failure = noLinksFailure();
-    stages.latencyFailure = ZuvoPlayerRepositoryIMPL::streamingLinkFailure();
+    stages.latencyFailure = MirrorChoice::streamingLinkFailure();
     return MirrorChoice::run(std::move(stages), std::move(jsonPlayer));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/model/anime_episode_model.h"
-#include "core/model/episode_watch_progress_model.h"
 #include "core/resource/data_state.h"
+#include "share/playback/data/repository/watch_progress_repository.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -12,24 +12,13 @@ namespace zuvo {
 class CancelToken;
 class IEpisodeDatasource;
 
-// How the service took a report: a refusal will not change on a resend, a failure may.
-enum class WatchProgressDelivery { delivered, refused, failed };
-
-class IEpisodeRepository
+// The episode lists, and the progress reports the player's sync sends.
+class IEpisodeRepository : public IWatchProgressRepository
 {
 public:
-    virtual ~IEpisodeRepository() = default;
     // Thumbnails on mirror 3's host are moved to the image mirror's. Never throws.
     virtual QCoro::Task<DataState<QList<AnimeEpisodeModel>>> episodes(
         QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel = nullptr)
-        = 0;
-    // True when the report was accepted, false on any failure; never throws. A flag, not a
-    // DataState: the progress sync keeps an undelivered report whatever the failure was.
-    virtual QCoro::Task<bool> sendWatchProgress(QString episodeId, EpisodeProgressRequest request)
-        = 0;
-    // Refused: a 4xx answer other than 401, 408 and 429. Never throws.
-    virtual QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
-        QString episodeId, EpisodeProgressRequest request)
         = 0;
 };
 

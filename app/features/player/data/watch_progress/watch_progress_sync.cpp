@@ -6,14 +6,14 @@
 #include "core/session/auth_manager.h"
 #include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
-#include "features/episodes/data/repository/episode_repository.h"
+#include "share/playback/data/repository/watch_progress_repository.h"
 
 #include <QDebug>
 #include <QPointer>
 
 namespace zuvo {
 
-WatchProgressSync::WatchProgressSync(std::shared_ptr<IEpisodeRepository> repository,
+WatchProgressSync::WatchProgressSync(std::shared_ptr<IWatchProgressRepository> repository,
     std::shared_ptr<IAuthManager> authManager, BoxStore *store, QObject *parent)
     : QObject(parent)
     , m_repository(std::move(repository))
@@ -95,7 +95,7 @@ QCoro::Task<bool> WatchProgressSync::runSendOrEnqueue(
 {
     QPointer<WatchProgressSync> self(this);
     std::shared_ptr<IAuthManager> authManager = m_authManager;
-    std::shared_ptr<IEpisodeRepository> repository = m_repository;
+    std::shared_ptr<IWatchProgressRepository> repository = m_repository;
     try {
         const bool signedIn = co_await authManager->hasLogin();
         if (!self || !signedIn)
@@ -132,7 +132,7 @@ QCoro::Task<void> WatchProgressSync::runFlush()
 {
     QPointer<WatchProgressSync> self(this);
     std::shared_ptr<IAuthManager> authManager = m_authManager;
-    std::shared_ptr<IEpisodeRepository> repository = m_repository;
+    std::shared_ptr<IWatchProgressRepository> repository = m_repository;
     try {
         const bool signedIn = co_await authManager->hasLogin();
         if (!self || !signedIn)

@@ -13,7 +13,7 @@ namespace zuvo {
 class AsyncMutex;
 class BoxStore;
 class IAuthManager;
-class IEpisodeRepository;
+class IWatchProgressRepository;
 
 class WatchProgressSync : public QObject
 {
@@ -22,7 +22,7 @@ public:
     // Starts listening to the session's login notifier: a sign-in starts a flush, a sign-out
     // empties the outbox. Seconds that the trackers of a killed run kept join the outbox at once,
     // so the start-up flush sends them. `store` null: the process-wide box store.
-    WatchProgressSync(std::shared_ptr<IEpisodeRepository> repository,
+    WatchProgressSync(std::shared_ptr<IWatchProgressRepository> repository,
         std::shared_ptr<IAuthManager> authManager, BoxStore *store = nullptr,
         QObject *parent = nullptr);
     ~WatchProgressSync() override;
@@ -48,7 +48,7 @@ private:
     QCoro::Task<bool> runSendOrEnqueue(EpisodeProgressRequest request, QString episodeId);
     QCoro::Task<void> runFlush();
 
-    std::shared_ptr<IEpisodeRepository> m_repository;
+    std::shared_ptr<IWatchProgressRepository> m_repository;
     std::shared_ptr<IAuthManager> m_authManager;
     BoxStore *m_store;
     WatchProgressOutbox m_outbox;

@@ -1,6 +1,6 @@
-#include "features/player/data/repository/player_servers_repository.h"
+#include "share/playback/data/repository/player_servers_repository.h"
 
-#include "features/player/data/datasource/player_servers_datasource.h"
+#include "share/playback/data/datasource/player_servers_datasource.h"
 
 #include <QDebug>
 

@@ -1,4 +1,4 @@
-#include "features/player/open_local_episode_player.h"
+#include "routers/open_local_episode_player.h"
 
 #include "core/utils/detach.h"
 #include "routers/app_navigator.h"

@@ -1,4 +1,4 @@
-#include "features/player/data/model/player_info.h"
+#include "share/playback/data/model/player_info.h"
 
 #include <algorithm>
 

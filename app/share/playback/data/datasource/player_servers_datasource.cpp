@@ -1,4 +1,4 @@
-#include "features/player/data/datasource/player_servers_datasource.h"
+#include "share/playback/data/datasource/player_servers_datasource.h"
 
 #include "core/network/http_client.h"
 #include "core/utils/json_read.h"

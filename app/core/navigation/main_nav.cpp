@@ -1,4 +1,4 @@
-#include "features/main_wrapper/main_nav.h"
+#include "core/navigation/main_nav.h"
 
 #include "l10n/app_localizations.h"
 

@@ -1,4 +1,4 @@
-#include "features/player/data/settings/player_playback_settings.h"
+#include "share/playback/data/settings/player_playback_settings.h"
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
