@@ -2,8 +2,8 @@
 
 #include "core/extension/extensions.h"
 #include "core/session/auth_manager.h"
-#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
+#include "core/utils/settle.h"
 #include "core/widgets/anime_grid/anime_grid_animation_tracker.h"
 #include "core/widgets/anime_grid/anime_grid_item.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
@@ -19,7 +19,6 @@
 #include "routers/app_routers.h"
 #include "style/app_gradient_colors.h"
 
-#include <QCoroSignal>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -326,15 +325,7 @@ void FavoritesScreen::retry()
 
 QCoro::Task<void> FavoritesScreen::refresh()
 {
-    QPointer<FavoritesScreen> self(this);
-    const std::shared_ptr<FavoriteBloc> bloc = m_bloc;
-    bloc->add(FavoriteRefreshEvent { StyledCVontext(this).languageCode() });
-    // The indicator stops with the first later state that is not refreshing.
-    do {
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    } while (bloc->state().refreshing);
+    return refreshPagedList(m_bloc, FavoriteRefreshEvent { StyledCVontext(this).languageCode() });
 }
 
 void FavoritesScreen::paintEvent(QPaintEvent *)

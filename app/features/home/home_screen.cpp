@@ -4,8 +4,8 @@
 #include "core/extension/extensions.h"
 #include "core/model/user_response_model.h"
 #include "core/session/auth_manager.h"
-#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
+#include "core/utils/settle.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/pagination/zuvo_sliver.h"
 #include "core/widgets/theme_follow.h"
@@ -23,7 +23,6 @@
 #include "style/app_gradient_colors.h"
 #include "style/theme_controller.h"
 
-#include <QCoroSignal>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -397,15 +396,9 @@ void HomeScreen::openSchedule()
 
 QCoro::Task<void> HomeScreen::refresh()
 {
-    QPointer<HomeScreen> self(this);
-    const std::shared_ptr<HomeBloc> bloc = m_bloc;
-    bloc->add(HomeGetAnimeEvent { StyledCVontext(this).languageCode(), true });
     // The indicator spins until a load ends.
-    while (bloc->state().refreshing) {
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    }
+    return addAndSettle(m_bloc, HomeGetAnimeEvent { StyledCVontext(this).languageCode(), true },
+        [](const HomeState &state) { return !state.refreshing; });
 }
 
 void HomeScreen::placeHeader()

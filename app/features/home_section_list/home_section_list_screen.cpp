@@ -1,7 +1,7 @@
 #include "features/home_section_list/home_section_list_screen.h"
 
 #include "core/extension/extensions.h"
-#include "core/utils/async_primitives.h"
+#include "core/utils/settle.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
@@ -11,7 +11,6 @@
 #include "features/search/widgets/search_anime_grid_shimmer.h"
 #include "style/app_colors.h"
 
-#include <QCoroSignal>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -105,15 +104,7 @@ void HomeSectionListScreen::render()
 
 QCoro::Task<void> HomeSectionListScreen::refresh()
 {
-    QPointer<HomeSectionListScreen> self(this);
-    const std::shared_ptr<HomeSectionListBloc> bloc = m_bloc;
-    bloc->add(HomeSectionListRefreshEvent {});
-    // The indicator stops with the first later state that is not refreshing.
-    do {
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    } while (bloc->state().refreshing);
+    return refreshPagedList(m_bloc, HomeSectionListRefreshEvent {});
 }
 
 void HomeSectionListScreen::paintEvent(QPaintEvent *)

@@ -1,8 +1,8 @@
 #include "features/search/search_screen.h"
 
 #include "core/extension/extensions.h"
-#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
+#include "core/utils/settle.h"
 #include "core/widgets/anime_grid/anime_grid_animation_tracker.h"
 #include "core/widgets/anime_grid/anime_grid_item.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
@@ -25,7 +25,6 @@
 #include "style/app_gradient_colors.h"
 #include "style/app_insets.h"
 
-#include <QCoroSignal>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -389,7 +388,7 @@ QCoro::Task<void> SearchScreen::refresh()
 {
     if (!m_resultsShown)
         co_return;
-    co_await refreshSearch(m_bloc, SearchRefreshEvent { text(), languageCode() });
+    co_await refreshPagedList(m_bloc, SearchRefreshEvent { text(), languageCode() });
 }
 
 // ---- state ----
