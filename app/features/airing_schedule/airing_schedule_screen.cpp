@@ -1,6 +1,7 @@
 #include "features/airing_schedule/airing_schedule_screen.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
@@ -9,7 +10,6 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/airing_schedule/airing_day_chip_bar.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
 #include "l10n/app_localizations.h"
 #include "style/app_colors.h"
 #include "style/app_gradient_colors.h"

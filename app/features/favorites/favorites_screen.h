@@ -1,6 +1,6 @@
 #pragma once
 #include "core/widgets/zuvo_app_bar.h"
-#include "features/favorites/bloc/favorite_bloc.h"
+#include "share/favorites/bloc/favorite_bloc.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -2,13 +2,13 @@
 
 #include "core/extension/extensions.h"
 #include "core/utils/settle.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
-#include "features/home/widgets/home_section_widgets.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
+#include "share/catalogue/widgets/title_gradient.h"
 #include "style/app_colors.h"
 
 #include <QPainter>

@@ -2,12 +2,12 @@
 
 #include "core/extension/extensions.h"
 #include "core/utils/settle.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
 #include "features/search/widgets/search_result_widgets.h"
 #include "style/app_colors.h"
 

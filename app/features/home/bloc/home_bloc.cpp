@@ -1,7 +1,7 @@
 #include "features/home/bloc/home_bloc.h"
 
 #include "core/resource/handler_request.h"
-#include "features/home/data/repository/home_repository.h"
+#include "share/catalogue/data/repository/home_repository.h"
 
 namespace zuvo {
 

@@ -2,7 +2,7 @@
 #include "core/model/anime_model.h"
 #include "core/network/zuvo_exception.h"
 #include "core/utils/bloc.h"
-#include "features/home/data/model/response/anime_home.h"
+#include "share/catalogue/data/model/anime_home.h"
 
 #include <QList>
 #include <memory>
