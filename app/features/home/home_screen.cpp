@@ -1,6 +1,5 @@
 #include "features/home/home_screen.h"
 
-#include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
 #include "core/model/user_response_model.h"
 #include "core/session/auth_manager.h"
@@ -48,17 +47,6 @@ const HomeRow displayRows[] = {
     { HomeListQuery::topRatedDonghua, TitleGradient::purple },
 };
 
-// The stored user under key 0, if any; a box that is not open counts as no user.
-std::optional<UserModel> storedUser()
-{
-    try {
-        const QVariant value = HiveBoxes::userInformation().get(BoxKey(0));
-        if (value.canConvert<UserModel>())
-            return value.value<UserModel>();
-    } catch (const std::exception &) { }
-    return std::nullopt;
-}
-
 // A part of the loaded page whose height follows its content.
 class PartSliver : public WidgetSliver
 {
@@ -77,8 +65,10 @@ bool sameEmptiness(
 
 // ---------------------------------------------------------------------------------------------
 
-HomeAppBar::HomeAppBar(std::shared_ptr<IAuthManager> authManager, QWidget *parent)
+HomeAppBar::HomeAppBar(
+    std::shared_ptr<HomeBloc> bloc, std::shared_ptr<IAuthManager> authManager, QWidget *parent)
     : QWidget(parent)
+    , m_bloc(std::move(bloc))
     , m_authManager(std::move(authManager))
 {
     auto *layout = new QVBoxLayout(this);
@@ -86,6 +76,10 @@ HomeAppBar::HomeAppBar(std::shared_ptr<IAuthManager> authManager, QWidget *paren
     if (m_authManager)
         connect(
             m_authManager->loginNotifier(), &LoginNotifier::changed, this, [this] { rebuild(); });
+    m_bloc->select(&HomeState::avatarUrl, this, [this](const std::optional<QString> &) {
+        if (m_showsAvatar)
+            rebuild();
+    });
     // Without a themed ancestor yet the bar would be built in the default language and again
     // when shown; it is built once, when shown, instead.
     if (ThemeController::of(this))
@@ -101,17 +95,10 @@ void HomeAppBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     followTheme(this, [this] { rebuild(); });
+    // The holder follows the stored user from the first ask on.
+    m_bloc->add(HomeStoredUserEvent {});
     if (!m_bar || m_builtLanguage != StyledCVontext(this).languageCode())
         rebuild();
-    if (!m_followingUser) {
-        try {
-            connect(&HiveBoxes::userInformation(), &Box::changed, this, [this] {
-                if (m_showsAvatar)
-                    rebuild();
-            });
-            m_followingUser = true;
-        } catch (const std::exception &) { }
-    }
 }
 
 QWidget *HomeAppBar::buildTrailing()
@@ -121,9 +108,7 @@ QWidget *HomeAppBar::buildTrailing()
     m_showsAvatar = m_authManager && m_authManager->loginNotifier()->value();
     m_avatarUrl.reset();
     if (m_showsAvatar) {
-        const std::optional<UserModel> user = storedUser();
-        if (user)
-            m_avatarUrl = user->avatarUrl;
+        m_avatarUrl = m_bloc->state().avatarUrl;
         auto *avatar = new ZuvoUserAvatar(m_avatarUrl, h * 0.65, false);
         auto *shadow = new QGraphicsDropShadowEffect(avatar);
         shadow->setOffset(1, 1);
@@ -177,7 +162,7 @@ HomeScreen::HomeScreen(
     , m_shown(m_bloc->state())
 {
     setObjectName(QStringLiteral("homeScreen"));
-    m_header = new HomeAppBar(m_authManager, this);
+    m_header = new HomeAppBar(m_bloc, m_authManager, this);
     buildBody();
     connect(m_bloc.get(), &BlocBase::changed, this, [this] {
         const HomeState previous = m_shown;
