@@ -55,10 +55,23 @@ public:
     void contentChanged() { emit extentChanged(); }
 };
 
-bool sameEmptiness(
-    const std::optional<QList<AnimeModel>> &a, const std::optional<QList<AnimeModel>> &b)
+HomeScreen::Body homeBodyOf(const HomeState &state)
 {
-    return (!a || a->isEmpty()) == (!b || b->isEmpty());
+    if (state.animeUp)
+        return HomeScreen::Body::loaded;
+    return state.loadingUp ? HomeScreen::Body::loading : HomeScreen::Body::error;
+}
+
+bool homeCarouselEmpty(const HomeState &state)
+{
+    return !state.sliderUp || state.sliderUp->isEmpty();
+}
+
+// What today's section draws: its titles, the placeholder while refreshing, and the gap above
+// it that an empty carousel leaves.
+auto homeTodayOf(const HomeState &state)
+{
+    return std::tuple(state.todayAiringAnimeUp, state.refreshing, homeCarouselEmpty(state));
 }
 
 } // namespace
@@ -124,11 +137,9 @@ QWidget *HomeAppBar::buildTrailing()
     config.size = ZuvoContainedSize::medium;
     config.height = h == 64 ? 42 : 32;
     config.fitContent = true;
-    QPointer<HomeAppBar> self(this);
-    config.onPressed = [self] {
-        if (!self)
-            return;
-        if (AppRouter *router = AppRouter::of(self))
+    // The button is the bar's: its callback cannot outlive it.
+    config.onPressed = [this] {
+        if (AppRouter *router = AppRouter::of(this))
             detach(router->push(AppRouters::loginRouter().path), "home sign-in");
     };
     auto *button = new ZuvoContainedButton(std::move(config));
@@ -159,16 +170,12 @@ HomeScreen::HomeScreen(
     : QWidget(parent)
     , m_bloc(std::move(bloc))
     , m_authManager(std::move(authManager))
-    , m_shown(m_bloc->state())
 {
     setObjectName(QStringLiteral("homeScreen"));
     m_header = new HomeAppBar(m_bloc, m_authManager, this);
-    buildBody();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] {
-        const HomeState previous = m_shown;
-        m_shown = m_bloc->state();
-        render(previous);
-    });
+    // The parts of a loaded page select their own fields (buildBody); the page as a whole is
+    // built again only when what it is changes.
+    m_bloc->selectWith(homeBodyOf, this, [this](Body) { buildBody(); });
 }
 
 HomeScreen::~HomeScreen() = default;
@@ -196,31 +203,15 @@ void HomeScreen::requestData()
     m_bloc->add(HomeGetAnimeEvent { language, force });
 }
 
-void HomeScreen::render(const HomeState &previous)
-{
-    const Body kind
-        = !m_shown.animeUp ? (m_shown.loadingUp ? Body::loading : Body::error) : Body::loaded;
-    if (kind != m_body) {
-        buildBody();
-        return;
-    }
-    if (m_body != Body::loaded)
-        return;
-    if (m_shown.sliderUp != previous.sliderUp)
-        buildCarousel();
-    if (m_shown.todayAiringAnimeUp != previous.todayAiringAnimeUp
-        || m_shown.refreshing != previous.refreshing
-        || !sameEmptiness(m_shown.sliderUp, previous.sliderUp))
-        buildToday();
-    if (m_shown.animeUp != previous.animeUp)
-        buildRows();
-}
-
 void HomeScreen::buildBody()
 {
-    m_body = !m_shown.animeUp ? (m_shown.loadingUp ? Body::loading : Body::error) : Body::loaded;
-    if (m_bodyView)
+    const HomeState &state = m_bloc->state();
+    m_body = homeBodyOf(state);
+    if (m_bodyView) {
+        // On its way out: it hears no more of the state.
+        disconnect(m_bloc.get(), nullptr, m_bodyView, nullptr);
         m_bodyView->deleteLater();
+    }
     m_loaded = nullptr;
     for (auto &sliver : m_slivers)
         sliver = nullptr;
@@ -230,14 +221,13 @@ void HomeScreen::buildBody()
         break;
     case Body::error: {
         ZuvoErrorStateConfig config;
-        const std::optional<ZuvoException> error = m_shown.errorUp;
+        const std::optional<ZuvoException> error = state.errorUp;
         config.error = [error](const QString &language) {
             return error ? error->getLocalizations(language) : QString();
         };
-        QPointer<HomeScreen> self(this);
-        config.onRetry = [self] {
-            if (self)
-                self->m_bloc->add(HomeGetAnimeEvent { StyledCVontext(self).languageCode(), true });
+        // The view is this screen's: its callbacks cannot outlive it.
+        config.onRetry = [this] {
+            m_bloc->add(HomeGetAnimeEvent { StyledCVontext(this).languageCode(), true });
         };
         config.showBack = false;
         m_bodyView = new ZuvoErrorState(std::move(config), this);
@@ -256,17 +246,13 @@ void HomeScreen::buildBody()
         m_loaded = new PaginationWidget(std::move(config), this);
         PaginationViewInput input;
         input.itemCount = 1;
-        QPointer<HomeScreen> self(this);
-        input.onRefresh = [self]() -> QCoro::Task<void> {
-            if (!self)
-                return []() -> QCoro::Task<void> { co_return; }();
-            return self->refresh();
-        };
+        input.onRefresh = [this] { return refresh(); };
         m_loaded->setInput(std::move(input));
         m_bodyView = m_loaded;
-        buildCarousel();
-        buildToday();
-        buildRows();
+        // Each part draws now and again when its own fields change, for as long as this page.
+        m_bloc->select(&HomeState::sliderUp, m_loaded, [this](const auto &) { buildCarousel(); });
+        m_bloc->selectWith(homeTodayOf, m_loaded, [this](const auto &) { buildToday(); });
+        m_bloc->select(&HomeState::animeUp, m_loaded, [this](const auto &) { buildRows(); });
         break;
     }
     }
@@ -301,12 +287,13 @@ void replacePart(WidgetSliver *sliver, QWidget *content)
 void HomeScreen::buildCarousel()
 {
     ++m_builds[int(Part::carousel)];
+    const HomeState &state = m_bloc->state();
     QWidget *content = nullptr;
-    if (m_shown.sliderUp && !m_shown.sliderUp->isEmpty()) {
+    if (!homeCarouselEmpty(state)) {
         content = new QWidget;
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(0, homeHeaderHeight(StyledCVontext(this)) + 16, 0, 0);
-        auto *carousel = new ZuvoCarouselSlider(*m_shown.sliderUp, content);
+        auto *carousel = new ZuvoCarouselSlider(*state.sliderUp, content);
         carousel->setObjectName(QStringLiteral("homeCarousel"));
         layout->addWidget(carousel);
     }
@@ -317,16 +304,11 @@ void HomeScreen::buildCarousel()
 void HomeScreen::buildToday()
 {
     ++m_builds[int(Part::today)];
-    const bool carouselEmpty = !m_shown.sliderUp || m_shown.sliderUp->isEmpty();
-    const int topGap = carouselEmpty ? homeHeaderHeight(StyledCVontext(this)) + 16 : 0;
-    QPointer<HomeScreen> self(this);
+    const HomeState &state = m_bloc->state();
+    const int topGap = homeCarouselEmpty(state) ? homeHeaderHeight(StyledCVontext(this)) + 16 : 0;
+    // The parts are this screen's: their callbacks cannot outlive it.
     auto *section = new HomeTodayAiringSection(
-        m_shown.todayAiringAnimeUp, m_shown.refreshing, topGap,
-        [self] {
-            if (self)
-                self->openSchedule();
-        },
-        this);
+        state.todayAiringAnimeUp, state.refreshing, topGap, [this] { openSchedule(); }, this);
     m_parts[int(Part::today)] = section;
     replacePart(m_slivers[int(Part::today)], section);
 }
@@ -340,20 +322,17 @@ void HomeScreen::buildRows()
     layout->setSpacing(0);
     const StyledCVontext context(this);
     const AppLocalizations &texts = context.texts();
-    QPointer<HomeScreen> self(this);
+    const HomeState &state = m_bloc->state();
     for (int i = 0; i < int(std::size(displayRows)); ++i) {
         const HomeRow &entry = displayRows[i];
-        const QList<AnimeModel> &anime = m_shown.animeUp->list(entry.query);
+        const QList<AnimeModel> &anime = state.animeUp->list(entry.query);
         // An empty row is not drawn at all.
         if (anime.isEmpty())
             continue;
         auto *row = new HomeAnimeHorizontalSection(
             homeListTitle(entry.query, texts), homeListSubtitle(entry.query, texts),
             titleGradient(entry.gradient), anime,
-            [self, i] {
-                if (self)
-                    self->openSectionList(i);
-            },
+            [this, i] { openSectionList(i); },
             texts.viewAll(), 0, column);
         row->setObjectName(toString(entry.query));
         layout->addWidget(row);

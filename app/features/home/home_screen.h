@@ -71,7 +71,6 @@ protected:
 
 private:
     void requestData();
-    void render(const HomeState &previous);
     void buildBody();
     void buildCarousel();
     void buildToday();
@@ -83,7 +82,6 @@ private:
 
     std::shared_ptr<HomeBloc> m_bloc;
     std::shared_ptr<IAuthManager> m_authManager;
-    HomeState m_shown;
     std::optional<QString> m_language;
     Body m_body = Body::loading;
     bool m_bodyBuilt = false;

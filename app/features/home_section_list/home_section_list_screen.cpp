@@ -13,6 +13,7 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace zuvo {
 
@@ -42,8 +43,12 @@ HomeSectionListScreen::HomeSectionListScreen(
     config.slivers << m_grid;
     m_list = new PaginationWidget(std::move(config), this);
     column->addWidget(m_list, 1);
-    render();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { render(); });
+    m_bloc->selectWith(
+        [](const HomeSectionListState &s) {
+            return std::tuple(
+                s.animeUp, s.loading, s.loadingMore, s.refreshing, s.hasNextPage, s.errorUp);
+        },
+        this, [this](const auto &) { render(); });
 }
 
 void HomeSectionListScreen::showEvent(QShowEvent *event)
@@ -93,12 +98,8 @@ void HomeSectionListScreen::render()
     input.onLoadMore = [bloc] { bloc->add(HomeSectionListNextPageEvent {}); };
     const bool nextPage = !state.animeUp.isEmpty() && state.errorUp.has_value();
     input.onRetry = [bloc, nextPage] { bloc->add(HomeSectionListRetryEvent { nextPage }); };
-    QPointer<HomeSectionListScreen> self(this);
-    input.onRefresh = [self]() -> QCoro::Task<void> {
-        if (!self)
-            return []() -> QCoro::Task<void> { co_return; }();
-        return self->refresh();
-    };
+    // The list is this screen's: its callbacks cannot outlive it.
+    input.onRefresh = [this] { return refresh(); };
     m_list->setInput(input);
 }
 
