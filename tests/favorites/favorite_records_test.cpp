@@ -1,6 +1,6 @@
 // The favourites wire records: the page, its entries and the favourite status reader.
-#include "features/favorites/data/model/favorite_response_model.h"
-#include "features/favorites/data/model/favorite_status_model.h"
+#include "share/favorites/data/model/favorite_response_model.h"
+#include "share/favorites/data/model/favorite_status_model.h"
 
 #include "support/fake_service/catalogue_routes.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // The shell's fixture with the sample catalogue and the favourites routes, and the favourites
 // data source, repository and shared state holder registered as the program registers them.
-#include "features/favorites/bloc/favorite_bloc.h"
-#include "features/favorites/data/datasource/favorite_datasource.h"
-#include "features/favorites/data/repository/favorite_repository.h"
 #include "home/home_fixture.h"
+#include "share/favorites/bloc/favorite_bloc.h"
+#include "share/favorites/data/datasource/favorite_datasource.h"
+#include "share/favorites/data/repository/favorite_repository.h"
 #include "support/fake_service/favorite_routes.h"
 
 namespace zuvo::test {

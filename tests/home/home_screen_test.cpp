@@ -1,6 +1,8 @@
 // The home tab through the real shell and route table against the fake catalogue.
 #include "core/behavior/app_scroll_behavior.h"
+#include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
+#include "core/model/user_response_model.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
@@ -355,6 +357,23 @@ TEST_F(HomeTab, SigningInSwapsTheLogInButtonForTheAvatar)
     signIn();
     ASSERT_TRUE(waitFor([&] { return home->header()->showsAvatar(); }));
     EXPECT_TRUE(home->header()->findChild<QWidget *>("homeAvatar"));
+}
+
+TEST_F(HomeTab, TheAvatarFollowsTheStoredUser)
+{
+    HomeScreen *home = openHome(QStringLiteral("en"));
+    ASSERT_TRUE(home);
+    signIn();
+    ASSERT_TRUE(waitFor([&] { return home->header()->showsAvatar(); }));
+    for (const char *picture : { "/media/avatars/a1.png", "/media/avatars/a2.png" }) {
+        SCOPED_TRACE(picture);
+        UserModel user;
+        user.id = 7;
+        user.avatarUrl = QString::fromLatin1(picture);
+        HiveBoxes::userInformation().put(BoxKey(0u), QVariant::fromValue(user));
+        EXPECT_TRUE(waitFor([&] { return home->header()->avatarUrl() == user.avatarUrl; }));
+        EXPECT_TRUE(home->header()->findChild<QWidget *>("homeAvatar"));
+    }
 }
 
 TEST_F(HomeTab, WithoutTheServicePlaceholderThenErrorAndTryAgain)

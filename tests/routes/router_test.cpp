@@ -17,8 +17,6 @@
 #include "features/download/local/download_local_screen.h"
 #include "features/episodes/data/repository/episode_repository.h"
 #include "features/episodes/episodes_screen.h"
-#include "features/home/data/repository/home_repository.h"
-#include "features/home/data/repository/home_section_list_repository.h"
 #include "features/home_section_list/bloc/home_section_list_bloc.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/login/bloc/login_bloc.h"
@@ -45,6 +43,8 @@
 #include "routers/app_routers.h"
 #include "routers/route_arguments.h"
 #include "routers/route_page.h"
+#include "share/catalogue/data/repository/home_repository.h"
+#include "share/catalogue/data/repository/home_section_list_repository.h"
 #include "support/wait.h"
 
 #include <QCoroTimer>

@@ -1,9 +1,9 @@
 // Sheets of the favourites tab, fed by in-memory answers.
 #include "core/session/auth_manager.h"
-#include "features/favorites/bloc/favorite_bloc.h"
-#include "features/favorites/data/repository/favorite_repository.h"
 #include "features/favorites/favorites_screen.h"
 #include "gallery.h"
+#include "share/favorites/bloc/favorite_bloc.h"
+#include "share/favorites/data/repository/favorite_repository.h"
 
 namespace zuvo::gallery {
 

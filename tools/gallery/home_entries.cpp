@@ -3,12 +3,12 @@
 #include "features/airing_schedule/airing_schedule_screen.h"
 #include "features/airing_schedule/bloc/airing_schedule_bloc.h"
 #include "features/home/bloc/home_bloc.h"
-#include "features/home/data/repository/home_repository.h"
-#include "features/home/data/repository/home_section_list_repository.h"
 #include "features/home/home_screen.h"
 #include "features/home_section_list/bloc/home_section_list_bloc.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "gallery.h"
+#include "share/catalogue/data/repository/home_repository.h"
+#include "share/catalogue/data/repository/home_section_list_repository.h"
 
 #include <QCoroTimer>
 

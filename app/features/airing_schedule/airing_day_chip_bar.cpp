@@ -3,8 +3,8 @@
 #include "core/extension/extensions.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
-#include "features/home/data/model/airing_day_utils.h"
 #include "l10n/app_localizations.h"
+#include "share/catalogue/data/model/airing_day_utils.h"
 #include "style/app_colors.h"
 
 #include <QHBoxLayout>

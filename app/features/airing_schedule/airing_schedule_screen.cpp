@@ -1,6 +1,7 @@
 #include "features/airing_schedule/airing_schedule_screen.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
@@ -9,7 +10,6 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/airing_schedule/airing_day_chip_bar.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
 #include "l10n/app_localizations.h"
 #include "style/app_colors.h"
 #include "style/app_gradient_colors.h"
@@ -17,6 +17,7 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace zuvo {
 
@@ -55,13 +56,12 @@ AiringScheduleScreen::AiringScheduleScreen(
     bar.isGlass = true;
     m_appBar = new ZuvoAppBar(std::move(bar), this);
     column->addWidget(m_appBar);
-    QPointer<AiringScheduleScreen> self(this);
+    // The chips and the body views are this screen's: their callbacks cannot outlive it.
     m_chips = new AiringDayChipBar(
         m_bloc->state().selectedAiringDay,
-        [self](QString day) {
-            if (self)
-                self->m_bloc->add(AiringScheduleSelectDayEvent {
-                    StyledCVontext(self).languageCode(), std::move(day) });
+        [this](QString day) {
+            m_bloc->add(
+                AiringScheduleSelectDayEvent { StyledCVontext(this).languageCode(), std::move(day) });
         },
         this);
     column->addWidget(m_chips);
@@ -72,8 +72,13 @@ AiringScheduleScreen::AiringScheduleScreen(
     auto *holderLayout = new QVBoxLayout(m_bodyHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
     column->addWidget(m_bodyHolder, 1);
-    render();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { render(); });
+    m_bloc->select(&AiringScheduleState::selectedAiringDay, this,
+        [this](const QString &day) { m_chips->setSelectedDay(day); });
+    m_bloc->selectWith(
+        [](const AiringScheduleState &s) {
+            return std::tuple(s.loading, s.loadingList, s.error, s.anime);
+        },
+        this, [this](const auto &) { render(); });
 }
 
 void AiringScheduleScreen::showEvent(QShowEvent *event)
@@ -98,7 +103,6 @@ void AiringScheduleScreen::applyLanguage()
 void AiringScheduleScreen::render()
 {
     const AiringScheduleState &state = m_bloc->state();
-    m_chips->setSelectedDay(state.selectedAiringDay);
     Body kind = Body::grid;
     if (state.loading || state.loadingList)
         kind = Body::placeholder;
@@ -141,11 +145,9 @@ void AiringScheduleScreen::buildBody()
             return error ? error->getLocalizations(language) : QString();
         };
         config.showBack = true;
-        QPointer<AiringScheduleScreen> self(this);
-        config.onRetry = [self] {
-            if (self)
-                self->m_bloc->add(AiringScheduleSelectDayEvent {
-                    StyledCVontext(self).languageCode(), self->m_bloc->state().selectedAiringDay });
+        config.onRetry = [this] {
+            m_bloc->add(AiringScheduleSelectDayEvent {
+                StyledCVontext(this).languageCode(), m_bloc->state().selectedAiringDay });
         };
         view = new ZuvoErrorState(std::move(config), m_bodyHolder);
         break;

@@ -2,10 +2,11 @@
 
 #include "core/extension/extensions.h"
 #include "core/session/auth_manager.h"
-#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
+#include "core/utils/settle.h"
 #include "core/widgets/anime_grid/anime_grid_animation_tracker.h"
 #include "core/widgets/anime_grid/anime_grid_item.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/theme_follow.h"
@@ -14,12 +15,10 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "style/app_gradient_colors.h"
 
-#include <QCoroSignal>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -46,6 +45,13 @@ QList<AnimeModel> animeOf(const QList<FavoriteModel> &entries)
     return anime;
 }
 
+// What the paged list draws.
+auto favoritesListOf(const FavoriteState &state)
+{
+    return std::tuple(state.anime, state.loading, state.loadingMore, state.refreshing,
+        state.hasNextPage, state.error);
+}
+
 ZuvoText *centredText(const QString &text)
 {
     auto *label = new ZuvoText(
@@ -63,51 +69,44 @@ FavoritesScreen::FavoritesScreen(
     : QWidget(parent)
     , m_bloc(std::move(bloc))
     , m_authManager(std::move(authManager))
-    , m_shown(m_bloc->state())
+    , m_listShown(m_bloc->state())
     , m_tracker(new AnimeGridAnimationTracker(this))
 {
     setObjectName(QStringLiteral("favoritesScreen"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    buildAppBar();
 
-    QPointer<FavoritesScreen> self(this);
-    m_grid = new AnimeGridSliver(AnimeGridMetrics {}, [self](const AnimeModel &anime, int index) {
+    // The list, its slivers and the views it makes are this screen's: their callbacks cannot
+    // outlive it.
+    m_grid = new AnimeGridSliver(AnimeGridMetrics {}, [this](const AnimeModel &anime, int index) {
         AnimeGridItemConfig config;
         config.anime = anime;
         config.index = index;
-        if (self) {
-            AnimeGridAnimationTracker *tracker = self->m_tracker;
-            config.columns = self->m_grid->metrics().columns;
-            config.animate = tracker->shouldAnimate(anime.id);
-            config.registeredAt = tracker->registeredAt(anime.id);
-            QPointer<AnimeGridAnimationTracker> guard(tracker);
-            config.onPlayed = [guard, id = anime.id] {
-                if (guard)
-                    guard->markPlayed(id);
-            };
-        }
+        config.columns = m_grid->metrics().columns;
+        config.animate = m_tracker->shouldAnimate(anime.id);
+        config.registeredAt = m_tracker->registeredAt(anime.id);
+        // The tracker goes first when the screen is destroyed.
+        QPointer<AnimeGridAnimationTracker> guard(m_tracker);
+        config.onPlayed = [guard, id = anime.id] {
+            if (guard)
+                guard->markPlayed(id);
+        };
         return new AnimeGridItem(std::move(config));
     });
     PaginationWidget::Config config;
     config.slivers << m_grid;
-    config.errorView = [self]() -> QWidget * {
-        if (!self)
-            return nullptr;
+    config.errorView = [this]() -> QWidget * {
         ZuvoErrorStateConfig error;
-        const std::optional<ZuvoException> shown = self->m_shown.error;
+        const std::optional<ZuvoException> shown = m_bloc->state().error;
         error.error = [shown](const QString &language) {
             return shown ? shown->getLocalizations(language) : QString();
         };
-        error.onRetry = [self] {
-            if (self)
-                self->retry();
-        };
+        error.onRetry = [this] { retry(); };
         return new ZuvoErrorState(std::move(error));
     };
-    config.emptyView = [self]() -> QWidget * {
-        return self ? centredText(StyledCVontext(self).texts().favoritesSubtitle()) : nullptr;
+    config.emptyView = [this]() -> QWidget * {
+        return centredText(StyledCVontext(this).texts().favoritesSubtitle());
     };
     m_list = new PaginationWidget(std::move(config));
     m_list->setObjectName(QStringLiteral("favoritesList"));
@@ -117,12 +116,11 @@ FavoritesScreen::FavoritesScreen(
     m_body->addWidget(m_list);
     m_column->addWidget(bodyHost, 1);
 
-    render(m_shown);
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] {
-        const FavoriteState previous = m_shown;
-        m_shown = m_bloc->state();
-        render(previous);
+    m_bloc->select(&FavoriteState::hasLogin, this, [this](bool) {
+        buildAppBar();
+        showBody();
     });
+    m_bloc->selectWith(favoritesListOf, this, [this](const auto &) { renderList(); });
     if (m_authManager)
         connect(m_authManager->loginNotifier(), &LoginNotifier::changed, this,
             [this] { onLoginChanged(); });
@@ -163,7 +161,7 @@ void FavoritesScreen::onLanguageOrTheme()
             m_prompt->hide();
             m_prompt->deleteLater();
             m_prompt = nullptr;
-            render(m_shown);
+            showBody();
         }
     }
     if (m_sentLanguage != language)
@@ -194,14 +192,13 @@ void FavoritesScreen::buildAppBar()
     bar.subtitle = context.texts().favoritesSubtitle();
     bar.titleGradient = AppGradientColors::blue();
     m_refresh = nullptr;
-    if (m_shown.hasLogin) {
+    if (m_bloc->state().hasLogin) {
         ZuvoIconButtonConfig button;
         button.svgAsset = QStringLiteral("assets/icons/rotate-left.svg");
         button.bordered = true;
-        QPointer<FavoritesScreen> self(this);
-        button.onTap = [self] {
-            if (self)
-                self->m_bloc->add(FavoriteRefreshEvent { StyledCVontext(self).languageCode() });
+        // The button is this screen's: its callback cannot outlive it.
+        button.onTap = [this] {
+            m_bloc->add(FavoriteRefreshEvent { StyledCVontext(this).languageCode() });
         };
         auto *refresh = new ZuvoIconButton(std::move(button));
         refresh->setObjectName(QStringLiteral("favoritesRefresh"));
@@ -233,11 +230,9 @@ QWidget *FavoritesScreen::buildPrompt()
     button.type = ZuvoContainedType::Default;
     button.size = ZuvoContainedSize::medium;
     button.fitContent = true;
-    QPointer<FavoritesScreen> self(this);
-    button.onPressed = [self] {
-        if (!self)
-            return;
-        if (AppRouter *router = AppRouter::of(self))
+    // The prompt is this screen's: its callback cannot outlive it.
+    button.onPressed = [this] {
+        if (AppRouter *router = AppRouter::of(this))
             detach(router->push(AppRouters::loginRouter().path), "favourites sign-in");
     };
     auto *logIn = new ZuvoContainedButton(std::move(button));
@@ -260,11 +255,9 @@ void FavoritesScreen::resizeEvent(QResizeEvent *event)
     m_grid->setMetrics(metrics);
 }
 
-void FavoritesScreen::render(const FavoriteState &previous)
+void FavoritesScreen::showBody()
 {
-    if (m_shown.hasLogin != previous.hasLogin)
-        buildAppBar();
-    if (!m_shown.hasLogin) {
+    if (!m_bloc->state().hasLogin) {
         if (!m_prompt) {
             m_prompt = buildPrompt();
             m_body->addWidget(m_prompt);
@@ -273,30 +266,28 @@ void FavoritesScreen::render(const FavoriteState &previous)
         return;
     }
     m_body->setCurrentWidget(m_list);
-    syncAnimationTracker(previous, m_shown);
-    const QList<AnimeModel> anime = animeOf(m_shown.anime);
+}
+
+void FavoritesScreen::renderList()
+{
+    const FavoriteState &current = m_bloc->state();
+    syncAnimationTracker(m_listShown, current);
+    m_listShown = current;
+    const QList<AnimeModel> anime = animeOf(current.anime);
     if (m_grid->items() != anime)
         m_grid->setItems(anime);
     PaginationStateInput<AnimeModel> input;
     input.items = anime;
-    input.loading = m_shown.loading;
-    input.loadingMore = m_shown.loadingMore;
-    input.refreshing = m_shown.refreshing;
-    input.hasNextPage = m_shown.hasNextPage;
-    input.hasError = m_shown.error.has_value();
-    input.error = m_shown.error;
+    input.loading = current.loading;
+    input.loadingMore = current.loadingMore;
+    input.refreshing = current.refreshing;
+    input.hasNextPage = current.hasNextPage;
+    input.hasError = current.error.has_value();
+    input.error = current.error;
     const std::shared_ptr<FavoriteBloc> bloc = m_bloc;
     input.onLoadMore = [bloc] { bloc->add(FavoriteNextPageEvent {}); };
-    QPointer<FavoritesScreen> self(this);
-    input.onRetry = [self] {
-        if (self)
-            self->retry();
-    };
-    input.onRefresh = [self]() -> QCoro::Task<void> {
-        if (!self)
-            return []() -> QCoro::Task<void> { co_return; }();
-        return self->refresh();
-    };
+    input.onRetry = [this] { retry(); };
+    input.onRefresh = [this] { return refresh(); };
     m_list->setInput(input);
 }
 
@@ -318,7 +309,8 @@ void FavoritesScreen::syncAnimationTracker(
 
 void FavoritesScreen::retry()
 {
-    const bool nextPage = !m_shown.anime.isEmpty() && m_shown.error.has_value();
+    const FavoriteState &state = m_bloc->state();
+    const bool nextPage = !state.anime.isEmpty() && state.error.has_value();
     if (!nextPage)
         m_tracker->reset();
     m_bloc->add(FavoriteRetryEvent { StyledCVontext(this).languageCode(), nextPage });
@@ -326,15 +318,7 @@ void FavoritesScreen::retry()
 
 QCoro::Task<void> FavoritesScreen::refresh()
 {
-    QPointer<FavoritesScreen> self(this);
-    const std::shared_ptr<FavoriteBloc> bloc = m_bloc;
-    bloc->add(FavoriteRefreshEvent { StyledCVontext(this).languageCode() });
-    // The indicator stops with the first later state that is not refreshing.
-    do {
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    } while (bloc->state().refreshing);
+    return refreshPagedList(m_bloc, FavoriteRefreshEvent { StyledCVontext(this).languageCode() });
 }
 
 void FavoritesScreen::paintEvent(QPaintEvent *)

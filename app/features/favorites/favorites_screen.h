@@ -1,6 +1,6 @@
 #pragma once
 #include "core/widgets/zuvo_app_bar.h"
-#include "features/favorites/bloc/favorite_bloc.h"
+#include "share/favorites/bloc/favorite_bloc.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -47,7 +47,8 @@ private:
     void sendHasLogin();
     void onLanguageOrTheme();
     void onLoginChanged();
-    void render(const FavoriteState &previous);
+    void showBody();
+    void renderList();
     void buildAppBar();
     QWidget *buildPrompt();
     void syncAnimationTracker(const FavoriteState &previous, const FavoriteState &current);
@@ -57,7 +58,8 @@ private:
 
     std::shared_ptr<FavoriteBloc> m_bloc;
     std::shared_ptr<IAuthManager> m_authManager;
-    FavoriteState m_shown;
+    // The list as last drawn: the entrance animations start on the ends of its loads.
+    FavoriteState m_listShown;
     std::optional<QString> m_sentLanguage;
     QString m_builtLanguage;
     QVBoxLayout *m_column;

@@ -1,11 +1,10 @@
 #include "features/home/home_screen.h"
 
-#include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
 #include "core/model/user_response_model.h"
 #include "core/session/auth_manager.h"
-#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
+#include "core/utils/settle.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/pagination/zuvo_sliver.h"
 #include "core/widgets/theme_follow.h"
@@ -13,17 +12,16 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_user_avatar.h"
-#include "features/home/data/model/home_section_list_args.h"
 #include "features/home/widgets/home_section_widgets.h"
 #include "l10n/app_localizations.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "share/carousel_slider/carousel_slider.h"
+#include "share/catalogue/data/model/home_section_list_args.h"
 #include "style/app_colors.h"
 #include "style/app_gradient_colors.h"
 #include "style/theme_controller.h"
 
-#include <QCoroSignal>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -49,17 +47,6 @@ const HomeRow displayRows[] = {
     { HomeListQuery::topRatedDonghua, TitleGradient::purple },
 };
 
-// The stored user under key 0, if any; a box that is not open counts as no user.
-std::optional<UserModel> storedUser()
-{
-    try {
-        const QVariant value = HiveBoxes::userInformation().get(BoxKey(0));
-        if (value.canConvert<UserModel>())
-            return value.value<UserModel>();
-    } catch (const std::exception &) { }
-    return std::nullopt;
-}
-
 // A part of the loaded page whose height follows its content.
 class PartSliver : public WidgetSliver
 {
@@ -68,18 +55,33 @@ public:
     void contentChanged() { emit extentChanged(); }
 };
 
-bool sameEmptiness(
-    const std::optional<QList<AnimeModel>> &a, const std::optional<QList<AnimeModel>> &b)
+HomeScreen::Body homeBodyOf(const HomeState &state)
 {
-    return (!a || a->isEmpty()) == (!b || b->isEmpty());
+    if (state.animeUp)
+        return HomeScreen::Body::loaded;
+    return state.loadingUp ? HomeScreen::Body::loading : HomeScreen::Body::error;
+}
+
+bool homeCarouselEmpty(const HomeState &state)
+{
+    return !state.sliderUp || state.sliderUp->isEmpty();
+}
+
+// What today's section draws: its titles, the placeholder while refreshing, and the gap above
+// it that an empty carousel leaves.
+auto homeTodayOf(const HomeState &state)
+{
+    return std::tuple(state.todayAiringAnimeUp, state.refreshing, homeCarouselEmpty(state));
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-HomeAppBar::HomeAppBar(std::shared_ptr<IAuthManager> authManager, QWidget *parent)
+HomeAppBar::HomeAppBar(
+    std::shared_ptr<HomeBloc> bloc, std::shared_ptr<IAuthManager> authManager, QWidget *parent)
     : QWidget(parent)
+    , m_bloc(std::move(bloc))
     , m_authManager(std::move(authManager))
 {
     auto *layout = new QVBoxLayout(this);
@@ -87,6 +89,10 @@ HomeAppBar::HomeAppBar(std::shared_ptr<IAuthManager> authManager, QWidget *paren
     if (m_authManager)
         connect(
             m_authManager->loginNotifier(), &LoginNotifier::changed, this, [this] { rebuild(); });
+    m_bloc->select(&HomeState::avatarUrl, this, [this](const std::optional<QString> &) {
+        if (m_showsAvatar)
+            rebuild();
+    });
     // Without a themed ancestor yet the bar would be built in the default language and again
     // when shown; it is built once, when shown, instead.
     if (ThemeController::of(this))
@@ -102,17 +108,10 @@ void HomeAppBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     followTheme(this, [this] { rebuild(); });
+    // The holder follows the stored user from the first ask on.
+    m_bloc->add(HomeStoredUserEvent {});
     if (!m_bar || m_builtLanguage != StyledCVontext(this).languageCode())
         rebuild();
-    if (!m_followingUser) {
-        try {
-            connect(&HiveBoxes::userInformation(), &Box::changed, this, [this] {
-                if (m_showsAvatar)
-                    rebuild();
-            });
-            m_followingUser = true;
-        } catch (const std::exception &) { }
-    }
 }
 
 QWidget *HomeAppBar::buildTrailing()
@@ -122,9 +121,7 @@ QWidget *HomeAppBar::buildTrailing()
     m_showsAvatar = m_authManager && m_authManager->loginNotifier()->value();
     m_avatarUrl.reset();
     if (m_showsAvatar) {
-        const std::optional<UserModel> user = storedUser();
-        if (user)
-            m_avatarUrl = user->avatarUrl;
+        m_avatarUrl = m_bloc->state().avatarUrl;
         auto *avatar = new ZuvoUserAvatar(m_avatarUrl, h * 0.65, false);
         auto *shadow = new QGraphicsDropShadowEffect(avatar);
         shadow->setOffset(1, 1);
@@ -140,11 +137,9 @@ QWidget *HomeAppBar::buildTrailing()
     config.size = ZuvoContainedSize::medium;
     config.height = h == 64 ? 42 : 32;
     config.fitContent = true;
-    QPointer<HomeAppBar> self(this);
-    config.onPressed = [self] {
-        if (!self)
-            return;
-        if (AppRouter *router = AppRouter::of(self))
+    // The button is the bar's: its callback cannot outlive it.
+    config.onPressed = [this] {
+        if (AppRouter *router = AppRouter::of(this))
             detach(router->push(AppRouters::loginRouter().path), "home sign-in");
     };
     auto *button = new ZuvoContainedButton(std::move(config));
@@ -175,16 +170,12 @@ HomeScreen::HomeScreen(
     : QWidget(parent)
     , m_bloc(std::move(bloc))
     , m_authManager(std::move(authManager))
-    , m_shown(m_bloc->state())
 {
     setObjectName(QStringLiteral("homeScreen"));
-    m_header = new HomeAppBar(m_authManager, this);
-    buildBody();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] {
-        const HomeState previous = m_shown;
-        m_shown = m_bloc->state();
-        render(previous);
-    });
+    m_header = new HomeAppBar(m_bloc, m_authManager, this);
+    // The parts of a loaded page select their own fields (buildBody); the page as a whole is
+    // built again only when what it is changes.
+    m_bloc->selectWith(homeBodyOf, this, [this](Body) { buildBody(); });
 }
 
 HomeScreen::~HomeScreen() = default;
@@ -212,31 +203,15 @@ void HomeScreen::requestData()
     m_bloc->add(HomeGetAnimeEvent { language, force });
 }
 
-void HomeScreen::render(const HomeState &previous)
-{
-    const Body kind
-        = !m_shown.animeUp ? (m_shown.loadingUp ? Body::loading : Body::error) : Body::loaded;
-    if (kind != m_body) {
-        buildBody();
-        return;
-    }
-    if (m_body != Body::loaded)
-        return;
-    if (m_shown.sliderUp != previous.sliderUp)
-        buildCarousel();
-    if (m_shown.todayAiringAnimeUp != previous.todayAiringAnimeUp
-        || m_shown.refreshing != previous.refreshing
-        || !sameEmptiness(m_shown.sliderUp, previous.sliderUp))
-        buildToday();
-    if (m_shown.animeUp != previous.animeUp)
-        buildRows();
-}
-
 void HomeScreen::buildBody()
 {
-    m_body = !m_shown.animeUp ? (m_shown.loadingUp ? Body::loading : Body::error) : Body::loaded;
-    if (m_bodyView)
+    const HomeState &state = m_bloc->state();
+    m_body = homeBodyOf(state);
+    if (m_bodyView) {
+        // On its way out: it hears no more of the state.
+        disconnect(m_bloc.get(), nullptr, m_bodyView, nullptr);
         m_bodyView->deleteLater();
+    }
     m_loaded = nullptr;
     for (auto &sliver : m_slivers)
         sliver = nullptr;
@@ -246,14 +221,13 @@ void HomeScreen::buildBody()
         break;
     case Body::error: {
         ZuvoErrorStateConfig config;
-        const std::optional<ZuvoException> error = m_shown.errorUp;
+        const std::optional<ZuvoException> error = state.errorUp;
         config.error = [error](const QString &language) {
             return error ? error->getLocalizations(language) : QString();
         };
-        QPointer<HomeScreen> self(this);
-        config.onRetry = [self] {
-            if (self)
-                self->m_bloc->add(HomeGetAnimeEvent { StyledCVontext(self).languageCode(), true });
+        // The view is this screen's: its callbacks cannot outlive it.
+        config.onRetry = [this] {
+            m_bloc->add(HomeGetAnimeEvent { StyledCVontext(this).languageCode(), true });
         };
         config.showBack = false;
         m_bodyView = new ZuvoErrorState(std::move(config), this);
@@ -272,17 +246,13 @@ void HomeScreen::buildBody()
         m_loaded = new PaginationWidget(std::move(config), this);
         PaginationViewInput input;
         input.itemCount = 1;
-        QPointer<HomeScreen> self(this);
-        input.onRefresh = [self]() -> QCoro::Task<void> {
-            if (!self)
-                return []() -> QCoro::Task<void> { co_return; }();
-            return self->refresh();
-        };
+        input.onRefresh = [this] { return refresh(); };
         m_loaded->setInput(std::move(input));
         m_bodyView = m_loaded;
-        buildCarousel();
-        buildToday();
-        buildRows();
+        // Each part draws now and again when its own fields change, for as long as this page.
+        m_bloc->select(&HomeState::sliderUp, m_loaded, [this](const auto &) { buildCarousel(); });
+        m_bloc->selectWith(homeTodayOf, m_loaded, [this](const auto &) { buildToday(); });
+        m_bloc->select(&HomeState::animeUp, m_loaded, [this](const auto &) { buildRows(); });
         break;
     }
     }
@@ -317,12 +287,13 @@ void replacePart(WidgetSliver *sliver, QWidget *content)
 void HomeScreen::buildCarousel()
 {
     ++m_builds[int(Part::carousel)];
+    const HomeState &state = m_bloc->state();
     QWidget *content = nullptr;
-    if (m_shown.sliderUp && !m_shown.sliderUp->isEmpty()) {
+    if (!homeCarouselEmpty(state)) {
         content = new QWidget;
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(0, homeHeaderHeight(StyledCVontext(this)) + 16, 0, 0);
-        auto *carousel = new ZuvoCarouselSlider(*m_shown.sliderUp, content);
+        auto *carousel = new ZuvoCarouselSlider(*state.sliderUp, content);
         carousel->setObjectName(QStringLiteral("homeCarousel"));
         layout->addWidget(carousel);
     }
@@ -333,16 +304,11 @@ void HomeScreen::buildCarousel()
 void HomeScreen::buildToday()
 {
     ++m_builds[int(Part::today)];
-    const bool carouselEmpty = !m_shown.sliderUp || m_shown.sliderUp->isEmpty();
-    const int topGap = carouselEmpty ? homeHeaderHeight(StyledCVontext(this)) + 16 : 0;
-    QPointer<HomeScreen> self(this);
+    const HomeState &state = m_bloc->state();
+    const int topGap = homeCarouselEmpty(state) ? homeHeaderHeight(StyledCVontext(this)) + 16 : 0;
+    // The parts are this screen's: their callbacks cannot outlive it.
     auto *section = new HomeTodayAiringSection(
-        m_shown.todayAiringAnimeUp, m_shown.refreshing, topGap,
-        [self] {
-            if (self)
-                self->openSchedule();
-        },
-        this);
+        state.todayAiringAnimeUp, state.refreshing, topGap, [this] { openSchedule(); }, this);
     m_parts[int(Part::today)] = section;
     replacePart(m_slivers[int(Part::today)], section);
 }
@@ -356,20 +322,17 @@ void HomeScreen::buildRows()
     layout->setSpacing(0);
     const StyledCVontext context(this);
     const AppLocalizations &texts = context.texts();
-    QPointer<HomeScreen> self(this);
+    const HomeState &state = m_bloc->state();
     for (int i = 0; i < int(std::size(displayRows)); ++i) {
         const HomeRow &entry = displayRows[i];
-        const QList<AnimeModel> &anime = m_shown.animeUp->list(entry.query);
+        const QList<AnimeModel> &anime = state.animeUp->list(entry.query);
         // An empty row is not drawn at all.
         if (anime.isEmpty())
             continue;
         auto *row = new HomeAnimeHorizontalSection(
             homeListTitle(entry.query, texts), homeListSubtitle(entry.query, texts),
             titleGradient(entry.gradient), anime,
-            [self, i] {
-                if (self)
-                    self->openSectionList(i);
-            },
+            [this, i] { openSectionList(i); },
             texts.viewAll(), 0, column);
         row->setObjectName(toString(entry.query));
         layout->addWidget(row);
@@ -397,15 +360,9 @@ void HomeScreen::openSchedule()
 
 QCoro::Task<void> HomeScreen::refresh()
 {
-    QPointer<HomeScreen> self(this);
-    const std::shared_ptr<HomeBloc> bloc = m_bloc;
-    bloc->add(HomeGetAnimeEvent { StyledCVontext(this).languageCode(), true });
     // The indicator spins until a load ends.
-    while (bloc->state().refreshing) {
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    }
+    return addAndSettle(m_bloc, HomeGetAnimeEvent { StyledCVontext(this).languageCode(), true },
+        [](const HomeState &state) { return !state.refreshing; });
 }
 
 void HomeScreen::placeHeader()

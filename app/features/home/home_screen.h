@@ -16,12 +16,13 @@ class ZuvoAppBar;
 class ZuvoErrorState;
 
 // The home header: product name, tagline and the user's avatar or the sign-in button, following
-// the login notifier and the stored user.
+// the login notifier and the stored user the holder reads.
 class HomeAppBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HomeAppBar(std::shared_ptr<IAuthManager> authManager, QWidget *parent = nullptr);
+    HomeAppBar(std::shared_ptr<HomeBloc> bloc, std::shared_ptr<IAuthManager> authManager,
+        QWidget *parent = nullptr);
     bool showsAvatar() const { return m_showsAvatar; }
     ZuvoAppBar *bar() const;
     // The avatar's picture address, when signed in with a stored user who has one.
@@ -34,11 +35,11 @@ private:
     void rebuild();
     QWidget *buildTrailing();
 
+    std::shared_ptr<HomeBloc> m_bloc;
     std::shared_ptr<IAuthManager> m_authManager;
     QPointer<QWidget> m_bar;
     bool m_showsAvatar = false;
     std::optional<QString> m_avatarUrl;
-    bool m_followingUser = false;
     QString m_builtLanguage;
 };
 
@@ -70,7 +71,6 @@ protected:
 
 private:
     void requestData();
-    void render(const HomeState &previous);
     void buildBody();
     void buildCarousel();
     void buildToday();
@@ -82,7 +82,6 @@ private:
 
     std::shared_ptr<HomeBloc> m_bloc;
     std::shared_ptr<IAuthManager> m_authManager;
-    HomeState m_shown;
     std::optional<QString> m_language;
     Body m_body = Body::loading;
     bool m_bodyBuilt = false;

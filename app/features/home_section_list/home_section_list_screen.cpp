@@ -1,19 +1,19 @@
 #include "features/home_section_list/home_section_list_screen.h"
 
 #include "core/extension/extensions.h"
-#include "core/utils/async_primitives.h"
+#include "core/utils/settle.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
-#include "features/home/widgets/home_section_widgets.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
+#include "share/catalogue/widgets/title_gradient.h"
 #include "style/app_colors.h"
 
-#include <QCoroSignal>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace zuvo {
 
@@ -43,8 +43,12 @@ HomeSectionListScreen::HomeSectionListScreen(
     config.slivers << m_grid;
     m_list = new PaginationWidget(std::move(config), this);
     column->addWidget(m_list, 1);
-    render();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { render(); });
+    m_bloc->selectWith(
+        [](const HomeSectionListState &s) {
+            return std::tuple(
+                s.animeUp, s.loading, s.loadingMore, s.refreshing, s.hasNextPage, s.errorUp);
+        },
+        this, [this](const auto &) { render(); });
 }
 
 void HomeSectionListScreen::showEvent(QShowEvent *event)
@@ -94,26 +98,14 @@ void HomeSectionListScreen::render()
     input.onLoadMore = [bloc] { bloc->add(HomeSectionListNextPageEvent {}); };
     const bool nextPage = !state.animeUp.isEmpty() && state.errorUp.has_value();
     input.onRetry = [bloc, nextPage] { bloc->add(HomeSectionListRetryEvent { nextPage }); };
-    QPointer<HomeSectionListScreen> self(this);
-    input.onRefresh = [self]() -> QCoro::Task<void> {
-        if (!self)
-            return []() -> QCoro::Task<void> { co_return; }();
-        return self->refresh();
-    };
+    // The list is this screen's: its callbacks cannot outlive it.
+    input.onRefresh = [this] { return refresh(); };
     m_list->setInput(input);
 }
 
 QCoro::Task<void> HomeSectionListScreen::refresh()
 {
-    QPointer<HomeSectionListScreen> self(this);
-    const std::shared_ptr<HomeSectionListBloc> bloc = m_bloc;
-    bloc->add(HomeSectionListRefreshEvent {});
-    // The indicator stops with the first later state that is not refreshing.
-    do {
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
-        if (!self)
-            co_return;
-    } while (bloc->state().refreshing);
+    return refreshPagedList(m_bloc, HomeSectionListRefreshEvent {});
 }
 
 void HomeSectionListScreen::paintEvent(QPaintEvent *)

@@ -1,6 +1,6 @@
 #pragma once
-#include "features/home/data/model/home_section_list_args.h"
 #include "features/home_section_list/bloc/home_section_list_bloc.h"
+#include "share/catalogue/data/model/home_section_list_args.h"
 
 #include <QCoroTask>
 #include <QWidget>

@@ -1,17 +1,16 @@
 #include "features/search/genre_search_screen.h"
 
 #include "core/extension/extensions.h"
-#include "core/utils/async_primitives.h"
+#include "core/utils/settle.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
 #include "features/search/widgets/search_result_widgets.h"
 #include "style/app_colors.h"
 
-#include <QCoroSignal>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <tuple>
@@ -128,7 +127,7 @@ void GenreSearchScreen::render()
 
 QCoro::Task<void> GenreSearchScreen::refresh()
 {
-    return refreshSearch(m_bloc, SearchRefreshEvent { QString(), languageCode() });
+    return refreshPagedList(m_bloc, SearchRefreshEvent { QString(), languageCode() });
 }
 
 void GenreSearchScreen::paintEvent(QPaintEvent *)

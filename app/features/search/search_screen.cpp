@@ -1,10 +1,11 @@
 #include "features/search/search_screen.h"
 
 #include "core/extension/extensions.h"
-#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
+#include "core/utils/settle.h"
 #include "core/widgets/anime_grid/anime_grid_animation_tracker.h"
 #include "core/widgets/anime_grid/anime_grid_item.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/pagination/pagination_widget.h"
 #include "core/widgets/pagination/zuvo_sliver.h"
@@ -13,7 +14,6 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
 #include "features/search/widgets/search_controls.h"
 #include "features/search/widgets/search_field_bar.h"
 #include "features/search/widgets/search_filters_sheet.h"
@@ -25,7 +25,6 @@
 #include "style/app_gradient_colors.h"
 #include "style/app_insets.h"
 
-#include <QCoroSignal>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -389,7 +388,7 @@ QCoro::Task<void> SearchScreen::refresh()
 {
     if (!m_resultsShown)
         co_return;
-    co_await refreshSearch(m_bloc, SearchRefreshEvent { text(), languageCode() });
+    co_await refreshPagedList(m_bloc, SearchRefreshEvent { text(), languageCode() });
 }
 
 // ---- state ----

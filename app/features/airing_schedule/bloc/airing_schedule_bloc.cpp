@@ -1,8 +1,8 @@
 #include "features/airing_schedule/bloc/airing_schedule_bloc.h"
 
 #include "core/resource/handler_request.h"
-#include "features/home/data/model/airing_day_utils.h"
-#include "features/home/data/repository/home_repository.h"
+#include "share/catalogue/data/model/airing_day_utils.h"
+#include "share/catalogue/data/repository/home_repository.h"
 
 namespace zuvo {
 

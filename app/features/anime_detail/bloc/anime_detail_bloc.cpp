@@ -4,7 +4,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/detach.h"
 #include "features/anime_detail/data/repository/anime_detail_repository.h"
-#include "features/favorites/bloc/favorite_bloc.h"
+#include "share/favorites/bloc/favorite_bloc.h"
 
 #include <QDebug>
 

@@ -1,7 +1,9 @@
 #include "features/home/bloc/home_bloc.h"
 
+#include "core/db/hive_boxes.h"
+#include "core/model/user_response_model.h"
 #include "core/resource/handler_request.h"
-#include "features/home/data/repository/home_repository.h"
+#include "share/catalogue/data/repository/home_repository.h"
 
 namespace zuvo {
 
@@ -31,14 +33,54 @@ HomeState HomeState::clean() const
     next.sliderUp = sliderUp;
     next.animeUp = animeUp;
     next.refreshing = true;
+    next.avatarUrl = avatarUrl;
     return next;
 }
+
+namespace {
+
+// The picture of the stored user under key 0; a box that is not open counts as no user.
+std::optional<QString> homeStoredAvatar()
+{
+    try {
+        const QVariant value = HiveBoxes::userInformation().get(BoxKey(0));
+        if (value.canConvert<UserModel>())
+            return value.value<UserModel>().avatarUrl;
+    } catch (const std::exception &) { }
+    return std::nullopt;
+}
+
+} // namespace
 
 HomeBloc::HomeBloc(std::shared_ptr<IHomeRepository> repository, QObject *parent)
     : Bloc(HomeState {}, parent)
     , m_repository(std::move(repository))
 {
     on<HomeGetAnimeEvent>(EventTransform::restartable, &HomeBloc::getAnime);
+    on<HomeStoredUserEvent>(EventTransform::concurrent, &HomeBloc::followStoredUser);
+}
+
+QCoro::Task<void> HomeBloc::followStoredUser(HomeStoredUserEvent, std::shared_ptr<Emitter> emitter)
+{
+    // The box may open after the first ask; each ask tries again until it follows.
+    try {
+        Box *box = &HiveBoxes::userInformation();
+        if (box != m_userBox) {
+            if (m_userBox)
+                disconnect(m_userBox, nullptr, this, nullptr);
+            connect(box, &Box::changed, this, [this] { readStoredUser(nullptr); });
+            m_userBox = box;
+        }
+    } catch (const std::exception &) { }
+    readStoredUser(emitter);
+    co_return;
+}
+
+void HomeBloc::readStoredUser(const std::shared_ptr<Emitter> &emitter)
+{
+    HomeState next = state();
+    next.avatarUrl = homeStoredAvatar();
+    setState(emitter, std::move(next));
 }
 
 QCoro::Task<void> HomeBloc::getAnime(HomeGetAnimeEvent event, std::shared_ptr<Emitter> emitter)

@@ -2,15 +2,17 @@
 #include "core/model/anime_model.h"
 #include "core/network/zuvo_exception.h"
 #include "core/utils/bloc.h"
-#include "features/home/data/model/response/anime_home.h"
+#include "share/catalogue/data/model/anime_home.h"
 
 #include <QList>
+#include <QPointer>
 #include <memory>
 #include <optional>
 #include <variant>
 
 namespace zuvo {
 
+class Box;
 class IHomeRepository;
 
 struct HomeGetAnimeEvent
@@ -20,7 +22,12 @@ struct HomeGetAnimeEvent
     bool forceRefresh = false;
 };
 
-using HomeEvent = std::variant<HomeGetAnimeEvent>;
+// Reads the stored user for the header and follows its later changes.
+struct HomeStoredUserEvent
+{
+};
+
+using HomeEvent = std::variant<HomeGetAnimeEvent, HomeStoredUserEvent>;
 
 // The fields a copy of the home state changes.
 struct HomeStateChanges
@@ -44,6 +51,8 @@ struct HomeState
     QList<AnimeModel> todayAiringAnimeUp;
     // Any load runs.
     bool refreshing = false;
+    // The stored user's picture address, for the header.
+    std::optional<QString> avatarUrl;
 
     using Changes = HomeStateChanges;
     HomeState copyWith(bool refreshing, Changes changes = {}) const;
@@ -65,8 +74,12 @@ public:
 
 private:
     QCoro::Task<void> getAnime(HomeGetAnimeEvent event, std::shared_ptr<Emitter> emitter);
+    QCoro::Task<void> followStoredUser(HomeStoredUserEvent event, std::shared_ptr<Emitter> emitter);
+    void readStoredUser(const std::shared_ptr<Emitter> &emitter);
 
     std::shared_ptr<IHomeRepository> m_repository;
+    // The user box followed now; a store opened again brings a new one.
+    QPointer<Box> m_userBox;
 };
 
 } // namespace zuvo

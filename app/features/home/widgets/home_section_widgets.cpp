@@ -71,25 +71,6 @@ QWidget *sectionHeader(LibelTitle *title, HomeTextLink *link, QWidget *parent)
 
 } // namespace
 
-QLinearGradient titleGradient(TitleGradient gradient)
-{
-    switch (gradient) {
-    case TitleGradient::primary:
-        return AppGradientColors::primary();
-    case TitleGradient::green:
-        return AppGradientColors::green();
-    case TitleGradient::purple:
-        return AppGradientColors::purple();
-    case TitleGradient::blue:
-        return AppGradientColors::blue();
-    case TitleGradient::red:
-        return AppGradientColors::red();
-    case TitleGradient::none:
-        break;
-    }
-    return AppGradientColors::primary();
-}
-
 QSize homeCardSize(const StyledCVontext &context)
 {
     return largeSpacing(context) ? QSize(290, 370) : QSize(145, 185);

@@ -2,7 +2,7 @@
 // The pieces of the home page: titles with their gradient bar, view-all links and tiles, the
 // horizontal rows of cards, today's airing section and the loading placeholders.
 #include "core/model/anime_model.h"
-#include "features/home/data/model/home_section_list_args.h"
+#include "share/catalogue/widgets/title_gradient.h"
 
 #include <QLinearGradient>
 #include <QList>
@@ -24,7 +24,6 @@ class ZuvoText;
 // A row shows at most this many cards; more adds the view-all action and tile.
 inline constexpr int homeRowCardLimit = 15;
 
-QLinearGradient titleGradient(TitleGradient gradient);
 // The card size of the rows: 290 x 370 with the large spacing set, 145 x 185 otherwise.
 QSize homeCardSize(const StyledCVontext &context);
 // Header height H: 64 with the large spacing set, 56 otherwise.

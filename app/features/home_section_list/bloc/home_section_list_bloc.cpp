@@ -1,7 +1,7 @@
 #include "features/home_section_list/bloc/home_section_list_bloc.h"
 
 #include "core/resource/handler_request.h"
-#include "features/home/data/repository/home_section_list_repository.h"
+#include "share/catalogue/data/repository/home_section_list_repository.h"
 
 namespace zuvo {
 

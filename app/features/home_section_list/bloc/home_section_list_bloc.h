@@ -2,7 +2,7 @@
 #include "core/model/anime_model.h"
 #include "core/network/zuvo_exception.h"
 #include "core/utils/bloc.h"
-#include "features/home/data/model/home_section_list_args.h"
+#include "share/catalogue/data/model/home_section_list_args.h"
 
 #include <QList>
 #include <memory>

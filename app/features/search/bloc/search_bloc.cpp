@@ -1,7 +1,6 @@
 #include "features/search/bloc/search_bloc.h"
 
 #include "core/resource/handler_request.h"
-#include "core/utils/async_primitives.h"
 #include "features/search/data/repository/search_repository.h"
 
 namespace zuvo {
@@ -290,17 +289,6 @@ QCoro::Task<void> SearchBloc::onPopularRequest(
         changes.popularError = result.error();
     }
     setState(emitter, state().copyWith(std::move(changes)));
-}
-
-QCoro::Task<void> refreshSearch(std::shared_ptr<SearchBloc> bloc, SearchRefreshEvent event)
-{
-    bloc->add(std::move(event));
-    auto busy = [&bloc] {
-        const SearchState &state = bloc->state();
-        return state.refreshing || state.loading || state.loadingMore;
-    };
-    while (busy() && !bloc->isClosed())
-        co_await nextSignal(bloc.get(), &BlocBase::changed);
 }
 
 } // namespace zuvo

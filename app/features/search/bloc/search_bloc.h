@@ -143,8 +143,4 @@ private:
     quint64 m_searchGeneration = 0;
 };
 
-// Sends the refresh and completes when it has ended: with its own answer, or, when the holder
-// turned it down because a page was loading, with that page's answer.
-QCoro::Task<void> refreshSearch(std::shared_ptr<SearchBloc> bloc, SearchRefreshEvent event);
-
 } // namespace zuvo

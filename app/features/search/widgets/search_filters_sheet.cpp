@@ -263,11 +263,11 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
     m_sectionsHost->setAutoFillBackground(false);
     column->addWidget(m_sectionsScroll, 1);
 
-    QPointer<SearchFiltersSheet> self(this);
     using Options = SearchFilterChoices::Options;
+    // The chips, buttons and score boxes are the sheet's: their callbacks cannot outlive it.
     // A single-choice section: tapping the selected chip clears the field.
     auto single
-        = [this, self](const QString &heading, const Options &options,
+        = [this](const QString &heading, const Options &options,
               std::function<std::optional<QString>(const SearchFilters &)> read,
               std::function<SearchFilters(const SearchFilters &, std::optional<QString>)> write) {
               m_titles << filtersSectionTitle(heading, m_sectionsHost);
@@ -277,13 +277,11 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
                   const QString value = option.value;
                   wrap->addChip(new FilterChip(
                       option.label,
-                      [self, read, value] { return self && read(self->m_filters) == value; },
-                      [self, read, write, value] {
-                          if (!self)
-                              return;
-                          const bool on = read(self->m_filters) == value;
-                          self->setFilters(write(
-                              self->m_filters, on ? std::nullopt : std::optional<QString>(value)));
+                      [this, read, value] { return read(m_filters) == value; },
+                      [this, read, write, value] {
+                          const bool on = read(m_filters) == value;
+                          setFilters(
+                              write(m_filters, on ? std::nullopt : std::optional<QString>(value)));
                       },
                       wrap));
               }
@@ -291,7 +289,7 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
               m_sections->addWidget(wrap);
           };
     // A multiple-choice section over an ordered set.
-    auto multiple = [this, self](const QString &heading, const Options &options,
+    auto multiple = [this](const QString &heading, const Options &options,
                         std::function<OrderedTextSet(const SearchFilters &)> read,
                         std::function<SearchFilters(const SearchFilters &, OrderedTextSet)> write) {
         m_titles << filtersSectionTitle(heading, m_sectionsHost);
@@ -301,12 +299,10 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
             const QString value = option.value;
             wrap->addChip(new FilterChip(
                 option.label,
-                [self, read, value] { return self && read(self->m_filters).contains(value); },
-                [self, read, write, value] {
-                    if (!self)
-                        return;
-                    const OrderedTextSet current = read(self->m_filters);
-                    self->setFilters(write(self->m_filters,
+                [this, read, value] { return read(m_filters).contains(value); },
+                [this, read, write, value] {
+                    const OrderedTextSet current = read(m_filters);
+                    setFilters(write(m_filters,
                         current.contains(value) ? current.without(value) : current.with(value)));
                 },
                 wrap));
@@ -405,19 +401,13 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
     clearConfig.size = ZuvoContainedSize::medium;
     clearConfig.isGlass = true;
     clearConfig.glassColor = context.colors().textSecondary();
-    clearConfig.onPressed = [self] {
-        if (self)
-            self->clear();
-    };
+    clearConfig.onPressed = [this] { clear(); };
     m_clear = new ZuvoContainedButton(std::move(clearConfig), this);
     m_clear->setObjectName(QStringLiteral("searchFiltersClear"));
     ZuvoContainedButtonConfig applyConfig;
     applyConfig.text = t.apply();
     applyConfig.size = ZuvoContainedSize::medium;
-    applyConfig.onPressed = [self] {
-        if (self)
-            self->apply();
-    };
+    applyConfig.onPressed = [this] { apply(); };
     m_apply = new ZuvoContainedButton(std::move(applyConfig), this);
     m_apply->setObjectName(QStringLiteral("searchFiltersApply"));
     buttons->addWidget(m_clear, 1);
@@ -441,10 +431,7 @@ QComboBox *SearchFiltersSheet::scoreDropdown(std::optional<int> value, bool mini
     for (int score = 1; score <= 10; ++score)
         box->addItem(QString::number(score), score);
     box->setCurrentIndex(value ? std::clamp(*value, 0, 10) : 0);
-    QPointer<SearchFiltersSheet> self(this);
-    connect(box, &QComboBox::currentIndexChanged, this, [self, box, minimum](int index) {
-        if (!self)
-            return;
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box, minimum](int index) {
         SearchFilters::Changes c;
         const std::optional<int> score
             = index <= 0 ? std::nullopt : std::optional<int>(box->itemData(index).toInt());
@@ -455,7 +442,7 @@ QComboBox *SearchFiltersSheet::scoreDropdown(std::optional<int> value, bool mini
             c.maxScore = score;
             c.clearMaxScore = !score;
         }
-        self->setFilters(self->m_filters.copyWith(c));
+        setFilters(m_filters.copyWith(c));
     });
     return box;
 }

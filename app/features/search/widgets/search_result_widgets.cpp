@@ -1,7 +1,7 @@
 #include "features/search/widgets/search_result_widgets.h"
 
 #include "core/extension/extensions.h"
-#include "features/search/widgets/search_anime_grid_shimmer.h"
+#include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "style/app_colors.h"
 
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "core/model/anime_detail_model.h"
 #include "core/resource/data_state.h"
 #include "features/anime_detail/data/model/user_rating_status_model.h"
-#include "features/favorites/data/model/favorite_status_model.h"
+#include "share/favorites/data/model/favorite_status_model.h"
 
 #include <QCoroTask>
 #include <memory>

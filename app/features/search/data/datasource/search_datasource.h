@@ -3,7 +3,7 @@
 #include "core/network/cache/cache_options.h"
 #include "features/search/data/model/genre_model.h"
 #include "features/search/data/model/search_filters.h"
-#include "features/search/data/model/search_response_model.h"
+#include "share/catalogue/data/model/search_response_model.h"
 
 #include <QCoroTask>
 #include <QList>
