@@ -150,7 +150,7 @@ public:
     // A slice of the grouped tasks: the slot hears the projection of the current grouping at
     // once, then of each grouping published whose projection differs from the last. The
     // connection lives as long as `context`.
-    template<typename Projection, typename Slot>
+    template <typename Projection, typename Slot>
     QMetaObject::Connection selectGroups(Projection projection, QObject *context, Slot slot)
     {
         using Value = std::decay_t<std::invoke_result_t<Projection &, const DownloadTaskGroups &>>;

@@ -85,14 +85,10 @@ DownloadLocalAnimeDetailScreen::~DownloadLocalAnimeDetailScreen()
 
 void DownloadLocalAnimeDetailScreen::follow()
 {
-    QObject::disconnect(m_following);
-    if (!m_manager) {
-        render(viewOf({}));
-        return;
-    }
     // The rows follow their own tasks; the list is only rebuilt when its order or members change.
-    m_following = m_manager->selectGroups(
-        [this](const DownloadTaskGroups &groups) { return viewOf(groups); }, this,
+    reselectDownloadGroups(
+        m_following, m_manager.get(), this,
+        [this](const DownloadTaskGroups &groups) { return viewOf(groups); },
         [this](const DownloadAnimeView &view) { render(view); });
 }
 

@@ -190,14 +190,10 @@ DownloadLocalScreen::DownloadLocalScreen(
 
 void DownloadLocalScreen::follow()
 {
-    QObject::disconnect(m_following);
-    if (!m_manager) {
-        render(viewOf({}));
-        return;
-    }
     // Progress reports change no card: the cards are only rebuilt when what they show changes.
-    m_following = m_manager->selectGroups(
-        [this](const DownloadTaskGroups &groups) { return viewOf(groups); }, this,
+    reselectDownloadGroups(
+        m_following, m_manager.get(), this,
+        [this](const DownloadTaskGroups &groups) { return viewOf(groups); },
         [this](const DownloadLibraryView &view) { render(view); });
 }
 
