@@ -1,5 +1,6 @@
 #include "core/db/hive_boxes.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core_di/di_fixture.h"
 #include "share/download_manager/widgets/download_modal.h"
 #include "share/playback/data/repository/player_servers_repository.h"
@@ -186,6 +187,26 @@ TEST_F(DownloadDialog, AFailedLinkFetchOffersOnlyTryAgain)
     QTest::mouseClick(buttons[0], Qt::LeftButton);
     EXPECT_EQ(links.requested, QStringList { "https://m1.example/list.json" });
     EXPECT_EQ(linesContaining("Download servers catalog failed: offline"), 1);
+}
+
+// A dialog waiting for its links turns its ring only while it can be seen: a sheet left hidden
+// costs no repaints.
+TEST_F(DownloadDialog, TheLoadingRingTurnsOnlyWhileTheDialogIsShown)
+{
+    links.state.kind = DownloadLinksState::Kind::loading;
+    const auto modal = open({ server("m1", 1) });
+    const QList<ZuvoProgressSpinner *> rings = modal->findChildren<ZuvoProgressSpinner *>();
+    ASSERT_EQ(rings.size(), 1);
+    EXPECT_FALSE(rings[0]->isTurning());
+    modal->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(modal.get()));
+    // Shown, the dialog builds its view anew for its language; the old one goes.
+    QTest::qWait(0);
+    const QList<ZuvoProgressSpinner *> shown = modal->findChildren<ZuvoProgressSpinner *>();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0]->isTurning());
+    modal->hide();
+    EXPECT_FALSE(shown[0]->isTurning());
 }
 
 } // namespace

@@ -62,28 +62,6 @@ private:
     std::function<QColor(const StyledCVontext &)> m_border;
 };
 
-QString noticeText(bool fa)
-{
-    if (fa) {
-        return QStringLiteral(
-            "این صفحه به صورت موقت ایجاد شده و لینک دانلود اختصاصی شما است.\n"
-            "هرگونه انتشار، اشتراک‌گذاری یا در دسترس قرار دادن این لینک برای اشخاص دیگر، موجب "
-            "پیگیری و اقدامات قانونی خواهد شد.\n"
-            "در صورت مشاهده عمومی شدن لینک یا فایل، حساب کاربری شما مسدود خواهد شد.\n"
-            "همچنین در صورت مشاهده انتشار لینک‌های زوو توسط کاربران، لطفاً از طریق بخش پروفایل به "
-            "پشتیبانی گزارش دهید.");
-    }
-    return QStringLiteral(
-        "This page is temporarily generated and the download link is assigned exclusively to "
-        "you.\n"
-        "Any sharing, publishing, or making this link available to third parties may lead to "
-        "legal action.\n"
-        "If this link or file is found publicly shared, your account will be permanently "
-        "suspended.\n"
-        "If you encounter Zuvo links shared publicly by other users, please report them to "
-        "support through the profile section.");
-}
-
 } // namespace
 
 QList<DownloadGroup> downloadGroupsFor(const QString &jsonPlayer)
@@ -124,8 +102,9 @@ DownloadScreen::DownloadScreen(
     auto *column = new QVBoxLayout(m_noLink);
     column->setSpacing(16);
     column->addStretch(1);
+    // Persian in both languages.
     auto *none = new ZuvoText(
-        QStringLiteral("هیچ لینکی نیست"),
+        AppLocalizations::persian().downloadNoLinks(),
         [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, m_noLink);
     none->setAlignment(Qt::AlignCenter);
@@ -146,8 +125,9 @@ DownloadScreen::DownloadScreen(
     m_stack->addWidget(m_noLink);
 
     refreshTexts();
-    render();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { render(); });
+    // States are never equal: every state the holder emits rebuilds the page.
+    m_bloc->selectWith([](const DownloadState &state) { return state; }, this,
+        [this](const DownloadState &) { render(); });
 }
 
 void DownloadScreen::showEvent(QShowEvent *event)
@@ -175,8 +155,7 @@ void DownloadScreen::paintEvent(QPaintEvent *)
 void DownloadScreen::refreshTexts()
 {
     ZuvoContainedButtonConfig retry = m_tryAgain->config();
-    const QString text
-        = isPersian(this) ? QStringLiteral("تلاش مجدد") : QStringLiteral("Try Again");
+    const QString text = StyledCVontext(this).texts().tryAgain();
     if (retry.text != text) {
         retry.text = text;
         m_tryAgain->setConfig(retry);
@@ -197,7 +176,7 @@ void DownloadScreen::render()
         return;
     }
     // Links are only handed out with the user's name on them.
-    if (!state.hasLinks() || !storedEncodedUsername()) {
+    if (!state.hasLinks() || !m_bloc->encodedUsername()) {
         m_view = View::noLink;
         m_stack->setCurrentWidget(m_noLink);
         return;
@@ -208,7 +187,6 @@ void DownloadScreen::render()
 
 void DownloadScreen::buildLinks()
 {
-    const bool fa = isPersian(this);
     m_links = new QWidget(this);
     m_links->setObjectName(QStringLiteral("downloadLinks"));
     auto *outer = new QVBoxLayout(m_links);
@@ -216,7 +194,7 @@ void DownloadScreen::buildLinks()
     outer->setSpacing(0);
     ZuvoAppBarConfig bar;
     bar.title = m_title;
-    bar.subtitle = fa ? QStringLiteral("دانلود") : QStringLiteral("Download");
+    bar.subtitle = StyledCVontext(this).texts().downloadTitle();
     bar.showBack = true;
     outer->addWidget(new ZuvoAppBar(std::move(bar), m_links));
 
@@ -230,7 +208,7 @@ void DownloadScreen::buildLinks()
     column->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
     column->setSpacing(kPagePadding);
     column->addWidget(buildNotice(page));
-    const QString encoded = storedEncodedUsername().value_or(QString());
+    const QString encoded = m_bloc->encodedUsername().value_or(QString());
     for (const DownloadGroup &group : downloadGroupsFor(m_jsonPlayer))
         column->addWidget(buildGroup(group, encoded, page));
     column->addStretch(1);
@@ -260,7 +238,8 @@ QWidget *DownloadScreen::buildNotice(QWidget *parent)
     row->addWidget(
         new ZuvoSvg(QStringLiteral("assets/icons/danger.svg"), icon, box), 0, Qt::AlignTop);
     auto *text = new ZuvoText(
-        noticeText(isPersian(parent)), [](const StyledCVontext &c) { return c.textStyle().body(); },
+        StyledCVontext(parent).texts().downloadPageNotice(),
+        [](const StyledCVontext &c) { return c.textStyle().body(); },
         [](const StyledCVontext &c) { return c.colors().textPrimary(); }, box);
     text->setWordWrap(true);
     row->addWidget(text, 1);
@@ -275,8 +254,7 @@ QWidget *DownloadScreen::buildGroup(
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(kGroupPadding, kGroupPadding, kGroupPadding, kGroupPadding);
     column->setSpacing(0);
-    const QString title = (isPersian(parent) ? QStringLiteral("سرور ") : QStringLiteral("Server "))
-        + QString::number(group.serverNumber);
+    const QString title = StyledCVontext(parent).texts().server(group.serverNumber);
     column->addWidget(new DownloadItemHeader(title, group.halfPrice, box));
     column->addSpacing(kHeaderGap);
     const HardsubPlayerModel &links = *m_bloc->state().hardsubPlayerModel;

@@ -1,4 +1,4 @@
-// The English texts of the downloaded library and the download states.
+// The English texts of the downloads.
 #include "l10n/app_localizations_en.h"
 
 namespace zuvo {
@@ -33,6 +33,23 @@ ZUVO_L10N_EN(downloadTitle, "Download")
 ZUVO_L10N_EN(downloadSubtitle, "Download with one click")
 ZUVO_L10N_EN(downloadEmptyTitle, "No downloads yet")
 ZUVO_L10N_EN(downloadEmptyMessage, "You haven’t downloaded any anime yet. Once you download an anime, it will appear here.")
+// The page shows this text in Persian in both languages; the English form stands for the table.
+ZUVO_L10N_EN(downloadNoLinks, "No links")
+ZUVO_L10N_EN(downloadPageNotice,
+    "This page is temporarily generated and the download link is assigned exclusively to you.\n"
+    "Any sharing, publishing, or making this link available to third parties may lead to legal action.\n"
+    "If this link or file is found publicly shared, your account will be permanently suspended.\n"
+    "If you encounter Zuvo links shared publicly by other users, please report them to support through the profile section.")
+ZUVO_L10N_EN(downloadHalfPriceInternet, "Half-price internet")
+ZUVO_L10N_EN(downloadLinksFailure, "Could not retrieve download links.")
+ZUVO_L10N_EN(downloadCompletedHint, "Download completed. You can now watch this episode offline. Click anywhere on this item to open and play the anime.")
+ZUVO_L10N_EN(downloadDelete, "Delete Download")
+// %1: the episode, or the episodes of downloadDeleteRange.
+ZUVO_L10N_EN(downloadDeleteQuestion, "Are you sure you want to delete %1?")
+ZUVO_L10N_EN(downloadDeleteRange, "%1 to %2")
+ZUVO_L10N_EN(downloadSelectServer, "Select download server")
+ZUVO_L10N_EN(downloadSelectQuality, "Select download quality")
+ZUVO_L10N_EN(downloadNoQuality, "No download quality available")
 // clang-format on
 
 } // namespace zuvo

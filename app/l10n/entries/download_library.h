@@ -1,5 +1,6 @@
 #pragma once
-// The fixed entries of the downloaded library and the download states.
+// The fixed entries of the downloads: the download page, the in-app download dialog, the
+// downloaded library and the download states.
 // Each table defines their texts in l10n/<language>/download_library.cpp.
 
 // clang-format off
@@ -32,5 +33,16 @@
     X(downloadTitle)                            \
     X(downloadSubtitle)                         \
     X(downloadEmptyTitle)                       \
-    X(downloadEmptyMessage)
+    X(downloadEmptyMessage)                     \
+    X(downloadNoLinks)                          \
+    X(downloadPageNotice)                       \
+    X(downloadHalfPriceInternet)                \
+    X(downloadLinksFailure)                     \
+    X(downloadCompletedHint)                    \
+    X(downloadDelete)                           \
+    X(downloadDeleteQuestion)                   \
+    X(downloadDeleteRange)                      \
+    X(downloadSelectServer)                     \
+    X(downloadSelectQuality)                    \
+    X(downloadNoQuality)
 // clang-format on

@@ -1,4 +1,4 @@
-// The Persian texts of the downloaded library and the download states.
+// The Persian texts of the downloads.
 #include "l10n/app_localizations_fa.h"
 
 namespace zuvo {
@@ -34,6 +34,21 @@ ZUVO_L10N_FA(downloadTitle, "دانلود")
 ZUVO_L10N_FA(downloadSubtitle, "دانلود با یک کلیک")
 ZUVO_L10N_FA(downloadEmptyTitle, "هیچ دانلودی وجود ندارد")
 ZUVO_L10N_FA(downloadEmptyMessage, "فعلاً هیچ انیمه\u200Cای دانلود نکرده\u200Cاید. وقتی انیمه\u200Cای را دانلود کنید، اینجا ظاهر خواهد شد.")
+ZUVO_L10N_FA(downloadNoLinks, "هیچ لینکی نیست")
+ZUVO_L10N_FA(downloadPageNotice,
+    "این صفحه به صورت موقت ایجاد شده و لینک دانلود اختصاصی شما است.\n"
+    "هرگونه انتشار، اشتراک\u200Cگذاری یا در دسترس قرار دادن این لینک برای اشخاص دیگر، موجب پیگیری و اقدامات قانونی خواهد شد.\n"
+    "در صورت مشاهده عمومی شدن لینک یا فایل، حساب کاربری شما مسدود خواهد شد.\n"
+    "همچنین در صورت مشاهده انتشار لینک\u200Cهای زوو توسط کاربران، لطفاً از طریق بخش پروفایل به پشتیبانی گزارش دهید.")
+ZUVO_L10N_FA(downloadHalfPriceInternet, "اینترنت نیم بها")
+ZUVO_L10N_FA(downloadLinksFailure, "دریافت لینک دانلود ممکن نشد.")
+ZUVO_L10N_FA(downloadCompletedHint, "دانلود کامل شده است. اکنون می\u200Cتوانید این قسمت را به\u200Cصورت آفلاین تماشا کنید. برای باز کردن و پخش انیمه، روی هر بخش از این آیتم کلیک کنید.")
+ZUVO_L10N_FA(downloadDelete, "حذف دانلود")
+ZUVO_L10N_FA(downloadDeleteQuestion, "آیا از حذف قسمت %1 مطمئن هستید؟")
+ZUVO_L10N_FA(downloadDeleteRange, "%1 تا %2")
+ZUVO_L10N_FA(downloadSelectServer, "سرور دانلود را انتخاب کنید")
+ZUVO_L10N_FA(downloadSelectQuality, "کیفیت دانلود را انتخاب کنید")
+ZUVO_L10N_FA(downloadNoQuality, "هیچ کیفیتی برای دانلود پیدا نشد")
 // clang-format on
 
 } // namespace zuvo

@@ -125,24 +125,15 @@ QCoro::Task<void> DirectTransferEngine::_startSingleStream(QString taskId, qint6
 
     const RequestOptions options
         = rangeRequestOptions(offset, std::nullopt, AcceptedStatus::ok200or206, token);
-    const HttpResponse answer = co_await m_downloadClient->get(current->url, options);
-    if (!self)
+    const std::optional<HttpResponse> answer = co_await openRangeStream(
+        taskId, current->url, options, offset, totalBytes - 1, totalBytes);
+    if (!self || !answer)
         co_return;
-    const std::shared_ptr<StreamedBody> body = answer.stream;
-    if (m_host._isStopRequested(taskId)) {
-        body->abort();
-        co_return;
-    }
-    if (offset > 0 && answer.statusCode != 206) {
+    const std::shared_ptr<StreamedBody> body = answer->stream;
+    if (offset > 0 && answer->statusCode != 206) {
         body->abort();
         throw DownloadFailure(QString::fromLatin1("range_mismatch"),
             QString::fromLatin1("The server did not honor the resume range."));
-    }
-    if (answer.statusCode == 206
-        && !DownloadServerProbes::_contentRangeMatches(
-            answer.headers, offset, totalBytes - 1, totalBytes)) {
-        body->abort();
-        throw invalidRange();
     }
 
     QFile file(savePath);
@@ -312,6 +303,26 @@ QCoro::Task<bool> DirectTransferEngine::joinPartWorkers(
     co_return true;
 }
 
+QCoro::Task<std::optional<HttpResponse>> DirectTransferEngine::openRangeStream(
+    QString taskId, QString url, RequestOptions options, qint64 from, qint64 last, qint64 total)
+{
+    QPointer self(this);
+    const HttpResponse answer = co_await m_downloadClient->get(url, options);
+    if (!self)
+        co_return std::nullopt;
+    if (m_host._isStopRequested(taskId)) {
+        answer.stream->abort();
+        co_return std::nullopt;
+    }
+    // A whole-file answer (200) names no range.
+    if (answer.statusCode == 206
+        && !DownloadServerProbes::_contentRangeMatches(answer.headers, from, last, total)) {
+        answer.stream->abort();
+        throw invalidRange();
+    }
+    co_return answer;
+}
+
 QCoro::Task<std::optional<QByteArray>> DirectTransferEngine::nextPiece(
     QString taskId, std::shared_ptr<StreamedBody> body, std::shared_ptr<CancelToken> token)
 {
@@ -356,19 +367,11 @@ QCoro::Task<void> DirectTransferEngine::runPartWorker(
     try {
         const RequestOptions options
             = rangeRequestOptions(from, chunk.end, AcceptedStatus::only206, token);
-        const HttpResponse answer = co_await m_downloadClient->get(transfer->url, options);
-        if (!self)
+        const std::optional<HttpResponse> answer = co_await openRangeStream(
+            taskId, transfer->url, options, from, chunk.end, transfer->total);
+        if (!self || !answer)
             co_return;
-        const std::shared_ptr<StreamedBody> body = answer.stream;
-        if (m_host._isStopRequested(taskId)) {
-            body->abort();
-            co_return;
-        }
-        if (!DownloadServerProbes::_contentRangeMatches(
-                answer.headers, from, chunk.end, transfer->total)) {
-            body->abort();
-            throw invalidRange();
-        }
+        const std::shared_ptr<StreamedBody> body = answer->stream;
         QFile file(path);
         const QIODevice::OpenMode mode = chunk.receivedBytes == 0
             ? QIODevice::WriteOnly | QIODevice::Truncate
@@ -537,16 +540,11 @@ QCoro::Task<void> DirectTransferEngine::runPreallocatedWorker(
             options.acceptedStatus
                 = supportsRange ? AcceptedStatus::only206 : AcceptedStatus::only200;
             options.cancelToken = token;
-            const HttpResponse answer = co_await m_downloadClient->get(transfer->url, options);
-            if (!self)
+            const std::optional<HttpResponse> answer = co_await openRangeStream(
+                taskId, transfer->url, options, from, chunk.end, transfer->total);
+            if (!self || !answer)
                 co_return;
-            const std::shared_ptr<StreamedBody> body = answer.stream;
-            if (supportsRange
-                && !DownloadServerProbes::_contentRangeMatches(
-                    answer.headers, from, chunk.end, transfer->total)) {
-                body->abort();
-                throw codedFailure("range_mismatch", "The server returned an invalid byte range.");
-            }
+            const std::shared_ptr<StreamedBody> body = answer->stream;
             for (;;) {
                 const std::optional<QByteArray> piece = co_await nextPiece(taskId, body, token);
                 if (!self || !piece)

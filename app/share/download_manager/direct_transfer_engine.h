@@ -2,6 +2,7 @@
 // Engine 1: the transfers that write bytes as they arrive and keep the task's chunk list as their
 // only record (a single stream, one part file per range, or ranges written into one preallocated
 // working file). Its own piece because it makes no durability promise, unlike engine 2.
+#include "core/network/http_types.h"
 #include "share/download_manager/download_clock.h"
 #include "share/download_manager/platform/download_platform_service.h"
 #include "share/download_manager/transfer_engine.h"
@@ -43,6 +44,11 @@ private:
     // Waits for every worker; false when the attempt ends there, halted with its progress stored.
     QCoro::Task<bool> joinPartWorkers(
         std::shared_ptr<PartTransfer> transfer, std::vector<QCoro::Task<void>> workers);
+    // Opens a stream of bytes from..last of a file of `total` bytes: the answer, or none when a
+    // stop came meanwhile (its body is aborted) or the engine went. A ranged answer must name
+    // exactly those bytes.
+    QCoro::Task<std::optional<HttpResponse>> openRangeStream(QString taskId, QString url,
+        RequestOptions options, qint64 from, qint64 last, qint64 total);
     // The next piece of a range's body, empty at its end; none once a stop came (the body is
     // aborted) or the engine went.
     QCoro::Task<std::optional<QByteArray>> nextPiece(

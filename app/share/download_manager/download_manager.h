@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace zuvo {
 
@@ -146,6 +147,27 @@ public:
     // Later group emissions only; readers take getAllSyncAsGroup first.
     QMetaObject::Connection watchAllAsGroup(
         QObject *context, std::function<void(const DownloadTaskGroups &)> listener);
+    // A slice of the grouped tasks: the slot hears the projection of the current grouping at
+    // once, then of each grouping published whose projection differs from the last. The
+    // connection lives as long as `context`.
+    template <typename Projection, typename Slot>
+    QMetaObject::Connection selectGroups(Projection projection, QObject *context, Slot slot)
+    {
+        using Value = std::decay_t<std::invoke_result_t<Projection &, const DownloadTaskGroups &>>;
+        auto last = std::make_shared<Value>(std::invoke(projection, getAllSyncAsGroup()));
+        slot(*last);
+        return watchAllAsGroup(context,
+            [projection = std::move(projection), slot = std::move(slot), last](
+                const DownloadTaskGroups &groups) {
+                Value next = std::invoke(projection, groups);
+                if (next == *last)
+                    return;
+                *last = std::move(next);
+                // A copy: the slot may publish a grouping that replaces *last.
+                const Value value = *last;
+                slot(value);
+            });
+    }
 
     bool _isStopRequested(const QString &taskId) const override
     {

@@ -55,6 +55,11 @@ DownloadBloc::DownloadBloc(std::shared_ptr<IDownloadRepository> repository, QObj
     on<DownloadRequestEvent>(EventTransform::concurrent, &DownloadBloc::onRequest);
 }
 
+std::optional<QString> DownloadBloc::encodedUsername() const
+{
+    return m_repository->encodedUsername();
+}
+
 QCoro::Task<void> DownloadBloc::onRequest(
     DownloadRequestEvent event, std::shared_ptr<Emitter> emitter)
 {

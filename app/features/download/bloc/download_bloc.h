@@ -71,6 +71,8 @@ public:
 
     // Owned by the holder; follows its state.
     DownloadLinksHolder *linksHolder() const { return m_links; }
+    // The stored user's encoded name the page's links carry; none when no user is stored.
+    std::optional<QString> encodedUsername() const;
 
 private:
     QCoro::Task<void> onRequest(DownloadRequestEvent event, std::shared_ptr<Emitter> emitter);

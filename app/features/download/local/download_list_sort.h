@@ -1,5 +1,6 @@
 #pragma once
-// The orders of the offline library: anime in the library, seasons and episodes of one anime.
+// The orders of the offline library (anime in the library, seasons and episodes of one anime)
+// and how its screens follow the task store.
 #include "core/model/download_task_model.h"
 #include "share/download_manager/download_manager.h"
 #include "share/download_manager/download_settings.h"
@@ -38,5 +39,19 @@ QString downloadListSortLabel(DownloadListSortMode mode, bool persian);
 // The modes each screen offers, in menu order.
 QList<DownloadListSortMode> downloadLibrarySortModes();
 QList<DownloadListSortMode> downloadEpisodeSortModes();
+
+// Selects a screen's view of the store anew (see DownloadManagerIMPL::selectGroups), replacing
+// its previous selection: the view depends on the screen's mode and language too. Without a
+// manager the slot hears the view of an empty store once.
+template <typename Projection, typename Slot>
+void reselectDownloadGroups(QMetaObject::Connection &selection, DownloadManagerIMPL *manager,
+    QObject *context, Projection projection, Slot slot)
+{
+    QObject::disconnect(selection);
+    if (manager)
+        selection = manager->selectGroups(std::move(projection), context, std::move(slot));
+    else
+        slot(projection(DownloadTaskGroups {}));
+}
 
 } // namespace zuvo

@@ -35,6 +35,30 @@ QCoro::Task<void> storeEpisodeSort(DownloadSettings settings, DownloadListSortMo
 
 } // namespace
 
+qsizetype DownloadAnimeView::taskCount() const
+{
+    qsizetype count = 0;
+    for (const auto &[season, tasks] : seasons)
+        count += tasks.size();
+    return count;
+}
+
+bool DownloadAnimeView::operator==(const DownloadAnimeView &other) const
+{
+    if (seasons.size() != other.seasons.size())
+        return false;
+    for (qsizetype i = 0; i < seasons.size(); ++i) {
+        const auto &[season, tasks] = seasons[i];
+        const auto &[otherSeason, otherTasks] = other.seasons[i];
+        if (season != otherSeason || tasks.size() != otherTasks.size())
+            return false;
+        for (qsizetype j = 0; j < tasks.size(); ++j)
+            if (tasks[j].episodeId != otherTasks[j].episodeId)
+                return false;
+    }
+    return true;
+}
+
 DownloadLocalAnimeDetailScreen::DownloadLocalAnimeDetailScreen(QString animeId, QString title,
     bool offline, std::shared_ptr<DownloadManagerIMPL> manager, QWidget *parent)
     : QWidget(parent)
@@ -50,14 +74,7 @@ DownloadLocalAnimeDetailScreen::DownloadLocalAnimeDetailScreen(QString animeId, 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    if (m_manager) {
-        m_groups = m_manager->getAllSyncAsGroup();
-        m_manager->watchAllAsGroup(this, [this](const DownloadTaskGroups &groups) {
-            m_groups = groups;
-            render(false);
-        });
-    }
-    render(true);
+    follow();
 }
 
 DownloadLocalAnimeDetailScreen::~DownloadLocalAnimeDetailScreen()
@@ -66,31 +83,27 @@ DownloadLocalAnimeDetailScreen::~DownloadLocalAnimeDetailScreen()
         AppRouters::routeObserver().unsubscribe(this);
 }
 
-QList<DownloadTaskModel> DownloadLocalAnimeDetailScreen::animeTasks() const
+void DownloadLocalAnimeDetailScreen::follow()
 {
-    for (const auto &[id, tasks] : m_groups)
+    // The rows follow their own tasks; the list is only rebuilt when its order or members change.
+    reselectDownloadGroups(
+        m_following, m_manager.get(), this,
+        [this](const DownloadTaskGroups &groups) { return viewOf(groups); },
+        [this](const DownloadAnimeView &view) { render(view); });
+}
+
+DownloadAnimeView DownloadLocalAnimeDetailScreen::viewOf(const DownloadTaskGroups &groups) const
+{
+    for (const auto &[id, tasks] : groups)
         if (id == m_animeId)
-            return tasks;
+            return { groupAndSortBySeason(m_mode, tasks) };
     return {};
 }
 
-void DownloadLocalAnimeDetailScreen::render(bool force)
+void DownloadLocalAnimeDetailScreen::render(const DownloadAnimeView &view)
 {
-    const bool fa = isPersian(this);
-    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
-    const QList<DownloadTaskModel> tasks = animeTasks();
-    const DownloadSeasonGroups seasons = groupAndSortBySeason(m_mode, tasks);
-    QString key = fa ? QStringLiteral("fa") : QStringLiteral("en");
-    for (const auto &[season, list] : seasons) {
-        key += QStringLiteral("|s") + QString::number(season);
-        for (const DownloadTaskModel &task : list)
-            key += QLatin1Char(',') + task.episodeId;
-    }
-    // The rows follow their own tasks; the list is only rebuilt when its order or members change.
-    if (!force && key == m_renderedKey && m_content)
-        return;
-    m_renderedKey = key;
-
+    const AppLocalizations &texts = AppLocalizations::forPersian(isPersian(this));
+    const DownloadSeasonGroups &seasons = view.seasons;
     auto *content = new QWidget(this);
     auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +111,7 @@ void DownloadLocalAnimeDetailScreen::render(bool force)
     m_bar = nullptr;
     m_sort = nullptr;
     m_openAnime = nullptr;
-    if (tasks.isEmpty()) {
+    if (seasons.isEmpty()) {
         // Nothing left of this anime: an empty page that leaves once, after this frame.
         if (!m_leaveRequested) {
             m_leaveRequested = true;
@@ -111,7 +124,7 @@ void DownloadLocalAnimeDetailScreen::render(bool force)
         m_sort = sort;
         ZuvoAppBarConfig bar;
         bar.title
-            = m_title + QStringLiteral(" (") + QString::number(tasks.size()) + QLatin1Char(')');
+            = m_title + QStringLiteral(" (") + QString::number(view.taskCount()) + QLatin1Char(')');
         bar.showBack = true;
         bar.trailing = sort;
         m_bar = new ZuvoAppBar(std::move(bar), content);
@@ -228,7 +241,7 @@ QCoro::Task<void> DownloadLocalAnimeDetailScreen::storeAndSwitch(DownloadListSor
     if (!stored || !self)
         co_return;
     m_mode = mode;
-    render(true);
+    follow();
 }
 
 void DownloadLocalAnimeDetailScreen::didPopNext()
@@ -241,7 +254,7 @@ void DownloadLocalAnimeDetailScreen::didPopNext()
 void DownloadLocalAnimeDetailScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    followTheme(this, [this] { render(true); });
+    followTheme(this, [this] { follow(); });
     if (!m_subscribed) {
         if (RoutePage *page = RoutePage::of(this)) {
             AppRouters::routeObserver().subscribe(page, this);
@@ -254,7 +267,7 @@ void DownloadLocalAnimeDetailScreen::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange)
-        render(true);
+        follow();
 }
 
 void DownloadLocalAnimeDetailScreen::paintEvent(QPaintEvent *)

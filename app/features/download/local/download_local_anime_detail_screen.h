@@ -18,6 +18,16 @@ class DownloadSortMenuButton;
 class ZuvoAppBar;
 class ZuvoContainedButton;
 
+// What the anime screen lists: the anime's seasons in order, each with its tasks. Two views are
+// equal when the same episodes stand in the same seasons in the same order: each row follows its
+// own task.
+struct DownloadAnimeView
+{
+    DownloadSeasonGroups seasons;
+    qsizetype taskCount() const;
+    bool operator==(const DownloadAnimeView &other) const;
+};
+
 class DownloadLocalAnimeDetailScreen : public QWidget, public RouteAwareObserver::Subscriber
 {
     Q_OBJECT
@@ -47,9 +57,11 @@ protected:
 
 private:
     QCoro::Task<void> storeAndSwitch(DownloadListSortMode mode);
-    void render(bool force);
+    // Selects the view of the store anew: it depends on the mode and the language too.
+    void follow();
+    DownloadAnimeView viewOf(const DownloadTaskGroups &groups) const;
+    void render(const DownloadAnimeView &view);
     void leave();
-    QList<DownloadTaskModel> animeTasks() const;
 
     QString m_animeId;
     QString m_title;
@@ -61,8 +73,7 @@ private:
     bool m_leaveRequested = false;
     bool m_subscribed = false;
     int m_shownAgain = 0;
-    DownloadTaskGroups m_groups;
-    QString m_renderedKey;
+    QMetaObject::Connection m_following;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
     ZuvoAppBar *m_bar = nullptr;

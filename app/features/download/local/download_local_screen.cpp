@@ -1,6 +1,5 @@
 #include "features/download/local/download_local_screen.h"
 
-#include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/elided_lines.h"
@@ -172,14 +171,6 @@ QCoro::Task<void> storeLibrarySort(DownloadSettings settings, DownloadListSortMo
 
 } // namespace
 
-std::optional<AnimeDetailDlModel> storedAnimeDetailDl(const QString &animeId)
-{
-    const QVariant value = HiveBoxes::animeDetailDl().get(animeId);
-    if (!value.isValid() || !value.canConvert<AnimeDetailDlModel>())
-        return std::nullopt;
-    return value.value<AnimeDetailDlModel>();
-}
-
 DownloadLocalScreen::DownloadLocalScreen(
     std::shared_ptr<DownloadManagerIMPL> manager, bool offline, QWidget *parent)
     : QWidget(parent)
@@ -194,14 +185,16 @@ DownloadLocalScreen::DownloadLocalScreen(
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     rebuildBar();
-    if (m_manager) {
-        m_groups = m_manager->getAllSyncAsGroup();
-        m_manager->watchAllAsGroup(this, [this](const DownloadTaskGroups &groups) {
-            m_groups = groups;
-            render(false);
-        });
-    }
-    render(true);
+    follow();
+}
+
+void DownloadLocalScreen::follow()
+{
+    // Progress reports change no card: the cards are only rebuilt when what they show changes.
+    reselectDownloadGroups(
+        m_following, m_manager.get(), this,
+        [this](const DownloadTaskGroups &groups) { return viewOf(groups); },
+        [this](const DownloadLibraryView &view) { render(view); });
 }
 
 void DownloadLocalScreen::rebuildBar()
@@ -246,35 +239,40 @@ void DownloadLocalScreen::rebuildBar()
     m_bar = fresh;
 }
 
-void DownloadLocalScreen::render(bool force)
+DownloadLibraryView DownloadLocalScreen::viewOf(const DownloadTaskGroups &groups) const
 {
+    DownloadLibraryView view;
+    view.noTasks = groups.isEmpty();
+    if (view.noTasks)
+        return view;
     const bool fa = isPersian(this);
-    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     QHash<QString, QString> names;
     QHash<QString, AnimeDetailDlModel> details;
     QHash<QString, int> counts;
-    for (const auto &[id, tasks] : std::as_const(m_groups)) {
+    for (const auto &[id, tasks] : groups) {
         counts.insert(id, int(tasks.size()));
-        if (const std::optional<AnimeDetailDlModel> detail = storedAnimeDetailDl(id)) {
+        if (const std::optional<AnimeDetailDlModel> detail = m_library.animeDetail(id)) {
             details.insert(id, *detail);
             const QString name = (fa ? detail->nameFA : detail->name).trimmed();
             if (!name.isEmpty())
                 names.insert(id, name);
         }
     }
-    const QStringList order
-        = m_groups.isEmpty() ? QStringList() : sortAnimeIds(m_groups, m_mode, names);
-    QString key = fa ? QStringLiteral("fa") : QStringLiteral("en");
-    for (const QString &id : order)
-        key += QLatin1Char('|') + id + QLatin1Char(':') + QString::number(counts.value(id));
-    // Progress reports change no card: the cards are only rebuilt when what they show changes.
-    if (!force && key == m_renderedKey && m_body)
-        return;
-    m_renderedKey = key;
+    for (const QString &id : sortAnimeIds(groups, m_mode, names)) {
+        // An anime whose detail was never stored has nothing to show.
+        if (details.contains(id))
+            view.cards.append({ id, counts.value(id), details.value(id) });
+    }
+    return view;
+}
 
+void DownloadLocalScreen::render(const DownloadLibraryView &view)
+{
+    const bool fa = isPersian(this);
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     QWidget *body = nullptr;
     m_shownIds.clear();
-    m_showsEmpty = m_groups.isEmpty();
+    m_showsEmpty = view.noTasks;
     if (m_showsEmpty) {
         body = new ZuvoEmptyState(texts.downloadEmptyTitle(), texts.downloadEmptyMessage(), this);
         body->setObjectName(QStringLiteral("downloadLocalEmpty"));
@@ -287,12 +285,10 @@ void DownloadLocalScreen::render(bool force)
         auto *column = new QVBoxLayout(page);
         column->setContentsMargins(kLibraryGap, kLibraryGap, kLibraryGap, kLibraryGap);
         column->setSpacing(kLibraryGap);
-        for (const QString &id : order) {
-            // An anime whose detail was never stored has nothing to show.
-            if (!details.contains(id))
-                continue;
+        for (const DownloadLibraryView::Card &shown : view.cards) {
+            const QString id = shown.animeId;
             auto *card = new LibraryAnimeCard(
-                details.value(id), counts.value(id), fa, [this, id] { openAnime(id); }, page);
+                shown.detail, shown.count, fa, [this, id] { openAnime(id); }, page);
             card->setProperty("animeId", id);
             column->addWidget(card);
             m_shownIds.append(id);
@@ -353,7 +349,7 @@ QCoro::Task<void> DownloadLocalScreen::storeAndSwitch(DownloadListSortMode mode)
         co_return;
     m_mode = mode;
     m_sort->setCurrent(mode);
-    render(true);
+    follow();
 }
 
 void DownloadLocalScreen::changeEvent(QEvent *event)
@@ -361,7 +357,7 @@ void DownloadLocalScreen::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LocaleChange) {
         rebuildBar();
-        render(true);
+        follow();
     }
 }
 
@@ -370,7 +366,7 @@ void DownloadLocalScreen::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     followTheme(this, [this] {
         rebuildBar();
-        render(true);
+        follow();
     });
 }
 

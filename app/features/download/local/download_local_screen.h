@@ -1,7 +1,7 @@
 #pragma once
 // The offline library: the anime the download store holds tasks for, followed live, in the
 // remembered order.
-#include "core/model/anime_detail_dl_model.h"
+#include "features/download/data/repository/download_library_repository.h"
 #include "features/download/local/download_list_sort.h"
 #include "share/download_manager/download_manager.h"
 #include "share/download_manager/download_settings.h"
@@ -22,8 +22,21 @@ class DownloadSortMenuButton;
 class ZuvoAppBar;
 class ZuvoContainedButton;
 
-// The stored offline copy of an anime's names and cover, if any.
-std::optional<AnimeDetailDlModel> storedAnimeDetailDl(const QString &animeId);
+// What the library shows: a card per anime with a stored copy, in order, with its task count;
+// `noTasks` when the store holds no task at all.
+struct DownloadLibraryView
+{
+    struct Card
+    {
+        QString animeId;
+        int count = 0;
+        AnimeDetailDlModel detail;
+        bool operator==(const Card &) const = default;
+    };
+    bool noTasks = true;
+    QList<Card> cards;
+    bool operator==(const DownloadLibraryView &) const = default;
+};
 
 class DownloadLocalScreen : public QWidget
 {
@@ -54,15 +67,18 @@ protected:
 private:
     QCoro::Task<void> storeAndSwitch(DownloadListSortMode mode);
     void rebuildBar();
-    void render(bool force);
+    // Selects the view of the store anew: it depends on the mode and the language too.
+    void follow();
+    DownloadLibraryView viewOf(const DownloadTaskGroups &groups) const;
+    void render(const DownloadLibraryView &view);
 
     std::shared_ptr<DownloadManagerIMPL> m_manager;
     bool m_offline;
     DownloadSettings m_settings;
+    DownloadLibraryRepository m_library;
     DownloadListSortMode m_mode;
     DownloadSortStore m_store;
-    DownloadTaskGroups m_groups;
-    QString m_renderedKey;
+    QMetaObject::Connection m_following;
     bool m_showsEmpty = false;
     QStringList m_shownIds;
     QVBoxLayout *m_layout = nullptr;

@@ -12,6 +12,7 @@
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_tooltip_bubble.h"
 #include "features/download/widgets/download_status_texts.h"
+#include "l10n/app_localizations.h"
 #include "routers/open_local_episode_player.h"
 #include "share/download_manager/download_manager.h"
 #include "style/control_styles.h"
@@ -326,6 +327,7 @@ void DownloadEpisodeItem::refresh()
     const DownloadTaskModel &task = *m_task;
     const bool fa = persian();
     const StyledCVontext c(this);
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     const QColor color = statusColor(task.status, c.isDarkMode());
 
     m_title->setTextFont(c.textStyle().title().font(font()));
@@ -358,7 +360,7 @@ void DownloadEpisodeItem::refresh()
     m_hint->setVisible(completed);
     m_speed->setVisible(!completed);
     const qint64 speed = task.progressModel ? qint64(task.progressModel->speed) : 0;
-    m_speed->setText(pickText(fa, "Download", "دانلود") + QStringLiteral(": ")
+    m_speed->setText(texts.downloadTitle() + QStringLiteral(": ")
         + asLtrIsolate(formatBytes(speed) + QStringLiteral("/s")));
     update();
 }
@@ -471,12 +473,8 @@ void DownloadEpisodeItem::showCompletionHint()
 {
     if (m_tooltip)
         return;
-    m_tooltip = ZuvoTooltipBubble::showBelow(m_hint,
-        pickText(persian(),
-            "Download completed. You can now watch this episode offline. Click anywhere on this "
-            "item to open and play the anime.",
-            "دانلود کامل شده است. اکنون می‌توانید این قسمت را به‌صورت آفلاین تماشا کنید. برای باز "
-            "کردن و پخش انیمه، روی هر بخش از این آیتم کلیک کنید."));
+    m_tooltip = ZuvoTooltipBubble::showBelow(
+        m_hint, AppLocalizations::forPersian(persian()).downloadCompletedHint());
 }
 
 void DownloadEpisodeItem::askDelete()
@@ -494,6 +492,7 @@ class EpisodeRowDeleteSheet : public QWidget
 public:
     EpisodeRowDeleteSheet(const DownloadTaskModel &task, bool persian, ZuvoBottomSheet *sheet)
     {
+        const AppLocalizations &texts = AppLocalizations::forPersian(persian);
         setObjectName(QStringLiteral("downloadDeleteSheet"));
         QPointer<ZuvoBottomSheet> guard(sheet);
         auto *column = new QVBoxLayout(this);
@@ -504,7 +503,7 @@ public:
         column->addWidget(m_handle, 0, Qt::AlignHCenter);
         column->addSpacing(12);
         auto *title = new ZuvoText(
-            pickText(persian, "Delete Download", "حذف دانلود"),
+            texts.downloadDelete(),
             [](const StyledCVontext &) {
                 return ZuvoTextStyle { 18, 700, {} };
             },
@@ -512,12 +511,10 @@ public:
         title->setObjectName(QStringLiteral("downloadDeleteTitle"));
         column->addWidget(title);
         column->addSpacing(8);
-        QString range = QString::number(task.episode);
-        if (task.episodeNumberEnd)
-            range += pickText(persian, " to ", " تا ") + QString::number(*task.episodeNumberEnd);
-        const QString question = persian
-            ? QStringLiteral("آیا از حذف قسمت ") + range + QStringLiteral(" مطمئن هستید؟")
-            : QStringLiteral("Are you sure you want to delete ") + range + QLatin1Char('?');
+        const QString range = task.episodeNumberEnd
+            ? texts.downloadDeleteRange().arg(task.episode).arg(*task.episodeNumberEnd)
+            : QString::number(task.episode);
+        const QString question = texts.downloadDeleteQuestion().arg(range);
         auto *text = new ZuvoText(
             question, [](const StyledCVontext &c) { return c.textStyle().body(); },
             [](const StyledCVontext &c) { return c.colors().textSecondary(); }, this);
@@ -528,7 +525,7 @@ public:
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(6);
         ZuvoContainedButtonConfig cancel;
-        cancel.text = pickText(persian, "Cancel", "لغو");
+        cancel.text = texts.cancel();
         cancel.type = ZuvoContainedType::primaryLE;
         cancel.width = std::numeric_limits<qreal>::infinity();
         cancel.onPressed = [guard] {
@@ -539,7 +536,7 @@ public:
         no->setObjectName(QStringLiteral("downloadDeleteCancel"));
         buttons->addWidget(no, 1);
         ZuvoContainedButtonConfig remove;
-        remove.text = pickText(persian, "Delete Download", "حذف دانلود");
+        remove.text = texts.downloadDelete();
         remove.status = ZuvoContainedStatus::pressed;
         remove.width = std::numeric_limits<qreal>::infinity();
         remove.onPressed = [guard] {
@@ -576,7 +573,6 @@ private:
 
 QCoro::Task<void> DownloadEpisodeItem::confirmDelete(QString taskId)
 {
-    QPointer<DownloadEpisodeItem> self(this);
     const DownloadTaskModel task = *m_task;
     const bool fa = persian();
     std::shared_ptr<DownloadManagerIMPL> manager = m_manager;
@@ -588,8 +584,8 @@ QCoro::Task<void> DownloadEpisodeItem::confirmDelete(QString taskId)
     // Only the answer "Delete Download" deletes; the task's files go with it.
     if (answer != true || !manager)
         co_return;
+    // Only locals from here on: the row may have gone while the sheet was open.
     co_await manager->deleteTask(taskId);
-    Q_UNUSED(self)
 }
 
 } // namespace zuvo

@@ -1,20 +1,16 @@
 #include "features/download/widgets/download_item.h"
 
-#include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
 #include "core/extension/url_actions.h"
-#include "core/model/user_response_model.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_text.h"
 #include "style/app_colors.h"
 
-#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPointer>
 #include <algorithm>
 
 namespace zuvo {
@@ -23,24 +19,6 @@ QString downloadFinalUrl(const QString &link, const QString &encodedUsername)
 {
     return link + QLatin1Char('?') + encodedUsername + QStringLiteral(".mp4");
 }
-
-std::optional<QString> storedEncodedUsername()
-{
-    try {
-        const QVariantList users = HiveBoxes::userInformation().values();
-        if (users.isEmpty() || !users.first().canConvert<UserModel>())
-            return std::nullopt;
-        return users.first().value<UserModel>().encodedUsername();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("stored user unreadable: ")
-                + QString::fromUtf8(error.what());
-        return std::nullopt;
-    }
-}
-
-namespace {
-
-} // namespace
 
 DownloadItemHeader::DownloadItemHeader(QString title, bool halfPrice, QWidget *parent)
     : QWidget(parent)
@@ -90,8 +68,7 @@ void DownloadItemHeader::refreshTexts()
     const bool sameFill = badge.gradient && badge.gradient->stops() == fill.stops();
     badge.isGradient = true;
     badge.gradient = fill;
-    const QString text = isPersian(this) ? QStringLiteral("اینترنت نیم بها")
-                                         : QStringLiteral("Half-price internet");
+    const QString text = StyledCVontext(this).texts().downloadHalfPriceInternet();
     if (badge.text == text && sameFill)
         return;
     badge.text = text;
@@ -122,13 +99,10 @@ DownloadItem::DownloadItem(QString quality, QString link, QString encodedUsernam
     m_link->setCursor(Qt::PointingHandCursor);
     m_link->installEventFilter(this);
     row->addWidget(m_link, 1);
-    QPointer<DownloadItem> self(this);
     ZuvoIconButtonConfig copy;
     copy.svgAsset = QStringLiteral("assets/icons/copy.svg");
-    copy.onTap = [self] {
-        if (self)
-            detach(UrlActions::copy(self->m_finalUrl, self), "copy a download link");
-    };
+    // The button is the row's own child: a tap reaches a live row.
+    copy.onTap = [this] { detach(UrlActions::copy(m_finalUrl, this), "copy a download link"); };
     m_copy = new ZuvoIconButton(copy, this);
     m_copy->setObjectName(QStringLiteral("copyLink"));
     row->addWidget(m_copy);

@@ -2,7 +2,6 @@
 // The download page's group title and link row.
 #include <QString>
 #include <QWidget>
-#include <optional>
 
 namespace zuvo {
 
@@ -12,8 +11,6 @@ class ZuvoContainedButton;
 
 // The link offered to the user: the link with the user's encoded name and ".mp4" appended.
 QString downloadFinalUrl(const QString &link, const QString &encodedUsername);
-// The encoded name of the stored user, none when the user box holds no record.
-std::optional<QString> storedEncodedUsername();
 
 class DownloadItemHeader : public QWidget
 {

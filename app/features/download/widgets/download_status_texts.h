@@ -30,7 +30,7 @@ struct DownloadTaskErrorX
 // Every start of a transfer passes here; desktop platforms need no notification permission.
 QCoro::Task<bool> ensureDownloadNotificationPermission(const QWidget *context);
 
-// "Episode 3" or "Episode 3 to 4" (Persian "قسمت 3 تا 4").
+// "Episode 3" or "Episode 3 to 4", in either language.
 QString downloadEpisodeTitle(const DownloadTaskModel &task, bool persian);
 
 } // namespace zuvo

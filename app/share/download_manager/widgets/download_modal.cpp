@@ -8,6 +8,7 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_svg.h"
 #include "l10n/app_localizations.h"
 #include "share/download_manager/download_manager.h"
@@ -20,30 +21,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zuvo {
 
 namespace {
-
-struct ModalTexts
-{
-    QString selectServer;
-    QString selectQuality;
-    QString noQuality;
-    QString halfPrice;
-};
-
-ModalTexts textsFor(const QWidget *widget)
-{
-    if (StyledCVontext(widget).getLocaleDirectionRTL())
-        return { QStringLiteral("سرور دانلود را انتخاب کنید"),
-            QStringLiteral("کیفیت دانلود را انتخاب کنید"),
-            QStringLiteral("هیچ کیفیتی برای دانلود پیدا نشد"), QStringLiteral("نیم‌بها") };
-    return { QStringLiteral("Select download server"), QStringLiteral("Select download quality"),
-        QStringLiteral("No download quality available"), QStringLiteral("½ price") };
-}
 
 // A wrapped label aligns by the direction of its own text: a Latin title in Persian would start
 // at the left. The start side is the layout's.
@@ -82,37 +64,6 @@ QLabel *boldLabel(const QString &text, QWidget *parent)
     label->setFont(font);
     return label;
 }
-
-// A turning arc, shown while something loads.
-class ProgressRing : public QWidget
-{
-public:
-    explicit ProgressRing(int size, QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedSize(size, size);
-        auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] {
-            m_angle = (m_angle + 30) % 360;
-            update();
-        });
-        timer->start(80);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(StyledCVontext(this).colors().primary(), 2.5);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.drawArc(QRectF(rect()).adjusted(2, 2, -2, -2), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    int m_angle = 0;
-};
 
 // Lays its children in rows that wrap, 4 pixels apart both ways, from the reading side.
 class ChipWrap : public QWidget
@@ -186,7 +137,7 @@ DownloadServerChip::DownloadServerChip(const PlayerServerModel &server, QString 
 
 QString DownloadServerChip::badgeText() const
 {
-    return m_server.isHalfPrice ? textsFor(this).halfPrice : QString();
+    return m_server.isHalfPrice ? StyledCVontext(this).texts().settingsHalfPrice() : QString();
 }
 
 QSize DownloadServerChip::sizeHint() const
@@ -308,7 +259,7 @@ void DownloadQualityRow::setSizeText(std::optional<QString> text)
         size->setObjectName(QStringLiteral("downloadSize"));
         layout->addWidget(size);
     } else {
-        layout->addWidget(new ProgressRing(18, this));
+        layout->addWidget(new ZuvoProgressSpinner(ZuvoProgressSpinnerConfig::small(), this));
     }
     const bool rtl = StyledCVontext(this).getLocaleDirectionRTL();
     ZuvoSvgOptions arrow;
@@ -492,16 +443,16 @@ void DownloadModal::rebuild()
     }
     const DownloadLinksState state
         = m_config.holder ? m_config.holder->linksState() : DownloadLinksState {};
-    const ModalTexts texts = textsFor(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     if (state.kind == DownloadLinksState::Kind::loading) {
         m_layout->addStretch(1);
-        m_layout->addWidget(new ProgressRing(32, this), 0, Qt::AlignCenter);
+        m_layout->addWidget(new ZuvoProgressSpinner(this), 0, Qt::AlignCenter);
         m_layout->addStretch(1);
         return;
     }
     if (state.kind == DownloadLinksState::Kind::failure) {
         ZuvoContainedButtonConfig retry;
-        retry.text = StyledCVontext(this).texts().tryAgain();
+        retry.text = texts.tryAgain();
         retry.size = ZuvoContainedSize::medium;
         QPointer<DownloadLinksHolder> holder = m_config.holder;
         const QString jsonPlayer = m_config.jsonPlayer;
@@ -515,7 +466,7 @@ void DownloadModal::rebuild()
         return;
     }
     if (state.links.listQuality().isEmpty()) {
-        auto *none = new QLabel(texts.noQuality, this);
+        auto *none = new QLabel(texts.downloadNoQuality(), this);
         none->setTextFormat(Qt::PlainText);
         none->setAlignment(Qt::AlignCenter);
         none->setContentsMargins(22, 22, 22, 22);
@@ -523,20 +474,19 @@ void DownloadModal::rebuild()
         return;
     }
     m_layout->addWidget(boldLabel(m_config.title, this));
-    m_layout->addWidget(boldLabel(texts.selectServer, this));
+    m_layout->addWidget(boldLabel(texts.downloadSelectServer(), this));
     auto *wrap = new ChipWrap(this);
     const bool premium = isPremium();
-    const AppLocalizations &localized = StyledCVontext(this).texts();
     for (const PlayerServerModel &server : std::as_const(m_offered)) {
         const bool selectable = PlayerServerModel::canSelect(server, premium);
         const QString name = PlayerServerModel::displayName(
-            server, [&localized](qint64 order) { return localized.server(int(order)); });
+            server, [&texts](qint64 order) { return texts.server(int(order)); });
         auto *chip = new DownloadServerChip(server, name, server.id == m_selected, selectable,
             server.vipOnly && !selectable && !premium, wrap);
         connect(chip, &DownloadServerChip::chosen, this, &DownloadModal::chooseServer);
     }
     m_layout->addWidget(wrap);
-    m_layout->addWidget(boldLabel(texts.selectQuality, this));
+    m_layout->addWidget(boldLabel(texts.downloadSelectQuality(), this));
     // With no server the user may choose there is nothing to offer or probe.
     if (!m_selected.isEmpty()) {
         for (const QMap<QString, QString> &entry : state.links.listQualityWithDl(m_selected)) {

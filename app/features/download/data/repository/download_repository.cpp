@@ -1,7 +1,10 @@
 #include "features/download/data/repository/download_repository.h"
 
+#include "core/db/hive_boxes.h"
+#include "core/model/user_response_model.h"
 #include "core/network/transport_error.h"
 #include "features/download/data/datasource/download_datasource.h"
+#include "l10n/app_localizations.h"
 #include "share/download_manager/download_manager.h"
 #include "share/playback/data/mirror_choice.h"
 
@@ -39,10 +42,23 @@ DownloadRepositoryIMPL::DownloadRepositoryIMPL(std::shared_ptr<IDownloadDatasour
     , m_downloadManager(std::move(downloadManager))
 { }
 
+std::optional<QString> IDownloadRepository::encodedUsername() const
+{
+    try {
+        const QVariantList users = HiveBoxes::userInformation().values();
+        if (users.isEmpty() || !users.first().canConvert<UserModel>())
+            return std::nullopt;
+        return users.first().value<UserModel>().encodedUsername();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("stored user unreadable: ")
+                + QString::fromUtf8(error.what());
+        return std::nullopt;
+    }
+}
+
 ZuvoException DownloadRepositoryIMPL::noLinksFailure()
 {
-    return ZuvoException(QStringLiteral("Could not retrieve download links."),
-        QStringLiteral("دریافت لینک دانلود ممکن نشد."));
+    return ZuvoException::fromTexts(&AppLocalizations::downloadLinksFailure);
 }
 
 QCoro::Task<DataState<HardsubPlayerModel>> DownloadRepositoryIMPL::getUrl(QString jsonPlayer)

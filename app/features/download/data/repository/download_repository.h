@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace zuvo {
 
@@ -20,6 +21,9 @@ public:
     virtual ~IDownloadRepository() = default;
     // Never throws.
     virtual QCoro::Task<DataState<HardsubPlayerModel>> getUrl(QString jsonPlayer) = 0;
+    // The encoded name of the stored user, which every offered link carries; none when no user
+    // is stored.
+    virtual std::optional<QString> encodedUsername() const;
 };
 
 class DownloadRepositoryIMPL : public IDownloadRepository
