@@ -198,7 +198,7 @@ void ProfileDetailsScreen::rebuildContacts()
     QPointer<ProfileDetailsScreen> self(this);
     const bool hasEmail = !user.email.isEmpty();
     m_email = new ProfileInfoRow(
-        texts.profileEmail(), hasEmail ? std::optional<QString>(user.email) : std::nullopt,
+        texts.accountEmail(), hasEmail ? std::optional<QString>(user.email) : std::nullopt,
         hasEmail ? nullptr : notSet(box),
         hasEmail ? new ProfileVerifiedChip(user.emailVerified) : nullptr, true,
         [self] {

@@ -292,7 +292,7 @@ std::optional<QString> ProfileCompletionScreen::usernameFieldError() const
     case UsernameCheckStatus::invalid:
         return texts.apiErrorInvalidUsername();
     case UsernameCheckStatus::idle:
-        return texts.completionWaitForUsernameCheck();
+        return texts.accountWaitForUsernameCheck();
     default:
         return std::nullopt;
     }
@@ -303,7 +303,7 @@ std::optional<QString> ProfileCompletionScreen::phoneFieldError() const
     const QString input = m_phone->text().trimmed();
     if (input.isEmpty() || AuthValidators::normalizeIranMobileLocal(input))
         return std::nullopt;
-    return StyledCVontext(this).texts().completionInvalidIranianMobile();
+    return StyledCVontext(this).texts().accountInvalidIranianMobile();
 }
 
 bool ProfileCompletionScreen::phoneOk() const
@@ -521,9 +521,9 @@ void ProfileCompletionScreen::render()
         m_shownConflict = conflict;
         m_conflictBanner = replaceProfileBanner(m_conflictHost, m_form, conflict);
     }
-    setFieldLabel(m_firstNameField, texts.completionFirstName());
-    setFieldLabel(m_lastNameField, texts.completionLastName());
-    setFieldLabel(m_usernameField, texts.completionUsername());
+    setFieldLabel(m_firstNameField, texts.accountFirstName());
+    setFieldLabel(m_lastNameField, texts.accountLastName());
+    setFieldLabel(m_usernameField, texts.accountUsername());
     m_usernameField->setErrorText(m_user ? usernameFieldError() : std::nullopt);
     m_checking->setVisible(
         m_availability && m_availability->status() == UsernameCheckStatus::checking);
@@ -564,7 +564,7 @@ void ProfileCompletionScreen::render()
     inputs.isVerifying = m_verifying;
     inputs.isResending = m_resending;
     inputs.onBack = [this] { backFromOtpToEditPhone(); };
-    inputs.backLabel = texts.completionEditPhoneNumber();
+    inputs.backLabel = texts.accountEditPhoneNumber();
     inputs.onVerify = [this](const QString &code) {
         detach(verifyPhoneOtp(this, code), "ProfileCompletionScreen: verify");
     };

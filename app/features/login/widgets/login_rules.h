@@ -2,6 +2,7 @@
 // The sign-in and sign-up forms' rules, kept apart from the widgets so the profile screens can
 // share them.
 #include "features/login/bloc/login_bloc.h"
+#include "l10n/app_localizations.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@ struct LoginMessage
     QString en;
     QString fa;
 
+    // The entry's text from both tables.
+    static LoginMessage of(QString (AppLocalizations::*entry)() const);
     QString text(bool persian) const { return persian ? fa : en; }
     bool operator==(const LoginMessage &) const = default;
 };

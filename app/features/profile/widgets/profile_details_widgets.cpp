@@ -102,7 +102,7 @@ protected:
         p.setFont(small);
         p.setPen(ctx.colors().textSecondary());
         p.drawText(QRectF(0, height() * 0.58, width(), height() * 0.3),
-            Qt::AlignHCenter | Qt::AlignTop, pickText(isPersian(this), "LVL", "سطح"));
+            Qt::AlignHCenter | Qt::AlignTop, StyledCVontext(this).texts().profileLevelShort());
     }
 
 private:
@@ -167,11 +167,9 @@ QColor primaryColor(const StyledCVontext &c)
 
 QString profileAccountAgeText(const AccountAgeModel &age, bool persian)
 {
-    if (persian)
-        return QString::number(age.years) + QString::fromUtf8(" سال ") + QString::number(age.months)
-            + QString::fromUtf8(" ماه ") + QString::number(age.days) + QString::fromUtf8(" روز");
-    return QString::number(age.years) + QStringLiteral("y ") + QString::number(age.months)
-        + QStringLiteral("m ") + QString::number(age.days) + QStringLiteral("d");
+    return AppLocalizations::forPersian(persian)
+        .profileAccountAge()
+        .arg(QString::number(age.years), QString::number(age.months), QString::number(age.days));
 }
 
 // ---- ProfileInfoRow
@@ -296,18 +294,17 @@ ProfileStatsPanel::ProfileStatsPanel(const UserModel &user, QWidget *parent)
 {
     const bool fa = isPersian(parent ? parent : this);
     const StyledCVontext ctx(parent ? parent : this);
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     if (!user.rank.isEmpty())
-        m_highlights.append({ pickText(fa, "Rank", "رتبه"), user.rank });
-    m_highlights.append({ pickText(fa, "Total XP", "مجموع XP"), QString::number(user.xp.total) });
+        m_highlights.append({ texts.profileRank(), user.rank });
+    m_highlights.append({ texts.profileTotalXp(), QString::number(user.xp.total) });
     if (user.age)
-        m_highlights.append({ pickText(fa, "Age", "سن"), QString::number(*user.age) });
+        m_highlights.append({ texts.profileAge(), QString::number(*user.age) });
     if (user.dateJoined)
-        m_details.append(
-            { pickText(fa, "Joined", "عضویت"), ctx.getLocalDateTime(user.dateJoined) });
+        m_details.append({ texts.profileJoined(), ctx.getLocalDateTime(user.dateJoined) });
     if (user.accountAge)
         m_details.append(
-            { pickText(fa, "How long have you been with Zuvo", "چقدر است که با زوو هستید"),
-                profileAccountAgeText(*user.accountAge, fa) });
+            { texts.profileWithUsFor(), profileAccountAgeText(*user.accountAge, fa) });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -359,15 +356,15 @@ ProfileStatsPanel::ProfileStatsPanel(const UserModel &user, QWidget *parent)
         icon.color = ctx.colors().accent();
         const bool joined = user.dateJoined && index == 0;
         row->addWidget(new ZuvoSvg(QString::fromLatin1(icons[joined ? 0 : 1]), icon, box));
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(makeText(label, captionStyle, mutedColor, box));
+        auto *textColumn = new QVBoxLayout;
+        textColumn->setSpacing(2);
+        textColumn->addWidget(makeText(label, captionStyle, mutedColor, box));
         auto *v = makeText(
             value, [](const StyledCVontext &c) { return c.textStyle().label(); }, primaryColor,
             box);
         v->setTextFormat(Qt::PlainText);
-        texts->addWidget(v);
-        row->addLayout(texts, 1);
+        textColumn->addWidget(v);
+        row->addLayout(textColumn, 1);
         rows->addLayout(row);
         ++index;
     }
@@ -400,7 +397,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     m_firstName->setText(m_user.firstName);
     m_lastName->setText(m_user.lastName);
 
-    const bool fa = isPersian(parent ? parent : this);
+    const AppLocalizations &texts = AppLocalizations::forPersian(isPersian(parent ? parent : this));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -421,23 +418,20 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     column->addWidget(line);
 
     column->addWidget(makeText(
-        pickText(fa, "Edit information", "ویرایش اطلاعات"),
+        texts.profileEditInformation(),
         [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, primaryColor, this));
-    column->addWidget(
-        makeText(pickText(fa, "Update your name and username.",
-                     "نام و نام کاربری خود را به‌روز کنید."),
-            captionStyle, mutedColor, this));
+    column->addWidget(makeText(texts.profileUpdateNamesHint(), captionStyle, mutedColor, this));
 
     auto *names = new QHBoxLayout;
     names->setSpacing(8);
     ZuvoTextFieldConfig first;
     first.controller = m_firstName;
-    first.labelText = pickText(fa, "First name", "نام");
+    first.labelText = texts.accountFirstName();
     auto *firstField = new ZuvoTextField(std::move(first), this);
     firstField->setObjectName(QStringLiteral("profileFirstName"));
     ZuvoTextFieldConfig last;
     last.controller = m_lastName;
-    last.labelText = pickText(fa, "Last name", "نام خانوادگی");
+    last.labelText = texts.accountLastName();
     auto *lastField = new ZuvoTextField(std::move(last), this);
     lastField->setObjectName(QStringLiteral("profileLastName"));
     names->addWidget(firstField, 1);
@@ -446,7 +440,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
 
     ZuvoTextFieldConfig name;
     name.controller = m_username;
-    name.labelText = pickText(fa, "Username", "نام کاربری");
+    name.labelText = texts.accountUsername();
     QPointer<ProfileDetailsHero> self(this);
     name.onChanged = [self](const QString &text) {
         if (self && self->m_availability)
@@ -465,7 +459,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     column->addWidget(m_spinnerRow);
 
     ZuvoContainedButtonConfig save;
-    save.text = pickText(fa, "Save changes", "ذخیره تغییرات");
+    save.text = texts.profileSaveChanges();
     save.height = 48;
     save.width = std::numeric_limits<qreal>::infinity();
     save.onPressed = [self] {
@@ -477,7 +471,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     column->addWidget(m_save);
 
     ZuvoContainedButtonConfig password;
-    password.text = pickText(fa, "Change password", "تغییر رمز عبور");
+    password.text = texts.accountChangePassword();
     password.height = 48;
     password.isGlass = true;
     password.width = std::numeric_limits<qreal>::infinity();
@@ -579,20 +573,18 @@ bool ProfileDetailsHero::canSave() const
 
 std::optional<QString> ProfileDetailsHero::usernameFieldError() const
 {
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     if (m_username->text().trimmed().isEmpty())
-        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return texts.apiErrorInvalidUsername();
     if (!usernameChanged() || !m_availability)
         return std::nullopt;
     switch (m_availability->status()) {
     case UsernameCheckStatus::taken:
-        return pickText(
-            fa, "This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
+        return texts.apiErrorUsernameTaken();
     case UsernameCheckStatus::invalid:
-        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return texts.apiErrorInvalidUsername();
     case UsernameCheckStatus::idle:
-        return pickText(fa, "Please wait until username availability is checked.",
-            "لطفاً تا بررسی در دسترس بودن نام کاربری صبر کنید.");
+        return texts.accountWaitForUsernameCheck();
     case UsernameCheckStatus::checking:
     case UsernameCheckStatus::available:
         break;
@@ -640,9 +632,7 @@ void ProfileDetailsHero::submit()
             return;
         QTimer::singleShot(0, self, [self] {
             if (self && self->isVisible())
-                ZuvoSnackBar(self,
-                    pickText(isPersian(self), "Profile updated successfully.",
-                        "پروفایل با موفقیت به‌روزرسانی شد."));
+                ZuvoSnackBar(self, StyledCVontext(self).texts().profileUpdated());
         });
     };
     m_bloc->add(std::move(event));
@@ -650,21 +640,21 @@ void ProfileDetailsHero::submit()
 
 QString ProfileDetailsHero::titleText() const
 {
-    return m_user.username.isEmpty() ? pickText(isPersian(this), "Zuvo", "زوو") : m_user.username;
+    return m_user.username.isEmpty() ? StyledCVontext(this).texts().appName() : m_user.username;
 }
 
 QString ProfileDetailsHero::membershipText() const
 {
-    const bool fa = isPersian(this);
+    const StyledCVontext ctx(this);
     if (!m_user.isPremium || !m_user.premiumUntil)
-        return pickText(fa, "Free Member", "کاربر رایگان");
-    return pickText(fa, "Premium Member until ", "کاربر ویژه تا ")
-        + StyledCVontext(this).getLocalDateTime(m_user.premiumUntil);
+        return ctx.texts().profileFreeMember();
+    return ctx.texts().profilePremiumUntil().arg(ctx.getLocalDateTime(m_user.premiumUntil));
 }
 
 void ProfileDetailsHero::rebuildHeader()
 {
-    const bool fa = isPersian(parentWidget() ? parentWidget() : this);
+    const AppLocalizations &texts
+        = AppLocalizations::forPersian(isPersian(parentWidget() ? parentWidget() : this));
     const bool large = largeForm(parentWidget() ? parentWidget() : this);
     QWidget *host = m_headerHost->parentWidget();
     auto *header = new QWidget(host);
@@ -698,18 +688,18 @@ void ProfileDetailsHero::rebuildHeader()
     avatar->setCursor(Qt::PointingHandCursor);
     row->addWidget(avatarBox, 0, Qt::AlignTop);
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    auto *textColumn = new QVBoxLayout;
+    textColumn->setSpacing(2);
     m_title = makeText(
         titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); }, primaryColor,
         header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("profileTitle"));
-    texts->addWidget(m_title);
+    textColumn->addWidget(m_title);
     m_membership = makeText(membershipText(), captionStyle, mutedColor, header);
     m_membership->setObjectName(QStringLiteral("profileMembership"));
-    texts->addWidget(m_membership);
-    texts->addSpacing(6);
+    textColumn->addWidget(m_membership);
+    textColumn->addSpacing(6);
 
     auto *level = new QHBoxLayout;
     level->setSpacing(10);
@@ -718,8 +708,8 @@ void ProfileDetailsHero::rebuildHeader()
     auto *bars = new QVBoxLayout;
     bars->setSpacing(4);
     auto *line = new QHBoxLayout;
-    line->addWidget(makeText(pickText(fa, "Level ", "سطح ") + m_user.xp.currentRank, captionStyle,
-        primaryColor, header));
+    line->addWidget(makeText(
+        texts.profileLevel().arg(m_user.xp.currentRank), captionStyle, primaryColor, header));
     line->addStretch(1);
     line->addWidget(makeText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
             + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP"),
@@ -728,14 +718,12 @@ void ProfileDetailsHero::rebuildHeader()
     auto *bar = new DetailsLevelBar(progress, header);
     bar->setObjectName(QStringLiteral("profileLevelBar"));
     bars->addWidget(bar);
-    const QString remaining = QString::number(m_user.xp.xpRemaining);
-    bars->addWidget(makeText(fa
-            ? remaining + QString::fromUtf8(" امتیاز تا سطح ") + m_user.xp.nextRank
-            : remaining + QStringLiteral(" XP to ") + m_user.xp.nextRank + QStringLiteral(" Level"),
+    bars->addWidget(makeText(texts.profileXpToNextLevel().arg(
+                                 QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank),
         captionStyle, mutedColor, header));
     level->addLayout(bars, 1);
-    texts->addLayout(level);
-    row->addLayout(texts, 1);
+    textColumn->addLayout(level);
+    row->addLayout(textColumn, 1);
 
     if (m_header)
         m_header->deleteLater();

@@ -92,7 +92,7 @@ private:
     QList<std::pair<QString, QString>> m_details;
 };
 
-// "2y 3m 10d", or the Persian "2 سال 3 ماه 10 روز".
+// "2y 3m 10d", or its Persian form with the words for years, months and days.
 QString profileAccountAgeText(const AccountAgeModel &age, bool persian);
 
 // The user's header, the name and username editor with its save, and the stats. Typed text
