@@ -1,6 +1,7 @@
 #pragma once
 #include "features/profile/bloc/profile_bloc.h"
-#include "features/profile/widgets/profile_details_widgets.h"
+#include "features/profile/widgets/profile_detail_rows.h"
+#include "features/profile/widgets/profile_details_hero.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +14,6 @@ namespace zuvo {
 
 class IClock;
 class ProfileBirthdaySection;
-class ProfileInfoRow;
 
 // The signed-in user's account: the hero with its editor and stats, and the contact rows. Shows
 // the shared holder's user once it has one, the user it was opened with until then.

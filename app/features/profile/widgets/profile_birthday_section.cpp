@@ -9,7 +9,7 @@
 #include "core/widgets/zuvo_snack_bar.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/profile/widgets/birthday_sheets.h"
-#include "features/profile/widgets/profile_details_widgets.h"
+#include "features/profile/widgets/profile_detail_rows.h"
 #include "share/calendar/utils/date_only.h"
 
 #include <QEvent>

@@ -1,24 +1,21 @@
-#include "features/profile/widgets/profile_details_widgets.h"
+#include "features/profile/widgets/profile_details_hero.h"
 
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_snack_bar.h"
-#include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "core/widgets/zuvo_user_avatar.h"
-#include "features/login/widgets/login_rules.h"
 #include "features/profile/bloc/profile_bloc.h"
+#include "features/profile/widgets/profile_detail_parts.h"
+#include "features/profile/widgets/profile_stats_panel.h"
 #include "features/profile/widgets/profile_user_card.h"
-#include "features/profile/widgets/profile_widgets.h"
 #include "style/app_insets.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
@@ -27,43 +24,10 @@ namespace zuvo {
 
 namespace {
 
-QString isolatedLtr(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 bool largeForm(const QWidget *widget)
 {
     return dynamic_cast<const LargeInsets *>(&StyledCVontext(widget).insets()) != nullptr;
 }
-
-// A rounded tile in the surface colour; a faint accent border when asked.
-class RoundedTile : public QWidget
-{
-public:
-    RoundedTile(bool accentBorder, QWidget *parent)
-        : QWidget(parent)
-        , m_border(accentBorder)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const StyledCVontext ctx(this);
-        QColor border = ctx.colors().accent();
-        border.setAlphaF(0.25);
-        p.setPen(m_border ? QPen(border, 1) : Qt::NoPen);
-        QColor fill = ctx.colors().accent();
-        fill.setAlphaF(0.06);
-        p.setBrush(m_border ? QBrush(fill) : QBrush(ctx.colors().surface()));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    }
-
-private:
-    bool m_border;
-};
 
 // The level ring: the rank in bold above the caption, on an accent circle.
 class LevelRing : public QWidget
@@ -144,234 +108,7 @@ private:
     qreal m_progress;
 };
 
-ZuvoText *makeText(
-    const QString &text, ZuvoText::StyleOf style, ZuvoText::ColorOf color, QWidget *parent)
-{
-    return new ZuvoText(text, std::move(style), std::move(color), parent);
-}
-
-ZuvoTextStyle captionStyle(const StyledCVontext &c)
-{
-    return c.textStyle().caption();
-}
-QColor mutedColor(const StyledCVontext &c)
-{
-    return c.colors().textSecondary();
-}
-QColor primaryColor(const StyledCVontext &c)
-{
-    return c.colors().textPrimary();
-}
-
 } // namespace
-
-QString profileAccountAgeText(const AccountAgeModel &age, bool persian)
-{
-    return AppLocalizations::forPersian(persian)
-        .profileAccountAge()
-        .arg(QString::number(age.years), QString::number(age.months), QString::number(age.days));
-}
-
-// ---- ProfileInfoRow
-
-ProfileInfoRow::ProfileInfoRow(const QString &label, std::optional<QString> value,
-    QWidget *valueView, ProfileVerifiedChip *chip, bool leftToRight, std::function<void()> onTap,
-    QWidget *parent)
-    : QWidget(parent)
-    , m_valueView(valueView)
-    , m_chip(chip)
-    , m_onTap(std::move(onTap))
-{
-    if (m_onTap)
-        setCursor(Qt::PointingHandCursor);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    m_label = makeText(label, captionStyle, mutedColor, this);
-    column->addWidget(m_label);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    if (!m_valueView) {
-        const QString text = value.value_or(QString());
-        m_value = makeText(
-            leftToRight ? isolatedLtr(text) : text,
-            [](const StyledCVontext &c) { return c.textStyle().label(); }, primaryColor, this);
-        m_value->setTextFormat(Qt::PlainText);
-        m_valueView = m_value;
-    } else {
-        m_valueView->setParent(this);
-    }
-    row->addWidget(m_valueView, 1, Qt::AlignVCenter);
-    if (m_chip) {
-        m_chip->setParent(this);
-        row->addWidget(m_chip, 0, Qt::AlignVCenter);
-    }
-    column->addLayout(row);
-}
-
-QString ProfileInfoRow::labelText() const
-{
-    return m_label->text();
-}
-
-QString ProfileInfoRow::valueText() const
-{
-    return m_value ? m_value->text() : QString();
-}
-
-void ProfileInfoRow::tap()
-{
-    if (m_onTap)
-        m_onTap();
-}
-
-void ProfileInfoRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        tap();
-}
-
-// ---- ProfileDetailSectionCard
-
-ProfileDetailSectionCard::ProfileDetailSectionCard(
-    std::optional<QString> title, QWidget *child, QWidget *parent)
-    : QWidget(parent)
-{
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    if (title) {
-        auto *heading = makeText(
-            *title, [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
-            primaryColor, this);
-        column->addWidget(heading);
-    }
-    m_card = new RoundedTile(false, this);
-    auto *inner = new QVBoxLayout(m_card);
-    inner->setContentsMargins(16, 16, 16, 16);
-    child->setParent(m_card);
-    inner->addWidget(child);
-    column->addWidget(m_card);
-}
-
-// ---- ProfilePhoneValue
-
-ProfilePhoneValue::ProfilePhoneValue(
-    const QString &number, std::optional<QString> region, QWidget *parent)
-    : QWidget(parent)
-    , m_flag(phoneRegionFlagAsset(region))
-{
-    setObjectName(QStringLiteral("profilePhoneValue"));
-    setLayoutDirection(Qt::LeftToRight);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    ZuvoSvgOptions flag;
-    flag.width = 22;
-    flag.height = 16;
-    flag.colorFilterEmpty = true;
-    auto *picture = new ZuvoSvg(m_flag, flag, this);
-    picture->setFixedSize(22, 16);
-    row->addWidget(picture);
-    m_number = makeText(
-        isolatedLtr(number), [](const StyledCVontext &c) { return c.textStyle().label(); },
-        primaryColor, this);
-    m_number->setTextFormat(Qt::PlainText);
-    m_number->setMinimumWidth(0);
-    m_number->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_number, 1);
-}
-
-QString ProfilePhoneValue::numberText() const
-{
-    return m_number->text();
-}
-
-// ---- ProfileStatsPanel
-
-ProfileStatsPanel::ProfileStatsPanel(const UserModel &user, QWidget *parent)
-    : QWidget(parent)
-{
-    const bool fa = isPersian(parent ? parent : this);
-    const StyledCVontext ctx(parent ? parent : this);
-    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
-    if (!user.rank.isEmpty())
-        m_highlights.append({ texts.profileRank(), user.rank });
-    m_highlights.append({ texts.profileTotalXp(), QString::number(user.xp.total) });
-    if (user.age)
-        m_highlights.append({ texts.profileAge(), QString::number(*user.age) });
-    if (user.dateJoined)
-        m_details.append({ texts.profileJoined(), ctx.getLocalDateTime(user.dateJoined) });
-    if (user.accountAge)
-        m_details.append(
-            { texts.profileWithUsFor(), profileAccountAgeText(*user.accountAge, fa) });
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(8);
-    for (const auto &[label, value] : m_highlights) {
-        auto *tile = new RoundedTile(true, this);
-        tile->setObjectName(QStringLiteral("statHighlight"));
-        auto *inner = new QVBoxLayout(tile);
-        inner->setContentsMargins(8, 12, 8, 12);
-        inner->setSpacing(2);
-        auto *v = makeText(
-            value, [](const StyledCVontext &c) { return c.textStyle().title(); }, primaryColor,
-            tile);
-        auto *l = makeText(label, captionStyle, mutedColor, tile);
-        for (ZuvoText *t : { v, l }) {
-            t->setAlignment(Qt::AlignCenter);
-            t->setTextFormat(Qt::PlainText);
-            t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            inner->addWidget(t);
-        }
-        tiles->addWidget(tile, 1);
-    }
-    column->addLayout(tiles);
-    if (m_details.isEmpty())
-        return;
-    auto *box = new RoundedTile(false, this);
-    box->setObjectName(QStringLiteral("statDetails"));
-    auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(12, 8, 12, 8);
-    rows->setSpacing(8);
-    const char *icons[] = { "assets/icons/calendar.svg", "assets/icons/heart.svg" };
-    int index = 0;
-    for (const auto &[label, value] : m_details) {
-        if (index > 0) {
-            auto *divider = new QFrame(box);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFixedHeight(1);
-            QPalette pal = divider->palette();
-            pal.setColor(QPalette::WindowText, ctx.colors().border());
-            divider->setPalette(pal);
-            rows->addWidget(divider);
-        }
-        auto *row = new QHBoxLayout;
-        row->setSpacing(12);
-        ZuvoSvgOptions icon;
-        icon.size = 20;
-        icon.color = ctx.colors().accent();
-        const bool joined = user.dateJoined && index == 0;
-        row->addWidget(new ZuvoSvg(QString::fromLatin1(icons[joined ? 0 : 1]), icon, box));
-        auto *textColumn = new QVBoxLayout;
-        textColumn->setSpacing(2);
-        textColumn->addWidget(makeText(label, captionStyle, mutedColor, box));
-        auto *v = makeText(
-            value, [](const StyledCVontext &c) { return c.textStyle().label(); }, primaryColor,
-            box);
-        v->setTextFormat(Qt::PlainText);
-        textColumn->addWidget(v);
-        row->addLayout(textColumn, 1);
-        rows->addLayout(row);
-        ++index;
-    }
-    column->addWidget(box);
-}
-
-// ---- ProfileDetailsHero
 
 ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     std::shared_ptr<ProfileBloc> bloc, std::function<void()> openAvatarPicker,
@@ -417,10 +154,10 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     line->setPalette(pal);
     column->addWidget(line);
 
-    column->addWidget(makeText(
+    column->addWidget(profileDetailText(
         texts.profileEditInformation(),
-        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, primaryColor, this));
-    column->addWidget(makeText(texts.profileUpdateNamesHint(), captionStyle, mutedColor, this));
+        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, profilePrimaryColor, this));
+    column->addWidget(profileDetailText(texts.profileUpdateNamesHint(), profileCaptionStyle, profileMutedColor, this));
 
     auto *names = new QHBoxLayout;
     names->setSpacing(8);
@@ -690,13 +427,13 @@ void ProfileDetailsHero::rebuildHeader()
 
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
-    m_title = makeText(
-        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); }, primaryColor,
+    m_title = profileDetailText(
+        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); }, profilePrimaryColor,
         header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("profileTitle"));
     textColumn->addWidget(m_title);
-    m_membership = makeText(membershipText(), captionStyle, mutedColor, header);
+    m_membership = profileDetailText(membershipText(), profileCaptionStyle, profileMutedColor, header);
     m_membership->setObjectName(QStringLiteral("profileMembership"));
     textColumn->addWidget(m_membership);
     textColumn->addSpacing(6);
@@ -708,19 +445,19 @@ void ProfileDetailsHero::rebuildHeader()
     auto *bars = new QVBoxLayout;
     bars->setSpacing(4);
     auto *line = new QHBoxLayout;
-    line->addWidget(makeText(
-        texts.profileLevel().arg(m_user.xp.currentRank), captionStyle, primaryColor, header));
+    line->addWidget(profileDetailText(
+        texts.profileLevel().arg(m_user.xp.currentRank), profileCaptionStyle, profilePrimaryColor, header));
     line->addStretch(1);
-    line->addWidget(makeText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
+    line->addWidget(profileDetailText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
             + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP"),
-        captionStyle, primaryColor, header));
+        profileCaptionStyle, profilePrimaryColor, header));
     bars->addLayout(line);
     auto *bar = new DetailsLevelBar(progress, header);
     bar->setObjectName(QStringLiteral("profileLevelBar"));
     bars->addWidget(bar);
-    bars->addWidget(makeText(texts.profileXpToNextLevel().arg(
+    bars->addWidget(profileDetailText(texts.profileXpToNextLevel().arg(
                                  QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank),
-        captionStyle, mutedColor, header));
+        profileCaptionStyle, profileMutedColor, header));
     level->addLayout(bars, 1);
     textColumn->addLayout(level);
     row->addLayout(textColumn, 1);
