@@ -40,7 +40,8 @@ protected:
 
 private:
     void build();
-    void onState();
+    void showUser();
+    void showFailure();
     void rebuildContacts();
     void openContact(ProfileContactField field);
 

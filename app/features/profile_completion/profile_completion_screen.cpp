@@ -180,8 +180,7 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     connect(m_phone, &TextEditingController::textChanged, this, [this] { render(); });
     render();
     // Scheduled after the first frame.
-    QPointer<ProfileCompletionScreen> guard(this);
-    QTimer::singleShot(0, this, [guard] { detach(bootstrap(guard), "ProfileCompletionScreen"); });
+    QTimer::singleShot(0, this, [this] { detach(bootstrap(this), "ProfileCompletionScreen"); });
 }
 
 ProfileCompletionScreen::~ProfileCompletionScreen()
@@ -208,8 +207,6 @@ QCoro::Task<std::optional<UserModel>> ProfileCompletionScreen::syncGate()
 
 QCoro::Task<void> ProfileCompletionScreen::bootstrap(QPointer<ProfileCompletionScreen> self)
 {
-    if (!self)
-        co_return;
     if (self->m_startUser)
         self->applyUser(*self->m_startUser);
     const std::optional<UserModel> user = co_await self->syncGate();
@@ -250,11 +247,8 @@ void ProfileCompletionScreen::applyUser(const UserModel &user)
     m_availability = new UsernameAvailabilityController(user.username, m_conflict,
         m_services.usernameClient, UsernameAvailabilityController::defaultDebounce,
         UsernameAvailabilityController::defaultAnswerTimeout, this);
-    QPointer<ProfileCompletionScreen> guard(this);
-    m_availability->setChangeCallback([guard] {
-        if (guard)
-            guard->render();
-    });
+    // The check is this screen's child and is told to stop calling before it goes.
+    m_availability->setChangeCallback([this] { render(); });
     m_availability->onUsernameChanged(m_username->text());
     // Attached once: a second user applied keeps the same connections.
     static const char attached[] = "zuvoCompletionFieldsAttached";
