@@ -1,11 +1,15 @@
 #pragma once
 // The text tables of the interface: one abstract table, an English and a Persian form.
+#include "l10n/entries/account.h"
 #include "l10n/entries/anime_detail.h"
+#include "l10n/entries/birthday.h"
 #include "l10n/entries/calendar.h"
 #include "l10n/entries/checkout.h"
 #include "l10n/entries/download_library.h"
 #include "l10n/entries/episodes.h"
 #include "l10n/entries/errors.h"
+#include "l10n/entries/login.h"
+#include "l10n/entries/profile_details.h"
 #include "l10n/entries/profile_pages.h"
 #include "l10n/entries/settings.h"
 #include "l10n/entries/startup.h"
@@ -147,7 +151,11 @@ namespace zuvo {
     X(goToProfile)                                                                                 \
     X(cancel)                                                                                      \
     ZUVO_L10N_TICKETS_ENTRIES(X)                                                                   \
+    ZUVO_L10N_ACCOUNT_ENTRIES(X)                                                                   \
+    ZUVO_L10N_LOGIN_ENTRIES(X)                                                                     \
     ZUVO_L10N_PROFILE_PAGES_ENTRIES(X)                                                             \
+    ZUVO_L10N_PROFILE_DETAILS_ENTRIES(X)                                                           \
+    ZUVO_L10N_BIRTHDAY_ENTRIES(X)                                                                  \
     ZUVO_L10N_SETTINGS_ENTRIES(X)                                                                  \
     ZUVO_L10N_EPISODES_ENTRIES(X)                                                                  \
     ZUVO_L10N_CHECKOUT_ENTRIES(X)                                                                  \

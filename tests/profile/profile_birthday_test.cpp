@@ -6,7 +6,7 @@
 #include "features/profile/profile_details_screen.h"
 #include "features/profile/widgets/birthday_sheets.h"
 #include "features/profile/widgets/profile_birthday_section.h"
-#include "features/profile/widgets/profile_details_widgets.h"
+#include "features/profile/widgets/profile_detail_rows.h"
 #include "share/calendar/zuvo_calendar_date_picker.h"
 #include "style/theme_controller.h"
 #include "support/fake_service/birthday_accounts.h"

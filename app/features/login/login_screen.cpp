@@ -380,7 +380,8 @@ void LoginScreen::render()
 {
     const LoginState &s = m_bloc->state();
     const bool fa = persian();
-    m_tabBar->setLabels(pickText(fa, "LogIn", "ورود"), pickText(fa, "SignUp", "ثبت نام"), m_tab);
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
+    m_tabBar->setLabels(texts.logIn(), texts.loginSignUp(), m_tab);
     m_tabBar->setEnabled(!tabsLocked());
     QString error;
     if (s.error)

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace zuvo {
 
@@ -44,20 +45,24 @@ ProfileDetailsScreen::ProfileDetailsScreen(UserModel user, std::shared_ptr<Profi
     m_progress = new ZuvoProgressSpinner(this);
     m_progress->setObjectName(QStringLiteral("profileDetailsProgress"));
     build();
-    QPointer<ProfileDetailsScreen> self(this);
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
-    onState();
+    // Each part follows its own slice of the state.
+    m_bloc->selectWith([](const ProfileState &s) { return s.loading && !s.user; }, this,
+        [this](bool waiting) {
+            m_progress->setVisible(waiting);
+            m_progress->raise();
+        });
+    m_bloc->selectWith(
+        [](const ProfileState &s) { return std::tuple(s.user, s.actionLoading); }, this,
+        [this](const auto &) { showUser(); });
+    m_bloc->selectWith(
+        [](const ProfileState &s) { return std::tuple(s.error, s.actionError); }, this,
+        [this](const auto &) { showFailure(); });
     // Fetched again after the first frame without the loading state's placeholder.
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->m_bloc->add(ProfileRequestEvent { true });
-    });
+    QTimer::singleShot(0, this, [this] { m_bloc->add(ProfileRequestEvent { true }); });
 }
 
 void ProfileDetailsScreen::build()
 {
-    QPointer<ProfileDetailsScreen> self(this);
-
     m_language = StyledCVontext(this).languageCode();
     auto *frame = new QWidget(this);
     auto *layout = new QVBoxLayout(frame);
@@ -82,21 +87,18 @@ void ProfileDetailsScreen::build()
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(22);
     const ProfileState &state = m_bloc->state();
+    // The page's parts are this screen's: their callbacks cannot outlive it.
     m_hero = new ProfileDetailsHero(
         shownUser(), state.actionLoading, m_bloc,
-        [self] {
-            if (self)
-                detach(showAvatarPickerSheet(self, self->m_bloc), "profile details: avatar");
-        },
-        [self] {
-            if (self)
-                detach(
-                    [](QPointer<ProfileDetailsScreen> s,
-                        std::shared_ptr<IProfileRepository> repository) -> QCoro::Task<void> {
-                        if (s)
-                            co_await showChangePasswordSheet(s, std::move(repository));
-                    }(self, self->m_bloc->repository()),
-                    "profile details: password");
+        [this] { detach(showAvatarPickerSheet(this, m_bloc), "profile details: avatar"); },
+        [this] {
+            detach(
+                [](QPointer<ProfileDetailsScreen> s,
+                    std::shared_ptr<IProfileRepository> repository) -> QCoro::Task<void> {
+                    if (s)
+                        co_await showChangePasswordSheet(s, std::move(repository));
+                }(this, m_bloc->repository()),
+                "profile details: password");
         },
         m_makeController, page);
     column->addWidget(m_hero);
@@ -148,16 +150,19 @@ bool ProfileDetailsScreen::progressShown() const
     return !m_progress->isHidden();
 }
 
-void ProfileDetailsScreen::onState()
+void ProfileDetailsScreen::showUser()
 {
-    const ProfileState &state = m_bloc->state();
-    m_progress->setVisible(state.loading && !state.user);
-    m_progress->raise();
-    m_hero->setUser(shownUser(), state.actionLoading);
-    m_birthday->setUser(shownUser(), state.actionLoading);
+    const bool running = m_bloc->state().actionLoading;
+    m_hero->setUser(shownUser(), running);
+    m_birthday->setUser(shownUser(), running);
     if (!m_contactsUser || *m_contactsUser != shownUser())
         rebuildContacts();
+}
 
+void ProfileDetailsScreen::showFailure()
+{
+    const ProfileState &state = m_bloc->state();
+    // The failure the page opened with is not news.
     const bool changed = state.error != m_lastError || state.actionError != m_lastActionError;
     m_lastError = state.error;
     m_lastActionError = state.actionError;
@@ -172,10 +177,9 @@ void ProfileDetailsScreen::onState()
     const bool fa = isPersian(this);
     const QString message
         = ApiErrorLocalization::localizedMessage(*error, fa, StyledCVontext(this).languageCode());
-    QPointer<ProfileDetailsScreen> self(this);
-    QTimer::singleShot(0, this, [self, message] {
-        if (self && self->isVisible())
-            ZuvoSnackBar(self, message);
+    QTimer::singleShot(0, this, [this, message] {
+        if (isVisible())
+            ZuvoSnackBar(this, message);
     });
 }
 
@@ -196,16 +200,12 @@ void ProfileDetailsScreen::rebuildContacts()
         text->setObjectName(QStringLiteral("profileNotSet"));
         return text;
     };
-    QPointer<ProfileDetailsScreen> self(this);
     const bool hasEmail = !user.email.isEmpty();
     m_email = new ProfileInfoRow(
-        texts.profileEmail(), hasEmail ? std::optional<QString>(user.email) : std::nullopt,
+        texts.accountEmail(), hasEmail ? std::optional<QString>(user.email) : std::nullopt,
         hasEmail ? nullptr : notSet(box),
         hasEmail ? new ProfileVerifiedChip(user.emailVerified) : nullptr, true,
-        [self] {
-            if (self)
-                self->openContact(ProfileContactField::email);
-        },
+        [this] { openContact(ProfileContactField::email); },
         box);
     m_email->setObjectName(QStringLiteral("profileEmailRow"));
     column->addWidget(new ProfileDetailSectionCard(std::nullopt, m_email, box));
@@ -216,10 +216,7 @@ void ProfileDetailsScreen::rebuildContacts()
             ? static_cast<QWidget *>(new ProfilePhoneValue(*user.phoneNumber, user.phoneRegion))
             : notSet(box),
         hasPhone ? new ProfileVerifiedChip(user.phoneVerified) : nullptr, false,
-        [self] {
-            if (self)
-                self->openContact(ProfileContactField::phone);
-        },
+        [this] { openContact(ProfileContactField::phone); },
         box);
     m_phone->setObjectName(QStringLiteral("profilePhoneRow"));
     column->addWidget(new ProfileDetailSectionCard(std::nullopt, m_phone, box));

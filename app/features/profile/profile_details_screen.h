@@ -1,5 +1,6 @@
 #pragma once
-#include "features/profile/widgets/profile_details_widgets.h"
+#include "features/profile/widgets/profile_detail_rows.h"
+#include "features/profile/widgets/profile_details_hero.h"
 #include "share/account/bloc/profile_bloc.h"
 
 #include <QPointer>
@@ -13,7 +14,6 @@ namespace zuvo {
 
 class IClock;
 class ProfileBirthdaySection;
-class ProfileInfoRow;
 
 // The signed-in user's account: the hero with its editor and stats, and the contact rows. Shows
 // the shared holder's user once it has one, the user it was opened with until then.
@@ -40,7 +40,8 @@ protected:
 
 private:
     void build();
-    void onState();
+    void showUser();
+    void showFailure();
     void rebuildContacts();
     void openContact(ProfileContactField field);
 

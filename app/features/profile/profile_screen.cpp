@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <tuple>
 #include <limits>
 
 namespace zuvo {
@@ -129,7 +130,11 @@ ProfileScreen::ProfileScreen(
             rebuild();
             detach(onLoginNotified(), "profile tab sign-in");
         });
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
+    m_bloc->select(&ProfileState::error, this,
+        [this](const std::optional<ZuvoException> &error) { showFailure(error); });
+    m_bloc->selectWith(
+        [](const ProfileState &s) { return std::tuple(s.user, s.loading); }, this,
+        [this](const auto &) { renderCardArea(); });
     rebuild();
 }
 
@@ -165,14 +170,12 @@ void ProfileScreen::request()
     m_bloc->add(ProfileRequestEvent { false });
 }
 
-void ProfileScreen::onState()
+void ProfileScreen::showFailure(const std::optional<ZuvoException> &error)
 {
-    const std::optional<ZuvoException> error = m_bloc->state().error;
     const bool changed = error != m_shownError;
     m_shownError = error;
     if (changed && error && m_signedIn)
         ZuvoSnackBar(this, error->getLocalizations(StyledCVontext(this).languageCode()));
-    renderCardArea();
 }
 
 QCoro::Task<void> ProfileScreen::onLoginNotified()
@@ -198,10 +201,7 @@ QCoro::Task<void> ProfileScreen::logIn()
     // a stack replaced at once pops several pages in a burst.
     connect(
         navigator->top(), &QObject::destroyed, this,
-        [self] {
-            if (self)
-                detach(self->onLoginNotified(), "profile tab return from sign-in");
-        },
+        [this] { detach(onLoginNotified(), "profile tab return from sign-in"); },
         Qt::SingleShotConnection);
 }
 
@@ -236,11 +236,7 @@ QWidget *ProfileScreen::buildHeader(QWidget *parent)
     if (m_signedIn) {
         ZuvoIconButtonConfig refresh;
         refresh.svgAsset = QStringLiteral("assets/icons/rotate-left.svg");
-        QPointer<ProfileScreen> self(this);
-        refresh.onTap = [self] {
-            if (self)
-                self->request();
-        };
+        refresh.onTap = [this] { request(); };
         auto *button = new ZuvoIconButton(std::move(refresh));
         button->setObjectName(QStringLiteral("profileRefresh"));
         config.trailing = button;
@@ -258,16 +254,11 @@ QWidget *ProfileScreen::buildCommunityLinks(QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(8);
-    QPointer<ProfileScreen> self(this);
     int index = 0;
     for (const ProfileCommunityLink &link : communityLinks()) {
         const QString url = link.url;
         auto *tile = new CommunityLinkTile(
-            fa ? link.persianLabel : link.englishLabel,
-            [self, url] {
-                if (self)
-                    self->openCommunityLink(url);
-            },
+            fa ? link.persianLabel : link.englishLabel, [this, url] { openCommunityLink(url); },
             row);
         tile->setObjectName(QStringLiteral("communityLink%1").arg(index++));
         layout->addWidget(tile, 1);
@@ -280,7 +271,6 @@ void ProfileScreen::rebuild()
     const StyledCVontext ctx(this);
     const bool fa = ctx.languageCode() != QLatin1String("en");
     const AppLocalizations &texts = AppLocalizations::forPersian(fa);
-    QPointer<ProfileScreen> self(this);
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("profileScroll"));
@@ -304,14 +294,14 @@ void ProfileScreen::rebuild()
     m_card = nullptr;
     m_cardKind = CardArea::none;
 
+    // The page and everything on it are this screen's: their callbacks cannot outlive it.
     // By route name: the help centre's route comes with its own screen.
     auto entry = [&](const char *name, const char *icon, QString title, QString route) {
         auto *row = new ZuvoItemSetting(
             QString::fromLatin1(icon), std::move(title), nullptr,
-            [self, route] {
-                if (self)
-                    if (AppRouter *router = AppRouter::of(self))
-                        detach(router->pushNamed(route), "profile tab entry");
+            [this, route] {
+                if (AppRouter *router = AppRouter::of(this))
+                    detach(router->pushNamed(route), "profile tab entry");
             },
             page);
         row->setObjectName(QString::fromLatin1(name));
@@ -344,10 +334,7 @@ void ProfileScreen::rebuild()
         logout.isGlass = true;
         logout.glassColor = ctx.colors().error();
         logout.width = std::numeric_limits<qreal>::infinity();
-        logout.onPressed = [self] {
-            if (self)
-                detach(self->logOut(), "profile tab sign-out");
-        };
+        logout.onPressed = [this] { detach(logOut(), "profile tab sign-out"); };
         auto *button = new ZuvoContainedButton(std::move(logout), page);
         button->setObjectName(QStringLiteral("profileLogOut"));
         column->addWidget(button);
@@ -386,7 +373,6 @@ void ProfileScreen::renderCardArea()
     if (kind == m_cardKind && kind != CardArea::card)
         return;
     QWidget *host = m_cardHost->parentWidget();
-    QPointer<ProfileScreen> self(this);
     QWidget *built = nullptr;
     switch (kind) {
     case CardArea::signIn: {
@@ -394,10 +380,7 @@ void ProfileScreen::renderCardArea()
         config.text = StyledCVontext(this).texts().logIn();
         config.height = dynamic_cast<const LargeInsets *>(&StyledCVontext(this).insets()) ? 42 : 32;
         config.width = std::numeric_limits<qreal>::infinity();
-        config.onPressed = [self] {
-            if (self)
-                detach(self->logIn(), "profile tab sign-in");
-        };
+        config.onPressed = [this] { detach(logIn(), "profile tab sign-in"); };
         built = new ZuvoContainedButton(std::move(config), host);
         built->setObjectName(QStringLiteral("profileLogIn"));
         break;
@@ -405,9 +388,8 @@ void ProfileScreen::renderCardArea()
     case CardArea::card:
         built = new ProfileUserCard(
             *state.user,
-            [self](const UserModel &user) {
-                if (self)
-                    self->push(AppRouters::profileDetailsRouter().path, std::any(user));
+            [this](const UserModel &user) {
+                push(AppRouters::profileDetailsRouter().path, std::any(user));
             },
             host);
         break;
@@ -417,10 +399,7 @@ void ProfileScreen::renderCardArea()
     case CardArea::retry: {
         ZuvoContainedButtonConfig config;
         config.width = std::numeric_limits<qreal>::infinity();
-        config.onPressed = [self] {
-            if (self)
-                self->request();
-        };
+        config.onPressed = [this] { request(); };
         built = new ZuvoContainedButton(std::move(config), host);
         built->setObjectName(QStringLiteral("profileRetry"));
         break;

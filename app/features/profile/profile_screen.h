@@ -52,7 +52,7 @@ private:
     void onDependenciesChanged();
     void rebuild();
     void renderCardArea();
-    void onState();
+    void showFailure(const std::optional<ZuvoException> &error);
     void request();
     void openCommunityLink(const QString &url);
     void push(const QString &location, std::any extra = {});

@@ -172,8 +172,7 @@ ProfileCompletionScreen::ProfileCompletionScreen(std::shared_ptr<ProfileBloc> bl
     connect(m_phone, &TextEditingController::textChanged, this, [this] { render(); });
     render();
     // Scheduled after the first frame.
-    QPointer<ProfileCompletionScreen> guard(this);
-    QTimer::singleShot(0, this, [guard] { detach(bootstrap(guard), "ProfileCompletionScreen"); });
+    QTimer::singleShot(0, this, [this] { detach(bootstrap(this), "ProfileCompletionScreen"); });
 }
 
 ProfileCompletionScreen::~ProfileCompletionScreen()
@@ -200,8 +199,6 @@ QCoro::Task<std::optional<UserModel>> ProfileCompletionScreen::syncGate()
 
 QCoro::Task<void> ProfileCompletionScreen::bootstrap(QPointer<ProfileCompletionScreen> self)
 {
-    if (!self)
-        co_return;
     if (self->m_startUser)
         self->applyUser(*self->m_startUser);
     const std::optional<UserModel> user = co_await self->syncGate();
@@ -242,11 +239,8 @@ void ProfileCompletionScreen::applyUser(const UserModel &user)
     m_availability = new UsernameAvailabilityController(user.username, m_conflict,
         m_services.usernameClient, UsernameAvailabilityController::defaultDebounce,
         UsernameAvailabilityController::defaultAnswerTimeout, this);
-    QPointer<ProfileCompletionScreen> guard(this);
-    m_availability->setChangeCallback([guard] {
-        if (guard)
-            guard->render();
-    });
+    // The check is this screen's child and is told to stop calling before it goes.
+    m_availability->setChangeCallback([this] { render(); });
     m_availability->onUsernameChanged(m_username->text());
     // Attached once: a second user applied keeps the same connections.
     static const char attached[] = "zuvoCompletionFieldsAttached";
@@ -284,7 +278,7 @@ std::optional<QString> ProfileCompletionScreen::usernameFieldError() const
     case UsernameCheckStatus::invalid:
         return texts.apiErrorInvalidUsername();
     case UsernameCheckStatus::idle:
-        return texts.completionWaitForUsernameCheck();
+        return texts.accountWaitForUsernameCheck();
     default:
         return std::nullopt;
     }
@@ -295,7 +289,7 @@ std::optional<QString> ProfileCompletionScreen::phoneFieldError() const
     const QString input = m_phone->text().trimmed();
     if (input.isEmpty() || AuthValidators::normalizeIranMobileLocal(input))
         return std::nullopt;
-    return StyledCVontext(this).texts().completionInvalidIranianMobile();
+    return StyledCVontext(this).texts().accountInvalidIranianMobile();
 }
 
 bool ProfileCompletionScreen::phoneOk() const
@@ -513,9 +507,9 @@ void ProfileCompletionScreen::render()
         m_shownConflict = conflict;
         m_conflictBanner = replaceProfileBanner(m_conflictHost, m_form, conflict);
     }
-    setFieldLabel(m_firstNameField, texts.completionFirstName());
-    setFieldLabel(m_lastNameField, texts.completionLastName());
-    setFieldLabel(m_usernameField, texts.completionUsername());
+    setFieldLabel(m_firstNameField, texts.accountFirstName());
+    setFieldLabel(m_lastNameField, texts.accountLastName());
+    setFieldLabel(m_usernameField, texts.accountUsername());
     m_usernameField->setErrorText(m_user ? usernameFieldError() : std::nullopt);
     m_checking->setVisible(
         m_availability && m_availability->status() == UsernameCheckStatus::checking);
@@ -556,7 +550,7 @@ void ProfileCompletionScreen::render()
     inputs.isVerifying = m_verifying;
     inputs.isResending = m_resending;
     inputs.onBack = [this] { backFromOtpToEditPhone(); };
-    inputs.backLabel = texts.completionEditPhoneNumber();
+    inputs.backLabel = texts.accountEditPhoneNumber();
     inputs.onVerify = [this](const QString &code) {
         detach(verifyPhoneOtp(this, code), "ProfileCompletionScreen: verify");
     };

@@ -241,26 +241,16 @@ void PlayerSettingsSection::rebuild()
     hint->setWordWrap(true);
     column->addWidget(hint);
     column->addSpacing(22);
-    QPointer<PlayerSettingsSection> self(this);
+    // The rows are this section's: their callbacks cannot outlive it.
     auto *quality = new ZuvoItemSetting(
         QStringLiteral("assets/icons/play.svg"), texts.settingsQuality(),
-        editTrailing(isolated(qualityLabel()), rows),
-        [self] {
-            if (self)
-                self->openQualitySheet();
-        },
-        rows);
+        editTrailing(isolated(qualityLabel()), rows), [this] { openQualitySheet(); }, rows);
     quality->setObjectName(QStringLiteral("qualityRow"));
     column->addWidget(quality);
     column->addSpacing(8);
     auto *server = new ZuvoItemSetting(
         QStringLiteral("assets/icons/wifi-square.svg"), texts.settingsServer(),
-        editTrailing(currentServerLabel(), rows),
-        [self] {
-            if (self)
-                self->openServerSheet();
-        },
-        rows);
+        editTrailing(currentServerLabel(), rows), [this] { openServerSheet(); }, rows);
     server->setObjectName(QStringLiteral("serverRow"));
     column->addWidget(server);
     layout()->addWidget(rows);
@@ -422,7 +412,6 @@ void SettingsScreen::rebuild()
     clear(m_barHolder);
     clear(m_topHolder);
     const AppLocalizations &texts = StyledCVontext(this).texts();
-    QPointer<SettingsScreen> self(this);
     ZuvoAppBarConfig bar;
     bar.title = texts.settings();
     bar.isGlass = true;
@@ -430,10 +419,8 @@ void SettingsScreen::rebuild()
     m_barHolder->addWidget(new ZuvoAppBar(std::move(bar), this));
 
     QWidget *page = m_player->parentWidget();
-    auto *toggle = new ZuvoSwitch(darkModeShown(), [self](bool dark) {
-        if (self)
-            self->setDarkMode(dark);
-    });
+    // The rows are this screen's: their callbacks cannot outlive it.
+    auto *toggle = new ZuvoSwitch(darkModeShown(), [this](bool dark) { setDarkMode(dark); });
     toggle->setObjectName(QStringLiteral("darkModeSwitch"));
     auto *dark = new ZuvoItemSetting(
         QStringLiteral("assets/icons/moon.svg"), texts.settingsDarkMode(), toggle, {}, page);
@@ -442,12 +429,7 @@ void SettingsScreen::rebuild()
     m_topHolder->addSpacing(8);
     auto *language = new ZuvoItemSetting(
         QStringLiteral("assets/icons/global.svg"), texts.infoCardLanguage(),
-        editTrailing(languageName(), page),
-        [self] {
-            if (self)
-                self->openLanguageSheet();
-        },
-        page);
+        editTrailing(languageName(), page), [this] { openLanguageSheet(); }, page);
     language->setObjectName(QStringLiteral("languageRow"));
     m_topHolder->addWidget(language);
     m_topHolder->addSpacing(48);

@@ -9,22 +9,15 @@
     X(settings)                              \
     X(logOut)                                \
     X(profileNotSet)                         \
-    X(profileEmail)                          \
     X(profilePhone)                          \
-    X(completionWaitForUsernameCheck)        \
-    X(completionInvalidIranianMobile)        \
     X(completionFieldsIncomplete)            \
     X(completionCompleteYourProfile)         \
     X(completionIntro)                       \
     X(completionUsernameRulesChanged)        \
-    X(completionFirstName)                   \
-    X(completionLastName)                    \
-    X(completionUsername)                    \
     X(completionPhoneNumberOptional)         \
     X(completionPhoneOptionalHint)           \
     X(completionSaveAndContinue)             \
     X(completionContinueWithoutVerifying)    \
-    X(completionEditPhoneNumber)             \
     X(profileAnnouncements)                  \
     X(profileMainChannel)
 // clang-format on

@@ -30,8 +30,7 @@ LoginChannelPanel::LoginChannelPanel(LoginBloc *bloc, QWidget *parent)
 
 void LoginChannelPanel::render(const LoginState &s, bool persian)
 {
-    m_title->setText(
-        pickText(persian, "Choose where to receive the code", "نحوه دریافت کد را انتخاب کنید"));
+    m_title->setText(AppLocalizations::forPersian(persian).loginChooseCodeChannel());
     if (m_shown != s.channelOptions || m_buttons.size() != s.channelOptions.size()) {
         qDeleteAll(m_buttons);
         m_buttons.clear();

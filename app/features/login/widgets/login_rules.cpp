@@ -7,89 +7,79 @@
 
 namespace zuvo {
 
-namespace login_texts {
-namespace {
-LoginMessage m(const char *en, const char *fa)
+LoginMessage LoginMessage::of(QString (AppLocalizations::*entry)() const)
 {
-    return { QString::fromUtf8(en), QString::fromUtf8(fa) };
+    return { (AppLocalizations::english().*entry)(), (AppLocalizations::persian().*entry)() };
 }
-} // namespace
+
+namespace login_texts {
 LoginMessage invalidIranPhone()
 {
-    return m("Enter a valid Iranian mobile number (9XXXXXXXXX or 09XXXXXXXXX)",
-        "شماره موبایل ایران معتبر وارد کنید (۹XXXXXXXXX یا ۰۹XXXXXXXXX)");
+    return LoginMessage::of(&AppLocalizations::accountInvalidIranianMobile);
 }
 LoginMessage enterPhone()
 {
-    return m("Enter your phone number", "شماره تلفن را وارد کنید");
+    return LoginMessage::of(&AppLocalizations::loginEnterPhone);
 }
 LoginMessage enterCredentials()
 {
-    return m("Please enter your username and password to log in.",
-        "لطفاً نام کاربری و رمز عبور را برای ورود وارد کنید.");
+    return LoginMessage::of(&AppLocalizations::loginEnterCredentials);
 }
 LoginMessage enterFirstName()
 {
-    return m("Enter your first name", "نام را وارد کنید");
+    return LoginMessage::of(&AppLocalizations::apiErrorInvalidFirstName);
 }
 LoginMessage enterLastName()
 {
-    return m("Enter your last name", "نام خانوادگی را وارد کنید");
+    return LoginMessage::of(&AppLocalizations::apiErrorInvalidLastName);
 }
 LoginMessage invalidUsername()
 {
-    return m("Invalid username.", "نام کاربری نامعتبر است.");
+    return LoginMessage::of(&AppLocalizations::apiErrorInvalidUsername);
 }
 LoginMessage usernameTaken()
 {
-    return m("This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
+    return LoginMessage::of(&AppLocalizations::apiErrorUsernameTaken);
 }
 LoginMessage waitForUsername()
 {
-    return m("Please wait until username availability is checked.",
-        "لطفاً تا بررسی در دسترس بودن نام کاربری صبر کنید.");
+    return LoginMessage::of(&AppLocalizations::accountWaitForUsernameCheck);
 }
 LoginMessage enterContact()
 {
-    return m("Enter email and/or phone number", "ایمیل و/یا شماره تلفن را وارد کنید");
+    return LoginMessage::of(&AppLocalizations::loginEnterContact);
 }
 LoginMessage invalidEmail()
 {
-    return m("Invalid email format", "فرمت ایمیل نامعتبر است");
+    return LoginMessage::of(&AppLocalizations::apiErrorInvalidEmail);
 }
 LoginMessage passwordTooShort()
 {
-    return m("Password must be at least 8 characters", "رمز عبور باید حداقل ۸ کاراکتر باشد");
+    return LoginMessage::of(&AppLocalizations::accountPasswordTooShort);
 }
 LoginMessage passwordNumeric()
 {
-    return m("Password cannot be entirely numeric", "رمز عبور نمی‌تواند فقط عدد باشد");
+    return LoginMessage::of(&AppLocalizations::loginPasswordNumeric);
 }
 LoginMessage passwordLikeIdentity()
 {
-    return m("Password must not be too similar to your username or email.",
-        "رمز عبور نباید شبیه نام کاربری یا ایمیل شما باشد.");
+    return LoginMessage::of(&AppLocalizations::loginPasswordLikeIdentity);
 }
 LoginMessage passwordCommon()
 {
-    return m("Password is too common", "رمز عبور خیلی رایج است");
+    return LoginMessage::of(&AppLocalizations::loginPasswordCommon);
 }
 LoginMessage passwordRules()
 {
-    return m("Password must be at least 8 characters long, include at least one uppercase and one "
-             "lowercase letter, and must not contain spaces. Only letters, numbers, and "
-             "@!#\\$%^&*_. are allowed.",
-        "رمز عبور باید حداقل ۸ کاراکتر باشد، شامل حداقل یک حرف بزرگ و یک حرف کوچک باشد و نباید "
-        "شامل فاصله باشد. فقط حروف، اعداد و کاراکترهای @!#\\$%^&*_. مجاز هستند.");
+    return LoginMessage::of(&AppLocalizations::loginPasswordRules);
 }
 LoginMessage passwordsDiffer()
 {
-    return m("Passwords do not match", "رمزهای عبور یکسان نیستند");
+    return LoginMessage::of(&AppLocalizations::apiErrorPasswordMismatch);
 }
 LoginMessage acceptTerms()
 {
-    return m("Please accept the Terms of Service and Privacy Policy.",
-        "لطفاً شرایط استفاده و سیاست حریم خصوصی را بپذیرید.");
+    return LoginMessage::of(&AppLocalizations::loginAcceptTerms);
 }
 } // namespace login_texts
 
@@ -143,9 +133,9 @@ LoginMessage editContactLabel(std::optional<LoginUiMode> mode,
     const std::optional<QString> &channel, const std::optional<QString> &masked,
     const std::optional<QString> &identifier)
 {
-    if (isPhoneOtpDestination(channel, masked, mode, identifier))
-        return { QStringLiteral("Edit phone number"), QString::fromUtf8("ویرایش شماره تلفن") };
-    return { QStringLiteral("Edit email"), QString::fromUtf8("ویرایش ایمیل") };
+    return LoginMessage::of(isPhoneOtpDestination(channel, masked, mode, identifier)
+            ? &AppLocalizations::accountEditPhoneNumber
+            : &AppLocalizations::accountEditEmail);
 }
 
 bool isDigitsOnly(const QString &text)
@@ -192,13 +182,10 @@ std::vector<PasswordRuleRow> passwordStrengthHint(
 {
     const PasswordRuleChecks checks = AuthValidators::passwordRules(password);
     std::vector<PasswordRuleRow> rows {
-        { { QStringLiteral("At least 8 characters"), QString::fromUtf8("حداقل ۸ کاراکتر") },
-            checks.hasMinLength },
-        { { QStringLiteral("A lowercase letter"), QString::fromUtf8("حرف کوچک انگلیسی") },
-            checks.hasLowercase },
-        { { QStringLiteral("An uppercase letter"), QString::fromUtf8("حرف بزرگ انگلیسی") },
-            checks.hasUppercase },
-        { { QStringLiteral("A number"), QString::fromUtf8("یک عدد") }, checks.hasDigit },
+        { LoginMessage::of(&AppLocalizations::loginRuleMinLength), checks.hasMinLength },
+        { LoginMessage::of(&AppLocalizations::loginRuleLowercase), checks.hasLowercase },
+        { LoginMessage::of(&AppLocalizations::loginRuleUppercase), checks.hasUppercase },
+        { LoginMessage::of(&AppLocalizations::loginRuleDigit), checks.hasDigit },
     };
     if (isDigitsOnly(password))
         rows.push_back({ passwordNumeric(), false });

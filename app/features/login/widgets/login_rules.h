@@ -1,6 +1,7 @@
 #pragma once
 // The sign-in and sign-up forms' rules, kept apart from the widgets.
 #include "features/login/bloc/login_bloc.h"
+#include "l10n/app_localizations.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ struct LoginMessage
     QString en;
     QString fa;
 
+    // The entry's text from both tables.
+    static LoginMessage of(QString (AppLocalizations::*entry)() const);
     QString text(bool persian) const { return persian ? fa : en; }
     bool operator==(const LoginMessage &) const = default;
 };

@@ -34,11 +34,6 @@ QPushButton *signInForgotButton(const LoginSignInActions &actions, QWidget *form
     return forgot;
 }
 
-QString signInGreeting(bool persian)
-{
-    return pickText(persian, "Welcome back to Zuvo.", "به زوو خوش آمدید.");
-}
-
 // The pressed action's button turns; the others wait while any runs.
 ZuvoContainedStatus signInButtonStatus(const LoginState &state, LoginLoadingAction action)
 {
@@ -87,18 +82,17 @@ LoginEmailForm::LoginEmailForm(TextEditingController *identifier, TextEditingCon
 
 void LoginEmailForm::render(const LoginState &state, bool persian)
 {
-    m_greeting->setText(signInGreeting(persian));
-    setFieldLabel(m_identifierField, pickText(persian, "Email or Username", "ایمیل یا نام کاربری"));
-    setFieldLabel(m_passwordField, pickText(persian, "Password", "رمز ورود"));
-    m_forgot->setText(pickText(
-        persian, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
-    m_toPhone->setText(pickText(persian, "Login with phone number", "ورود با شماره تلفن"));
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
+    m_greeting->setText(texts.loginWelcomeBack());
+    setFieldLabel(m_identifierField, texts.loginEmailOrUsername());
+    setFieldLabel(m_passwordField, texts.accountPassword());
+    m_forgot->setText(texts.loginForgotPassword());
+    m_toPhone->setText(texts.loginWithPhoneNumber());
 
     const bool running = state.isBusy();
     m_forgot->setEnabled(!running);
     m_toPhone->setEnabled(!running);
-    setLoginButton(m_login, pickText(persian, "LogIn", "ورود"),
-        signInButtonStatus(state, LoginLoadingAction::password));
+    setLoginButton(m_login, texts.logIn(), signInButtonStatus(state, LoginLoadingAction::password));
 }
 
 LoginPhoneForm::LoginPhoneForm(TextEditingController *phone, TextEditingController *password,
@@ -139,22 +133,18 @@ ZuvoTextField *LoginPhoneForm::phoneField() const
 
 void LoginPhoneForm::render(const LoginState &state, bool persian)
 {
-    m_greeting->setText(signInGreeting(persian));
-    setFieldLabel(m_passwordField, pickText(persian, "Password", "رمز ورود"));
-    setFieldLabel(phoneField(), pickText(persian, "Phone number", "شماره تلفن"));
-    m_forgot->setText(pickText(
-        persian, "Forgot password?", "رمز عبور را فراموش کرده‌اید؟"));
-    m_toEmail->setText(
-        pickText(persian, "Back to email or username", "بازگشت به ایمیل یا نام کاربری"));
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
+    m_greeting->setText(texts.loginWelcomeBack());
+    setFieldLabel(m_passwordField, texts.accountPassword());
+    setFieldLabel(phoneField(), texts.accountPhoneNumber());
+    m_forgot->setText(texts.loginForgotPassword());
+    m_toEmail->setText(texts.loginBackToEmailOrUsername());
 
     const bool running = state.isBusy();
     m_forgot->setEnabled(!running);
     m_toEmail->setEnabled(!running);
-    setLoginButton(m_login, pickText(persian, "LogIn", "ورود"),
-        signInButtonStatus(state, LoginLoadingAction::password));
-    setLoginButton(m_otp,
-        pickText(
-            persian, "Login with one-time password", "ورود با رمز یک‌بارمصرف"),
+    setLoginButton(m_login, texts.logIn(), signInButtonStatus(state, LoginLoadingAction::password));
+    setLoginButton(m_otp, texts.loginWithOneTimePassword(),
         signInButtonStatus(state, LoginLoadingAction::phoneOtp));
 }
 

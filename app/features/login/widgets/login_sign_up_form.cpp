@@ -141,34 +141,27 @@ void LoginSignUpForm::setTermsAccepted(bool accepted)
 
 void LoginSignUpForm::renderTexts(bool fa)
 {
-    findChild<ZuvoText *>(QStringLiteral("signUpGreeting"))
-        ->setText(pickText(fa, "Welcome to Zuvo.", "به زوو خوش آمدید"));
-    const std::pair<const char *, std::pair<const char *, const char *>> labels[] = {
-        { "firstName", { "First name", "نام" } },
-        { "lastName", { "Last name", "نام خانوادگی" } },
-        { "username", { "Username", "نام کاربری" } },
-        { "email", { "Email", "ایمیل" } },
-        { "signUpPhone", { "Phone number", "شماره تلفن" } },
-        { "password", { "Password", "رمز ورود" } },
-        { "repeatPassword", { "Repeat password", "تکرار رمز عبور" } },
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
+    findChild<ZuvoText *>(QStringLiteral("signUpGreeting"))->setText(texts.loginWelcome());
+    const std::pair<const char *, QString> labels[] = {
+        { "firstName", texts.accountFirstName() },
+        { "lastName", texts.accountLastName() },
+        { "username", texts.accountUsername() },
+        { "email", texts.accountEmail() },
+        { "signUpPhone", texts.accountPhoneNumber() },
+        { "password", texts.accountPassword() },
+        { "repeatPassword", texts.loginRepeatPassword() },
     };
     for (const auto &[name, text] : labels)
-        setFieldLabel(field(name), pickText(fa, text.first, text.second));
+        setFieldLabel(field(name), text);
     const StyledCVontext c(this);
     const QString link
         = QStringLiteral("<a href=\"%1\" style=\"color:#FF3D9A;text-decoration:underline\">%2</a>");
     const QString plain = c.isDarkMode() ? QStringLiteral("#FFFFFF") : QStringLiteral("#000000");
     m_termsText->setText(QStringLiteral("<span style=\"color:%1\">").arg(plain)
-        + (fa ? QString::fromUtf8("با ")
-                    + link.arg(QStringLiteral("/legal/terms/"), QString::fromUtf8("شرایط استفاده"))
-                    + QString::fromUtf8(" و ")
-                    + link.arg(
-                        QStringLiteral("/legal/privacy/"), QString::fromUtf8("سیاست حریم خصوصی"))
-                    + QString::fromUtf8(" موافقم")
-              : QStringLiteral("I agree to the ")
-                    + link.arg(QStringLiteral("/legal/terms/"), QStringLiteral("Terms of Service"))
-                    + QStringLiteral(" and ")
-                    + link.arg(QStringLiteral("/legal/privacy/"), QStringLiteral("Privacy Policy")))
+        + texts.loginTermsAgreement().arg(
+            link.arg(QStringLiteral("/legal/terms/"), texts.loginTermsOfService()),
+            link.arg(QStringLiteral("/legal/privacy/"), texts.loginPrivacyPolicy()))
         + QStringLiteral("</span>"));
     QFont termsFont = m_termsText->font();
     termsFont.setPixelSize(c.isDesktop() ? 16 : 11);
@@ -202,7 +195,7 @@ void LoginSignUpForm::render(const LoginState &s, bool fa)
     const bool canSubmit
         = signupUnmetRequirements(in, { status, m_availability->canUseUsername(in.username) })
               .isEmpty();
-    setLoginButton(m_submit, pickText(fa, "SignUp", "ثبت نام"),
+    setLoginButton(m_submit, AppLocalizations::forPersian(fa).loginSignUp(),
         s.loadingAction == LoginLoadingAction::signUp ? ZuvoContainedStatus::loading
             : canSubmit && !s.isBusy()                ? ZuvoContainedStatus::Default
                                                       : ZuvoContainedStatus::disable);

@@ -179,12 +179,12 @@ QCoro::Task<void> AvatarPickerSheetBody::runPick(QPointer<AvatarPickerSheetBody>
 
 void AvatarPickerSheetBody::render()
 {
-    const bool fa = persian();
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian());
     const ProfileState &s = m_bloc->state();
-    m_title->setText(pickText(fa, "Change avatar", "تغییر آواتار"));
-    m_section->setText(pickText(fa, "Default avatars", "آواتارهای پیش‌فرض"));
+    m_title->setText(texts.avatarChange());
+    m_section->setText(texts.avatarDefaults());
     ZuvoContainedButtonConfig gallery = m_gallery->config();
-    gallery.text = pickText(fa, "Choose from gallery", "انتخاب از گالری");
+    gallery.text = texts.avatarFromGallery();
     gallery.status = s.actionLoading ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     m_gallery->setConfig(gallery);
 

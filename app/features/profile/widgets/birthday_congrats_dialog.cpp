@@ -66,17 +66,15 @@ BirthdayCongratsDialog::BirthdayCongratsDialog(QString rewardLabel, std::functio
 
 QString BirthdayCongratsDialog::messageText() const
 {
-    return pickText(isPersian(this),
-               "Your birthday gift has been claimed: ", "هدیه تولد شما دریافت شد: ")
-        + m_label;
+    return StyledCVontext(this).texts().birthdayGiftClaimed().arg(m_label);
 }
 
 void BirthdayCongratsDialog::render()
 {
-    const bool fa = isPersian(this);
-    m_title->setText(pickText(fa, "Happy Birthday!", "تولدت مبارک!"));
+    const AppLocalizations &texts = StyledCVontext(this).texts();
+    m_title->setText(texts.birthdayGreetingTitle());
     m_message->setText(messageText());
-    setBirthdayButton(m_confirm, pickText(fa, "Confirm", "تأیید"), ZuvoContainedStatus::Default);
+    setBirthdayButton(m_confirm, texts.birthdayConfirm(), ZuvoContainedStatus::Default);
 }
 
 void BirthdayCongratsDialog::showEvent(QShowEvent *event)

@@ -40,14 +40,13 @@ QString ChangePasswordSheetBody::passwordAllowed(const QString &text)
 std::optional<QString> ChangePasswordSheetBody::clientValidate(
     const QString &current, const QString &next, const QString &confirm, bool persian)
 {
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
     if (current.isEmpty() || next.isEmpty() || confirm.isEmpty())
-        return pickText(
-            persian, "Fill in all password fields.", "همه فیلدهای رمز عبور را پر کنید.");
+        return texts.passwordFillAllFields();
     if (next != confirm)
-        return pickText(persian, "Passwords do not match", "رمزهای عبور یکسان نیستند");
+        return texts.apiErrorPasswordMismatch();
     if (next.size() < 8)
-        return pickText(persian, "Password must be at least 8 characters",
-            "رمز عبور باید حداقل ۸ کاراکتر باشد");
+        return texts.accountPasswordTooShort();
     return std::nullopt;
 }
 
@@ -138,20 +137,19 @@ QCoro::Task<void> ChangePasswordSheetBody::runSubmit(QPointer<ChangePasswordShee
 
 void ChangePasswordSheetBody::render()
 {
-    const bool fa = persian();
-    m_title->setText(pickText(fa, "Change password", "تغییر رمز عبور"));
-    m_intro->setText(pickText(fa, "Enter your current password, then choose a new one.",
-        "رمز عبور فعلی را وارد کنید و سپس رمز جدید را انتخاب کنید."));
-    setFieldLabel(m_fields[0], pickText(fa, "Current password", "رمز عبور فعلی"));
-    setFieldLabel(m_fields[1], pickText(fa, "New password", "رمز عبور جدید"));
-    setFieldLabel(m_fields[2], pickText(fa, "Confirm new password", "تکرار رمز عبور جدید"));
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian());
+    m_title->setText(texts.accountChangePassword());
+    m_intro->setText(texts.passwordIntro());
+    setFieldLabel(m_fields[0], texts.passwordCurrent());
+    setFieldLabel(m_fields[1], texts.passwordNew());
+    setFieldLabel(m_fields[2], texts.passwordConfirmNew());
     const QString error = m_error.value_or(QString());
     if (error != m_shownError) {
         m_shownError = error;
         replaceProfileBanner(m_errorHost, this, error);
     }
     ZuvoContainedButtonConfig button = m_submit->config();
-    button.text = pickText(fa, "Update password", "به‌روزرسانی رمز عبور");
+    button.text = texts.passwordUpdate();
     button.status = m_busy ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     m_submit->setConfig(button);
 }
@@ -195,8 +193,7 @@ QCoro::Task<bool> showChangePasswordSheet(
         = co_await showZuvoModalBottomSheet<bool>(context, std::move(builder), 0.7, 0.9, 0.3);
     // The notice goes to the page: the sheet is hidden by the time it would show.
     if (changed == true && page)
-        ZuvoSnackBar(page,
-            pickText(page, "Password updated successfully.", "رمز عبور با موفقیت به‌روزرسانی شد."));
+        ZuvoSnackBar(page, StyledCVontext(page).texts().passwordUpdated());
     co_return changed.value_or(false);
 }
 

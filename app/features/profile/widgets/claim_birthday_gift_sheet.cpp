@@ -33,11 +33,9 @@ QString ClaimBirthdayGiftSheet::descFor(const QString &option, bool persian)
 {
     const QString kind = option.toLower();
     if (kind == QLatin1String("xp"))
-        return pickText(
-            persian, "Get bonus XP for your birthday", "امتیاز XP هدیه تولد دریافت کنید");
+        return AppLocalizations::forPersian(persian).birthdayXpRewardHint();
     if (kind == QLatin1String("subscription"))
-        return pickText(persian, "Get a subscription reward for your birthday",
-            "پاداش اشتراک هدیه تولد دریافت کنید");
+        return AppLocalizations::forPersian(persian).birthdaySubscriptionRewardHint();
     return option;
 }
 
@@ -128,14 +126,14 @@ void ClaimBirthdayGiftSheet::choose(int index)
 void ClaimBirthdayGiftSheet::render()
 {
     const bool fa = isPersian(this);
-    m_title->setText(pickText(fa, "Happy Birthday!", "تولدت مبارک!"));
-    m_subtitle->setText(
-        pickText(fa, "Choose one birthday reward", "یکی از جوایز تولد را انتخاب کنید"));
+    const AppLocalizations &texts = AppLocalizations::forPersian(fa);
+    m_title->setText(texts.birthdayGreetingTitle());
+    m_subtitle->setText(texts.birthdayChooseReward());
     for (QWidget *row : std::as_const(m_rows))
         static_cast<BirthdayRewardRow *>(row)->refreshTexts(fa);
-    setBirthdayButton(m_claim, pickText(fa, "Claim Birthday Gift", "دریافت هدیه تولد"),
+    setBirthdayButton(m_claim, texts.birthdayClaimGift(),
         m_chosen ? ZuvoContainedStatus::Default : ZuvoContainedStatus::disable);
-    setBirthdayButton(m_cancel, pickText(fa, "Cancel", "لغو"), ZuvoContainedStatus::Default);
+    setBirthdayButton(m_cancel, texts.cancel(), ZuvoContainedStatus::Default);
 }
 
 void ClaimBirthdayGiftSheet::showEvent(QShowEvent *event)

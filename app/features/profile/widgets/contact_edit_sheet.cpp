@@ -224,11 +224,11 @@ std::optional<QString> ContactEditSheetBody::validateInput() const
     const QString text = input()->text().trimmed();
     if (m_field == ProfileContactField::email) {
         if (text.isEmpty() || !isValidEmail(text))
-            return pickText(persian(), "Invalid email format", "فرمت ایمیل نامعتبر است");
+            return AppLocalizations::forPersian(persian()).apiErrorInvalidEmail();
         return std::nullopt;
     }
     if (text.size() < 10)
-        return pickText(persian(), "Enter a valid phone number", "شماره تماس معتبر وارد کنید");
+        return AppLocalizations::forPersian(persian()).apiErrorInvalidPhone();
     return std::nullopt;
 }
 
@@ -353,28 +353,20 @@ QString ContactEditSheetBody::errorText() const
 
 QString ContactEditSheetBody::title() const
 {
-    const bool fa = persian();
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian());
     if (m_field == ProfileContactField::email)
-        return m_user.email.isEmpty() ? pickText(fa, "Add email", "افزودن ایمیل")
-                                      : pickText(fa, "Edit email", "ویرایش ایمیل");
-    return m_user.phoneNumber.value_or(QString()).isEmpty()
-        ? pickText(fa, "Add phone", "افزودن شماره تماس")
-        : pickText(fa, "Edit phone", "ویرایش شماره تماس");
+        return m_user.email.isEmpty() ? texts.contactAddEmail() : texts.accountEditEmail();
+    return m_user.phoneNumber.value_or(QString()).isEmpty() ? texts.contactAddPhone()
+                                                            : texts.contactEditPhone();
 }
 
 void ContactEditSheetBody::render()
 {
-    const bool fa = persian();
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian());
     const bool email = m_field == ProfileContactField::email;
     m_title->setText(title());
-    m_intro->setText(email
-            ? pickText(fa,
-                "Enter your email address. We'll send a verification code to confirm it.",
-                "ایمیل خود را وارد کنید. کد تأیید برای تأیید آن ارسال می‌شود.")
-            : pickText(fa, "Enter your phone number. We'll send a verification code to confirm it.",
-                "شماره تماس خود را وارد کنید. کد تأیید برای تأیید آن ارسال می‌شود."));
-    setFieldLabel(m_inputField,
-        email ? pickText(fa, "Email", "ایمیل") : pickText(fa, "Phone number", "شماره تلفن"));
+    m_intro->setText(email ? texts.contactEmailIntro() : texts.contactPhoneIntro());
+    setFieldLabel(m_inputField, email ? texts.accountEmail() : texts.accountPhoneNumber());
     const QString error = errorText();
     if (error != m_shownError) {
         m_shownError = error;
@@ -382,7 +374,7 @@ void ContactEditSheetBody::render()
         replaceProfileBanner(m_codeErrorHost, m_codeStep, error);
     }
     ZuvoContainedButtonConfig send = m_send->config();
-    send.text = pickText(fa, "Send verification code", "ارسال کد تأیید");
+    send.text = texts.contactSendCode();
     const bool loading
         = m_bloc->state().contactActionLoading && (m_sending || m_verifying || m_resending);
     send.status = loading ? ZuvoContainedStatus::loading
@@ -404,7 +396,7 @@ void ContactEditSheetBody::render()
     inputs.isVerifying = m_verifying;
     inputs.isResending = m_resending;
     inputs.onBack = [this] { back(); };
-    inputs.backLabel = pickText(fa, "Back", "بازگشت");
+    inputs.backLabel = texts.back();
     inputs.onVerify = [this](const QString &value) { verifyOtp(value); };
     inputs.onResend = [this] { resendOtp(); };
     inputs.cooldownSeconds = m_challenge->cooldownSeconds();
@@ -471,8 +463,8 @@ QCoro::Task<bool> showContactEditSheet(
     if (verified == true && page)
         ZuvoSnackBar(page,
             field == ProfileContactField::email
-                ? pickText(page, "Email verified successfully.", "ایمیل با موفقیت تأیید شد.")
-                : pickText(page, "Phone verified successfully.", "شماره تماس با موفقیت تأیید شد."));
+                ? StyledCVontext(page).texts().contactEmailVerified()
+                : StyledCVontext(page).texts().contactPhoneVerified());
     co_return verified.value_or(false);
 }
 

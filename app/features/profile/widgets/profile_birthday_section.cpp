@@ -8,7 +8,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "features/profile/widgets/birthday_sheets.h"
-#include "features/profile/widgets/profile_details_widgets.h"
+#include "features/profile/widgets/profile_detail_rows.h"
 #include "share/account/bloc/profile_bloc.h"
 #include "share/calendar/utils/date_only.h"
 
@@ -66,7 +66,7 @@ QString ProfileBirthdaySection::rewardLabel(const QString &option, bool persian)
     if (kind == QLatin1String("xp"))
         return QStringLiteral("XP");
     if (kind == QLatin1String("subscription"))
-        return pickText(persian, "Subscription", "اشتراک");
+        return AppLocalizations::forPersian(persian).birthdaySubscription();
     return option;
 }
 
@@ -94,7 +94,7 @@ void ProfileBirthdaySection::showEvent(QShowEvent *event)
 void ProfileBirthdaySection::rebuild()
 {
     m_language = StyledCVontext(this).languageCode();
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -103,9 +103,9 @@ void ProfileBirthdaySection::rebuild()
     m_setButton = nullptr;
     m_claimButton = nullptr;
     QPointer<ProfileBirthdaySection> self(this);
-    auto button = [&](const char *en, const char *persian, std::function<void()> press) {
+    auto button = [&](const QString &text, std::function<void()> press) {
         ZuvoContainedButtonConfig config;
-        config.text = pickText(fa, en, persian);
+        config.text = text;
         config.size = ZuvoContainedSize::medium;
         config.width = std::numeric_limits<qreal>::infinity();
         config.status = m_busy ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
@@ -113,19 +113,19 @@ void ProfileBirthdaySection::rebuild()
         return new ZuvoContainedButton(config, box);
     };
     if (!hasDob(m_user)) {
-        m_setButton = button("Set Birthday", "ثبت تاریخ تولد", [self] {
+        m_setButton = button(texts.birthdaySet(), [self] {
             if (self)
                 self->onSetBirthday();
         });
         m_setButton->setObjectName(QStringLiteral("setBirthdayButton"));
         column->addWidget(m_setButton);
     } else {
-        m_dobRow = new ProfileInfoRow(pickText(fa, "Date of birth", "تاریخ تولد"),
+        m_dobRow = new ProfileInfoRow(texts.birthdayDateOfBirth(),
             formatDob(*m_user.dateOfBirth, this), nullptr, nullptr, false, {}, box);
         m_dobRow->setObjectName(QStringLiteral("profileDobRow"));
         column->addWidget(m_dobRow);
         if (canClaim(m_user)) {
-            m_claimButton = button("Claim Birthday Gift", "دریافت هدیه تولد", [self] {
+            m_claimButton = button(texts.birthdayClaimGift(), [self] {
                 if (self)
                     self->onClaim();
             });
@@ -133,7 +133,7 @@ void ProfileBirthdaySection::rebuild()
             column->addWidget(m_claimButton);
         }
     }
-    auto *card = new ProfileDetailSectionCard(pickText(fa, "Birthday", "تولد"), box, this);
+    auto *card = new ProfileDetailSectionCard(texts.birthdaySection(), box, this);
     if (m_card) {
         m_card->hide();
         m_card->deleteLater();

@@ -30,7 +30,7 @@ public:
     static bool hasDob(const UserModel &user);
     // The date in the interface's calendar when it parses, else the text as received.
     static QString formatDob(const QString &text, const QWidget *context);
-    // "XP", "Subscription" / "اشتراک", or the option's own text.
+    // "XP", the subscription's name in the interface language, or the option's own text.
     static QString rewardLabel(const QString &option, bool persian);
     static bool canClaim(const UserModel &user);
 

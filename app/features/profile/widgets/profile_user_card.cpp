@@ -78,7 +78,7 @@ protected:
         p.setFont(big);
         p.drawText(upper, Qt::AlignCenter, m_rank);
         p.setFont(small);
-        p.drawText(lower, Qt::AlignCenter, pickText(isPersian(this), "LVL", "سطح"));
+        p.drawText(lower, Qt::AlignCenter, StyledCVontext(this).texts().profileLevelShort());
     }
 
 private:
@@ -218,21 +218,20 @@ QString ProfileUserCard::nameText() const
 {
     if (!m_user.username.isEmpty())
         return m_user.username;
-    return pickText(isPersian(this), "Zuvo", "زوو");
+    return StyledCVontext(this).texts().appName();
 }
 
 QString ProfileUserCard::membershipText() const
 {
-    const bool fa = isPersian(this);
+    const StyledCVontext ctx(this);
     if (!m_user.isPremium || !m_user.premiumUntil)
-        return pickText(fa, "Free Member", "کاربر رایگان");
-    return pickText(fa, "Premium Member until ", "کاربر ویژه تا ")
-        + StyledCVontext(this).getLocalDateTime(m_user.premiumUntil);
+        return ctx.texts().profileFreeMember();
+    return ctx.texts().profilePremiumUntil().arg(ctx.getLocalDateTime(m_user.premiumUntil));
 }
 
 QString ProfileUserCard::levelText() const
 {
-    return pickText(isPersian(this), "Level ", "سطح ") + m_user.xp.currentRank;
+    return StyledCVontext(this).texts().profileLevel().arg(m_user.xp.currentRank);
 }
 
 QString ProfileUserCard::xpText() const
@@ -243,10 +242,8 @@ QString ProfileUserCard::xpText() const
 
 QString ProfileUserCard::remainingText() const
 {
-    const QString remaining = QString::number(m_user.xp.xpRemaining);
-    if (isPersian(this))
-        return remaining + QString::fromUtf8(" امتیاز تا سطح ") + m_user.xp.nextRank;
-    return remaining + QStringLiteral(" XP to ") + m_user.xp.nextRank + QStringLiteral(" Level");
+    return StyledCVontext(this).texts().profileXpToNextLevel().arg(
+        QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank);
 }
 
 void ProfileUserCard::refreshTexts()

@@ -190,23 +190,18 @@ void SetBirthdaySheetBody::submit()
 
 void SetBirthdaySheetBody::render()
 {
-    const bool fa = isPersian(this);
-    m_title->setText(pickText(fa, "Set Birthday", "ثبت تاریخ تولد"));
-    m_warning->setText(pickText(fa,
-        "Your date of birth cannot be changed later. Make sure you enter the correct date.",
-        "تاریخ تولد بعداً قابل تغییر نیست. لطفاً تاریخ صحیح را وارد کنید."));
-    setBirthdayButton(m_cancel, pickText(fa, "Cancel", "لغو"), ZuvoContainedStatus::Default);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
+    m_title->setText(texts.birthdaySet());
+    m_warning->setText(texts.birthdaySetWarning());
+    setBirthdayButton(m_cancel, texts.cancel(), ZuvoContainedStatus::Default);
     if (m_seconds > 0)
-        setBirthdayButton(m_confirm,
-            fa ? QStringLiteral("تأیید (%1 ثانیه)").arg(m_seconds)
-               : QStringLiteral("Confirm (%1s)").arg(m_seconds),
+        setBirthdayButton(m_confirm, texts.birthdayConfirmIn().arg(m_seconds),
             ZuvoContainedStatus::disable);
     else
-        setBirthdayButton(
-            m_confirm, pickText(fa, "Continue", "ادامه"), ZuvoContainedStatus::Default);
-    m_selectedLine->setText(pickText(fa, "Selected: ", "انتخاب‌شده: ") + selectedText());
+        setBirthdayButton(m_confirm, texts.birthdayContinue(), ZuvoContainedStatus::Default);
+    m_selectedLine->setText(texts.birthdaySelected().arg(selectedText()));
     m_shownLoading = m_bloc->state().actionLoading;
-    setBirthdayButton(m_save, pickText(fa, "Save date of birth", "ذخیره تاریخ تولد"),
+    setBirthdayButton(m_save, texts.birthdaySave(),
         m_shownLoading ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default);
     m_warningStep->setVisible(m_step == 0);
     m_pickerStep->setVisible(m_step == 1);

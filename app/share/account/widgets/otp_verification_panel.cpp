@@ -156,30 +156,23 @@ void OtpVerificationPanel::tick()
 
 QString OtpVerificationPanel::destinationLine() const
 {
-    const QString masked = asLtrIsolate(m_inputs.maskedDestination);
-    return persian() ? QString::fromUtf8("کد به ") + masked + QString::fromUtf8(" ارسال شد")
-                     : QStringLiteral("Code sent to ") + masked;
+    return AppLocalizations::forPersian(persian())
+        .otpCodeSentTo()
+        .arg(asLtrIsolate(m_inputs.maskedDestination));
 }
 
 void OtpVerificationPanel::refresh()
 {
-    const bool fa = persian();
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian());
     m_back->setText(m_inputs.backLabel);
     m_back->setEnabled(!m_inputs.isVerifying && !m_inputs.isResending);
     m_destination->setText(destinationLine());
     m_emailHint->setVisible(m_inputs.showEmailHint);
-    m_emailHint->setText(fa
-            ? QString::fromUtf8(
-                "اگر کد را ندیدید، پوشه هرزنامه (Spam) و سایر پوشه‌ها را هم بررسی کنید، یا "
-                "مطمئن "
-                "شوید آدرس ایمیل را درست وارد کرده‌اید.")
-            : QStringLiteral("If you don't see the code, check Spam/Junk and other folders, or "
-                             "confirm the email address is correct."));
-    setFieldLabel(
-        m_codeField, fa ? QString::fromUtf8("کد تأیید") : QStringLiteral("Verification code"));
+    m_emailHint->setText(texts.otpEmailHint());
+    setFieldLabel(m_codeField, texts.otpVerificationCode());
 
     ZuvoContainedButtonConfig verify = m_verify->config();
-    verify.text = fa ? QString::fromUtf8("تأیید") : QStringLiteral("Verify");
+    verify.text = texts.otpVerify();
     verify.status = m_inputs.isVerifying ? ZuvoContainedStatus::loading
         : m_inputs.isResending           ? ZuvoContainedStatus::disable
                                          : ZuvoContainedStatus::Default;
@@ -187,13 +180,11 @@ void OtpVerificationPanel::refresh()
 
     QString label;
     if (m_secondsLeft == 0)
-        label = fa ? QString::fromUtf8("ارسال مجدد کد") : QStringLiteral("Resend code");
+        label = texts.otpResendCode();
     else if (m_secondsLeft < 60)
-        label = fa ? QString::fromUtf8("ارسال مجدد تا %1 ثانیه").arg(m_secondsLeft)
-                   : QStringLiteral("Resend in %1s").arg(m_secondsLeft);
+        label = texts.otpResendInSeconds().arg(m_secondsLeft);
     else
-        label = (fa ? QString::fromUtf8("ارسال مجدد تا ") : QStringLiteral("Resend in "))
-            + formatCountdown(m_secondsLeft);
+        label = texts.otpResendIn().arg(formatCountdown(m_secondsLeft));
     m_resend->setText(label);
     m_resend->setVisible(!m_inputs.isVerifying);
     m_resend->setEnabled(m_secondsLeft == 0 && !m_inputs.isVerifying && !m_inputs.isResending);
@@ -205,9 +196,7 @@ void OtpVerificationPanel::verify()
         return;
     const QString code = m_code->text().trimmed();
     if (code.isEmpty()) {
-        FormErrorNotice::show(this,
-            persian() ? QString::fromUtf8("کد ۶ رقمی را وارد کنید")
-                      : QStringLiteral("Enter the 6-digit code"));
+        FormErrorNotice::show(this, AppLocalizations::forPersian(persian()).otpEnterCode());
         return;
     }
     if (m_inputs.onVerify)

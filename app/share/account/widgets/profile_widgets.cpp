@@ -41,10 +41,8 @@ ProfileVerifiedChip::ProfileVerifiedChip(bool verified, QWidget *parent)
 
 QString ProfileVerifiedChip::text() const
 {
-    const bool fa = isPersian(this);
-    if (m_verified)
-        return fa ? QString::fromUtf8("تأیید شده") : QString::fromLatin1("Verified");
-    return fa ? QString::fromUtf8("تأیید نشده") : QString::fromLatin1("Unverified");
+    const AppLocalizations &texts = StyledCVontext(this).texts();
+    return m_verified ? texts.profileVerified() : texts.profileUnverified();
 }
 
 QColor ProfileVerifiedChip::color() const

@@ -1,14 +1,15 @@
-#include "features/profile/widgets/profile_details_widgets.h"
+#include "features/profile/widgets/profile_details_hero.h"
 
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_snack_bar.h"
-#include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "core/widgets/zuvo_user_avatar.h"
+#include "features/profile/widgets/profile_detail_parts.h"
+#include "features/profile/widgets/profile_stats_panel.h"
 #include "features/profile/widgets/profile_user_card.h"
 #include "share/account/bloc/profile_bloc.h"
 #include "share/account/widgets/login_widgets.h"
@@ -16,9 +17,7 @@
 #include "style/app_insets.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <limits>
@@ -27,43 +26,10 @@ namespace zuvo {
 
 namespace {
 
-QString isolatedLtr(const QString &text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 bool largeForm(const QWidget *widget)
 {
     return dynamic_cast<const LargeInsets *>(&StyledCVontext(widget).insets()) != nullptr;
 }
-
-// A rounded tile in the surface colour; a faint accent border when asked.
-class RoundedTile : public QWidget
-{
-public:
-    RoundedTile(bool accentBorder, QWidget *parent)
-        : QWidget(parent)
-        , m_border(accentBorder)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const StyledCVontext ctx(this);
-        QColor border = ctx.colors().accent();
-        border.setAlphaF(0.25);
-        p.setPen(m_border ? QPen(border, 1) : Qt::NoPen);
-        QColor fill = ctx.colors().accent();
-        fill.setAlphaF(0.06);
-        p.setBrush(m_border ? QBrush(fill) : QBrush(ctx.colors().surface()));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    }
-
-private:
-    bool m_border;
-};
 
 // The level ring: the rank in bold above the caption, on an accent circle.
 class LevelRing : public QWidget
@@ -102,7 +68,7 @@ protected:
         p.setFont(small);
         p.setPen(ctx.colors().textSecondary());
         p.drawText(QRectF(0, height() * 0.58, width(), height() * 0.3),
-            Qt::AlignHCenter | Qt::AlignTop, pickText(isPersian(this), "LVL", "سطح"));
+            Qt::AlignHCenter | Qt::AlignTop, StyledCVontext(this).texts().profileLevelShort());
     }
 
 private:
@@ -144,237 +110,7 @@ private:
     qreal m_progress;
 };
 
-ZuvoText *makeText(
-    const QString &text, ZuvoText::StyleOf style, ZuvoText::ColorOf color, QWidget *parent)
-{
-    return new ZuvoText(text, std::move(style), std::move(color), parent);
-}
-
-ZuvoTextStyle captionStyle(const StyledCVontext &c)
-{
-    return c.textStyle().caption();
-}
-QColor mutedColor(const StyledCVontext &c)
-{
-    return c.colors().textSecondary();
-}
-QColor primaryColor(const StyledCVontext &c)
-{
-    return c.colors().textPrimary();
-}
-
 } // namespace
-
-QString profileAccountAgeText(const AccountAgeModel &age, bool persian)
-{
-    if (persian)
-        return QString::number(age.years) + QString::fromUtf8(" سال ") + QString::number(age.months)
-            + QString::fromUtf8(" ماه ") + QString::number(age.days) + QString::fromUtf8(" روز");
-    return QString::number(age.years) + QStringLiteral("y ") + QString::number(age.months)
-        + QStringLiteral("m ") + QString::number(age.days) + QStringLiteral("d");
-}
-
-// ---- ProfileInfoRow
-
-ProfileInfoRow::ProfileInfoRow(const QString &label, std::optional<QString> value,
-    QWidget *valueView, ProfileVerifiedChip *chip, bool leftToRight, std::function<void()> onTap,
-    QWidget *parent)
-    : QWidget(parent)
-    , m_valueView(valueView)
-    , m_chip(chip)
-    , m_onTap(std::move(onTap))
-{
-    if (m_onTap)
-        setCursor(Qt::PointingHandCursor);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    m_label = makeText(label, captionStyle, mutedColor, this);
-    column->addWidget(m_label);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    if (!m_valueView) {
-        const QString text = value.value_or(QString());
-        m_value = makeText(
-            leftToRight ? isolatedLtr(text) : text,
-            [](const StyledCVontext &c) { return c.textStyle().label(); }, primaryColor, this);
-        m_value->setTextFormat(Qt::PlainText);
-        m_valueView = m_value;
-    } else {
-        m_valueView->setParent(this);
-    }
-    row->addWidget(m_valueView, 1, Qt::AlignVCenter);
-    if (m_chip) {
-        m_chip->setParent(this);
-        row->addWidget(m_chip, 0, Qt::AlignVCenter);
-    }
-    column->addLayout(row);
-}
-
-QString ProfileInfoRow::labelText() const
-{
-    return m_label->text();
-}
-
-QString ProfileInfoRow::valueText() const
-{
-    return m_value ? m_value->text() : QString();
-}
-
-void ProfileInfoRow::tap()
-{
-    if (m_onTap)
-        m_onTap();
-}
-
-void ProfileInfoRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        tap();
-}
-
-// ---- ProfileDetailSectionCard
-
-ProfileDetailSectionCard::ProfileDetailSectionCard(
-    std::optional<QString> title, QWidget *child, QWidget *parent)
-    : QWidget(parent)
-{
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    if (title) {
-        auto *heading = makeText(
-            *title, [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
-            primaryColor, this);
-        column->addWidget(heading);
-    }
-    m_card = new RoundedTile(false, this);
-    auto *inner = new QVBoxLayout(m_card);
-    inner->setContentsMargins(16, 16, 16, 16);
-    child->setParent(m_card);
-    inner->addWidget(child);
-    column->addWidget(m_card);
-}
-
-// ---- ProfilePhoneValue
-
-ProfilePhoneValue::ProfilePhoneValue(
-    const QString &number, std::optional<QString> region, QWidget *parent)
-    : QWidget(parent)
-    , m_flag(phoneRegionFlagAsset(region))
-{
-    setObjectName(QStringLiteral("profilePhoneValue"));
-    setLayoutDirection(Qt::LeftToRight);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    ZuvoSvgOptions flag;
-    flag.width = 22;
-    flag.height = 16;
-    flag.colorFilterEmpty = true;
-    auto *picture = new ZuvoSvg(m_flag, flag, this);
-    picture->setFixedSize(22, 16);
-    row->addWidget(picture);
-    m_number = makeText(
-        isolatedLtr(number), [](const StyledCVontext &c) { return c.textStyle().label(); },
-        primaryColor, this);
-    m_number->setTextFormat(Qt::PlainText);
-    m_number->setMinimumWidth(0);
-    m_number->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(m_number, 1);
-}
-
-QString ProfilePhoneValue::numberText() const
-{
-    return m_number->text();
-}
-
-// ---- ProfileStatsPanel
-
-ProfileStatsPanel::ProfileStatsPanel(const UserModel &user, QWidget *parent)
-    : QWidget(parent)
-{
-    const bool fa = isPersian(parent ? parent : this);
-    const StyledCVontext ctx(parent ? parent : this);
-    if (!user.rank.isEmpty())
-        m_highlights.append({ pickText(fa, "Rank", "رتبه"), user.rank });
-    m_highlights.append({ pickText(fa, "Total XP", "مجموع XP"), QString::number(user.xp.total) });
-    if (user.age)
-        m_highlights.append({ pickText(fa, "Age", "سن"), QString::number(*user.age) });
-    if (user.dateJoined)
-        m_details.append(
-            { pickText(fa, "Joined", "عضویت"), ctx.getLocalDateTime(user.dateJoined) });
-    if (user.accountAge)
-        m_details.append(
-            { pickText(fa, "How long have you been with Zuvo", "چقدر است که با زوو هستید"),
-                profileAccountAgeText(*user.accountAge, fa) });
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    auto *tiles = new QHBoxLayout;
-    tiles->setSpacing(8);
-    for (const auto &[label, value] : m_highlights) {
-        auto *tile = new RoundedTile(true, this);
-        tile->setObjectName(QStringLiteral("statHighlight"));
-        auto *inner = new QVBoxLayout(tile);
-        inner->setContentsMargins(8, 12, 8, 12);
-        inner->setSpacing(2);
-        auto *v = makeText(
-            value, [](const StyledCVontext &c) { return c.textStyle().title(); }, primaryColor,
-            tile);
-        auto *l = makeText(label, captionStyle, mutedColor, tile);
-        for (ZuvoText *t : { v, l }) {
-            t->setAlignment(Qt::AlignCenter);
-            t->setTextFormat(Qt::PlainText);
-            t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            inner->addWidget(t);
-        }
-        tiles->addWidget(tile, 1);
-    }
-    column->addLayout(tiles);
-    if (m_details.isEmpty())
-        return;
-    auto *box = new RoundedTile(false, this);
-    box->setObjectName(QStringLiteral("statDetails"));
-    auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(12, 8, 12, 8);
-    rows->setSpacing(8);
-    const char *icons[] = { "assets/icons/calendar.svg", "assets/icons/heart.svg" };
-    int index = 0;
-    for (const auto &[label, value] : m_details) {
-        if (index > 0) {
-            auto *divider = new QFrame(box);
-            divider->setFrameShape(QFrame::HLine);
-            divider->setFixedHeight(1);
-            QPalette pal = divider->palette();
-            pal.setColor(QPalette::WindowText, ctx.colors().border());
-            divider->setPalette(pal);
-            rows->addWidget(divider);
-        }
-        auto *row = new QHBoxLayout;
-        row->setSpacing(12);
-        ZuvoSvgOptions icon;
-        icon.size = 20;
-        icon.color = ctx.colors().accent();
-        const bool joined = user.dateJoined && index == 0;
-        row->addWidget(new ZuvoSvg(QString::fromLatin1(icons[joined ? 0 : 1]), icon, box));
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(makeText(label, captionStyle, mutedColor, box));
-        auto *v = makeText(
-            value, [](const StyledCVontext &c) { return c.textStyle().label(); }, primaryColor,
-            box);
-        v->setTextFormat(Qt::PlainText);
-        texts->addWidget(v);
-        row->addLayout(texts, 1);
-        rows->addLayout(row);
-        ++index;
-    }
-    column->addWidget(box);
-}
-
-// ---- ProfileDetailsHero
 
 ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     std::shared_ptr<ProfileBloc> bloc, std::function<void()> openAvatarPicker,
@@ -400,7 +136,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     m_firstName->setText(m_user.firstName);
     m_lastName->setText(m_user.lastName);
 
-    const bool fa = isPersian(parent ? parent : this);
+    const AppLocalizations &texts = AppLocalizations::forPersian(isPersian(parent ? parent : this));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -420,24 +156,21 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     line->setPalette(pal);
     column->addWidget(line);
 
-    column->addWidget(makeText(
-        pickText(fa, "Edit information", "ویرایش اطلاعات"),
-        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, primaryColor, this));
-    column->addWidget(
-        makeText(pickText(fa, "Update your name and username.",
-                     "نام و نام کاربری خود را به‌روز کنید."),
-            captionStyle, mutedColor, this));
+    column->addWidget(profileDetailText(
+        texts.profileEditInformation(),
+        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, profilePrimaryColor, this));
+    column->addWidget(profileDetailText(texts.profileUpdateNamesHint(), profileCaptionStyle, profileMutedColor, this));
 
     auto *names = new QHBoxLayout;
     names->setSpacing(8);
     ZuvoTextFieldConfig first;
     first.controller = m_firstName;
-    first.labelText = pickText(fa, "First name", "نام");
+    first.labelText = texts.accountFirstName();
     auto *firstField = new ZuvoTextField(std::move(first), this);
     firstField->setObjectName(QStringLiteral("profileFirstName"));
     ZuvoTextFieldConfig last;
     last.controller = m_lastName;
-    last.labelText = pickText(fa, "Last name", "نام خانوادگی");
+    last.labelText = texts.accountLastName();
     auto *lastField = new ZuvoTextField(std::move(last), this);
     lastField->setObjectName(QStringLiteral("profileLastName"));
     names->addWidget(firstField, 1);
@@ -446,7 +179,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
 
     ZuvoTextFieldConfig name;
     name.controller = m_username;
-    name.labelText = pickText(fa, "Username", "نام کاربری");
+    name.labelText = texts.accountUsername();
     QPointer<ProfileDetailsHero> self(this);
     name.onChanged = [self](const QString &text) {
         if (self && self->m_availability)
@@ -465,7 +198,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     column->addWidget(m_spinnerRow);
 
     ZuvoContainedButtonConfig save;
-    save.text = pickText(fa, "Save changes", "ذخیره تغییرات");
+    save.text = texts.profileSaveChanges();
     save.height = 48;
     save.width = std::numeric_limits<qreal>::infinity();
     save.onPressed = [self] {
@@ -477,7 +210,7 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     column->addWidget(m_save);
 
     ZuvoContainedButtonConfig password;
-    password.text = pickText(fa, "Change password", "تغییر رمز عبور");
+    password.text = texts.accountChangePassword();
     password.height = 48;
     password.isGlass = true;
     password.width = std::numeric_limits<qreal>::infinity();
@@ -579,20 +312,18 @@ bool ProfileDetailsHero::canSave() const
 
 std::optional<QString> ProfileDetailsHero::usernameFieldError() const
 {
-    const bool fa = isPersian(this);
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     if (m_username->text().trimmed().isEmpty())
-        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return texts.apiErrorInvalidUsername();
     if (!usernameChanged() || !m_availability)
         return std::nullopt;
     switch (m_availability->status()) {
     case UsernameCheckStatus::taken:
-        return pickText(
-            fa, "This username is already taken.", "این نام کاربری قبلاً گرفته شده است.");
+        return texts.apiErrorUsernameTaken();
     case UsernameCheckStatus::invalid:
-        return pickText(fa, "Invalid username.", "نام کاربری نامعتبر است.");
+        return texts.apiErrorInvalidUsername();
     case UsernameCheckStatus::idle:
-        return pickText(fa, "Please wait until username availability is checked.",
-            "لطفاً تا بررسی در دسترس بودن نام کاربری صبر کنید.");
+        return texts.accountWaitForUsernameCheck();
     case UsernameCheckStatus::checking:
     case UsernameCheckStatus::available:
         break;
@@ -640,9 +371,7 @@ void ProfileDetailsHero::submit()
             return;
         QTimer::singleShot(0, self, [self] {
             if (self && self->isVisible())
-                ZuvoSnackBar(self,
-                    pickText(isPersian(self), "Profile updated successfully.",
-                        "پروفایل با موفقیت به‌روزرسانی شد."));
+                ZuvoSnackBar(self, StyledCVontext(self).texts().profileUpdated());
         });
     };
     m_bloc->add(std::move(event));
@@ -650,21 +379,21 @@ void ProfileDetailsHero::submit()
 
 QString ProfileDetailsHero::titleText() const
 {
-    return m_user.username.isEmpty() ? pickText(isPersian(this), "Zuvo", "زوو") : m_user.username;
+    return m_user.username.isEmpty() ? StyledCVontext(this).texts().appName() : m_user.username;
 }
 
 QString ProfileDetailsHero::membershipText() const
 {
-    const bool fa = isPersian(this);
+    const StyledCVontext ctx(this);
     if (!m_user.isPremium || !m_user.premiumUntil)
-        return pickText(fa, "Free Member", "کاربر رایگان");
-    return pickText(fa, "Premium Member until ", "کاربر ویژه تا ")
-        + StyledCVontext(this).getLocalDateTime(m_user.premiumUntil);
+        return ctx.texts().profileFreeMember();
+    return ctx.texts().profilePremiumUntil().arg(ctx.getLocalDateTime(m_user.premiumUntil));
 }
 
 void ProfileDetailsHero::rebuildHeader()
 {
-    const bool fa = isPersian(parentWidget() ? parentWidget() : this);
+    const AppLocalizations &texts
+        = AppLocalizations::forPersian(isPersian(parentWidget() ? parentWidget() : this));
     const bool large = largeForm(parentWidget() ? parentWidget() : this);
     QWidget *host = m_headerHost->parentWidget();
     auto *header = new QWidget(host);
@@ -698,18 +427,18 @@ void ProfileDetailsHero::rebuildHeader()
     avatar->setCursor(Qt::PointingHandCursor);
     row->addWidget(avatarBox, 0, Qt::AlignTop);
 
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    m_title = makeText(
-        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); }, primaryColor,
+    auto *textColumn = new QVBoxLayout;
+    textColumn->setSpacing(2);
+    m_title = profileDetailText(
+        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); }, profilePrimaryColor,
         header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("profileTitle"));
-    texts->addWidget(m_title);
-    m_membership = makeText(membershipText(), captionStyle, mutedColor, header);
+    textColumn->addWidget(m_title);
+    m_membership = profileDetailText(membershipText(), profileCaptionStyle, profileMutedColor, header);
     m_membership->setObjectName(QStringLiteral("profileMembership"));
-    texts->addWidget(m_membership);
-    texts->addSpacing(6);
+    textColumn->addWidget(m_membership);
+    textColumn->addSpacing(6);
 
     auto *level = new QHBoxLayout;
     level->setSpacing(10);
@@ -718,24 +447,22 @@ void ProfileDetailsHero::rebuildHeader()
     auto *bars = new QVBoxLayout;
     bars->setSpacing(4);
     auto *line = new QHBoxLayout;
-    line->addWidget(makeText(pickText(fa, "Level ", "سطح ") + m_user.xp.currentRank, captionStyle,
-        primaryColor, header));
+    line->addWidget(profileDetailText(
+        texts.profileLevel().arg(m_user.xp.currentRank), profileCaptionStyle, profilePrimaryColor, header));
     line->addStretch(1);
-    line->addWidget(makeText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
+    line->addWidget(profileDetailText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
             + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP"),
-        captionStyle, primaryColor, header));
+        profileCaptionStyle, profilePrimaryColor, header));
     bars->addLayout(line);
     auto *bar = new DetailsLevelBar(progress, header);
     bar->setObjectName(QStringLiteral("profileLevelBar"));
     bars->addWidget(bar);
-    const QString remaining = QString::number(m_user.xp.xpRemaining);
-    bars->addWidget(makeText(fa
-            ? remaining + QString::fromUtf8(" امتیاز تا سطح ") + m_user.xp.nextRank
-            : remaining + QStringLiteral(" XP to ") + m_user.xp.nextRank + QStringLiteral(" Level"),
-        captionStyle, mutedColor, header));
+    bars->addWidget(profileDetailText(texts.profileXpToNextLevel().arg(
+                                 QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank),
+        profileCaptionStyle, profileMutedColor, header));
     level->addLayout(bars, 1);
-    texts->addLayout(level);
-    row->addLayout(texts, 1);
+    textColumn->addLayout(level);
+    row->addLayout(textColumn, 1);
 
     if (m_header)
         m_header->deleteLater();

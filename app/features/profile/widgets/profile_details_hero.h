@@ -1,7 +1,9 @@
 #pragma once
-// The hero card, stats panel and rows of the profile details page.
+// The header card of the profile details page: the avatar and level, the name and username
+// editor with its save, and the statistics below them.
 #include "core/auth/username_availability_controller.h"
 #include "core/model/user_response_model.h"
+#include "features/profile/widgets/profile_stats_panel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,86 +16,10 @@ class QVBoxLayout;
 namespace zuvo {
 
 class ProfileBloc;
-class ProfileVerifiedChip;
 class TextEditingController;
 class ZuvoContainedButton;
 class ZuvoText;
 class ZuvoTextField;
-class ZuvoUserAvatar;
-
-// A label above a value; the value is a view when given, else its text, isolated left to right
-// when asked (addresses and numbers read the same in either language).
-class ProfileInfoRow : public QWidget
-{
-    Q_OBJECT
-public:
-    ProfileInfoRow(const QString &label, std::optional<QString> value, QWidget *valueView,
-        ProfileVerifiedChip *chip, bool leftToRight, std::function<void()> onTap = {},
-        QWidget *parent = nullptr);
-
-    QString labelText() const;
-    // The shown value text; empty when a value view stands in for it.
-    QString valueText() const;
-    QWidget *valueView() const { return m_valueView; }
-    ProfileVerifiedChip *chip() const { return m_chip; }
-    void tap();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    ZuvoText *m_label;
-    ZuvoText *m_value = nullptr;
-    QWidget *m_valueView;
-    ProfileVerifiedChip *m_chip;
-    std::function<void()> m_onTap;
-};
-
-// An optional bold title above a rounded card holding the child.
-class ProfileDetailSectionCard : public QWidget
-{
-    Q_OBJECT
-public:
-    ProfileDetailSectionCard(
-        std::optional<QString> title, QWidget *child, QWidget *parent = nullptr);
-    QWidget *card() const { return m_card; }
-
-private:
-    QWidget *m_card;
-};
-
-// The region's flag and the number, left to right in either language.
-class ProfilePhoneValue : public QWidget
-{
-    Q_OBJECT
-public:
-    ProfilePhoneValue(
-        const QString &number, std::optional<QString> region, QWidget *parent = nullptr);
-    QString flagAsset() const { return m_flag; }
-    QString numberText() const;
-
-private:
-    QString m_flag;
-    ZuvoText *m_number;
-};
-
-// Rank, total XP and age tiles; the joined date and account age rows.
-class ProfileStatsPanel : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ProfileStatsPanel(const UserModel &user, QWidget *parent = nullptr);
-    // Label and value of each shown highlight and detail, in order.
-    QList<std::pair<QString, QString>> highlights() const { return m_highlights; }
-    QList<std::pair<QString, QString>> details() const { return m_details; }
-
-private:
-    QList<std::pair<QString, QString>> m_highlights;
-    QList<std::pair<QString, QString>> m_details;
-};
-
-// "2y 3m 10d", or the Persian "2 سال 3 ماه 10 روز".
-QString profileAccountAgeText(const AccountAgeModel &age, bool persian);
 
 // The user's header, the name and username editor with its save, and the stats. Typed text
 // survives a refreshed user whose identity and names are unchanged.
