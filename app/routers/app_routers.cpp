@@ -18,7 +18,7 @@
 #include "features/player/zuvo_player_entry.h"
 #include "features/profile/bloc/profile_bloc.h"
 #include "features/profile_completion/profile_completion_screen.h"
-#include "features/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/tickets_list_screen.h"
