@@ -6,6 +6,7 @@
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/payment/presentation/widgets/payment_card_parts.h"
 #include "features/payment/presentation/widgets/payment_cards.h"
 #include "features/payment/presentation/widgets/payment_review_modal.h"
 #include "style/app_gradient_colors.h"
@@ -30,12 +31,12 @@ bool samePlans(const QList<PlanEntity> &a, const QList<PlanEntity> &b)
 
 QString paymentPageTitle(const QWidget *page)
 {
-    return paymentText(page, "Buy Subscription", "خرید اشتراک");
+    return StyledCVontext(page).texts().paymentBuySubscription();
 }
 
 QString paymentPageSubtitle(const QWidget *page)
 {
-    return paymentText(page, "Benefits of buying a subscription:", "مزایای خرید اشتراک:");
+    return StyledCVontext(page).texts().paymentSubscriptionBenefits();
 }
 
 } // namespace
@@ -178,12 +179,8 @@ void PaymentPage::showBody(Body body)
         break;
     }
     case Body::empty:
-        m_bodyWidget
-            = new ZuvoEmptyState(paymentText(this, "No plans available", "پلنی موجود نیست"),
-                paymentText(this,
-                    "There are no subscription plans at the moment. Please try again later.",
-                    "در حال حاضر هیچ پلن اشتراکی موجود نیست. لطفاً بعداً دوباره تلاش کنید."),
-                this);
+        m_bodyWidget = new ZuvoEmptyState(StyledCVontext(this).texts().paymentNoPlans(),
+            StyledCVontext(this).texts().paymentNoPlansMessage(), this);
         break;
     case Body::content:
         buildContent();
