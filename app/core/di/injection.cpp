@@ -290,8 +290,10 @@ void registerBlocs(ServiceLocator *sl)
     });
     sl->registerFactory<LoginBloc>(
         [sl] { return std::make_shared<LoginBloc>(sl->get<ILoginRepository>()); });
-    sl->registerFactory<PaymentCubit>(
-        [sl] { return std::make_shared<PaymentCubit>(sl->get<GetPlansUseCase>()); });
+    sl->registerFactory<PaymentCubit>([sl] {
+        return std::make_shared<PaymentCubit>(
+            sl->get<GetPlansUseCase>(), sl->get<ValidateCouponUseCase>());
+    });
     // One profile holder for every profile screen; never closed, reset by a sign-out.
     sl->registerLazySingleton<ProfileBloc>([sl] {
         return std::make_shared<ProfileBloc>(

@@ -5,6 +5,7 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
 #include "features/payment/presentation/widgets/payment_card_parts.h"
 #include "features/payment/presentation/widgets/payment_cards.h"
@@ -39,13 +40,25 @@ QString paymentPageSubtitle(const QWidget *page)
     return StyledCVontext(page).texts().paymentSubscriptionBenefits();
 }
 
+// The review checks coupons and names the buyer through the page's holder.
+PaymentReviewModal::Services paymentPageReviewServices(const std::shared_ptr<PaymentCubit> &cubit)
+{
+    PaymentReviewModal::Services services;
+    if (!cubit || !cubit->validateCoupon())
+        return services;
+    services.validateCoupon = cubit->validateCoupon();
+    services.username = [useCase = services.validateCoupon] { return useCase->username(); };
+    return services;
+}
+
 } // namespace
 
 PaymentPage::PaymentPage(CubitProvider cubit, QWidget *parent)
     : QWidget(parent)
     , m_provider(std::move(cubit))
-    , m_openReview([](QWidget *context, const PlanEntity &plan) {
-        detach(showPaymentReviewModal(context, plan), "payment review");
+    , m_openReview([this](QWidget *context, const PlanEntity &plan) {
+        detach(showPaymentReviewModal(context, plan, paymentPageReviewServices(this->cubit())),
+            "payment review");
     })
 {
     setObjectName(QStringLiteral("PaymentPage"));

@@ -1,10 +1,7 @@
 #include "features/payment/presentation/widgets/payment_review_modal.h"
 
-#include "core/db/hive_boxes.h"
-#include "core/di/service_locator.h"
 #include "core/extension/price_extension.h"
 #include "core/extension/url_actions.h"
-#include "core/model/user_response_model.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -45,21 +42,6 @@ PaymentReviewAmounts PaymentReviewAmounts::of(
     out.showDiscountAmount
         = out.discountAmount && *out.discountAmount > 0 && out.originalPrice > out.finalPrice;
     return out;
-}
-
-std::optional<QString> storedUsername()
-{
-    try {
-        const QVariantList users = HiveBoxes::userInformation().values();
-        if (users.isEmpty() || !users.first().canConvert<UserModel>())
-            return std::nullopt;
-        const QString name = users.first().value<UserModel>().username;
-        return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QString::fromLatin1("stored user unreadable: ")
-                + QString::fromUtf8(error.what());
-        return std::nullopt;
-    }
 }
 
 namespace {
@@ -135,10 +117,6 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
     , m_controller(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("PaymentReviewModal"));
-    if (!m_services.validateCoupon && sl().isRegistered<ValidateCouponUseCase>())
-        m_services.validateCoupon = sl().get<ValidateCouponUseCase>();
-    if (!m_services.username)
-        m_services.username = storedUsername;
     const bool persian = paymentIsPersian(context);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(
@@ -420,11 +398,6 @@ QCoro::Task<void> showPaymentReviewModal(
     };
     co_await showZuvoModalBottomSheetValue(
         context, std::move(builder), kReviewSheetInitial, kReviewSheetMax, kReviewSheetMin);
-}
-
-QCoro::Task<void> showPaymentReviewModal(QWidget *context, PlanEntity plan)
-{
-    return showPaymentReviewModal(context, std::move(plan), PaymentReviewModal::Services {});
 }
 
 } // namespace zuvo
