@@ -34,7 +34,7 @@
 #include "features/splash/splash_screen.h"
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/support_gate_screen.h"
-#include "features/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/tickets_list_screen.h"

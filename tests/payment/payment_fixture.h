@@ -17,10 +17,9 @@
 
 namespace zuvo::test {
 
-class PaymentServiceFixture : public ::testing::Test
+struct PaymentServiceRig
 {
-protected:
-    void SetUp() override
+    void startService()
     {
         ASSERT_TRUE(service.start());
         setServiceOriginOverride(service.origin());
@@ -33,7 +32,7 @@ protected:
         session = std::make_shared<TokenSession>();
     }
 
-    void TearDown() override { setServiceOriginOverride(std::nullopt); }
+    void stopService() { setServiceOriginOverride(std::nullopt); }
 
     std::shared_ptr<PaymentRepository> repository()
     {
@@ -45,6 +44,13 @@ protected:
     std::shared_ptr<fake::PaymentFakeState> payments;
     std::shared_ptr<HttpClient> client;
     std::shared_ptr<TokenSession> session;
+};
+
+class PaymentServiceFixture : public ::testing::Test, protected PaymentServiceRig
+{
+protected:
+    void SetUp() override { startService(); }
+    void TearDown() override { stopService(); }
 };
 
 // Released by the test: a scripted call waits for it.

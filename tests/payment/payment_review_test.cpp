@@ -257,6 +257,9 @@ TEST_F(PaymentReviewTest, OverlappingChecksLastArrivalDecides)
 #include "core/db/hive_boxes.h"
 #include "core/model/user_response_model.h"
 #include "core_di/di_fixture.h"
+#include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/payment/presentation/pages/payment_page.h"
+#include "features/payment/presentation/widgets/payment_cards.h"
 
 namespace zuvo::test {
 namespace {
@@ -278,6 +281,53 @@ TEST_F(StoredUsernameTest, FirstStoredUserNamesTheBuyer)
     users.put(BoxKey(1u), QVariant::fromValue(user));
     EXPECT_EQ(storedUsername(), QStringLiteral("ali reza"));
     users.clear();
+}
+
+// The plans page hands its review the coupon check of its holder and the buyer its repository
+// reads from the store, as the route and the service registrations wire them.
+class PlansPageReviewTest : public BoxesFixture, protected PaymentServiceRig
+{
+protected:
+    void SetUp() override
+    {
+        BoxesFixture::SetUp();
+        startService();
+    }
+    void TearDown() override
+    {
+        HiveBoxes::userInformation().clear();
+        stopService();
+        BoxesFixture::TearDown();
+    }
+};
+
+TEST_F(PlansPageReviewTest, TheCouponIsCheckedForTheStoredUserThroughThePagesHolder)
+{
+    UserModel user;
+    user.username = QStringLiteral("ali reza");
+    HiveBoxes::userInformation().put(BoxKey(0u), QVariant::fromValue(user));
+    const std::shared_ptr<PaymentRepository> plans = repository();
+    auto cubit = std::make_shared<PaymentCubit>(
+        std::make_shared<GetPlansUseCase>(plans), std::make_shared<ValidateCouponUseCase>(plans));
+    ThemedRoot on(true, QStringLiteral("en"));
+    auto *page = new PaymentPage([cubit] { return cubit; });
+    on.navigator->push(page);
+    ASSERT_TRUE(waitUntil([page] { return page->body() == PaymentPage::Body::content; }));
+    const QList<PaymentPlanCard *> cards = page->plansSection()->cards();
+    ASSERT_FALSE(cards.isEmpty());
+    QTest::mouseClick(cards.first()->buyButton(), Qt::LeftButton);
+    PaymentReviewModal *review = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        review = page->window()->findChild<PaymentReviewModal *>();
+        return review != nullptr;
+    }));
+
+    review->couponController()->setText(QStringLiteral("SAVE20"));
+    QTest::mouseClick(review->couponButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([review] { return review->appliedCoupon().has_value(); }));
+    ASSERT_EQ(payments->checks.size(), 1);
+    EXPECT_TRUE(payments->checks.first().body.contains(R"("username":"ali reza")"))
+        << payments->checks.first().body.toStdString();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "features/tickets/data/model/ticket_attachment_rules.h"
+#include "share/tickets/data/model/ticket_attachment_rules.h"
 #include "tickets/ticket_fixture.h"
 
 #include <QFile>

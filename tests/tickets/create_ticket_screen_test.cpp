@@ -3,7 +3,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/widgets/ticket_category_picker.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A ticket repository whose calls wait until the test answers them, in any order.
-#include "features/tickets/data/repository/ticket_repository.h"
+#include "share/tickets/data/repository/ticket_repository.h"
 
 #include <QCoroSignal>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "features/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "tickets/scripted_ticket_repository.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/ticket_detail_screen.h"
 #include "features/tickets/tickets_list_screen.h"
 #include "features/tickets/widgets/ticket_conversation.h"

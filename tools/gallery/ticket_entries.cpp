@@ -1,9 +1,9 @@
 // Gallery sheets of the support-ticket screens and controls.
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
-#include "features/tickets/data/repository/ticket_repository.h"
+#include "share/tickets/data/repository/ticket_repository.h"
 #include "features/tickets/widgets/ticket_category_picker.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
 #include "features/tickets/widgets/ticket_sheets.h"

@@ -45,15 +45,18 @@
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/data/datasource/faq_datasource.h"
 #include "features/support/data/repository/faq_repository.h"
-#include "features/tickets/bloc/ticket_bloc.h"
-#include "features/tickets/data/datasource/ticket_datasource.h"
-#include "features/tickets/data/repository/ticket_repository.h"
+#include "features/splash/bloc/splash_bloc.h"
+#include "features/splash/data/datasource/splash_datasource.h"
+#include "features/splash/data/repository/splash_repository.h"
 #include "share/account/bloc/profile_bloc.h"
 #include "share/account/data/datasource/profile_datasource.h"
 #include "share/account/data/repository/profile_repository.h"
 #include "share/catalogue/data/datasource/home_datasource.h"
 #include "share/catalogue/data/repository/home_repository.h"
 #include "share/catalogue/data/repository/home_section_list_repository.h"
+#include "share/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/data/datasource/ticket_datasource.h"
+#include "share/tickets/data/repository/ticket_repository.h"
 #include "share/download_manager/data/datasource/download_manager_datasources.h"
 #include "share/download_manager/download_manager.h"
 #include "share/favorites/bloc/favorite_bloc.h"
@@ -291,8 +294,10 @@ void registerBlocs(ServiceLocator *sl)
     });
     sl->registerFactory<LoginBloc>(
         [sl] { return std::make_shared<LoginBloc>(sl->get<ILoginRepository>()); });
-    sl->registerFactory<PaymentCubit>(
-        [sl] { return std::make_shared<PaymentCubit>(sl->get<GetPlansUseCase>()); });
+    sl->registerFactory<PaymentCubit>([sl] {
+        return std::make_shared<PaymentCubit>(
+            sl->get<GetPlansUseCase>(), sl->get<ValidateCouponUseCase>());
+    });
     // One profile holder for every profile screen; never closed, reset by a sign-out.
     sl->registerLazySingleton<ProfileBloc>([sl] {
         return std::make_shared<ProfileBloc>(sl->get<IProfileRepository>(),

@@ -8,8 +8,8 @@
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_svg.h"
-#include "features/payment/presentation/widgets/payment_cards.h"
-#include "features/payment/presentation/widgets/payment_layout.h"
+#include "share/payment/widgets/payment_layout.h"
+#include "share/payment/widgets/payment_lines.h"
 #include "style/app_gradient_colors.h"
 
 #include <QHBoxLayout>

@@ -5,10 +5,10 @@
 #include "core/widgets/pagination/pagination_widget.h"
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/support_hub_screen.h"
-#include "features/tickets/bloc/ticket_bloc.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

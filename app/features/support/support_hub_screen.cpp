@@ -12,11 +12,10 @@
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/widgets/faq_accordion_item.h"
 #include "features/support/widgets/premium_support_sheet.h"
-#include "features/tickets/widgets/ticket_styles.h"
-#include "features/tickets/widgets/ticket_texts.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
+#include "share/tickets/widgets/ticket_styles.h"
 #include "style/app_gradient_colors.h"
 #include "style/theme_controller.h"
 

@@ -6,10 +6,10 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/widgets/ticket_category_picker.h"
 #include "features/tickets/widgets/ticket_texts.h"
 #include "routers/app_navigator.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "style/app_gradient_colors.h"
 
 #include <QPainter>

@@ -8,15 +8,15 @@
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/widgets/ticket_conversation.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
 #include "features/tickets/widgets/ticket_sheets.h"
-#include "features/tickets/widgets/ticket_styles.h"
 #include "features/tickets/widgets/ticket_texts.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
+#include "share/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/widgets/ticket_styles.h"
 
 #include <QPainter>
 #include <QScrollArea>

@@ -2,9 +2,9 @@
 // One ticket's conversation: header with the close or rate action, messages under day
 // separators, and the reply composer while the ticket is open. Its route's result is true once
 // the ticket was closed or rated here, whichever way the screen is left.
-#include "features/tickets/data/model/ticket_model.h"
 #include "features/tickets/widgets/ticket_attachment_picker.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
+#include "share/tickets/data/model/ticket_model.h"
 
 #include <QPointer>
 #include <QWidget>

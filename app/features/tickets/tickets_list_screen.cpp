@@ -9,14 +9,14 @@
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/widgets/ticket_list_item.h"
 #include "features/tickets/widgets/ticket_sheets.h"
-#include "features/tickets/widgets/ticket_styles.h"
 #include "features/tickets/widgets/ticket_texts.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
+#include "share/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/widgets/ticket_styles.h"
 #include "style/app_gradient_colors.h"
 
 #include <QCoroSignal>

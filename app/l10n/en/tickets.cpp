@@ -52,6 +52,7 @@ ZUVO_L10N_EN(ticketCategoryOther, "Other")
 ZUVO_L10N_EN(ticketStatusOpen, "Open")
 ZUVO_L10N_EN(ticketStatusClosed, "Closed")
 ZUVO_L10N_EN(ticketStatusAnswered, "Answered")
+ZUVO_L10N_EN(ticketTypeYourMessage, "Type your message...")
 // clang-format on
 
 } // namespace zuvo

@@ -51,5 +51,6 @@
     X(ticketCategoryOther)                \
     X(ticketStatusOpen)                   \
     X(ticketStatusClosed)                 \
-    X(ticketStatusAnswered)
+    X(ticketStatusAnswered)               \
+    X(ticketTypeYourMessage)
 // clang-format on

@@ -53,6 +53,7 @@ ZUVO_L10N_FA(ticketCategoryOther, "سایر")
 ZUVO_L10N_FA(ticketStatusOpen, "باز")
 ZUVO_L10N_FA(ticketStatusClosed, "بسته")
 ZUVO_L10N_FA(ticketStatusAnswered, "پاسخ داده شده")
+ZUVO_L10N_FA(ticketTypeYourMessage, "پیام خود را بنویسید...")
 // clang-format on
 
 } // namespace zuvo

@@ -4,7 +4,7 @@
 #include "core/widgets/rtl.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/tickets/widgets/ticket_styles.h"
+#include "share/tickets/widgets/ticket_styles.h"
 
 #include <QEasingCurve>
 #include <QLabel>

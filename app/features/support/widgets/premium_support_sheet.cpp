@@ -6,8 +6,8 @@
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/tickets/widgets/ticket_styles.h"
-#include "features/tickets/widgets/ticket_texts.h"
+#include "share/tickets/widgets/ticket_styles.h"
+#include "style/control_styles.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kSupportSheetPadding = 20;
 constexpr qreal kRadius = 24;
-constexpr int kSupportHandleWidth = 40;
-constexpr int kSupportHandleHeight = 4;
 
 // The picture clipped to a circle.
 class RoundPicture : public QWidget
@@ -70,9 +68,9 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
     QWidget *parent = context;
     setObjectName(QStringLiteral("PremiumSupportSheet"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kSupportSheetPadding,
-        kSupportSheetPadding + kSupportHandleHeight + 8, kSupportSheetPadding,
-        kSupportSheetPadding);
+    const int handleHeight = ZuvoBottomSheetStyle::standard().handleSize.height();
+    layout->setContentsMargins(kSupportSheetPadding, kSupportSheetPadding + handleHeight + 8,
+        kSupportSheetPadding, kSupportSheetPadding);
     layout->setSpacing(12);
 
     auto *scroll = new QScrollArea(this);
@@ -136,9 +134,11 @@ void PremiumSupportSheet::paintEvent(QPaintEvent *)
     p.fillPath(card, colors.surface());
     p.setPen(Qt::NoPen);
     p.setBrush(colors.border());
-    p.drawRoundedRect(QRectF((width() - kSupportHandleWidth) / 2.0, kSupportSheetPadding / 2.0,
-                          kSupportHandleWidth, kSupportHandleHeight),
-        kSupportHandleHeight / 2.0, kSupportHandleHeight / 2.0);
+    const ZuvoBottomSheetStyle &sheet = ZuvoBottomSheetStyle::standard();
+    const QSizeF handle(sheet.handleSize);
+    p.drawRoundedRect(
+        QRectF(QPointF((width() - handle.width()) / 2.0, kSupportSheetPadding / 2.0), handle),
+        sheet.handleRadius, sheet.handleRadius);
 }
 
 namespace {

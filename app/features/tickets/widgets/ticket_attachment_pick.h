@@ -1,6 +1,6 @@
 #pragma once
 #include "core/desktop/file_picker.h"
-#include "features/tickets/data/model/ticket_attachment_rules.h"
+#include "share/tickets/data/model/ticket_attachment_rules.h"
 
 #include <QCoroTask>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The drop-down of the seven ticket categories; once one is chosen it can be changed, not
 // cleared.
-#include "features/tickets/data/model/ticket_model.h"
+#include "share/tickets/data/model/ticket_model.h"
 
 #include <QWidget>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "core/widgets/rtl.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
-#include "features/tickets/widgets/ticket_styles.h"
+#include "share/tickets/widgets/ticket_styles.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

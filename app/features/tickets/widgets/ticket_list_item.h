@@ -1,7 +1,7 @@
 #pragma once
 // The pieces of a ticket card that the list and the conversation header share: the rating mark,
 // the status badge and the card itself.
-#include "features/tickets/data/model/ticket_model.h"
+#include "share/tickets/data/model/ticket_model.h"
 
 #include <QWidget>
 #include <functional>

@@ -6,9 +6,9 @@
 #include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/tickets/data/model/ticket_attachment_rules.h"
 #include "features/tickets/widgets/ticket_attachment_pick.h"
 #include "features/tickets/widgets/ticket_texts.h"
+#include "share/tickets/data/model/ticket_attachment_rules.h"
 
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -170,7 +170,7 @@ TicketReplyComposer::TicketReplyComposer(TextEditingController *controller, bool
 
     ZuvoTextFieldConfig field;
     field.controller = controller;
-    field.hintText = ticketText(this, "Type your message...", "پیام خود را بنویسید...");
+    field.hintText = StyledCVontext(this).texts().ticketTypeYourMessage();
     field.maxLines = 4;
     field.textDirection = ticketUiIsPersian(this) ? Qt::RightToLeft : Qt::LeftToRight;
     m_field = new ZuvoTextField(field, row);
@@ -197,7 +197,7 @@ void TicketReplyComposer::showEvent(QShowEvent *event)
 {
     // The language is known once the composer sits in the themed tree.
     const bool persian = ticketUiIsPersian(this);
-    const QString hint = ticketText(this, "Type your message...", "پیام خود را بنویسید...");
+    const QString hint = StyledCVontext(this).texts().ticketTypeYourMessage();
     m_field->setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
     m_field->setHintText(hint);
     QWidget::showEvent(event);

@@ -6,8 +6,8 @@
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "features/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/widgets/ticket_texts.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "style/control_styles.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,9 @@
 #pragma once
-// The ticket screens' own texts: English, or Persian when the context's table is the Persian one.
+// The ticket screens' language: whether the context's table is the Persian one, and a failure's
+// text in it.
 #include "core/extension/extensions.h"
 #include "core/network/zuvo_exception.h"
-#include "features/tickets/data/model/ticket_model.h"
+#include "share/tickets/data/model/ticket_model.h"
 
 #include <QWidget>
 
@@ -11,11 +12,6 @@ namespace zuvo {
 inline bool ticketUiIsPersian(const QWidget *context)
 {
     return isPersianTexts(StyledCVontext(context).texts());
-}
-
-inline QString ticketText(const QWidget *context, const char *english, const char *persian)
-{
-    return QString::fromUtf8(ticketUiIsPersian(context) ? persian : english);
 }
 
 // A failure's text in the interface language.

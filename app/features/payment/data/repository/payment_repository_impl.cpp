@@ -1,12 +1,36 @@
 #include "features/payment/data/repository/payment_repository_impl.h"
 
+#include "core/db/hive_boxes.h"
+#include "core/model/user_response_model.h"
 #include "features/payment/data/datasource/payment_remote_data_source.h"
 
+#include <QDebug>
+
 namespace zuvo {
+
+std::optional<QString> storedUsername()
+{
+    try {
+        const QVariantList users = HiveBoxes::userInformation().values();
+        if (users.isEmpty() || !users.first().canConvert<UserModel>())
+            return std::nullopt;
+        const QString name = users.first().value<UserModel>().username;
+        return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QString::fromLatin1("stored user unreadable: ")
+                + QString::fromUtf8(error.what());
+        return std::nullopt;
+    }
+}
 
 PaymentRepositoryImpl::PaymentRepositoryImpl(std::shared_ptr<PaymentRemoteDataSource> dataSource)
     : m_dataSource(std::move(dataSource))
 { }
+
+std::optional<QString> PaymentRepositoryImpl::signedInUsername()
+{
+    return storedUsername();
+}
 
 PlanEntity PaymentRepositoryImpl::mapToEntity(const PlanModel &model)
 {

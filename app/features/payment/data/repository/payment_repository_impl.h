@@ -6,6 +6,10 @@
 namespace zuvo {
 
 class PaymentRemoteDataSource;
+
+// The user name of the first stored user record; none without one or with an empty name.
+std::optional<QString> storedUsername();
+
 struct PlanModel;
 struct CouponValidationModel;
 
@@ -17,6 +21,7 @@ public:
     QCoro::Task<DataState<QList<PlanEntity>>> getPlans(QString languageCode) override;
     QCoro::Task<DataState<CouponValidationEntity>> validateCoupon(
         QString couponCode, QString planSlug, QString username) override;
+    std::optional<QString> signedInUsername() override;
 
     static PlanEntity mapToEntity(const PlanModel &model);
     static CouponValidationEntity mapCouponToEntity(const CouponValidationModel &model);

@@ -6,6 +6,7 @@ namespace zuvo {
 
 namespace {
 
+// The service names the unit in either language; these words are matched, never shown.
 bool unitNames(const QString &unit, const char *english, const char *persian)
 {
     const QString lower = unit.toLower();
@@ -27,17 +28,10 @@ QString PlanEntity::durationKeyLabel() const
 
 QString PlanEntity::durationBadge(const AppLocalizations &texts) const
 {
-    const bool persian = texts.localeName() == QLatin1String("fa");
     const bool year = isYearPlan();
-    if (durationValue == 1) {
-        if (year)
-            return persian ? QString::fromUtf8("۱ سال") : QStringLiteral("1 year");
-        return persian ? QString::fromUtf8("۱ ماه") : QStringLiteral("1 month");
-    }
-    const QString value = QString::number(durationValue);
-    if (year)
-        return value + (persian ? QString::fromUtf8(" سال") : QStringLiteral(" years"));
-    return value + (persian ? QString::fromUtf8(" ماه") : QStringLiteral(" months"));
+    if (durationValue == 1)
+        return year ? texts.planDurationOneYear() : texts.planDurationOneMonth();
+    return (year ? texts.planDurationYears() : texts.planDurationMonths()).arg(durationValue);
 }
 
 std::optional<double> PlanEntity::effectiveMonthlyPrice() const
@@ -46,7 +40,7 @@ std::optional<double> PlanEntity::effectiveMonthlyPrice() const
         return monthlyPrice;
     if (durationValue < 1)
         return std::nullopt;
-    if (unitNames(durationUnit, "year", "سال"))
+    if (isYearPlan())
         return finalPrice / (double(durationValue) * 12.0);
     if (unitNames(durationUnit, "month", "ماه"))
         return finalPrice / double(durationValue);

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <optional>
 
 namespace zuvo {
 
@@ -17,6 +18,9 @@ public:
     virtual QCoro::Task<DataState<CouponValidationEntity>> validateCoupon(
         QString couponCode, QString planSlug, QString username)
         = 0;
+    // The signed-in user's name, which the coupon check and the checkout carry; none when nobody
+    // is signed in. Never throws.
+    virtual std::optional<QString> signedInUsername() = 0;
 };
 
 } // namespace zuvo

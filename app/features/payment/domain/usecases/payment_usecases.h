@@ -34,6 +34,11 @@ public:
         return m_repository->validateCoupon(
             std::move(couponCode), std::move(planSlug), std::move(username));
     }
+    // The user a coupon is checked for and the checkout starts for.
+    virtual std::optional<QString> username()
+    {
+        return m_repository ? m_repository->signedInUsername() : std::nullopt;
+    }
 
 private:
     std::shared_ptr<PaymentRepository> m_repository;

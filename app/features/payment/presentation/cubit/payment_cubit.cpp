@@ -29,9 +29,11 @@ std::optional<PlanEntity> PaymentState::recommendedPlan() const
     return std::nullopt;
 }
 
-PaymentCubit::PaymentCubit(std::shared_ptr<GetPlansUseCase> getPlans, QObject *parent)
+PaymentCubit::PaymentCubit(std::shared_ptr<GetPlansUseCase> getPlans,
+    std::shared_ptr<ValidateCouponUseCase> validateCoupon, QObject *parent)
     : Bloc(PaymentState {}, parent)
     , m_getPlans(std::move(getPlans))
+    , m_validateCoupon(std::move(validateCoupon))
 {
     on<PaymentLoadPlansEvent>(EventTransform::concurrent, &PaymentCubit::onLoadPlans);
     on<PaymentToggleBenefitsEvent>(EventTransform::concurrent, &PaymentCubit::onToggleBenefits);

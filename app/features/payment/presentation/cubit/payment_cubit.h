@@ -13,6 +13,7 @@
 namespace zuvo {
 
 class GetPlansUseCase;
+class ValidateCouponUseCase;
 
 struct PaymentState
 {
@@ -47,7 +48,8 @@ struct PaymentLoadPlansEvent
     AsyncEvent done;
 };
 struct PaymentToggleBenefitsEvent
-{ };
+{
+};
 using PaymentEvent = std::variant<PaymentLoadPlansEvent, PaymentToggleBenefitsEvent>;
 
 // The plans page's holder, driven by method calls that add its events. Every emitted state
@@ -56,7 +58,11 @@ class PaymentCubit : public Bloc<PaymentState, PaymentEvent>
 {
     Q_OBJECT
 public:
-    explicit PaymentCubit(std::shared_ptr<GetPlansUseCase> getPlans, QObject *parent = nullptr);
+    // The coupon check goes to the review of a plan; without it the review checks no coupon.
+    explicit PaymentCubit(std::shared_ptr<GetPlansUseCase> getPlans,
+        std::shared_ptr<ValidateCouponUseCase> validateCoupon = nullptr, QObject *parent = nullptr);
+
+    std::shared_ptr<ValidateCouponUseCase> validateCoupon() const { return m_validateCoupon; }
 
     // Loading with the error cleared (plans kept), then the list or the failure; completes when
     // the load has ended. A result that arrives after close() is dropped. Never fails.
@@ -70,6 +76,7 @@ private:
     void emitState(const std::shared_ptr<Emitter> &emitter, PaymentState next);
 
     std::shared_ptr<GetPlansUseCase> m_getPlans;
+    std::shared_ptr<ValidateCouponUseCase> m_validateCoupon;
 };
 
 } // namespace zuvo

@@ -5,7 +5,9 @@
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_feedback_states.h"
+#include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
+#include "features/payment/presentation/widgets/payment_card_parts.h"
 #include "features/payment/presentation/widgets/payment_cards.h"
 #include "features/payment/presentation/widgets/payment_review_modal.h"
 #include "style/app_gradient_colors.h"
@@ -30,12 +32,23 @@ bool samePlans(const QList<PlanEntity> &a, const QList<PlanEntity> &b)
 
 QString paymentPageTitle(const QWidget *page)
 {
-    return paymentText(page, "Buy Subscription", "خرید اشتراک");
+    return StyledCVontext(page).texts().paymentBuySubscription();
 }
 
 QString paymentPageSubtitle(const QWidget *page)
 {
-    return paymentText(page, "Benefits of buying a subscription:", "مزایای خرید اشتراک:");
+    return StyledCVontext(page).texts().paymentSubscriptionBenefits();
+}
+
+// The review checks coupons and names the buyer through the page's holder.
+PaymentReviewModal::Services paymentPageReviewServices(const std::shared_ptr<PaymentCubit> &cubit)
+{
+    PaymentReviewModal::Services services;
+    if (!cubit || !cubit->validateCoupon())
+        return services;
+    services.validateCoupon = cubit->validateCoupon();
+    services.username = [useCase = services.validateCoupon] { return useCase->username(); };
+    return services;
 }
 
 } // namespace
@@ -43,8 +56,9 @@ QString paymentPageSubtitle(const QWidget *page)
 PaymentPage::PaymentPage(CubitProvider cubit, QWidget *parent)
     : QWidget(parent)
     , m_provider(std::move(cubit))
-    , m_openReview([](QWidget *context, const PlanEntity &plan) {
-        detach(showPaymentReviewModal(context, plan), "payment review");
+    , m_openReview([this](QWidget *context, const PlanEntity &plan) {
+        detach(showPaymentReviewModal(context, plan, paymentPageReviewServices(this->cubit())),
+            "payment review");
     })
 {
     setObjectName(QStringLiteral("PaymentPage"));
@@ -178,12 +192,8 @@ void PaymentPage::showBody(Body body)
         break;
     }
     case Body::empty:
-        m_bodyWidget
-            = new ZuvoEmptyState(paymentText(this, "No plans available", "پلنی موجود نیست"),
-                paymentText(this,
-                    "There are no subscription plans at the moment. Please try again later.",
-                    "در حال حاضر هیچ پلن اشتراکی موجود نیست. لطفاً بعداً دوباره تلاش کنید."),
-                this);
+        m_bodyWidget = new ZuvoEmptyState(StyledCVontext(this).texts().paymentNoPlans(),
+            StyledCVontext(this).texts().paymentNoPlansMessage(), this);
         break;
     case Body::content:
         buildContent();

@@ -28,26 +28,17 @@ namespace {
 struct Benefit
 {
     const char *icon;
-    const char *english;
-    const char *persian;
+    QString (AppLocalizations::*text)() const;
 };
 
 const Benefit kBenefits[] = {
-    { "assets/icons/wifi.svg", "Half-price internet usage",
-        "مصرف اینترنت به‌صورت نیم‌بها" },
-    { "assets/icons/maximize.svg", "Higher quality streams up to 4K", "کیفیت بالاتر تا 4K" },
-    { "assets/icons/document-download.svg", "Unlimited downloads", "امکان دانلود نامحدود" },
-    { "assets/icons/play.svg", "Access to updated anime and donghua archive",
-        "دسترسی به آرشیو به‌روز انیمه و دونگهواها" },
-    { "assets/icons/speedometer.svg", "Access to faster and more powerful servers",
-        "دسترسی به سرورهای قدرتمندتر و سریع‌تر" },
-    { "assets/icons/video-remove.svg", "Ad-free experience", "بدون نمایش تبلیغات" },
-    { "assets/icons/support_24.svg",
-        "Direct support for the Zuvo team, translators, and of course the technical team for "
-        "faster app development.",
-        "حمایت مستقیم از تیم زوو ، مترجمان و البته تیم فنی برای توسعه "
-        "سریع‌تر "
-        "اپلیکیشن\n" },
+    { "assets/icons/wifi.svg", &AppLocalizations::paymentBenefitHalfPriceTraffic },
+    { "assets/icons/maximize.svg", &AppLocalizations::paymentBenefitQuality },
+    { "assets/icons/document-download.svg", &AppLocalizations::paymentBenefitDownloads },
+    { "assets/icons/play.svg", &AppLocalizations::paymentBenefitArchive },
+    { "assets/icons/speedometer.svg", &AppLocalizations::paymentBenefitServers },
+    { "assets/icons/video-remove.svg", &AppLocalizations::paymentBenefitNoAds },
+    { "assets/icons/support_24.svg", &AppLocalizations::paymentBenefitSupportTeam },
 };
 
 QWidget *benefitRow(QWidget *parent, const Benefit &benefit)
@@ -66,8 +57,7 @@ QWidget *benefitRow(QWidget *parent, const Benefit &benefit)
     badgeLayout->addWidget(
         zuvoSVG(QString::fromLatin1(benefit.icon), badge, icon), 0, Qt::AlignCenter);
     layout->addWidget(badge, 0, Qt::AlignTop);
-    // The Persian last row ends in a line break of its own; it shows as nothing more.
-    const QString text = paymentText(row, benefit.english, benefit.persian).trimmed();
+    const QString text = (StyledCVontext(row).texts().*benefit.text)();
     layout->addWidget(paymentLinesOf(row, text, paymentBodyStyle(), paymentPrimaryColor(), 0), 1);
     return row;
 }
@@ -135,9 +125,8 @@ PaymentBenefitsCard::PaymentBenefitsCard(
 {
     setObjectName(QStringLiteral("PaymentBenefitsCard"));
     auto *layout = paymentColumn(this, PaymentLayout::cardPadding + 4, PaymentLayout::rowGap + 4);
-    layout->addWidget(
-        paymentLinesOf(this, paymentText(this, "Why Zuvo Premium?", "چرا زوو Premium؟"),
-            paymentTitleStyle(), paymentPrimaryColor(), 1));
+    layout->addWidget(paymentLinesOf(this, StyledCVontext(this).texts().paymentWhyPremium(),
+        paymentTitleStyle(), paymentPrimaryColor(), 1));
     for (int i = 0; i < 4; ++i)
         layout->addWidget(benefitRow(this, kBenefits[i]));
     m_extra = new QWidget(this);
@@ -161,19 +150,7 @@ PaymentBenefitsCard::PaymentBenefitsCard(
     toggleRow->addWidget(m_toggleArrow);
     toggleRow->addStretch();
     layout->addWidget(m_toggle);
-    layout->addWidget(paymentLinesOf(this,
-        paymentText(this,
-            "This version may contain some bugs. These issues will be resolved in upcoming "
-            "updates. If you encounter any problems, please report them to support so we can "
-            "identify and fix them.",
-            "این نسخه ممکن است دارای باگ‌هایی باشد. در نسخه‌های آینده این "
-            "مشکلات "
-            "برطرف "
-            "خواهند "
-            "شد. در صورت مشاهده هرگونه مشکل، لطفاً به پشتیبانی گزارش دهید تا بتوانیم "
-            "آن‌ها "
-            "را "
-            "شناسایی و رفع کنیم."),
+    layout->addWidget(paymentLinesOf(this, StyledCVontext(this).texts().paymentEarlyVersionNotice(),
         paymentCaptionStyle(), paymentSecondaryColor(), 0));
     setExpanded(expanded, false);
 }
@@ -185,9 +162,9 @@ QString PaymentBenefitsCard::toggleText() const
 
 void PaymentBenefitsCard::applyToggleLook()
 {
-    m_toggleText->setText(m_expanded
-            ? paymentText(this, "Show less benefits", "نمایش مزایای کمتر")
-            : paymentText(this, "Show more benefits", "نمایش مزایای بیشتر"));
+    const AppLocalizations &texts = StyledCVontext(this).texts();
+    m_toggleText->setText(
+        m_expanded ? texts.paymentShowLessBenefits() : texts.paymentShowMoreBenefits());
     static_cast<ToggleArrow *>(m_toggleArrow)->setUp(m_expanded);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The plans page's benefits card: four rows, three more behind a toggle that reveals them with
 // a cross-fade.
-#include "features/payment/presentation/widgets/payment_layout.h"
+#include "share/payment/widgets/payment_layout.h"
 
 #include <QPointer>
 #include <QWidget>

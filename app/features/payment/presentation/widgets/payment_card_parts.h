@@ -3,14 +3,25 @@
 // line of text, a column, a row that keeps its sides in both directions, and the money texts.
 #include "core/extension/extensions.h"
 #include "core/extension/price_extension.h"
-#include "features/payment/presentation/widgets/payment_layout.h"
-#include "features/payment/presentation/widgets/payment_lines.h"
+#include "share/payment/widgets/payment_layout.h"
+#include "share/payment/widgets/payment_lines.h"
 #include "style/app_colors.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace zuvo {
+
+// The language of the context's table, for the field directions and the service's requests.
+inline bool paymentIsPersian(const QWidget *context)
+{
+    return StyledCVontext(context).texts().localeName() == QLatin1String("fa");
+}
+// "fa" or "en".
+inline QString paymentLanguage(const QWidget *context)
+{
+    return paymentIsPersian(context) ? QStringLiteral("fa") : QStringLiteral("en");
+}
 
 using PaymentTextStyle = ZuvoText::StyleOf;
 using PaymentTextColor = ZuvoText::ColorOf;
@@ -101,15 +112,12 @@ inline QString paymentMoneyPerMonth(const QWidget *context, double rials)
 
 inline QString paymentPercentOff(const QWidget *context, qint64 percentage)
 {
-    return QString::number(percentage) + paymentText(context, "% OFF", "% تخفیف");
+    return StyledCVontext(context).texts().paymentPercentOff().arg(percentage);
 }
 
 inline QString paymentYouSave(const QWidget *context, double rials)
 {
-    const QString amount = paymentMoney(context, rials);
-    return paymentIsPersian(context)
-        ? amount + QString::fromUtf8(" صرفه‌جویی می‌کنید")
-        : QStringLiteral("You save ") + amount;
+    return StyledCVontext(context).texts().paymentYouSave().arg(paymentMoney(context, rials));
 }
 
 inline QStringList paymentBlockTexts(const QWidget *block)

@@ -96,12 +96,9 @@ PaymentPlansSection::PaymentPlansSection(
 {
     setObjectName(QStringLiteral("PaymentPlansSection"));
     auto *layout = paymentColumn(this, 0, PaymentLayout::rowGap);
-    layout->addWidget(
-        paymentLinesOf(this, paymentText(this, "Select subscription plan", "انتخاب پلن اشتراک"),
-            paymentTitleStyle(), paymentPrimaryColor(), 1));
-    layout->addWidget(paymentLinesOf(this,
-        paymentText(this, "Choose the plan that suits you and activate now",
-            "پلن مناسب خود را انتخاب کنید و همین حالا فعال شوید"),
+    layout->addWidget(paymentLinesOf(this, StyledCVontext(this).texts().paymentSelectPlan(),
+        paymentTitleStyle(), paymentPrimaryColor(), 1));
+    layout->addWidget(paymentLinesOf(this, StyledCVontext(this).texts().paymentSelectPlanHint(),
         paymentBodyStyle(), paymentSecondaryColor(), 0));
     layout->addSpacing(PaymentLayout::rowGap);
     m_grid = new PaymentGrid(this);
@@ -172,27 +169,6 @@ PaymentLoadingShimmer::PaymentLoadingShimmer(QWidget *parent)
 int PaymentLoadingShimmer::cardBoxCount() const
 {
     return int(m_grid->cells().size());
-}
-
-QScrollArea *paymentContentFrame(QWidget *columnWidget, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *holder = new QWidget;
-    holder->setAutoFillBackground(false);
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(PaymentLayout::pagePadding, PaymentLayout::pagePadding,
-        PaymentLayout::pagePadding, PaymentLayout::pagePadding);
-    columnWidget->setMaximumWidth(PaymentLayout::maxContentWidth);
-    // Centred: the side stretches take what the capped column leaves.
-    row->addStretch();
-    row->addWidget(columnWidget, 1);
-    row->addStretch();
-    scroll->setWidget(holder);
-    return scroll;
 }
 
 } // namespace zuvo

@@ -1,11 +1,9 @@
 #pragma once
 // The plans grid in the page's column rule, the plans section built on it, the loading
-// placeholder in the page's shape and the page's scrolling frame.
+// placeholder in the page's shape.
 #include "features/payment/presentation/widgets/payment_plan_card.h"
 
 #include <QWidget>
-
-class QScrollArea;
 
 namespace zuvo {
 
@@ -58,8 +56,5 @@ public:
 private:
     PaymentGrid *m_grid;
 };
-
-// A column at most the content width, centred at the top of a vertical scroll.
-QScrollArea *paymentContentFrame(QWidget *column, QWidget *parent);
 
 } // namespace zuvo

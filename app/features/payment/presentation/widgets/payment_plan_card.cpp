@@ -67,7 +67,7 @@ PaymentPlanCard::PaymentPlanCard(PlanEntity plan, PaymentPlanAction onBuy, QWidg
     }
 
     ZuvoContainedButtonConfig buy;
-    buy.text = paymentText(this, "Shopping", "خرید");
+    buy.text = StyledCVontext(this).texts().paymentBuyPlan();
     buy.width = std::numeric_limits<qreal>::infinity();
     buy.size = ZuvoContainedSize::small;
     if (m_plan.isRecommended) {

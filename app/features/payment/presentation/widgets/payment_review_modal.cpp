@@ -1,18 +1,16 @@
 #include "features/payment/presentation/widgets/payment_review_modal.h"
 
-#include "core/db/hive_boxes.h"
-#include "core/di/service_locator.h"
 #include "core/extension/price_extension.h"
 #include "core/extension/url_actions.h"
-#include "core/model/user_response_model.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/payment/domain/checkout_address.h"
 #include "features/payment/domain/usecases/payment_usecases.h"
+#include "features/payment/presentation/widgets/payment_card_parts.h"
 #include "features/payment/presentation/widgets/payment_cards.h"
-#include "features/payment/presentation/widgets/payment_layout.h"
+#include "share/payment/widgets/payment_layout.h"
 #include "style/control_styles.h"
 
 #include <QFrame>
@@ -44,21 +42,6 @@ PaymentReviewAmounts PaymentReviewAmounts::of(
     out.showDiscountAmount
         = out.discountAmount && *out.discountAmount > 0 && out.originalPrice > out.finalPrice;
     return out;
-}
-
-std::optional<QString> storedUsername()
-{
-    try {
-        const QVariantList users = HiveBoxes::userInformation().values();
-        if (users.isEmpty() || !users.first().canConvert<UserModel>())
-            return std::nullopt;
-        const QString name = users.first().value<UserModel>().username;
-        return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QString::fromLatin1("stored user unreadable: ")
-                + QString::fromUtf8(error.what());
-        return std::nullopt;
-    }
 }
 
 namespace {
@@ -122,8 +105,7 @@ Color brandColor()
 
 QString signInText(const QWidget *context)
 {
-    return paymentText(
-        context, "Sign in to apply a discount code", "برای اعمال کد تخفیف ابتدا وارد حساب شوید");
+    return StyledCVontext(context).texts().paymentSignInForDiscount();
 }
 
 } // namespace
@@ -135,18 +117,13 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
     , m_controller(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("PaymentReviewModal"));
-    if (!m_services.validateCoupon && sl().isRegistered<ValidateCouponUseCase>())
-        m_services.validateCoupon = sl().get<ValidateCouponUseCase>();
-    if (!m_services.username)
-        m_services.username = storedUsername;
-
     const bool persian = paymentIsPersian(context);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(
         kReviewSheetPadding, kPanelPadding, kReviewSheetPadding, kReviewSheetPadding);
     layout->setSpacing(PaymentLayout::rowGap + 4);
     layout->addWidget(new DragHandle(this), 0, Qt::AlignHCenter);
-    layout->addWidget(line(this, paymentText(this, "Payment review", "بررسی پرداخت"),
+    layout->addWidget(line(this, StyledCVontext(this).texts().paymentReview(),
         styleOf(&AppTextStyle::title), colorOf(&AppColors::textPrimary), 1));
 
     // The plan summary, its lines at the right in both directions.
@@ -171,11 +148,11 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
     m_priceLayout->setSpacing(PaymentLayout::rowGap);
     layout->addWidget(m_prices);
 
-    layout->addWidget(line(this, paymentText(this, "Discount code", "کد تخفیف"),
+    layout->addWidget(line(this, StyledCVontext(this).texts().paymentDiscountCode(),
         styleOf(&AppTextStyle::label), colorOf(&AppColors::textPrimary), 1));
     ZuvoTextFieldConfig field;
     field.controller = m_controller;
-    field.hintText = paymentText(this, "Discount code", "کد تخفیف");
+    field.hintText = StyledCVontext(this).texts().paymentDiscountCode();
     field.textDirection = persian ? Qt::RightToLeft : Qt::LeftToRight;
     QPointer<PaymentReviewModal> self(this);
     field.onSubmitted = [self](const QString &) {
@@ -204,7 +181,7 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
     layout->addWidget(m_couponButton);
 
     ZuvoContainedButtonConfig next;
-    next.text = paymentText(this, "Continue to payment", "ادامه پرداخت");
+    next.text = StyledCVontext(this).texts().paymentContinue();
     next.width = std::numeric_limits<qreal>::infinity();
     next.isGradient = true;
     next.onPressed = [self] {
@@ -272,39 +249,37 @@ void PaymentReviewModal::rebuildPrices()
         m_priceLayout->addWidget(row);
     };
 
-    m_priceLayout->addWidget(line(m_prices, paymentText(this, "Price details", "جزئیات قیمت"),
+    const AppLocalizations &texts = context.texts();
+    m_priceLayout->addWidget(line(m_prices, texts.checkoutPriceDetails(),
         styleOf(&AppTextStyle::label), colorOf(&AppColors::textPrimary), 1));
-    addRow(paymentText(this, "Original price", "قیمت اصلی"), money(amounts.originalPrice),
+    addRow(texts.paymentOriginalPrice(), money(amounts.originalPrice),
         colorOf(&AppColors::textPrimary));
     if (amounts.showPlanDefaultDiscount)
-        addRow(paymentText(this, "Default discount code", "تخفیف پیش‌فرض"),
+        addRow(texts.paymentDefaultDiscount(),
             QString::number(m_plan.discountPercentage) + QLatin1Char('%'),
             colorOf(&AppColors::textPrimary));
     if (amounts.showDiscountAmount)
-        addRow(paymentText(this, "Discount amount", "مبلغ تخفیف"), money(*amounts.discountAmount),
+        addRow(texts.paymentDiscountAmount(), money(*amounts.discountAmount),
             colorOf(&AppColors::success));
     auto *divider = new QFrame(m_prices);
     divider->setFrameShape(QFrame::HLine);
     divider->setEnabled(false);
     m_priceLayout->addWidget(divider);
 
-    const QString payable = paymentText(this, "Payable amount", "مبلغ قابل پرداخت");
+    const QString payable = texts.paymentPayableAmount();
     m_priceRows.append({ payable, money(amounts.finalPrice) });
     m_priceLayout->addWidget(line(
         m_prices, payable, styleOf(&AppTextStyle::body), colorOf(&AppColors::textSecondary), 1));
     m_priceLayout->addWidget(
         line(m_prices, money(amounts.finalPrice), styleOf(&AppTextStyle::title), brandColor(), 1));
     if (amounts.showDiscountAmount) {
-        const QString amount = money(*amounts.discountAmount);
-        const QString save = paymentIsPersian(this)
-            ? amount + QString::fromUtf8(" صرفه‌جویی می‌کنید")
-            : QStringLiteral("You save ") + amount;
+        const QString save = texts.paymentYouSave().arg(money(*amounts.discountAmount));
         m_priceRows.append({ QString(), save });
         m_priceLayout->addWidget(
             line(m_prices, save, styleOf(&AppTextStyle::caption), colorOf(&AppColors::success), 1));
     }
     if (amounts.monthlyPrice)
-        addRow(paymentText(this, "Monthly equivalent", "معادل ماهانه"),
+        addRow(texts.paymentMonthlyEquivalent(),
             formatTomanPerMonth(context.texts(), language, *amounts.monthlyPrice),
             colorOf(&AppColors::textPrimary));
 }
@@ -322,11 +297,11 @@ void PaymentReviewModal::render()
     m_field->editor()->setFocusPolicy(m_applied ? Qt::NoFocus : Qt::StrongFocus);
     ZuvoContainedButtonConfig coupon = m_couponButton->config();
     if (m_applied) {
-        coupon.text = paymentText(this, "Remove discount code", "حذف کد تخفیف");
+        coupon.text = StyledCVontext(this).texts().paymentRemoveDiscountCode();
         coupon.type = ZuvoContainedType::primaryLE;
         coupon.status = ZuvoContainedStatus::Default;
     } else {
-        coupon.text = paymentText(this, "Apply discount code", "اعمال کد تخفیف");
+        coupon.text = StyledCVontext(this).texts().paymentApplyDiscountCode();
         coupon.type = ZuvoContainedType::Default;
         coupon.status = m_busy ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     }
@@ -369,9 +344,8 @@ QCoro::Task<void> PaymentReviewModal::applyCoupon()
             self->m_applied.reset();
             self->m_appliedCode.clear();
             const bool hasReason = answer.reason && !answer.reason->trimmed().isEmpty();
-            self->m_error = hasReason
-                ? *answer.reason
-                : paymentText(self, "Invalid discount code", "کد تخفیف معتبر نیست");
+            self->m_error = hasReason ? *answer.reason
+                                      : StyledCVontext(self).texts().paymentInvalidDiscountCode();
         }
     } else {
         self->m_error = result.error().getLocalizations(paymentLanguage(self));
@@ -424,11 +398,6 @@ QCoro::Task<void> showPaymentReviewModal(
     };
     co_await showZuvoModalBottomSheetValue(
         context, std::move(builder), kReviewSheetInitial, kReviewSheetMax, kReviewSheetMin);
-}
-
-QCoro::Task<void> showPaymentReviewModal(QWidget *context, PlanEntity plan)
-{
-    return showPaymentReviewModal(context, std::move(plan), PaymentReviewModal::Services {});
 }
 
 } // namespace zuvo

@@ -34,9 +34,6 @@ struct PaymentReviewAmounts
         const PlanEntity &plan, const std::optional<CouponValidationEntity> &applied);
 };
 
-// The user name of the first stored user record; none without one or with an empty name.
-std::optional<QString> storedUsername();
-
 class PaymentReviewModal : public QWidget
 {
     Q_OBJECT
@@ -44,13 +41,13 @@ public:
     struct Services
     {
         std::shared_ptr<ValidateCouponUseCase> validateCoupon;
-        // The signed-in user's name; the stored user's by default.
+        // The signed-in user's name; none asks the user to sign in.
         std::function<std::optional<QString>()> username;
         // Closes the sheet around the review.
         std::function<void()> closeSheet;
     };
 
-    // Services left empty are taken from the registry and the store.
+    // Without a coupon check the coupon button does nothing.
     PaymentReviewModal(PlanEntity plan, Services services, QWidget *context);
     ~PaymentReviewModal() override;
 
@@ -98,7 +95,6 @@ private:
 };
 
 // Opens the review of `plan` as a modal sheet over the context's page; completes when it closes.
-QCoro::Task<void> showPaymentReviewModal(QWidget *context, PlanEntity plan);
 QCoro::Task<void> showPaymentReviewModal(
     QWidget *context, PlanEntity plan, PaymentReviewModal::Services services);
 

@@ -37,13 +37,11 @@ PremiumHeroCard::PremiumHeroCard(PlanEntity plan, PaymentPlanAction onStart, QWi
     auto *headings = new QWidget(header);
     auto *headingColumn = paymentColumn(headings, 0, 4);
     headingColumn->addWidget(
-        paymentLinesOf(headings, paymentText(this, "Zuvo Special Subscription", "اشتراک ویژه زوو"),
+        paymentLinesOf(headings, StyledCVontext(this).texts().paymentSpecialSubscription(),
             paymentTitleStyle(), paymentHeroColor(), 1));
-    headingColumn->addWidget(paymentLinesOf(headings,
-        paymentText(this, "Unlimited viewing, higher quality, and a professional experience",
-            "تماشای بدون محدودیت، کیفیت بالاتر و تجربه‌ای "
-            "حرفه‌ای"),
-        paymentBodyStyle(), paymentHeroColor(), 2));
+    headingColumn->addWidget(
+        paymentLinesOf(headings, StyledCVontext(this).texts().paymentSpecialSubscriptionSubtitle(),
+            paymentBodyStyle(), paymentHeroColor(), 2));
     m_badge = new PaymentDecoratedBox(PaymentLayout::Decoration::benefits, header);
     m_badge->setFixedSize(PaymentLayout::badgeSize, PaymentLayout::badgeSize);
     auto *badgeLayout = new QVBoxLayout(m_badge);
@@ -98,7 +96,7 @@ PremiumHeroCard::PremiumHeroCard(PlanEntity plan, PaymentPlanAction onStart, QWi
     layout->addWidget(summary);
 
     ZuvoContainedButtonConfig start;
-    start.text = paymentText(this, "Start recommended subscription", "شروع اشتراک پیشنهادی");
+    start.text = StyledCVontext(this).texts().paymentStartRecommended();
     start.width = std::numeric_limits<qreal>::infinity();
     start.type = ZuvoContainedType::primaryLE;
     const qint64 id = m_plan.id;

@@ -2,7 +2,7 @@
 // The recommended plan's hero card at the top of the plans page: badge, price and duration
 // blocks and the start button.
 #include "features/payment/domain/entities/plan_entity.h"
-#include "features/payment/presentation/widgets/payment_layout.h"
+#include "share/payment/widgets/payment_layout.h"
 
 #include <QWidget>
 #include <functional>

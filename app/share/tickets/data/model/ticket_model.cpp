@@ -1,4 +1,4 @@
-#include "features/tickets/data/model/ticket_model.h"
+#include "share/tickets/data/model/ticket_model.h"
 
 #include "l10n/app_localizations.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/resource/data_state.h"
-#include "features/tickets/data/model/ticket_attachment_rules.h"
-#include "features/tickets/data/model/ticket_model.h"
+#include "share/tickets/data/model/ticket_attachment_rules.h"
+#include "share/tickets/data/model/ticket_model.h"
 
 #include <QCoroTask>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "features/payment/presentation/widgets/payment_lines.h"
+#include "share/payment/widgets/payment_lines.h"
 
 #include "core/extension/extensions.h"
 #include "core/extension/price_extension.h"
@@ -7,7 +7,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_shimmer.h"
 #include "core/widgets/zuvo_svg.h"
-#include "features/payment/presentation/widgets/payment_layout.h"
+#include "share/payment/widgets/payment_layout.h"
 #include "style/app_colors.h"
 #include "style/app_gradient_colors.h"
 

@@ -1,9 +1,9 @@
-#include "features/tickets/data/repository/ticket_repository.h"
+#include "share/tickets/data/repository/ticket_repository.h"
 
 #include "core/network/transport_error.h"
 #include "core/utils/json_read.h"
-#include "features/tickets/data/datasource/ticket_datasource.h"
 #include "l10n/app_localizations.h"
+#include "share/tickets/data/datasource/ticket_datasource.h"
 
 namespace zuvo {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/network/zuvo_exception.h"
 #include "core/utils/bloc.h"
-#include "features/tickets/data/model/ticket_model.h"
+#include "share/tickets/data/model/ticket_model.h"
 
 #include <QStringList>
 #include <functional>

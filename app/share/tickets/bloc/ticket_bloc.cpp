@@ -1,7 +1,7 @@
-#include "features/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 
 #include "core/resource/handler_request.h"
-#include "features/tickets/data/repository/ticket_repository.h"
+#include "share/tickets/data/repository/ticket_repository.h"
 
 namespace zuvo {
 
@@ -139,8 +139,11 @@ QCoro::Task<void> TicketBloc::onCreate(
         c.clearCreateError = true;
         c.clearCreatedTicket = true;
     });
-    QCoro::Task<DataState<TicketModel>> pending = handlerRequest<TicketModel>(
-        emitter, [repository, event] { return repository->createTicket( event.attachmentPaths, event.category, event.message, event.subject); });
+    QCoro::Task<DataState<TicketModel>> pending
+        = handlerRequest<TicketModel>(emitter, [repository, event] {
+              return repository->createTicket(
+                  event.attachmentPaths, event.category, event.message, event.subject);
+          });
     DataState<TicketModel> result = co_await std::move(pending);
     if (emitter->isDone())
         co_return;
@@ -175,8 +178,10 @@ QCoro::Task<void> TicketBloc::onReply(
         c.replyLoading = true;
         c.clearReplyError = true;
     });
-    QCoro::Task<DataState<TicketMessageModel>> pending = handlerRequest<TicketMessageModel>(
-        emitter, [repository, event] { return repository->replyTicket(event.attachmentPaths, event.ticketId, event.message); });
+    QCoro::Task<DataState<TicketMessageModel>> pending
+        = handlerRequest<TicketMessageModel>(emitter, [repository, event] {
+              return repository->replyTicket(event.attachmentPaths, event.ticketId, event.message);
+          });
     DataState<TicketMessageModel> result = co_await std::move(pending);
     if (emitter->isDone())
         co_return;
@@ -239,8 +244,10 @@ QCoro::Task<void> TicketBloc::onRate(TicketRateSubmitEvent event, std::shared_pt
         c.rateLoading = true;
         c.clearRateError = true;
     });
-    QCoro::Task<DataState<TicketModel>> pending = handlerRequest<TicketModel>(
-        emitter, [repository, event] { return repository->rateTicket(event.ticketId, event.rating, event.comment); });
+    QCoro::Task<DataState<TicketModel>> pending
+        = handlerRequest<TicketModel>(emitter, [repository, event] {
+              return repository->rateTicket(event.ticketId, event.rating, event.comment);
+          });
     DataState<TicketModel> result = co_await std::move(pending);
     if (emitter->isDone())
         co_return;

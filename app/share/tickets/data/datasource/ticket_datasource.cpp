@@ -1,10 +1,10 @@
-#include "features/tickets/data/datasource/ticket_datasource.h"
+#include "share/tickets/data/datasource/ticket_datasource.h"
 
 #include "core/network/http_client.h"
 #include "core/network/path_segment.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/optional_text.h"
-#include "features/tickets/data/model/ticket_attachment_rules.h"
+#include "share/tickets/data/model/ticket_attachment_rules.h"
 
 namespace zuvo {
 

@@ -1,11 +1,13 @@
 #pragma once
-// Shapes and decorations shared by the plans page, the review sheet and the payment result.
+// Shapes and decorations shared by the plans page, its review sheet and the payment result
+// page: the two pages look alike but neither owns the other.
 #include "core/extension/extensions.h"
 
 #include <QColor>
 #include <QWidget>
 
 class QPainter;
+class QScrollArea;
 
 namespace zuvo {
 
@@ -81,10 +83,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// The screens' own texts: English, or Persian when the interface is Persian.
-bool paymentIsPersian(const QWidget *context);
-QString paymentText(const QWidget *context, const char *english, const char *persian);
-// "fa" or "en".
-QString paymentLanguage(const QWidget *context);
+// A column at most the content width, centred at the top of a vertical scroll.
+QScrollArea *paymentContentFrame(QWidget *column, QWidget *parent);
 
 } // namespace zuvo

@@ -1,5 +1,5 @@
 #pragma once
-#include "features/tickets/data/model/ticket_model.h"
+#include "share/tickets/data/model/ticket_model.h"
 
 #include <QCoroTask>
 #include <QStringList>

@@ -1,10 +1,12 @@
-#include "features/payment/presentation/widgets/payment_layout.h"
+#include "share/payment/widgets/payment_layout.h"
 
 #include "style/app_gradient_colors.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 namespace zuvo {
 
@@ -110,19 +112,25 @@ void PaymentFootBar::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), StyledCVontext(this).colors().surface());
 }
 
-bool paymentIsPersian(const QWidget *context)
+QScrollArea *paymentContentFrame(QWidget *columnWidget, QWidget *parent)
 {
-    return StyledCVontext(context).texts().localeName() == QLatin1String("fa");
-}
-
-QString paymentText(const QWidget *context, const char *english, const char *persian)
-{
-    return QString::fromUtf8(paymentIsPersian(context) ? persian : english);
-}
-
-QString paymentLanguage(const QWidget *context)
-{
-    return paymentIsPersian(context) ? QStringLiteral("fa") : QStringLiteral("en");
+    auto *scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(PaymentLayout::pagePadding, PaymentLayout::pagePadding,
+        PaymentLayout::pagePadding, PaymentLayout::pagePadding);
+    columnWidget->setMaximumWidth(PaymentLayout::maxContentWidth);
+    // Centred: the side stretches take what the capped column leaves.
+    row->addStretch();
+    row->addWidget(columnWidget, 1);
+    row->addStretch();
+    scroll->setWidget(holder);
+    return scroll;
 }
 
 } // namespace zuvo

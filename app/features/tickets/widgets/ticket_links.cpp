@@ -1,0 +1,40 @@
+#include "features/tickets/widgets/ticket_links.h"
+
+#include "core/extension/url_actions.h"
+#include "core/utils/detach.h"
+
+#include <QDebug>
+#include <QUrl>
+
+namespace zuvo {
+
+bool isOpenableLink(const QString &url)
+{
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    if (!parsed.isValid())
+        return false;
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return true;
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !parsed.host().isEmpty();
+}
+
+void openTicketLink(const QString &url)
+{
+    if (!isOpenableLink(url)) {
+        qDebug().noquote() << "Ignored a link that is not http, https or mailto:" << url;
+        return;
+    }
+    detach(UrlActions::openBrowser(url.trimmed()), "openTicketLink");
+}
+
+bool isFetchableImageUrl(const QString &url)
+{
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && !parsed.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace zuvo
