@@ -6,7 +6,7 @@
 #include "core/widgets/zuvo_text.h"
 #include "share/account/widgets/login_widgets.h"
 #include "features/profile/widgets/profile_detail_parts.h"
-#include "features/profile/widgets/profile_widgets.h"
+#include "share/account/widgets/profile_widgets.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
