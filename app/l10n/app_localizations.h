@@ -6,6 +6,7 @@
 #include "l10n/entries/download_library.h"
 #include "l10n/entries/episodes.h"
 #include "l10n/entries/errors.h"
+#include "l10n/entries/player.h"
 #include "l10n/entries/profile_pages.h"
 #include "l10n/entries/settings.h"
 #include "l10n/entries/startup.h"
@@ -150,6 +151,7 @@ namespace zuvo {
     ZUVO_L10N_PROFILE_PAGES_ENTRIES(X)                                                             \
     ZUVO_L10N_SETTINGS_ENTRIES(X)                                                                  \
     ZUVO_L10N_EPISODES_ENTRIES(X)                                                                  \
+    ZUVO_L10N_PLAYER_ENTRIES(X)                                                                    \
     ZUVO_L10N_CHECKOUT_ENTRIES(X)                                                                  \
     ZUVO_L10N_ANIME_DETAIL_ENTRIES(X)                                                              \
     ZUVO_L10N_DOWNLOAD_LIBRARY_ENTRIES(X)                                                          \

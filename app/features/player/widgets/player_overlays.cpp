@@ -196,13 +196,13 @@ BufferingCard::BufferingCard(QWidget *parent)
     layout->addWidget(new Spinner(this), 0, Qt::AlignHCenter);
     m_text = whiteLabel(this, 14, false);
     layout->addWidget(m_text);
-    m_text->setText(pickText(this, "Buffering", "در حال بارگذاری"));
+    m_text->setText(StyledCVontext(this).texts().playerBuffering());
 }
 
 void BufferingCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange) {
-        m_text->setText(pickText(this, "Buffering", "در حال بارگذاری"));
+        m_text->setText(StyledCVontext(this).texts().playerBuffering());
         adjustSize();
     }
     PlayerCard::changeEvent(event);
@@ -227,14 +227,15 @@ ErrorOverlay::ErrorOverlay(DesktopVideoPlayerState *state, QWidget *parent)
     m_error->setWordWrap(true);
     layout->addWidget(m_title);
     layout->addWidget(m_error);
+    const AppLocalizations &texts = context.texts();
     m_tryAgain
-        = new ZuvoContainedButton({ .text = pickText(parent, "Try Again", "تلاش مجدد"),
+        = new ZuvoContainedButton({ .text = texts.tryAgain(),
                                       .size = ZuvoContainedSize::medium,
                                       .onPressed = [state] { state->selection()->retryVideo(); } },
             this);
     m_tryAgain->setFocusPolicy(Qt::NoFocus);
     m_anotherServer = new ZuvoContainedButton(
-        { .text = pickText(parent, "Try another server", "سرور دیگر"),
+        { .text = texts.playerTryAnotherServer(),
             .size = ZuvoContainedSize::medium,
             .onPressed = [state] { state->selection()->retryWithNextServer(); },
             .isGlass = true },
@@ -242,7 +243,7 @@ ErrorOverlay::ErrorOverlay(DesktopVideoPlayerState *state, QWidget *parent)
     m_anotherServer->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
     layout->addWidget(m_anotherServer, 0, Qt::AlignHCenter);
-    m_title->setText(pickText(parent, "Error playing video", "خطا در پخش ویدیو"));
+    m_title->setText(texts.playerErrorPlayingVideo());
     connect(state, &DesktopVideoPlayerState::playbackErrorChanged, this, &ErrorOverlay::sync);
     connect(state, &DesktopVideoPlayerState::playingChanged, this, &ErrorOverlay::sync);
     sync();
@@ -273,7 +274,7 @@ SourceErrorView::SourceErrorView(
                           { .colorFilterEmpty = true, .size = 120.0 }),
         0, Qt::AlignHCenter);
     auto *title = whiteLabel(this, 17, true);
-    title->setText(pickText(parent, "Error playing video", "خطا در پخش ویدیو"));
+    title->setText(context.texts().playerErrorPlayingVideo());
     layout->addWidget(title);
     m_message = whiteLabel(this, 13, false);
     m_message->setWordWrap(true);
@@ -283,7 +284,7 @@ SourceErrorView::SourceErrorView(
     // The interface language's text, falling back to the other when it is empty.
     m_message->setText(error.getLocalizations(context.languageCode()));
     layout->addWidget(m_message);
-    auto *retry = new ZuvoContainedButton({ .text = pickText(parent, "Try Again", "تلاش مجدد"),
+    auto *retry = new ZuvoContainedButton({ .text = context.texts().tryAgain(),
                                               .size = ZuvoContainedSize::medium,
                                               .onPressed = std::move(onTryAgain) },
         this);
@@ -326,7 +327,7 @@ SpeedDialog::SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent)
     column->setContentsMargins(18, 14, 18, 16);
     column->setSpacing(10);
     auto *title = whiteLabel(panel, 15, true);
-    title->setText(pickText(parent, "Playback Speed", "سرعت پخش"));
+    title->setText(StyledCVontext(parent).texts().playerPlaybackSpeed());
     column->addWidget(title);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);

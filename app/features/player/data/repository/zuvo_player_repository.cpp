@@ -5,6 +5,7 @@
 #include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
 #include "features/player/data/datasource/zuvo_player_datasource.h"
+#include "l10n/app_localizations.h"
 #include "share/download_manager/download_manager.h"
 
 #include <QCoroSignal>
@@ -183,11 +184,7 @@ ZuvoPlayerRepositoryIMPL::ZuvoPlayerRepositoryIMPL(
 
 ZuvoException ZuvoPlayerRepositoryIMPL::streamingLinkFailure()
 {
-    return ZuvoException(
-        QStringLiteral("Could not retrieve the streaming link. Please try again later or send the "
-                       "anime title, season, and episode number to technical support."),
-        QStringLiteral("دریافت لینک پخش ممکن نشد. لطفاً بعداً دوباره تلاش کنید یا نام انیمه، فصل "
-                       "و شماره قسمت را برای پشتیبانی فنی ارسال کنید."));
+    return ZuvoException::fromTexts(&AppLocalizations::playerStreamingLinkFailed);
 }
 
 QCoro::Task<DataState<HardsubPlayerModel>> ZuvoPlayerRepositoryIMPL::hardsub(
