@@ -1,14 +1,16 @@
-// The cards and panels over the video: their words in either interface language.
+// The cards and panels over the video: their words in either interface language, and the
+// buffering ring, which turns only while its card shows.
 #include "core/network/zuvo_exception.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "features/player/widgets/player_overlays.h"
 #include "features/player/widgets/player_settings_chip.h"
 #include "features/player/widgets/player_settings_sheet.h"
 #include "features/player/widgets/player_skip_overlays.h"
 #include "l10n/app_localizations.h"
+#include "player/shown_player.h"
 
 #include <QLabel>
-#include <gtest/gtest.h>
 
 using namespace zuvo;
 
@@ -83,6 +85,27 @@ TEST(PlayerOverlayCards, TheirWordsFollowTheInterfaceLanguage)
         auto *ended = new EpisodeEndedOverlay(true, {}, {}, {}, &host);
         EXPECT_EQ(ended->nextEpisodeButton()->config().text, QString::fromUtf8(c.nextEpisode));
         EXPECT_EQ(ended->watchAgainButton()->config().text, QString::fromUtf8(c.watchAgain));
+    }
+}
+
+class PlayerBufferingRingTest : public test::ShownPlayerTest
+{
+};
+
+// A ring left turning under a hidden card would repaint for nothing all through playback.
+TEST_F(PlayerBufferingRingTest, TurnsOnlyWhileTheCardShows)
+{
+    show({});
+    play(true);
+    auto *card = m_player->findChild<BufferingCard *>();
+    ASSERT_TRUE(card);
+    auto *ring = card->findChild<ZuvoProgressSpinner *>();
+    ASSERT_TRUE(ring);
+    for (const bool buffering : { true, false, true, false }) {
+        state().setBuffering(buffering);
+        test::settle();
+        EXPECT_EQ(card->isVisible(), buffering);
+        EXPECT_EQ(ring->isTurning(), buffering) << "buffering " << buffering;
     }
 }
 

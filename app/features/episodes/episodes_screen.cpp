@@ -16,6 +16,7 @@
 #include "routers/route_page.h"
 #include "style/app_colors.h"
 #include "style/app_text_style.h"
+#include "style/control_styles.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -99,9 +100,12 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
         p.fillPath(path, fill);
+        const ZuvoBottomSheetStyle &sheet = ZuvoBottomSheetStyle::standard();
+        const QSizeF handle = sheet.handleSize;
         p.setBrush(QColor(Qt::gray));
         p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF((width() - 40) / 2.0, 16, 40, 4), 8, 8);
+        p.drawRoundedRect(QRectF(QPointF((width() - handle.width()) / 2.0, 16), handle),
+            sheet.handleRadius, sheet.handleRadius);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/network/zuvo_exception.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_svg.h"
 #include "features/player/widgets/desktop_player_chrome.h"
 
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace zuvo {
@@ -36,37 +36,9 @@ QLabel *whiteLabel(QWidget *parent, int pixelSize, bool bold)
     return label;
 }
 
-class Spinner : public QWidget
-{
-public:
-    explicit Spinner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(32, 32);
-        auto *turn = new QVariantAnimation(this);
-        turn->setStartValue(0);
-        turn->setEndValue(360);
-        turn->setDuration(900);
-        turn->setLoopCount(-1);
-        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_angle = v.toInt();
-            update();
-        });
-        turn->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xFF3D9A), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    int m_angle = 0;
-};
+// The buffering card's ring: lighter than a page's, in the card's own square.
+constexpr int kBufferingSpinnerSize = 32;
+constexpr qreal kBufferingSpinnerStroke = 3;
 
 // The seek hint's icon: two triangles pointing the way of the seek.
 class SeekArrows : public QWidget
@@ -193,7 +165,10 @@ BufferingCard::BufferingCard(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
     layout->setSpacing(10);
-    layout->addWidget(new Spinner(this), 0, Qt::AlignHCenter);
+    ZuvoProgressSpinnerConfig spinner;
+    spinner.size = kBufferingSpinnerSize;
+    spinner.stroke = kBufferingSpinnerStroke;
+    layout->addWidget(new ZuvoProgressSpinner(spinner, this), 0, Qt::AlignHCenter);
     m_text = whiteLabel(this, 14, false);
     layout->addWidget(m_text);
     m_text->setText(StyledCVontext(this).texts().playerBuffering());

@@ -4,6 +4,7 @@
 #include "core/widgets/zuvo_svg.h"
 #include "features/player/widgets/player_overlays.h"
 #include "features/player/widgets/player_settings_chip.h"
+#include "style/control_styles.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -115,8 +116,9 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     column->setContentsMargins(18, 10, 18, 18);
     column->setSpacing(10);
     auto *handle = new QWidget(body);
-    handle->setFixedSize(36, 4);
-    handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,70);border-radius:2px;"));
+    handle->setFixedSize(ZuvoBottomSheetStyle::standard().handleSize);
+    handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,70);border-radius:%1px;")
+                              .arg(ZuvoBottomSheetStyle::standard().handleRadius));
     column->addWidget(handle, 0, Qt::AlignHCenter);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
