@@ -10,6 +10,7 @@
 #include "l10n/entries/errors.h"
 #include "l10n/entries/login.h"
 #include "l10n/entries/payment.h"
+#include "l10n/entries/player.h"
 #include "l10n/entries/profile_details.h"
 #include "l10n/entries/profile_pages.h"
 #include "l10n/entries/settings.h"
@@ -159,6 +160,7 @@ namespace zuvo {
     ZUVO_L10N_BIRTHDAY_ENTRIES(X)                                                                  \
     ZUVO_L10N_SETTINGS_ENTRIES(X)                                                                  \
     ZUVO_L10N_EPISODES_ENTRIES(X)                                                                  \
+    ZUVO_L10N_PLAYER_ENTRIES(X)                                                                    \
     ZUVO_L10N_CHECKOUT_ENTRIES(X)                                                                  \
     ZUVO_L10N_PAYMENT_ENTRIES(X)                                                                   \
     ZUVO_L10N_ANIME_DETAIL_ENTRIES(X)                                                              \

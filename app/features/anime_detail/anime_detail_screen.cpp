@@ -100,12 +100,10 @@ AnimeDetailScreen::AnimeDetailScreen(QString animeId, std::shared_ptr<AnimeDetai
     auto *row = new QHBoxLayout(rowHolder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    QPointer<AnimeDetailScreen> self(this);
+    // The buttons' callbacks live in the screen's own children and die with it.
     ZuvoIconButtonConfig back;
-    back.onTap = [self] {
-        if (!self)
-            return;
-        if (AppRouter *router = AppRouter::of(self))
+    back.onTap = [this] {
+        if (AppRouter *router = AppRouter::of(this))
             router->pop();
     };
     m_back = new ZuvoIconButton(back, rowHolder);
@@ -114,19 +112,13 @@ AnimeDetailScreen::AnimeDetailScreen(QString animeId, std::shared_ptr<AnimeDetai
     row->addStretch(1);
     ZuvoIconButtonConfig heart;
     heart.svgAsset = QStringLiteral("assets/icons/heart.svg");
-    heart.onTap = [self] {
-        if (self)
-            self->tapHeart();
-    };
+    heart.onTap = [this] { tapHeart(); };
     m_heart = new ZuvoIconButton(heart, rowHolder);
     m_heart->setObjectName(QStringLiteral("detailHeart"));
     row->addWidget(m_heart);
     ZuvoIconButtonConfig shareConfig;
     shareConfig.svgAsset = QStringLiteral("assets/icons/share.svg");
-    shareConfig.onTap = [self] {
-        if (self)
-            self->tapShare();
-    };
+    shareConfig.onTap = [this] { tapShare(); };
     m_shareButton = new ZuvoIconButton(shareConfig, rowHolder);
     m_shareButton->setObjectName(QStringLiteral("detailShare"));
     row->addWidget(m_shareButton);
@@ -137,8 +129,18 @@ AnimeDetailScreen::AnimeDetailScreen(QString animeId, std::shared_ptr<AnimeDetai
     m_countdown->hide();
     m_topBar->hide();
 
-    render();
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { render(); });
+    m_bloc->selectWith(&AnimeDetailScreen::bodyKey, this, [this](const BodyKey &) { buildBody(); });
+    m_bloc->selectWith(
+        [](const AnimeDetailState &state) {
+            return std::tuple(state.favorite,
+                state.animeDetailUp ? state.animeDetailUp->broadcast : std::nullopt);
+        },
+        this, [this](const auto &) { updateTopBar(); });
+    // A failed favourite or rating change is told once, when it happens.
+    m_bloc->select(&AnimeDetailState::errorFavorite, this,
+        [this](const std::optional<ZuvoException> &error) { tellFailure(error); });
+    m_bloc->select(&AnimeDetailState::errorRating, this,
+        [this](const std::optional<ZuvoException> &error) { tellFailure(error); });
 }
 
 QString AnimeDetailScreen::languageCode() const
@@ -184,38 +186,27 @@ AnimeDetailScreen::Body AnimeDetailScreen::bodyFor(const AnimeDetailState &state
     return state.errorUp ? Body::error : Body::none;
 }
 
-void AnimeDetailScreen::render()
+AnimeDetailScreen::BodyKey AnimeDetailScreen::bodyKey(const AnimeDetailState &state)
 {
-    const AnimeDetailState state = m_bloc->state();
-    const Body wanted = bodyFor(state);
-    bool rebuild = !m_built || wanted != m_body;
-    bool scoreOnly = false;
-    if (!rebuild && wanted == Body::error)
-        rebuild = state.errorUp != m_shown.errorUp;
-    if (!rebuild && wanted == Body::loaded && state.animeDetailUp != m_shown.animeDetailUp) {
-        // A new average after a rating moves only the hero's score; anything else (another
-        // language) needs the page built again.
-        AnimeDetailModel scored = *m_shown.animeDetailUp;
-        scored.userScoreAvg = state.animeDetailUp->userScoreAvg;
-        scored.externalScore = state.animeDetailUp->externalScore;
-        scoreOnly = scored == *state.animeDetailUp;
-        rebuild = !scoreOnly;
+    const Body body = bodyFor(state);
+    std::optional<ZuvoException> error;
+    std::optional<AnimeDetailModel> record;
+    if (body == Body::error)
+        error = state.errorUp;
+    if (body == Body::loaded) {
+        // A new average after a rating moves only the hero's score, which the hero follows
+        // itself; anything else (another language) needs the page built again.
+        record = state.animeDetailUp;
+        record->userScoreAvg.reset();
+        record->externalScore.reset();
     }
-    const bool favoriteFailed = state.errorFavorite && state.errorFavorite != m_shown.errorFavorite;
-    const bool ratingFailed = state.errorRating && state.errorRating != m_shown.errorRating;
-    m_shown = state;
-    if (rebuild) {
-        m_built = true;
-        buildBody();
-    } else if (scoreOnly && m_hero) {
-        m_hero->updateScore(*state.animeDetailUp);
-    }
-    updateTopBar();
-    const QString lang = languageCode();
-    if (favoriteFailed)
-        ZuvoSnackBar(this, state.errorFavorite->getLocalizations(lang));
-    if (ratingFailed)
-        ZuvoSnackBar(this, state.errorRating->getLocalizations(lang));
+    return { body, std::move(error), std::move(record) };
+}
+
+void AnimeDetailScreen::tellFailure(const std::optional<ZuvoException> &error)
+{
+    if (error)
+        ZuvoSnackBar(this, error->getLocalizations(languageCode()));
 }
 
 void AnimeDetailScreen::buildBody()
@@ -231,7 +222,7 @@ void AnimeDetailScreen::buildBody()
     }
     m_hero = nullptr;
     m_rating = nullptr;
-    const AnimeDetailState &state = m_shown;
+    const AnimeDetailState &state = m_bloc->state();
     QWidget *view = nullptr;
     if (state.loadingUp) {
         m_body = Body::placeholder;
@@ -243,13 +234,10 @@ void AnimeDetailScreen::buildBody()
         config.error
             = [error](const QString &language) { return error.getLocalizations(language); };
         config.showBack = true;
-        QPointer<AnimeDetailScreen> self(this);
-        config.onRetry = [self] {
-            if (!self)
-                return;
+        config.onRetry = [this] {
             // The next environment change asks again, even for the same key.
-            self->m_requestKey.reset();
-            self->sendRequest();
+            m_requestKey.reset();
+            sendRequest();
         };
         view = new ZuvoErrorState(std::move(config), this);
     } else if (!state.animeDetailUp) {
@@ -266,6 +254,8 @@ void AnimeDetailScreen::buildBody()
     if (keptOffset && *keptOffset > 0)
         if (auto *scroll = qobject_cast<QScrollArea *>(view))
             keepOffset(scroll, *keptOffset);
+    // Whether the bar shows and the language it speaks go with the body.
+    updateTopBar();
 }
 
 void AnimeDetailScreen::keepOffset(QScrollArea *scroll, int offset)
@@ -310,6 +300,12 @@ QWidget *AnimeDetailScreen::buildLoaded(const AnimeDetailModel &record)
     const bool deviation = record.broadcast && record.broadcast->hasScheduleDeviation();
     const qreal topInset = topBarHeight + (deviation ? deviationShift : 0);
     m_hero = new AnimeDetailHero(record, animeDetailScheduleLabel(record, texts), topInset, page);
+    AnimeDetailHero *hero = m_hero;
+    m_bloc->select(&AnimeDetailState::animeDetailUp, hero,
+        [hero](const std::optional<AnimeDetailModel> &shown) {
+            if (shown)
+                hero->updateScore(*shown);
+        });
     m_hero->setFixedHeight(
         int(AnimeDetailHero::heightFor(context.fromFactory(), context.height())));
     column->addWidget(m_hero);
@@ -317,25 +313,26 @@ QWidget *AnimeDetailScreen::buildLoaded(const AnimeDetailModel &record)
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(16, 8, 16, 0);
     actions->setSpacing(16);
-    QPointer<AnimeDetailScreen> self(this);
     ZuvoContainedButtonConfig watch;
     watch.text = StyledCVontext(this).texts().detailWatchNow();
     watch.startIcon = QStringLiteral("assets/icons/play.svg");
     watch.isGradient = true;
     watch.size = ZuvoContainedSize::medium;
-    watch.onPressed = [self] {
-        if (self)
-            self->tapWatchNow();
-    };
+    watch.onPressed = [this] { tapWatchNow(); };
     auto *watchButton = new ZuvoContainedButton(std::move(watch), page);
     watchButton->setObjectName(QStringLiteral("watchNow"));
     actions->addWidget(watchButton, 1);
     m_rating = new AnimeDetailRatingButton(page);
-    m_rating->setState(m_shown.loadingRating, m_shown.userRating);
-    m_rating->setOnTap([self] {
-        if (self)
-            self->tapRating();
-    });
+    AnimeDetailRatingButton *rating = m_rating;
+    m_bloc->selectWith(
+        [](const AnimeDetailState &state) {
+            return std::pair(state.loadingRating, state.userRating);
+        },
+        rating,
+        [rating](const std::pair<bool, std::optional<double>> &shown) {
+            rating->setState(shown.first, shown.second);
+        });
+    m_rating->setOnTap([this] { tapRating(); });
     actions->addWidget(m_rating);
     column->addLayout(actions);
 
@@ -358,10 +355,7 @@ QWidget *AnimeDetailScreen::buildLoaded(const AnimeDetailModel &record)
             chip.fitContent = true;
             chip.isGlass = true;
             chip.glassColor = QColor::fromRgba(0xFFFF6B6B);
-            chip.onPressed = [self, genre] {
-                if (self)
-                    self->tapGenre(genre);
-            };
+            chip.onPressed = [this, genre] { tapGenre(genre); };
             genres->addItem(new ZuvoContainedButton(std::move(chip), genres));
         }
         text->addWidget(genres);
@@ -385,7 +379,7 @@ QWidget *AnimeDetailScreen::buildLoaded(const AnimeDetailModel &record)
 
 void AnimeDetailScreen::updateTopBar()
 {
-    const AnimeDetailState &state = m_shown;
+    const AnimeDetailState &state = m_bloc->state();
     const bool loaded = m_body == Body::loaded;
     m_topBar->setVisible(loaded);
     const bool rtl = StyledCVontext(this).getLocaleDirectionRTL();
@@ -399,8 +393,6 @@ void AnimeDetailScreen::updateTopBar()
     heart.colorFilter
         = state.favorite ? std::optional<QColor>(QColor::fromRgba(0xFFFF6B6B)) : std::nullopt;
     m_heart->setConfig(heart);
-    if (m_rating)
-        m_rating->setState(state.loadingRating, state.userRating);
 
     const std::optional<BroadcastModel> broadcast
         = state.animeDetailUp ? state.animeDetailUp->broadcast : std::nullopt;
@@ -501,7 +493,7 @@ void AnimeDetailScreen::tapRating()
 QCoro::Task<void> AnimeDetailScreen::openRating()
 {
     QPointer<AnimeDetailScreen> self(this);
-    const AnimeDetailState drawn = m_shown;
+    const AnimeDetailState drawn = m_bloc->state();
     if (!drawn.animeDetailUp || drawn.loadingRating)
         co_return;
     const QString id = drawn.animeDetailUp->id;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 class QScrollArea;
 
@@ -69,10 +70,14 @@ protected:
 
 private:
     static Body bodyFor(const AnimeDetailState &state);
+    // What the body is built from: it is built again when this changes.
+    using BodyKey
+        = std::tuple<Body, std::optional<ZuvoException>, std::optional<AnimeDetailModel>>;
+    static BodyKey bodyKey(const AnimeDetailState &state);
     static void keepOffset(QScrollArea *scroll, int offset);
     void onEnvironment();
     void sendRequest();
-    void render();
+    void tellFailure(const std::optional<ZuvoException> &error);
     void buildBody();
     QWidget *buildLoaded(const AnimeDetailModel &record);
     void updateTopBar();
@@ -87,8 +92,6 @@ private:
     std::shared_ptr<IShare> m_share;
     std::shared_ptr<ISelectionHaptic> m_haptic;
     std::optional<QString> m_requestKey;
-    AnimeDetailState m_shown;
-    bool m_built = false;
     Body m_body = Body::none;
     QPointer<QWidget> m_bodyView;
     AnimeDetailHero *m_hero = nullptr;

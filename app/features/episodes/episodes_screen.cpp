@@ -16,6 +16,7 @@
 #include "routers/route_page.h"
 #include "style/app_colors.h"
 #include "style/app_text_style.h"
+#include "style/control_styles.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -99,9 +100,12 @@ protected:
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 20), 20, 20);
         p.fillPath(path, fill);
+        const ZuvoBottomSheetStyle &sheet = ZuvoBottomSheetStyle::standard();
+        const QSizeF handle = sheet.handleSize;
         p.setBrush(QColor(Qt::gray));
         p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF((width() - 40) / 2.0, 16, 40, 4), 8, 8);
+        p.drawRoundedRect(QRectF(QPointF((width() - handle.width()) / 2.0, 16), handle),
+            sheet.handleRadius, sheet.handleRadius);
     }
 };
 
@@ -208,11 +212,8 @@ EpisodesScreen::EpisodesScreen(
             season.size = ZuvoContainedSize::small;
             season.isGlass = true;
             season.fitContent = true;
-            QPointer<EpisodesScreen> self(this);
-            season.onPressed = [self] {
-                if (self)
-                    detach(self->changeSeason(), "season change");
-            };
+            // The buttons' callbacks live in the screen's own children and die with it.
+            season.onPressed = [this] { detach(changeSeason(), "season change"); };
             m_seasonButton = new ZuvoContainedButton(std::move(season), m_header);
             m_seasonButton->setObjectName(QStringLiteral("episodesSeason"));
             header->addWidget(m_seasonButton);
@@ -231,11 +232,7 @@ EpisodesScreen::EpisodesScreen(
     toEnd.startIcon = QStringLiteral("assets/icons/arrow_down.svg");
     toEnd.size = ZuvoContainedSize::medium;
     toEnd.borderRadius = 100;
-    QPointer<EpisodesScreen> self(this);
-    toEnd.onPressed = [self] {
-        if (self)
-            self->scrollToEnd();
-    };
+    toEnd.onPressed = [this] { scrollToEnd(); };
     m_scrollToEnd = new ZuvoContainedButton(std::move(toEnd), this);
     m_scrollToEnd->setObjectName(QStringLiteral("episodesScrollToEnd"));
     m_scrollToEnd->hide();
@@ -243,13 +240,12 @@ EpisodesScreen::EpisodesScreen(
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { onScroll(); });
     // A list that comes to fit whole (a taller window, rows laid out) has no end to go to.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { onScroll(); });
-    connect(m_bloc.get(), &BlocBase::changed, this, [this] { onState(); });
-    m_stack->setCurrentWidget(m_scroll);
-    if (!m_selectedSeason) {
-        // No season to ask for: the header with a count of 0 and no rows.
-        m_drawn = true;
-        m_shownList = QList<AnimeEpisodeModel> {};
-    }
+    // Without a season nothing is asked for: the header with a count of 0 and no rows.
+    m_bloc->selectWith(
+        [](const EpisodeState &state) {
+            return std::tuple(state.loading, state.episodesUp, state.errorUp);
+        },
+        this, [this](const auto &) { onState(); });
 }
 
 EpisodesScreen::~EpisodesScreen()
@@ -300,7 +296,7 @@ void EpisodesScreen::applyTexts()
     if (m_countChip) {
         ZuvoContainedButtonConfig config = m_countChip->config();
         config.text = AppLocalizations::forPersian(persian).episodesEpisodeCount().arg(
-            episodesSize(m_shownList.value_or(QList<AnimeEpisodeModel> {})));
+            episodesSize(m_bloc->state().episodesUp.value_or(QList<AnimeEpisodeModel> {})));
         m_countChip->setConfig(std::move(config));
     }
 }
@@ -376,14 +372,12 @@ QCoro::Task<std::optional<AnimeSeasonModel>> EpisodesScreen::showSeasonPicker(
         auto *column = new QVBoxLayout(panel);
         column->setContentsMargins(16, 16 + 4 + 16, 16, 16);
         column->setSpacing(0);
-        QPointer<ZuvoBottomSheet> owner(sheet);
         for (qsizetype i = 0; i < seasons.size(); ++i) {
             const AnimeSeasonModel season = seasons.at(i);
+            // The line lives inside the sheet it closes.
             auto *line = new SeasonLine(seasonText(persian, season.seasonNumber),
-                selected && selected->id == season.id, [owner, i] {
-                    if (owner)
-                        owner->close(QVariant::fromValue(int(i)));
-                });
+                selected && selected->id == season.id,
+                [sheet, i] { sheet->close(QVariant::fromValue(int(i))); });
             line->setObjectName(QStringLiteral("seasonLine%1").arg(i));
             column->addWidget(line);
         }
@@ -403,15 +397,6 @@ QCoro::Task<std::optional<AnimeSeasonModel>> EpisodesScreen::showSeasonPicker(
 void EpisodesScreen::onState()
 {
     const EpisodeState &state = m_bloc->state();
-    const bool sameList = m_drawn && m_shownLoading == state.loading
-        && m_shownList.has_value() == state.episodesUp.has_value()
-        && (!m_shownList || m_shownList->constData() == state.episodesUp->constData())
-        && (!m_shownList || m_shownList->size() == state.episodesUp->size());
-    if (sameList)
-        return;
-    m_drawn = true;
-    m_shownLoading = state.loading;
-    m_shownList = state.episodesUp;
     if (state.loading) {
         m_scrollHintShown = false;
         m_showScrollToEndFlag = false;
@@ -419,7 +404,7 @@ void EpisodesScreen::onState()
         m_stack->setCurrentWidget(m_loading);
         return;
     }
-    if (!state.episodesUp) {
+    if (!state.episodesUp && state.errorUp) {
         m_scrollToEnd->hide();
         while (QLayoutItem *item = m_errorHolder->layout()->takeAt(0)) {
             delete item->widget();
@@ -430,11 +415,7 @@ void EpisodesScreen::onState()
         error.error = [shown](const QString &language) {
             return shown ? shown->getLocalizations(language) : QString();
         };
-        QPointer<EpisodesScreen> self(this);
-        error.onRetry = [self] {
-            if (self)
-                self->request(false);
-        };
+        error.onRetry = [this] { request(false); };
         error.showBack = true;
         auto *view = new ZuvoErrorState(std::move(error), m_errorHolder);
         view->setObjectName(QStringLiteral("episodesError"));
@@ -444,18 +425,14 @@ void EpisodesScreen::onState()
     }
     rebuildList();
     m_stack->setCurrentWidget(m_scroll);
-    if (!state.episodesUp->isEmpty()) {
-        QPointer<EpisodesScreen> self(this);
-        QTimer::singleShot(80, this, [self] {
-            if (self)
-                self->onScroll();
-        });
-    }
+    if (state.episodesUp && !state.episodesUp->isEmpty())
+        QTimer::singleShot(80, this, [this] { onScroll(); });
 }
 
 void EpisodesScreen::rebuildList()
 {
-    const QList<AnimeEpisodeModel> episodes = m_shownList.value_or(QList<AnimeEpisodeModel> {});
+    const QList<AnimeEpisodeModel> episodes
+        = m_bloc->state().episodesUp.value_or(QList<AnimeEpisodeModel> {});
     // Rows are reused by position so that a silent reload keeps the scroll position.
     while (m_rows.size() > episodes.size()) {
         EpisodesItem *row = m_rows.takeLast();
@@ -506,12 +483,10 @@ void EpisodesScreen::scrollToEnd(bool tryAgain)
     animation->setDuration(tryAgain ? 300 : 600);
     animation->setEasingCurve(tryAgain ? QEasingCurve::InCubic : QEasingCurve::OutCubic);
     animation->setEndValue(bar->maximum());
-    QPointer<EpisodesScreen> self(this);
-    QPointer<QScrollBar> guard(bar);
-    connect(animation, &QPropertyAnimation::finished, this, [self, guard] {
+    connect(animation, &QPropertyAnimation::finished, this, [this, bar] {
         // The extent grows while rows are laid out: go on until the end is reached.
-        if (self && guard && guard->value() < guard->maximum())
-            self->scrollToEnd(true);
+        if (bar->value() < bar->maximum())
+            scrollToEnd(true);
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

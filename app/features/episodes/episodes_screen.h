@@ -88,10 +88,6 @@ private:
     qreal m_lastScrollOffset = 0;
     bool m_scrollHintShown = false;
     bool m_isSeasonPickerOpen = false;
-    // What the screen last drew: it rebuilds only when the list object or loading changes.
-    std::optional<QList<AnimeEpisodeModel>> m_shownList;
-    bool m_shownLoading = false;
-    bool m_drawn = false;
 
     ZuvoAppBar *m_appBar = nullptr;
     QStackedLayout *m_stack = nullptr;

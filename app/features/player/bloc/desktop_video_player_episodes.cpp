@@ -4,6 +4,7 @@
 #include "core/utils/detach.h"
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/player_watch_progress.h"
+#include "l10n/app_localizations.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -26,14 +27,12 @@ QString DesktopVideoPlayerState::episodePlayerTitle(
         = m_hardSubInfo ? m_hardSubInfo->animeTitle.value_or(QString()).trimmed() : QString();
     if (anime.isEmpty() || !m_mounted)
         return m_playbackTitle;
-    const QString season = persian ? QStringLiteral("فصل") : QStringLiteral("Season");
-    QString number = (persian ? QStringLiteral("قسمت ") : QStringLiteral("Episode "))
-        + QString::number(episode.episodeNumber);
-    if (episode.episodeNumberEnd)
-        number += (persian ? QStringLiteral(" تا ") : QStringLiteral(" to "))
-            + QString::number(*episode.episodeNumberEnd);
-    return m_hardSubInfo->animeTitle->trimmed() + QLatin1Char(' ') + season + QLatin1Char(' ')
-        + QString::number(episode.seasonNumber) + QLatin1Char(' ') + number;
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
+    const QString number = episode.episodeNumberEnd
+        ? texts.episodesEpisodeRange().arg(episode.episodeNumber).arg(*episode.episodeNumberEnd)
+        : texts.episodesEpisodeNumber().arg(episode.episodeNumber);
+    return m_hardSubInfo->animeTitle->trimmed() + QLatin1Char(' ')
+        + texts.episodesSeasonNumber().arg(episode.seasonNumber) + QLatin1Char(' ') + number;
 }
 
 std::optional<AnimeEpisodeModel> DesktopVideoPlayerState::nextEpisode() const

@@ -373,11 +373,12 @@ void DesktopPlayerChrome::buildDeck()
 
 void DesktopPlayerChrome::retranslate()
 {
-    m_enhance->setToolTip(pickText(this, "Enhance", "بهبود تصویر"));
+    const AppLocalizations &texts = StyledCVontext(this).texts();
+    m_enhance->setToolTip(texts.playerEnhance());
     if (m_settings)
-        m_settings->setToolTip(pickText(this, "Player Settings", "تنظیمات پلیر"));
+        m_settings->setToolTip(texts.settingsPlayerSettings());
     if (m_next)
-        m_next->setToolTip(pickText(this, "Go to Next Episode", "رفتن به قسمت بعد"));
+        m_next->setToolTip(texts.playerGoToNextEpisode());
     m_title->setText(m_title->fontMetrics().elidedText(
         m_fields.title, Qt::ElideRight, std::max(0, m_title->width())));
     m_title->setToolTip(m_fields.title);

@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/network/zuvo_exception.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_progress_spinner.h"
 #include "core/widgets/zuvo_svg.h"
 #include "features/player/widgets/desktop_player_chrome.h"
 
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace zuvo {
@@ -36,37 +36,9 @@ QLabel *whiteLabel(QWidget *parent, int pixelSize, bool bold)
     return label;
 }
 
-class Spinner : public QWidget
-{
-public:
-    explicit Spinner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedSize(32, 32);
-        auto *turn = new QVariantAnimation(this);
-        turn->setStartValue(0);
-        turn->setEndValue(360);
-        turn->setDuration(900);
-        turn->setLoopCount(-1);
-        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_angle = v.toInt();
-            update();
-        });
-        turn->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0xFF3D9A), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
-    }
-
-private:
-    int m_angle = 0;
-};
+// The buffering card's ring: lighter than a page's, in the card's own square.
+constexpr int kBufferingSpinnerSize = 32;
+constexpr qreal kBufferingSpinnerStroke = 3;
 
 // The seek hint's icon: two triangles pointing the way of the seek.
 class SeekArrows : public QWidget
@@ -193,16 +165,19 @@ BufferingCard::BufferingCard(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 16, 24, 16);
     layout->setSpacing(10);
-    layout->addWidget(new Spinner(this), 0, Qt::AlignHCenter);
+    ZuvoProgressSpinnerConfig spinner;
+    spinner.size = kBufferingSpinnerSize;
+    spinner.stroke = kBufferingSpinnerStroke;
+    layout->addWidget(new ZuvoProgressSpinner(spinner, this), 0, Qt::AlignHCenter);
     m_text = whiteLabel(this, 14, false);
     layout->addWidget(m_text);
-    m_text->setText(pickText(this, "Buffering", "در حال بارگذاری"));
+    m_text->setText(StyledCVontext(this).texts().playerBuffering());
 }
 
 void BufferingCard::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::LanguageChange) {
-        m_text->setText(pickText(this, "Buffering", "در حال بارگذاری"));
+        m_text->setText(StyledCVontext(this).texts().playerBuffering());
         adjustSize();
     }
     PlayerCard::changeEvent(event);
@@ -227,14 +202,15 @@ ErrorOverlay::ErrorOverlay(DesktopVideoPlayerState *state, QWidget *parent)
     m_error->setWordWrap(true);
     layout->addWidget(m_title);
     layout->addWidget(m_error);
+    const AppLocalizations &texts = context.texts();
     m_tryAgain
-        = new ZuvoContainedButton({ .text = pickText(parent, "Try Again", "تلاش مجدد"),
+        = new ZuvoContainedButton({ .text = texts.tryAgain(),
                                       .size = ZuvoContainedSize::medium,
                                       .onPressed = [state] { state->selection()->retryVideo(); } },
             this);
     m_tryAgain->setFocusPolicy(Qt::NoFocus);
     m_anotherServer = new ZuvoContainedButton(
-        { .text = pickText(parent, "Try another server", "سرور دیگر"),
+        { .text = texts.playerTryAnotherServer(),
             .size = ZuvoContainedSize::medium,
             .onPressed = [state] { state->selection()->retryWithNextServer(); },
             .isGlass = true },
@@ -242,7 +218,7 @@ ErrorOverlay::ErrorOverlay(DesktopVideoPlayerState *state, QWidget *parent)
     m_anotherServer->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_tryAgain, 0, Qt::AlignHCenter);
     layout->addWidget(m_anotherServer, 0, Qt::AlignHCenter);
-    m_title->setText(pickText(parent, "Error playing video", "خطا در پخش ویدیو"));
+    m_title->setText(texts.playerErrorPlayingVideo());
     connect(state, &DesktopVideoPlayerState::playbackErrorChanged, this, &ErrorOverlay::sync);
     connect(state, &DesktopVideoPlayerState::playingChanged, this, &ErrorOverlay::sync);
     sync();
@@ -273,7 +249,7 @@ SourceErrorView::SourceErrorView(
                           { .colorFilterEmpty = true, .size = 120.0 }),
         0, Qt::AlignHCenter);
     auto *title = whiteLabel(this, 17, true);
-    title->setText(pickText(parent, "Error playing video", "خطا در پخش ویدیو"));
+    title->setText(context.texts().playerErrorPlayingVideo());
     layout->addWidget(title);
     m_message = whiteLabel(this, 13, false);
     m_message->setWordWrap(true);
@@ -283,7 +259,7 @@ SourceErrorView::SourceErrorView(
     // The interface language's text, falling back to the other when it is empty.
     m_message->setText(error.getLocalizations(context.languageCode()));
     layout->addWidget(m_message);
-    auto *retry = new ZuvoContainedButton({ .text = pickText(parent, "Try Again", "تلاش مجدد"),
+    auto *retry = new ZuvoContainedButton({ .text = context.texts().tryAgain(),
                                               .size = ZuvoContainedSize::medium,
                                               .onPressed = std::move(onTryAgain) },
         this);
@@ -326,7 +302,7 @@ SpeedDialog::SpeedDialog(DesktopVideoPlayerState *state, QWidget *parent)
     column->setContentsMargins(18, 14, 18, 16);
     column->setSpacing(10);
     auto *title = whiteLabel(panel, 15, true);
-    title->setText(pickText(parent, "Playback Speed", "سرعت پخش"));
+    title->setText(StyledCVontext(parent).texts().playerPlaybackSpeed());
     column->addWidget(title);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);

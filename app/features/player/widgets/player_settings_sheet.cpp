@@ -4,6 +4,7 @@
 #include "core/widgets/zuvo_svg.h"
 #include "features/player/widgets/player_overlays.h"
 #include "features/player/widgets/player_settings_chip.h"
+#include "style/control_styles.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -87,10 +88,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     // direction while the player around it stays left to right.
     setLayoutDirection(QGuiApplication::layoutDirection());
     const StyledCVontext context(parent);
-    const bool fa = context.languageCode() == QLatin1String("fa");
-    auto pick = [fa](const char *en, const char *farsi) {
-        return fa ? QString::fromUtf8(farsi) : QString::fromUtf8(en);
-    };
+    const AppLocalizations &texts = context.texts();
     // The content scrolls when the player is too short for it.
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +116,9 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     column->setContentsMargins(18, 10, 18, 18);
     column->setSpacing(10);
     auto *handle = new QWidget(body);
-    handle->setFixedSize(36, 4);
-    handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,70);border-radius:2px;"));
+    handle->setFixedSize(ZuvoBottomSheetStyle::standard().handleSize);
+    handle->setStyleSheet(QStringLiteral("background:rgba(255,255,255,70);border-radius:%1px;")
+                              .arg(ZuvoBottomSheetStyle::standard().handleRadius));
     column->addWidget(handle, 0, Qt::AlignHCenter);
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
@@ -128,13 +127,13 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     gearLook.size = 18;
     // The gear leads the title in its reading direction.
     QWidget *gear = zuvoSVG(QStringLiteral("assets/icons/setting.svg"), body, gearLook);
-    QLabel *heading = settingsSectionTitle(pick("Player Settings", "تنظیمات پلیر"), body, 16);
+    QLabel *heading = settingsSectionTitle(texts.settingsPlayerSettings(), body, 16);
     header->addWidget(gear);
     header->addWidget(heading);
     header->addStretch(1);
     column->addLayout(header);
 
-    column->addWidget(settingsSectionTitle(pick("Quality", "کیفیت"), body));
+    column->addWidget(settingsSectionTitle(texts.settingsQuality(), body));
     auto *qualities = chipRows();
     for (const QString &label : m_fields.qualityLabels) {
         QAbstractButton *chip
@@ -149,9 +148,8 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
     column->addLayout(qualities);
 
     if (showServers()) {
-        column->addWidget(settingsSectionTitle(pick("Server", "سرور"), body));
+        column->addWidget(settingsSectionTitle(texts.settingsServer(), body));
         auto *servers = chipRows();
-        const AppLocalizations &texts = context.texts();
         for (const PlayerServerModel &server : visibleServers()) {
             const bool enabled = PlayerServerModel::canSelect(server, m_fields.isVip);
             const QString label = PlayerServerModel::displayName(
@@ -159,7 +157,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
             auto *chip
                 = new SettingsChip(label, server.id == m_fields.selectedServerId, enabled, body);
             if (server.isHalfPrice)
-                chip->setMark(pick("\u00bd price", "نیم‌بها"));
+                chip->setMark(texts.settingsHalfPrice());
             if (!enabled && server.vipOnly && !m_fields.isVip)
                 chip->setIcon(lockIcon());
             const QString id = server.id;
@@ -173,7 +171,7 @@ PlayerSettingsSheet::PlayerSettingsSheet(Fields fields, QWidget *parent)
         column->addLayout(servers);
     }
 
-    column->addWidget(settingsSectionTitle(pick("Playback Speed", "سرعت پخش"), body));
+    column->addWidget(settingsSectionTitle(texts.playerPlaybackSpeed(), body));
     auto *rates = chipRows();
     for (double speed : speeds()) {
         QAbstractButton *chip

@@ -15,14 +15,10 @@ namespace zuvo {
 
 namespace {
 
+// Without a parent there is no language to follow: the labels read English.
 bool skipOverlayPersian(const QWidget *context)
 {
     return context && isPersian(context);
-}
-
-QString skipText(bool persian, const char *english, const char *farsi)
-{
-    return persian ? QString::fromUtf8(farsi) : QString::fromUtf8(english);
 }
 
 QFont skipButtonFont(const QWidget *widget)
@@ -79,26 +75,27 @@ protected:
 
 QString skipLabelForWindow(bool persian, const EpisodeSkipWindow &window)
 {
+    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
     const QString title = window.title.value_or(QString()).trimmed();
     if (!title.isEmpty())
-        return skipText(persian, "Skip", "رد کردن") + QLatin1Char(' ') + title;
+        return texts.playerSkip() + QLatin1Char(' ') + title;
     switch (window.type) {
     case EpisodeSegmentType::opening:
-        return skipText(persian, "Skip Opening", "رد کردن تیتراژ");
+        return texts.playerSkipOpening();
     case EpisodeSegmentType::ending:
-        return skipText(persian, "Skip Ending", "رد کردن تیتراژ پایانی");
+        return texts.playerSkipEnding();
     case EpisodeSegmentType::recap:
-        return skipText(persian, "Skip Recap", "رد کردن خلاصه");
+        return texts.playerSkipRecap();
     case EpisodeSegmentType::preview:
-        return skipText(persian, "Skip Preview", "رد کردن پیش‌نمایش");
+        return texts.playerSkipPreview();
     case EpisodeSegmentType::ad:
-        return skipText(persian, "Skip Ad", "رد کردن تبلیغ");
+        return texts.playerSkipAd();
     case EpisodeSegmentType::insertSong:
-        return skipText(persian, "Skip Song", "رد کردن آهنگ");
+        return texts.playerSkipSong();
     case EpisodeSegmentType::custom:
         break;
     }
-    return skipText(persian, "Skip", "رد کردن");
+    return texts.playerSkip();
 }
 
 QString skipLabelForWindow(const QWidget *context, const EpisodeSkipWindow &window)
@@ -110,9 +107,9 @@ QString labelForPlayerSkipCta(bool persian, const PlayerSkipCta &cta)
 {
     switch (cta.kind) {
     case PlayerSkipCtaKind::goToNextEpisode:
-        return skipText(persian, "Go to Next Episode", "رفتن به قسمت بعد");
+        return AppLocalizations::forPersian(persian).playerGoToNextEpisode();
     case PlayerSkipCtaKind::showPreview:
-        return skipText(persian, "Show Preview", "نمایش پیش‌نمایش");
+        return AppLocalizations::forPersian(persian).playerShowPreview();
     case PlayerSkipCtaKind::seekToEnd:
         break;
     }
@@ -172,7 +169,7 @@ EpisodeEndedOverlay::EpisodeEndedOverlay(bool hasNextEpisode, std::function<void
 {
     setObjectName(QStringLiteral("episodeEndedOverlay"));
     setLayoutDirection(Qt::LeftToRight);
-    const bool persian = skipOverlayPersian(parent);
+    const AppLocalizations &texts = AppLocalizations::forPersian(skipOverlayPersian(parent));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     auto *top = new QHBoxLayout;
@@ -194,7 +191,7 @@ EpisodeEndedOverlay::EpisodeEndedOverlay(bool hasNextEpisode, std::function<void
     buttons->setSpacing(12);
     if (hasNextEpisode) {
         m_next = new ZuvoContainedButton(
-            { .text = skipText(persian, "Go to Next Episode", "رفتن به قسمت بعد"),
+            { .text = texts.playerGoToNextEpisode(),
                 .size = ZuvoContainedSize::medium,
                 .width = std::numeric_limits<qreal>::infinity(),
                 .onPressed = std::move(onNextEpisode) },
@@ -204,7 +201,7 @@ EpisodeEndedOverlay::EpisodeEndedOverlay(bool hasNextEpisode, std::function<void
         buttons->addWidget(m_next);
     }
     m_again = new ZuvoContainedButton(
-        { .text = skipText(persian, "Watch This Episode Again", "تماشای دوباره این قسمت"),
+        { .text = texts.playerWatchEpisodeAgain(),
             .size = ZuvoContainedSize::medium,
             .width = std::numeric_limits<qreal>::infinity(),
             .onPressed = std::move(onWatchAgain),

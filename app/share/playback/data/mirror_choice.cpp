@@ -4,6 +4,7 @@
 #include "core/network/http_types.h"
 #include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
+#include "l10n/app_localizations.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -171,11 +172,7 @@ QCoro::Task<DataState<HardsubPlayerModel>> run(Stages stages, QString address)
 
 ZuvoException streamingLinkFailure()
 {
-    return ZuvoException(
-        QStringLiteral("Could not retrieve the streaming link. Please try again later or send the "
-                       "anime title, season, and episode number to technical support."),
-        QStringLiteral("دریافت لینک پخش ممکن نشد. لطفاً بعداً دوباره تلاش کنید یا نام انیمه، فصل "
-                       "و شماره قسمت را برای پشتیبانی فنی ارسال کنید."));
+    return ZuvoException::fromTexts(&AppLocalizations::playerStreamingLinkFailed);
 }
 
 } // namespace MirrorChoice
