@@ -23,16 +23,6 @@ bool isPersian(const QWidget *widget)
     return StyledCVontext(widget).languageCode() == QLatin1String("fa");
 }
 
-QString pickText(bool persian, const char *english, const char *persianText)
-{
-    return QString::fromUtf8(persian ? persianText : english);
-}
-
-QString pickText(const QWidget *widget, const char *english, const char *persianText)
-{
-    return pickText(isPersian(widget), english, persianText);
-}
-
 const AppLocalizations &StyledCVontext::texts() const
 {
     if (const AppLocalizations *t = AppLocalizations::of(m_context))

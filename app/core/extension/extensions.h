@@ -59,9 +59,6 @@ ZuvoTextStyle setColorsTheme(const ZuvoTextStyle &style, const StyledCVontext &c
 
 // Whether the language in scope is Persian (the default outside every scope).
 bool isPersian(const QWidget *widget);
-// A screen's own English/Persian text pair (texts outside the localisation tables).
-QString pickText(bool persian, const char *english, const char *persianText);
-QString pickText(const QWidget *widget, const char *english, const char *persianText);
 
 enum class ZuvoWebOsKind { desktopOs };
 QString toString(ZuvoWebOsKind kind);

@@ -3,6 +3,7 @@
 #include "core/network/http_client.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/failure_text.h"
+#include "l10n/app_localizations.h"
 #include "share/refresh_token/data/repository/refresh_token_repository.h"
 
 #include <QDebug>
@@ -99,8 +100,7 @@ QCoro::Task<TokenRefresher::RefreshOutcome> TokenRefresher::runRefresh(
         = m_refreshRepository ? m_refreshRepository() : nullptr;
     if (!repository) {
         qDebug() << "Token refresh: Refresh failed, no refresh repository";
-        outcome.error = ZuvoException::custom(
-            QString::fromLatin1("Refresh failed"), QString::fromUtf8("تمدید نشست ناموفق بود"));
+        outcome.error = ZuvoException::fromTexts(&AppLocalizations::errorRefreshFailed);
         co_return outcome;
     }
     const RefreshTokenResult result = co_await repository->refreshToken(*refresh);

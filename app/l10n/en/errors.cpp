@@ -42,6 +42,11 @@ ZUVO_L10N_EN(apiErrorProfileIncomplete, "Please complete your profile before con
 ZUVO_L10N_EN(apiErrorInvalidCredentials, "Current password is incorrect.")
 ZUVO_L10N_EN(apiErrorPasswordMismatch, "Passwords do not match")
 ZUVO_L10N_EN(apiErrorPasswordRules, "Password must be at least 8 characters long, include at least one uppercase and one lowercase letter, and must not contain spaces. Only letters, numbers, and @!#$%^&*_. are allowed.")
+ZUVO_L10N_EN(errorStreamingServersUnreachable, "All streaming servers are currently unreachable. Please try again later.")
+ZUVO_L10N_EN(errorNothingToUpdate, "Nothing to update")
+ZUVO_L10N_EN(errorRequestTimedOutInApp, "The request timed out.")
+ZUVO_L10N_EN(errorInvalidIdentifier, "Invalid identifier")
+ZUVO_L10N_EN(errorRefreshFailed, "Refresh failed")
 // clang-format on
 
 } // namespace zuvo

@@ -41,5 +41,10 @@
     X(apiErrorProfileIncomplete)      \
     X(apiErrorInvalidCredentials)     \
     X(apiErrorPasswordMismatch)       \
-    X(apiErrorPasswordRules)
+    X(apiErrorPasswordRules)          \
+    X(errorStreamingServersUnreachable) \
+    X(errorNothingToUpdate)           \
+    X(errorRequestTimedOutInApp)      \
+    X(errorInvalidIdentifier)         \
+    X(errorRefreshFailed)
 // clang-format on

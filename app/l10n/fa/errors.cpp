@@ -43,6 +43,11 @@ ZUVO_L10N_FA(apiErrorProfileIncomplete, "لطفاً قبل از ادامه، پ�
 ZUVO_L10N_FA(apiErrorInvalidCredentials, "رمز عبور فعلی نادرست است.")
 ZUVO_L10N_FA(apiErrorPasswordMismatch, "رمزهای عبور یکسان نیستند")
 ZUVO_L10N_FA(apiErrorPasswordRules, "رمز عبور باید حداقل ۸ کاراکتر باشد، شامل حداقل یک حرف بزرگ و یک حرف کوچک باشد و نباید شامل فاصله باشد. فقط حروف، اعداد و کاراکترهای @!#$%^&*_. مجاز هستند.")
+ZUVO_L10N_FA(errorStreamingServersUnreachable, "در حال حاضر هیچ‌کدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید.")
+ZUVO_L10N_FA(errorNothingToUpdate, "تغییری برای ذخیره وجود ندارد")
+ZUVO_L10N_FA(errorRequestTimedOutInApp, "یک خطای ناشناخته در برنامه رخ داد")
+ZUVO_L10N_FA(errorInvalidIdentifier, "شناسه نامعتبر است")
+ZUVO_L10N_FA(errorRefreshFailed, "تمدید نشست ناموفق بود")
 // clang-format on
 
 } // namespace zuvo

@@ -3,6 +3,7 @@
 #include "core/network/http_types.h"
 #include "core/resource/handler_request.h"
 #include "features/login/data/repository/login_repository.h"
+#include "l10n/app_localizations.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -122,8 +123,7 @@ LoginBloc::LoginBloc(std::shared_ptr<ILoginRepository> repository,
 
 ZuvoException LoginBloc::timeoutError()
 {
-    return ZuvoException::custom(QString::fromLatin1("The request timed out."),
-        QString::fromUtf8("یک خطای ناشناخته در برنامه رخ داد"));
+    return ZuvoException::fromTexts(&AppLocalizations::errorRequestTimedOutInApp);
 }
 
 ZuvoException LoginBloc::requestFailedError()

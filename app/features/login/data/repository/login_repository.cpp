@@ -5,6 +5,7 @@
 #include "core/network/http_types.h"
 #include "core/session/auth_manager.h"
 #include "features/login/data/datasource/login_datasource.h"
+#include "l10n/app_localizations.h"
 
 namespace zuvo {
 
@@ -20,8 +21,7 @@ LoginRepositoryIMPL::LoginRepositoryIMPL(std::shared_ptr<ILoginDatasource> datas
 
 ZuvoException LoginRepositoryIMPL::missingTokensError()
 {
-    return ZuvoException::custom(
-        QString::fromLatin1("Request failed"), QString::fromUtf8("خطا در درخواست"));
+    return ZuvoException::fromTexts(&AppLocalizations::errorRequestFailed);
 }
 
 QCoro::Task<DataState<LoginModel>> LoginRepositoryIMPL::saveTokens(

@@ -4,6 +4,7 @@
 #include "core/network/http_client.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/optional_text.h"
+#include "l10n/app_localizations.h"
 
 namespace zuvo {
 
@@ -39,9 +40,8 @@ ProfileDatasourceIMPL::ProfileDatasourceIMPL(
 
 ZuvoException ProfileDatasourceIMPL::nothingToUpdateError()
 {
-    return ZuvoException::custom(QString::fromLatin1("Nothing to update"),
-        QString::fromUtf8("تغییری برای ذخیره وجود ندارد"),
-        QString::fromLatin1("nothing_to_update"));
+    return ZuvoException::fromTexts(
+        &AppLocalizations::errorNothingToUpdate, QString::fromLatin1("nothing_to_update"));
 }
 
 const Json &ProfileDatasourceIMPL::asProfileJson(const Json &reply)

@@ -3,6 +3,7 @@
 #include "constants/app_constant.h"
 #include "core/network/http_types.h"
 #include "core/utils/async_primitives.h"
+#include "l10n/app_localizations.h"
 #include "share/ping/data/datasource/ping_datasource.h"
 
 #include <QObject>
@@ -78,10 +79,7 @@ QStringList PingRepositoryIMPL::probeOrder()
 
 ZuvoException PingRepositoryIMPL::unreachableError()
 {
-    return ZuvoException(
-        QStringLiteral("All streaming servers are currently unreachable. Please try again later."),
-        QStringLiteral(
-            "در حال حاضر هیچ‌کدام از سرورهای پخش در دسترس نیستند. لطفاً بعداً دوباره تلاش کنید."));
+    return ZuvoException::fromTexts(&AppLocalizations::errorStreamingServersUnreachable);
 }
 
 QCoro::Task<DataState<PingTable>> PingRepositoryIMPL::checkPing(QStringList mirrors, QString url)
