@@ -157,9 +157,6 @@ void settle(QWidget *)
 // Runs the page's own password change to its end: the sheet closes and the page shows its notice.
 void changePasswordOnPage(QWidget *page)
 {
-    if (!sl().isRegistered<IProfileRepository>())
-        sl().registerSingleton<IProfileRepository>(
-            std::make_shared<PasswordAcceptingProfile>(Answer::user, UserModel {}));
     settle(page);
     for (auto *button :
         page->findChildren<ZuvoContainedButton *>(QStringLiteral("profileChangePassword")))
@@ -201,7 +198,8 @@ QWidget *cards()
 }
 
 // The details page over a holder that answers the given user.
-QWidget *details(bool premium)
+// The page of the sample user, whose service refuses every change unless it accepts the password.
+QWidget *details(bool premium, bool acceptsPassword = false)
 {
     UserModel user = sampleUser(premium);
     if (premium) {
@@ -217,7 +215,12 @@ QWidget *details(bool premium)
         user.dateJoined = QDateTime(QDate(2023, 5, 2), QTime(10, 0), Qt::UTC);
         user.accountAge = AccountAgeModel { 2, 3, 10 };
     }
-    return profileDetailsSample(user);
+    if (!acceptsPassword)
+        return profileDetailsSample(user);
+    auto bloc = std::make_shared<ProfileBloc>(
+        std::make_shared<PasswordAcceptingProfile>(Answer::user, user), nullptr,
+        [] { return std::shared_ptr<ProfileCompletionGate>(); });
+    return new ProfileDetailsScreen(user, bloc, {}, nullptr, nullptr);
 }
 
 QWidget *settings()
@@ -258,7 +261,7 @@ std::vector<Entry> profileTabEntries()
             { 720, 1500 }, settle },
         { QStringLiteral("profile_details_free_empty"), [] { return details(false); },
             { 720, 1300 }, settle },
-        { QStringLiteral("profile_details_password_changed"), [] { return details(true); },
+        { QStringLiteral("profile_details_password_changed"), [] { return details(true, true); },
             { 720, 900 }, changePasswordOnPage },
         { QStringLiteral("settings"), settings, { 720, 760 }, settle },
         { QStringLiteral("settings_language_sheet"), settings, { 720, 760 },
