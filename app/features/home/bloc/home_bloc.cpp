@@ -1,7 +1,7 @@
 #include "features/home/bloc/home_bloc.h"
 
 #include "core/db/hive_boxes.h"
-#include "core/model/user_response_model.h"
+#include "core/db/stored_user.h"
 #include "core/resource/handler_request.h"
 #include "share/catalogue/data/repository/home_repository.h"
 
@@ -42,11 +42,8 @@ namespace {
 // The picture of the stored user under key 0; a box that is not open counts as no user.
 std::optional<QString> homeStoredAvatar()
 {
-    try {
-        const QVariant value = HiveBoxes::userInformation().get(BoxKey(0));
-        if (value.canConvert<UserModel>())
-            return value.value<UserModel>().avatarUrl;
-    } catch (const std::exception &) { }
+    if (const std::optional<UserModel> user = storedUser())
+        return user->avatarUrl;
     return std::nullopt;
 }
 

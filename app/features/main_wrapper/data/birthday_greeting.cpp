@@ -2,6 +2,7 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/db/stored_user.h"
 #include "core/db/settings_readers.h"
 #include "core/utils/json_read.h"
 
@@ -39,18 +40,8 @@ bool shouldShowBirthdayGreeting(const UserModel &user, QDate today, BoxStore *st
 
 std::optional<UserModel> userDueForBirthdayGreeting(QDate today, BoxStore *store)
 {
-    std::optional<UserModel> user;
-    try {
-        const QVariantList users = HiveBoxes::userInformation(store).values();
-        if (users.isEmpty() || !users.first().canConvert<UserModel>())
-            return std::nullopt;
-        user = users.first().value<UserModel>();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QString::fromLatin1("cached user unreadable: ")
-                + QString::fromUtf8(error.what());
-        return std::nullopt;
-    }
-    if (!shouldShowBirthdayGreeting(*user, today, store))
+    const std::optional<UserModel> user = storedUser(store);
+    if (!user || !shouldShowBirthdayGreeting(*user, today, store))
         return std::nullopt;
     return user;
 }

@@ -1,7 +1,6 @@
 #include "features/download/data/repository/download_repository.h"
 
-#include "core/db/hive_boxes.h"
-#include "core/model/user_response_model.h"
+#include "core/db/stored_user.h"
 #include "core/network/transport_error.h"
 #include "features/download/data/datasource/download_datasource.h"
 #include "l10n/app_localizations.h"
@@ -44,16 +43,10 @@ DownloadRepositoryIMPL::DownloadRepositoryIMPL(std::shared_ptr<IDownloadDatasour
 
 std::optional<QString> IDownloadRepository::encodedUsername() const
 {
-    try {
-        const QVariantList users = HiveBoxes::userInformation().values();
-        if (users.isEmpty() || !users.first().canConvert<UserModel>())
-            return std::nullopt;
-        return users.first().value<UserModel>().encodedUsername();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("stored user unreadable: ")
-                + QString::fromUtf8(error.what());
+    const std::optional<UserModel> user = storedUser();
+    if (!user)
         return std::nullopt;
-    }
+    return user->encodedUsername();
 }
 
 ZuvoException DownloadRepositoryIMPL::noLinksFailure()

@@ -1,26 +1,16 @@
 #include "features/payment/data/repository/payment_repository_impl.h"
 
-#include "core/db/hive_boxes.h"
-#include "core/model/user_response_model.h"
+#include "core/db/stored_user.h"
 #include "features/payment/data/datasource/payment_remote_data_source.h"
-
-#include <QDebug>
 
 namespace zuvo {
 
 std::optional<QString> storedUsername()
 {
-    try {
-        const QVariantList users = HiveBoxes::userInformation().values();
-        if (users.isEmpty() || !users.first().canConvert<UserModel>())
-            return std::nullopt;
-        const QString name = users.first().value<UserModel>().username;
-        return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QString::fromLatin1("stored user unreadable: ")
-                + QString::fromUtf8(error.what());
+    const std::optional<UserModel> user = storedUser();
+    if (!user || user->username.isEmpty())
         return std::nullopt;
-    }
+    return user->username;
 }
 
 PaymentRepositoryImpl::PaymentRepositoryImpl(std::shared_ptr<PaymentRemoteDataSource> dataSource)

@@ -1,8 +1,7 @@
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 
 #include "core/db/box_store.h"
-#include "core/db/hive_boxes.h"
-#include "core/model/user_response_model.h"
+#include "core/db/stored_user.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
@@ -32,14 +31,8 @@ WatchProgressSync::~WatchProgressSync() = default;
 
 qint64 WatchProgressSync::userId() const
 {
-    try {
-        const QVariant value = HiveBoxes::userInformation(m_store).get(BoxKey(0u));
-        if (value.metaType() == QMetaType::fromType<UserModel>())
-            return value.value<UserModel>().id;
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Read user id for watch progress failed:" << error.what();
-    }
-    return 0;
+    const std::optional<UserModel> user = storedUser(m_store);
+    return user ? user->id : 0;
 }
 
 void WatchProgressSync::keepUnsent(
