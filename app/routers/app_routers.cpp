@@ -234,7 +234,7 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
     b.insert(profileCompletionRouter().name, [](const RouteState &state, RouteScope &) {
         // The shared holder, never closed with the route.
         return new ProfileCompletionScreen(
-            sl().isRegistered<ProfileBloc>() ? sl().get<ProfileBloc>() : nullptr,
+            sl().find<ProfileBloc>(),
             RouteArguments::profileCompletionUser(state), ProfileCompletionServices::fromRegistry());
     });
     b.insert(mainWrapperRouter().name, [](const RouteState &state, RouteScope &) {
@@ -357,12 +357,12 @@ QHash<QString, AppRouter::Builder> AppRouters::builders()
 
 std::shared_ptr<IAuthManager> AppRouters::authManager()
 {
-    return sl().isRegistered<IAuthManager>() ? sl().get<IAuthManager>() : nullptr;
+    return sl().find<IAuthManager>();
 }
 
 std::shared_ptr<ProfileCompletionGate> AppRouters::profileCompletionGate()
 {
-    return sl().isRegistered<ProfileCompletionGate>() ? sl().get<ProfileCompletionGate>() : nullptr;
+    return sl().find<ProfileCompletionGate>();
 }
 
 namespace {

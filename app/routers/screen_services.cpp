@@ -45,11 +45,6 @@ QCoro::Task<void> screenServicesLoginGateSync()
         sl().get<IProfileRepository>(), sl().get<ProfileCompletionGate>());
 }
 
-template <typename T> std::shared_ptr<T> screenServicesOptional()
-{
-    return sl().isRegistered<T>() ? sl().get<T>() : nullptr;
-}
-
 } // namespace
 
 SplashServices SplashServices::fromRegistry()
@@ -75,9 +70,9 @@ LoginScreenServices LoginScreenServices::fromRegistry()
 ProfileCompletionServices ProfileCompletionServices::fromRegistry()
 {
     ProfileCompletionServices services;
-    services.repository = screenServicesOptional<IProfileRepository>();
-    services.auth = screenServicesOptional<IAuthManager>();
-    services.gate = [] { return screenServicesOptional<ProfileCompletionGate>(); };
+    services.repository = sl().find<IProfileRepository>();
+    services.auth = sl().find<IAuthManager>();
+    services.gate = [] { return sl().find<ProfileCompletionGate>(); };
     return services;
 }
 
@@ -86,23 +81,22 @@ MainWrapperServices MainWrapperServices::fromRegistry()
     MainWrapperServices services;
     services.hasLogin = [] { return screenServicesHasLogin(AppRouters::authManager()); };
     services.tabBuilders = { []() -> QWidget * {
-        if (!sl().isRegistered<HomeBloc>())
-            return nullptr;
-        return new HomeScreen(sl().get<HomeBloc>(), screenServicesOptional<IAuthManager>());
+        const std::shared_ptr<HomeBloc> bloc = sl().find<HomeBloc>();
+        return bloc ? new HomeScreen(bloc, sl().find<IAuthManager>()) : nullptr;
     } };
     services.tabBuilders.resize(mainNavDestinations().size());
     // A search holder of its own, living as long as the tab.
     services.tabBuilders[searchTabIndex] = []() -> QWidget * {
-        if (!sl().isRegistered<SearchBloc>())
+        const std::shared_ptr<SearchBloc> bloc = sl().find<SearchBloc>();
+        if (!bloc)
             return nullptr;
         // Tests hand in a clock of their own for the typing debounce.
-        return new SearchScreen(sl().get<SearchBloc>(),
-            sl().isRegistered<IClock>() ? sl().get<IClock>() : SystemClock::instance());
+        std::shared_ptr<IClock> clock = sl().find<IClock>();
+        return new SearchScreen(bloc, clock ? clock : SystemClock::instance());
     };
     services.tabBuilders[favoriteTabIndex] = []() -> QWidget * {
-        if (!sl().isRegistered<FavoriteBloc>())
-            return nullptr;
-        return new FavoritesScreen(sl().get<FavoriteBloc>(), screenServicesOptional<IAuthManager>());
+        const std::shared_ptr<FavoriteBloc> bloc = sl().find<FavoriteBloc>();
+        return bloc ? new FavoritesScreen(bloc, sl().find<IAuthManager>()) : nullptr;
     };
     services.tabBuilders[profileTabIndex] = []() -> QWidget * {
         if (!sl().isRegistered<ProfileBloc>() || !sl().isRegistered<IAuthManager>())

@@ -306,7 +306,7 @@ void registerBlocs(ServiceLocator *sl)
     sl->registerFactory<EpisodeBloc>([sl] {
         return std::make_shared<EpisodeBloc>(sl->get<IEpisodeRepository>(),
             std::make_shared<EpisodePlaybackAccess>(sl->get<IAuthManager>(),
-                sl->isRegistered<IDownloadManager>() ? sl->get<IDownloadManager>() : nullptr));
+                sl->find<IDownloadManager>()));
     });
     sl->registerFactory<AnimeDetailBloc>([sl] {
         return std::make_shared<AnimeDetailBloc>(

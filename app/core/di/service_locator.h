@@ -64,6 +64,12 @@ public:
         return std::static_pointer_cast<T>(resolve(std::type_index(typeid(T)), name<T>()));
     }
 
+    // The registered T, or null when T is not registered; a builder's failure passes through.
+    template <typename T> std::shared_ptr<T> find()
+    {
+        return isRegistered<T>() ? get<T>() : nullptr;
+    }
+
     template <typename T> bool isRegistered() const
     {
         return m_entries.count(std::type_index(typeid(T))) > 0;

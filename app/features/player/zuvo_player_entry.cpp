@@ -51,7 +51,7 @@ QCoro::Task<void> nextFrame()
 template <typename T> std::shared_ptr<T> registered()
 {
     try {
-        return sl().isRegistered<T>() ? sl().get<T>() : nullptr;
+        return sl().find<T>();
     } catch (const std::exception &) {
         return nullptr;
     }
