@@ -43,9 +43,13 @@ public:
     template <typename T> std::shared_ptr<T> get() const
     {
         const auto it = m_builders.find(std::type_index(typeid(T)));
-        if (it == m_builders.end())
-            throw PlatformServiceMissing(
-                std::string("no platform service installed for ") + typeid(T).name());
+        if (it == m_builders.end()) {
+            // Appended rather than added: GCC 12 reads operator+ on a literal-built string as an
+            // out-of-bounds access (-Warray-bounds) once precompiled headers inline it.
+            std::string message = "no platform service installed for ";
+            message.append(typeid(T).name());
+            throw PlatformServiceMissing(message);
+        }
         return std::static_pointer_cast<T>(it->second());
     }
 

@@ -12,6 +12,7 @@
 // Widgets read the state through select()/selectWith(): a slot tied to a context object that
 // hears only of changes of the value it selected.
 #include "core/utils/detach.h"
+#include "core/utils/distinct.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -97,17 +98,10 @@ public:
             else
                 slot(value);
         };
-        auto last = std::make_shared<Value>(std::invoke(projection, m_state));
-        deliver(*last);
+        auto onChange = deliverDistinct(std::invoke(projection, m_state), std::move(deliver));
         return connect(this, &BlocBase::changed, context,
-            [this, projection = std::move(projection), deliver = std::move(deliver), last] {
-                Value next = std::invoke(projection, m_state);
-                if (next == *last)
-                    return;
-                *last = std::move(next);
-                // A copy: the slot may add an event whose change replaces *last.
-                const Value value = *last;
-                deliver(value);
+            [this, projection = std::move(projection), onChange = std::move(onChange)] {
+                onChange(std::invoke(projection, m_state));
             });
     }
     template<typename Field, typename Context, typename Slot>

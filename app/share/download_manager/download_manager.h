@@ -2,6 +2,7 @@
 // The download manager: the interface the app asks for and the one class that implements it.
 #include "core/model/download_task_model.h"
 #include "core/utils/async_primitives.h"
+#include "core/utils/distinct.h"
 #include "share/download_manager/checkpoint_recovery.h"
 #include "share/download_manager/checkpointed_transfer_engine.h"
 #include "share/download_manager/direct_transfer_engine.h"
@@ -153,20 +154,10 @@ public:
     template <typename Projection, typename Slot>
     QMetaObject::Connection selectGroups(Projection projection, QObject *context, Slot slot)
     {
-        using Value = std::decay_t<std::invoke_result_t<Projection &, const DownloadTaskGroups &>>;
-        auto last = std::make_shared<Value>(std::invoke(projection, getAllSyncAsGroup()));
-        slot(*last);
+        auto onChange = deliverDistinct(std::invoke(projection, getAllSyncAsGroup()), std::move(slot));
         return watchAllAsGroup(context,
-            [projection = std::move(projection), slot = std::move(slot), last](
-                const DownloadTaskGroups &groups) {
-                Value next = std::invoke(projection, groups);
-                if (next == *last)
-                    return;
-                *last = std::move(next);
-                // A copy: the slot may publish a grouping that replaces *last.
-                const Value value = *last;
-                slot(value);
-            });
+            [projection = std::move(projection), onChange = std::move(onChange)](
+                const DownloadTaskGroups &groups) { onChange(std::invoke(projection, groups)); });
     }
 
     bool _isStopRequested(const QString &taskId) const override

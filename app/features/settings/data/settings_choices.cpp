@@ -2,6 +2,7 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/db/settings_readers.h"
 
 #include <QDebug>
 
@@ -9,11 +10,7 @@ namespace zuvo::SettingsChoices {
 
 bool darkMode(BoxStore *store)
 {
-    try {
-        return HiveBoxes::themeMode(store).get(BoxKey(0u), QVariant(true)).toBool();
-    } catch (const std::exception &) {
-        return true;
-    }
+    return SettingsReaders::themeModeDark(store);
 }
 
 void setDarkMode(bool dark, BoxStore *store)
@@ -38,11 +35,7 @@ void setLanguage(const QString &languageCode, BoxStore *store)
 
 bool premium(BoxStore *store)
 {
-    try {
-        return HiveBoxes::premiumStatus(store).get(BoxKey(0u)).toBool();
-    } catch (const std::exception &) {
-        return false;
-    }
+    return SettingsReaders::premiumStatus(store);
 }
 
 void onThemeChanged(BoxStore *store, QObject *context, std::function<void()> slot)

@@ -12,12 +12,11 @@ class BoxStore;
 
 namespace SettingsChoices {
 
-// An empty box reads as dark, as the root view reads it; an unreadable one too.
+// Read as the root view reads them: an empty or unreadable box is dark and not premium.
 bool darkMode(BoxStore *store = nullptr);
 // A failure to store is printed.
 void setDarkMode(bool dark, BoxStore *store = nullptr);
 void setLanguage(const QString &languageCode, BoxStore *store = nullptr);
-// False when unreadable.
 bool premium(BoxStore *store = nullptr);
 // Runs the slot, while the context lives, each time the stored theme changes; nothing when the
 // box is not open.
