@@ -118,7 +118,6 @@ namespace zuvo {
     X(topRatedDonghuaTitle)                                                                        \
     X(topRatedDonghuaSubtitle)                                                                     \
     /* search */                                                                                   \
-    X(searchTitle)                                                                                 \
     X(searchSubtitle)                                                                              \
     X(searchHint)                                                                                  \
     X(clearSearch)                                                                                 \

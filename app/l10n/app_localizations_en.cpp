@@ -81,7 +81,6 @@ namespace zuvo {
     X(topRatedAnimeSubtitle, "Highest rated anime")                                   \
     X(topRatedDonghuaTitle, "Top rated donghua")                                      \
     X(topRatedDonghuaSubtitle, "Highest rated donghua")                               \
-    X(searchTitle, "Search")                                                          \
     X(searchSubtitle, "Find your next favorite anime")                                \
     X(searchHint, "Search anime, donghua, characters...")                             \
     X(clearSearch, "Clear search")                                                    \

@@ -82,7 +82,6 @@ namespace zuvo {
     X(topRatedAnimeSubtitle, "انیمه\u200Cهای با بالاترین امتیاز")                                 \
     X(topRatedDonghuaTitle, "برترین دونگهواها")                                                   \
     X(topRatedDonghuaSubtitle, "دونگهواهای با بالاترین امتیاز")                                   \
-    X(searchTitle, "جستجو")                                                                       \
     X(searchSubtitle, "خیلی راحت انیمت\u200Cرو پیدا کن")                                          \
     X(searchHint, "جستجوی انیمه، دونگهوا، شخصیت\u200Cها...")                                      \
     X(clearSearch, "پاک کردن جستجو")                                                              \
