@@ -129,12 +129,11 @@ namespace zuvo {
     X(sortTopRated)                                                                                \
     X(sortRecent)                                                                                  \
     X(sortPopularNow)                                                                              \
-    X(sortAverageScore)                                                                            \
+    X(averageScore)                                                                                \
     X(filterStatus)                                                                                \
     X(filterType)                                                                                  \
     X(filterContentLanguage)                                                                       \
     X(filterAgeRating)                                                                             \
-    X(filterAverageScore)                                                                          \
     X(minScore)                                                                                    \
     X(maxScore)                                                                                    \
     X(filterReleaseYear)                                                                           \

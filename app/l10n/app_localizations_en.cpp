@@ -91,12 +91,11 @@ namespace zuvo {
     X(sortTopRated, "Top Rated")                                                      \
     X(sortRecent, "Recent")                                                           \
     X(sortPopularNow, "Popular Now")                                                  \
-    X(sortAverageScore, "Average score")                                              \
+    X(averageScore, "Average score")                                                  \
     X(filterStatus, "Status")                                                         \
     X(filterType, "Type")                                                             \
     X(filterContentLanguage, "Content language")                                      \
     X(filterAgeRating, "Age rating")                                                  \
-    X(filterAverageScore, "Average score")                                            \
     X(minScore, "Min score")                                                          \
     X(maxScore, "Max score")                                                          \
     X(filterReleaseYear, "Release year")                                              \

@@ -92,12 +92,11 @@ namespace zuvo {
     X(sortTopRated, "برترین\u200Cها")                                                             \
     X(sortRecent, "جدیدترین\u200Cها")                                                             \
     X(sortPopularNow, "محبوب\u200Cترین\u200Cها")                                                  \
-    X(sortAverageScore, "میانگین امتیاز")                                                         \
+    X(averageScore, "میانگین امتیاز")                                                             \
     X(filterStatus, "وضعیت")                                                                      \
     X(filterType, "نوع")                                                                          \
     X(filterContentLanguage, "زبان محتوا")                                                        \
     X(filterAgeRating, "رده سنی")                                                                 \
-    X(filterAverageScore, "میانگین امتیاز")                                                       \
     X(minScore, "حداقل امتیاز")                                                                   \
     X(maxScore, "حداکثر امتیاز")                                                                  \
     X(filterReleaseYear, "سال انتشار")                                                            \

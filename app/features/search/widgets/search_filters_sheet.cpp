@@ -346,7 +346,7 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
         text(&SearchFilters::Fields::ageRating),
         assignText(&SearchFilters::Changes::ageRating, &SearchFilters::Changes::clearAgeRating));
 
-    m_titles << filtersSectionTitle(t.filterAverageScore(), m_sectionsHost);
+    m_titles << filtersSectionTitle(t.averageScore(), m_sectionsHost);
     m_sections->addWidget(m_titles.last());
     auto *scores = new QHBoxLayout;
     scores->setSpacing(16);
