@@ -64,13 +64,13 @@ namespace zuvo {
     X(animeStatusFinishedSeries)                                                                   \
     X(animeStatusNotYetAired)                                                                      \
     X(animeStatusCancelled)                                                                        \
-    /* info cards of the detail page */                                                            \
+    /* info cards of the detail page; the filter sheet names its fields with them */               \
     X(infoCardEpisode)                                                                             \
     X(infoCardSeason)                                                                              \
     X(infoCardDuration)                                                                            \
-    X(infoCardMediaFormat)                                                                         \
+    X(mediaFormat)                                                                                 \
     X(infoCardAnimationFormat)                                                                     \
-    X(infoCardAgeRating)                                                                           \
+    X(ageRating)                                                                                   \
     X(infoCardReleaseDate)                                                                         \
     X(infoCardLanguage)                                                                            \
     X(infoCardStudio)                                                                              \
@@ -133,13 +133,11 @@ namespace zuvo {
     X(filterStatus)                                                                                \
     X(filterType)                                                                                  \
     X(filterContentLanguage)                                                                       \
-    X(filterAgeRating)                                                                             \
     X(minScore)                                                                                    \
     X(maxScore)                                                                                    \
     X(filterReleaseYear)                                                                           \
     X(filterAiringDay)                                                                             \
     X(filterSortBy)                                                                                \
-    X(filterMediaFormat)                                                                           \
     X(apply)                                                                                       \
     X(anyScore)                                                                                    \
     /* favourites */                                                                               \

@@ -38,9 +38,9 @@ namespace zuvo {
     X(infoCardEpisode, "Episode")                                                     \
     X(infoCardSeason, "Season")                                                       \
     X(infoCardDuration, "Duration")                                                   \
-    X(infoCardMediaFormat, "Media format")                                            \
+    X(mediaFormat, "Media format")                                                    \
     X(infoCardAnimationFormat, "Animation format")                                    \
-    X(infoCardAgeRating, "Age rating")                                                \
+    X(ageRating, "Age rating")                                                        \
     X(infoCardReleaseDate, "Release Date")                                            \
     X(infoCardLanguage, "Language")                                                   \
     X(infoCardStudio, "Studio")                                                       \
@@ -95,13 +95,11 @@ namespace zuvo {
     X(filterStatus, "Status")                                                         \
     X(filterType, "Type")                                                             \
     X(filterContentLanguage, "Content language")                                      \
-    X(filterAgeRating, "Age rating")                                                  \
     X(minScore, "Min score")                                                          \
     X(maxScore, "Max score")                                                          \
     X(filterReleaseYear, "Release year")                                              \
     X(filterAiringDay, "Airing day")                                                  \
     X(filterSortBy, "Sort by")                                                        \
-    X(filterMediaFormat, "Media format")                                              \
     X(apply, "Apply")                                                                 \
     X(anyScore, "Any")                                                                \
     X(favoritesSubtitle, "Your favorites, always within reach")                       \

@@ -39,9 +39,9 @@ namespace zuvo {
     X(infoCardEpisode, "قسمت")                                                                    \
     X(infoCardSeason, "فصل")                                                                      \
     X(infoCardDuration, "مدت زمان")                                                               \
-    X(infoCardMediaFormat, "فرمت رسانه")                                                          \
+    X(mediaFormat, "فرمت رسانه")                                                                  \
     X(infoCardAnimationFormat, "فرمت انیمیشن")                                                    \
-    X(infoCardAgeRating, "رده سنی")                                                               \
+    X(ageRating, "رده سنی")                                                                       \
     X(infoCardReleaseDate, "تاریخ انتشار")                                                        \
     X(infoCardLanguage, "زبان")                                                                   \
     X(infoCardStudio, "استودیو")                                                                  \
@@ -96,13 +96,11 @@ namespace zuvo {
     X(filterStatus, "وضعیت")                                                                      \
     X(filterType, "نوع")                                                                          \
     X(filterContentLanguage, "زبان محتوا")                                                        \
-    X(filterAgeRating, "رده سنی")                                                                 \
     X(minScore, "حداقل امتیاز")                                                                   \
     X(maxScore, "حداکثر امتیاز")                                                                  \
     X(filterReleaseYear, "سال انتشار")                                                            \
     X(filterAiringDay, "روز پخش")                                                                 \
     X(filterSortBy, "مرتب\u200Cسازی")                                                             \
-    X(filterMediaFormat, "فرمت رسانه")                                                            \
     X(apply, "تایید")                                                                             \
     X(anyScore, "همه")                                                                            \
     X(favoritesSubtitle, "منتخب\u200Cهای تو، همیشه دم دست")                                       \
