@@ -148,6 +148,8 @@ namespace zuvo {
     X(birthdayGreetingMessage)                                                                     \
     X(goToProfile)                                                                                 \
     X(cancel)                                                                                      \
+    /* passing over a step */                                                                      \
+    X(skip)                                                                                        \
     ZUVO_L10N_TICKETS_ENTRIES(X)                                                                   \
     ZUVO_L10N_ACCOUNT_ENTRIES(X)                                                                   \
     ZUVO_L10N_LOGIN_ENTRIES(X)                                                                     \

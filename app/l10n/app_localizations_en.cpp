@@ -107,7 +107,8 @@ namespace zuvo {
     X(birthdayGreetingTitle, "Happy Birthday!")                                       \
     X(birthdayGreetingMessage, "Go to Profile, open your profile details, and tap Claim Birthday Gift to receive your reward.") \
     X(goToProfile, "Go to Profile")                                                   \
-    X(cancel, "Cancel")
+    X(cancel, "Cancel")                                                               \
+    X(skip, "Skip")
 // clang-format on
 
 ZUVO_EN_TEXTS(ZUVO_L10N_EN)

@@ -108,7 +108,8 @@ namespace zuvo {
     X(birthdayGreetingTitle, "تولدت مبارک!")                                       \
     X(birthdayGreetingMessage, "به پروفایل بروید، جزئیات پروفایل را باز کنید و روی «دریافت هدیه تولد» بزنید تا پاداش خود را بگیرید.") \
     X(goToProfile, "برو به پروفایل")                                                   \
-    X(cancel, "لغو")
+    X(cancel, "لغو")                                                                   \
+    X(skip, "رد کردن")
 // clang-format on
 
 ZUVO_FA_TEXTS(ZUVO_L10N_FA)
