@@ -64,13 +64,13 @@ namespace zuvo {
     X(animeStatusFinishedSeries)                                                                   \
     X(animeStatusNotYetAired)                                                                      \
     X(animeStatusCancelled)                                                                        \
-    /* info cards of the detail page */                                                            \
+    /* info cards of the detail page; the filter sheet names its fields with them */               \
     X(infoCardEpisode)                                                                             \
     X(infoCardSeason)                                                                              \
     X(infoCardDuration)                                                                            \
-    X(infoCardMediaFormat)                                                                         \
+    X(mediaFormat)                                                                                 \
     X(infoCardAnimationFormat)                                                                     \
-    X(infoCardAgeRating)                                                                           \
+    X(ageRating)                                                                                   \
     X(infoCardReleaseDate)                                                                         \
     X(infoCardLanguage)                                                                            \
     X(infoCardStudio)                                                                              \
@@ -118,7 +118,6 @@ namespace zuvo {
     X(topRatedDonghuaTitle)                                                                        \
     X(topRatedDonghuaSubtitle)                                                                     \
     /* search */                                                                                   \
-    X(searchTitle)                                                                                 \
     X(searchSubtitle)                                                                              \
     X(searchHint)                                                                                  \
     X(clearSearch)                                                                                 \
@@ -130,18 +129,15 @@ namespace zuvo {
     X(sortTopRated)                                                                                \
     X(sortRecent)                                                                                  \
     X(sortPopularNow)                                                                              \
-    X(sortAverageScore)                                                                            \
+    X(averageScore)                                                                                \
     X(filterStatus)                                                                                \
     X(filterType)                                                                                  \
     X(filterContentLanguage)                                                                       \
-    X(filterAgeRating)                                                                             \
-    X(filterAverageScore)                                                                          \
     X(minScore)                                                                                    \
     X(maxScore)                                                                                    \
     X(filterReleaseYear)                                                                           \
     X(filterAiringDay)                                                                             \
     X(filterSortBy)                                                                                \
-    X(filterMediaFormat)                                                                           \
     X(apply)                                                                                       \
     X(anyScore)                                                                                    \
     /* favourites */                                                                               \
@@ -152,6 +148,8 @@ namespace zuvo {
     X(birthdayGreetingMessage)                                                                     \
     X(goToProfile)                                                                                 \
     X(cancel)                                                                                      \
+    /* passing over a step */                                                                      \
+    X(skip)                                                                                        \
     ZUVO_L10N_TICKETS_ENTRIES(X)                                                                   \
     ZUVO_L10N_ACCOUNT_ENTRIES(X)                                                                   \
     ZUVO_L10N_LOGIN_ENTRIES(X)                                                                     \

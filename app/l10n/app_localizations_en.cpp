@@ -38,9 +38,9 @@ namespace zuvo {
     X(infoCardEpisode, "Episode")                                                     \
     X(infoCardSeason, "Season")                                                       \
     X(infoCardDuration, "Duration")                                                   \
-    X(infoCardMediaFormat, "Media format")                                            \
+    X(mediaFormat, "Media format")                                                    \
     X(infoCardAnimationFormat, "Animation format")                                    \
-    X(infoCardAgeRating, "Age rating")                                                \
+    X(ageRating, "Age rating")                                                        \
     X(infoCardReleaseDate, "Release Date")                                            \
     X(infoCardLanguage, "Language")                                                   \
     X(infoCardStudio, "Studio")                                                       \
@@ -81,7 +81,6 @@ namespace zuvo {
     X(topRatedAnimeSubtitle, "Highest rated anime")                                   \
     X(topRatedDonghuaTitle, "Top rated donghua")                                      \
     X(topRatedDonghuaSubtitle, "Highest rated donghua")                               \
-    X(searchTitle, "Search")                                                          \
     X(searchSubtitle, "Find your next favorite anime")                                \
     X(searchHint, "Search anime, donghua, characters...")                             \
     X(clearSearch, "Clear search")                                                    \
@@ -92,18 +91,15 @@ namespace zuvo {
     X(sortTopRated, "Top Rated")                                                      \
     X(sortRecent, "Recent")                                                           \
     X(sortPopularNow, "Popular Now")                                                  \
-    X(sortAverageScore, "Average score")                                              \
+    X(averageScore, "Average score")                                                  \
     X(filterStatus, "Status")                                                         \
     X(filterType, "Type")                                                             \
     X(filterContentLanguage, "Content language")                                      \
-    X(filterAgeRating, "Age rating")                                                  \
-    X(filterAverageScore, "Average score")                                            \
     X(minScore, "Min score")                                                          \
     X(maxScore, "Max score")                                                          \
     X(filterReleaseYear, "Release year")                                              \
     X(filterAiringDay, "Airing day")                                                  \
     X(filterSortBy, "Sort by")                                                        \
-    X(filterMediaFormat, "Media format")                                              \
     X(apply, "Apply")                                                                 \
     X(anyScore, "Any")                                                                \
     X(favoritesSubtitle, "Your favorites, always within reach")                       \
@@ -111,7 +107,8 @@ namespace zuvo {
     X(birthdayGreetingTitle, "Happy Birthday!")                                       \
     X(birthdayGreetingMessage, "Go to Profile, open your profile details, and tap Claim Birthday Gift to receive your reward.") \
     X(goToProfile, "Go to Profile")                                                   \
-    X(cancel, "Cancel")
+    X(cancel, "Cancel")                                                               \
+    X(skip, "Skip")
 // clang-format on
 
 ZUVO_EN_TEXTS(ZUVO_L10N_EN)

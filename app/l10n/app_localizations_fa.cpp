@@ -39,9 +39,9 @@ namespace zuvo {
     X(infoCardEpisode, "قسمت")                                                                    \
     X(infoCardSeason, "فصل")                                                                      \
     X(infoCardDuration, "مدت زمان")                                                               \
-    X(infoCardMediaFormat, "فرمت رسانه")                                                          \
+    X(mediaFormat, "فرمت رسانه")                                                                  \
     X(infoCardAnimationFormat, "فرمت انیمیشن")                                                    \
-    X(infoCardAgeRating, "رده سنی")                                                               \
+    X(ageRating, "رده سنی")                                                                       \
     X(infoCardReleaseDate, "تاریخ انتشار")                                                        \
     X(infoCardLanguage, "زبان")                                                                   \
     X(infoCardStudio, "استودیو")                                                                  \
@@ -82,7 +82,6 @@ namespace zuvo {
     X(topRatedAnimeSubtitle, "انیمه\u200Cهای با بالاترین امتیاز")                                 \
     X(topRatedDonghuaTitle, "برترین دونگهواها")                                                   \
     X(topRatedDonghuaSubtitle, "دونگهواهای با بالاترین امتیاز")                                   \
-    X(searchTitle, "جستجو")                                                                       \
     X(searchSubtitle, "خیلی راحت انیمت\u200Cرو پیدا کن")                                          \
     X(searchHint, "جستجوی انیمه، دونگهوا، شخصیت\u200Cها...")                                      \
     X(clearSearch, "پاک کردن جستجو")                                                              \
@@ -93,18 +92,15 @@ namespace zuvo {
     X(sortTopRated, "برترین\u200Cها")                                                             \
     X(sortRecent, "جدیدترین\u200Cها")                                                             \
     X(sortPopularNow, "محبوب\u200Cترین\u200Cها")                                                  \
-    X(sortAverageScore, "میانگین امتیاز")                                                         \
+    X(averageScore, "میانگین امتیاز")                                                             \
     X(filterStatus, "وضعیت")                                                                      \
     X(filterType, "نوع")                                                                          \
     X(filterContentLanguage, "زبان محتوا")                                                        \
-    X(filterAgeRating, "رده سنی")                                                                 \
-    X(filterAverageScore, "میانگین امتیاز")                                                       \
     X(minScore, "حداقل امتیاز")                                                                   \
     X(maxScore, "حداکثر امتیاز")                                                                  \
     X(filterReleaseYear, "سال انتشار")                                                            \
     X(filterAiringDay, "روز پخش")                                                                 \
     X(filterSortBy, "مرتب\u200Cسازی")                                                             \
-    X(filterMediaFormat, "فرمت رسانه")                                                            \
     X(apply, "تایید")                                                                             \
     X(anyScore, "همه")                                                                            \
     X(favoritesSubtitle, "منتخب\u200Cهای تو، همیشه دم دست")                                       \
@@ -112,7 +108,8 @@ namespace zuvo {
     X(birthdayGreetingTitle, "تولدت مبارک!")                                       \
     X(birthdayGreetingMessage, "به پروفایل بروید، جزئیات پروفایل را باز کنید و روی «دریافت هدیه تولد» بزنید تا پاداش خود را بگیرید.") \
     X(goToProfile, "برو به پروفایل")                                                   \
-    X(cancel, "لغو")
+    X(cancel, "لغو")                                                                   \
+    X(skip, "رد کردن")
 // clang-format on
 
 ZUVO_FA_TEXTS(ZUVO_L10N_FA)

@@ -1,7 +1,6 @@
 #include "features/home/home_screen.h"
 
 #include "core/extension/extensions.h"
-#include "core/model/user_response_model.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/utils/settle.h"
@@ -18,6 +17,7 @@
 #include "routers/app_routers.h"
 #include "share/carousel_slider/carousel_slider.h"
 #include "share/catalogue/data/model/home_section_list_args.h"
+#include "share/catalogue/widgets/title_gradient.h"
 #include "style/app_colors.h"
 #include "style/app_gradient_colors.h"
 #include "style/theme_controller.h"
@@ -169,10 +169,9 @@ HomeScreen::HomeScreen(
     std::shared_ptr<HomeBloc> bloc, std::shared_ptr<IAuthManager> authManager, QWidget *parent)
     : QWidget(parent)
     , m_bloc(std::move(bloc))
-    , m_authManager(std::move(authManager))
 {
     setObjectName(QStringLiteral("homeScreen"));
-    m_header = new HomeAppBar(m_bloc, m_authManager, this);
+    m_header = new HomeAppBar(m_bloc, std::move(authManager), this);
     // The parts of a loaded page select their own fields (buildBody); the page as a whole is
     // built again only when what it is changes.
     m_bloc->selectWith(homeBodyOf, this, [this](Body) { buildBody(); });

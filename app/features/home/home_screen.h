@@ -13,7 +13,6 @@ class IAuthManager;
 class PaginationWidget;
 class WidgetSliver;
 class ZuvoAppBar;
-class ZuvoErrorState;
 
 // The home header: product name, tagline and the user's avatar or the sign-in button, following
 // the login notifier and the stored user the holder reads.
@@ -81,10 +80,8 @@ private:
     QCoro::Task<void> refresh();
 
     std::shared_ptr<HomeBloc> m_bloc;
-    std::shared_ptr<IAuthManager> m_authManager;
     std::optional<QString> m_language;
     Body m_body = Body::loading;
-    bool m_bodyBuilt = false;
     HomeAppBar *m_header = nullptr;
     QPointer<QWidget> m_bodyView;
     PaginationWidget *m_loaded = nullptr;

@@ -221,7 +221,7 @@ void SearchScreen::rebuildTexts()
     const StyledCVontext context(this);
     const AppLocalizations &t = context.texts();
     ZuvoAppBarConfig bar;
-    bar.title = t.searchTitle();
+    bar.title = t.navSearch();
     bar.subtitle = t.searchSubtitle();
     bar.titleGradient = AppGradientColors::blue();
     auto *appBar = new ZuvoAppBar(std::move(bar), this);

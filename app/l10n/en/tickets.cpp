@@ -21,7 +21,6 @@ ZUVO_L10N_EN(ticketCloseConfirmMessage, "Are you sure you want to close this tic
 ZUVO_L10N_EN(ticketRateTicket, "Rate ticket")
 ZUVO_L10N_EN(ticketRateExperience, "Rate your support experience")
 ZUVO_L10N_EN(ticketCommentOptional, "Comment (optional)")
-ZUVO_L10N_EN(ticketSkip, "Skip")
 ZUVO_L10N_EN(submitRating, "Submit rating")
 ZUVO_L10N_EN(ticketAttachFile, "Attach file")
 ZUVO_L10N_EN(ticketAttachmentLimit, "You can attach up to 5 images.")

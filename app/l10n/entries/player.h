@@ -11,7 +11,6 @@
     X(playerErrorPlayingVideo)          \
     X(playerTryAnotherServer)           \
     X(playerPlaybackSpeed)              \
-    X(playerSkip)                       \
     X(playerSkipOpening)                \
     X(playerSkipEnding)                 \
     X(playerSkipRecap)                  \

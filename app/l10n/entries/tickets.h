@@ -21,7 +21,6 @@
     X(ticketRateTicket)                   \
     X(ticketRateExperience)               \
     X(ticketCommentOptional)              \
-    X(ticketSkip)                         \
     X(submitRating)                       \
     X(ticketAttachFile)                   \
     X(ticketAttachmentLimit)              \

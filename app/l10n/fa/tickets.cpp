@@ -22,7 +22,6 @@ ZUVO_L10N_FA(ticketCloseConfirmMessage, "آیا مطمئن هستید که می\
 ZUVO_L10N_FA(ticketRateTicket, "امتیازدهی")
 ZUVO_L10N_FA(ticketRateExperience, "به تجربه پشتیبانی امتیاز دهید")
 ZUVO_L10N_FA(ticketCommentOptional, "نظر (اختیاری)")
-ZUVO_L10N_FA(ticketSkip, "رد کردن")
 ZUVO_L10N_FA(submitRating, "ثبت امتیاز")
 ZUVO_L10N_FA(ticketAttachFile, "پیوست فایل")
 ZUVO_L10N_FA(ticketAttachmentLimit, "حداکثر ۵ تصویر می\u200Cتوانید پیوست کنید.")

@@ -2,7 +2,6 @@
 // The pieces of the home page: titles with their gradient bar, view-all links and tiles, the
 // horizontal rows of cards, today's airing section and the loading placeholders.
 #include "core/model/anime_model.h"
-#include "share/catalogue/widgets/title_gradient.h"
 
 #include <QLinearGradient>
 #include <QList>

@@ -78,7 +78,7 @@ QString skipLabelForWindow(bool persian, const EpisodeSkipWindow &window)
     const AppLocalizations &texts = AppLocalizations::forPersian(persian);
     const QString title = window.title.value_or(QString()).trimmed();
     if (!title.isEmpty())
-        return texts.playerSkip() + QLatin1Char(' ') + title;
+        return texts.skip() + QLatin1Char(' ') + title;
     switch (window.type) {
     case EpisodeSegmentType::opening:
         return texts.playerSkipOpening();
@@ -95,7 +95,7 @@ QString skipLabelForWindow(bool persian, const EpisodeSkipWindow &window)
     case EpisodeSegmentType::custom:
         break;
     }
-    return texts.playerSkip();
+    return texts.skip();
 }
 
 QString skipLabelForWindow(const QWidget *context, const EpisodeSkipWindow &window)

@@ -342,11 +342,11 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
         text(&SearchFilters::Fields::contentLanguage),
         assignText(&SearchFilters::Changes::contentLanguage,
             &SearchFilters::Changes::clearContentLanguage));
-    single(t.filterAgeRating(), SearchFilterChoices::ageRatingOptions(t),
+    single(t.ageRating(), SearchFilterChoices::ageRatingOptions(t),
         text(&SearchFilters::Fields::ageRating),
         assignText(&SearchFilters::Changes::ageRating, &SearchFilters::Changes::clearAgeRating));
 
-    m_titles << filtersSectionTitle(t.filterAverageScore(), m_sectionsHost);
+    m_titles << filtersSectionTitle(t.averageScore(), m_sectionsHost);
     m_sections->addWidget(m_titles.last());
     auto *scores = new QHBoxLayout;
     scores->setSpacing(16);
@@ -382,7 +382,7 @@ SearchFiltersSheet::SearchFiltersSheet(QList<GenreModel> genres, SearchFilters f
         text(&SearchFilters::Fields::sort),
         assignText(&SearchFilters::Changes::sort, &SearchFilters::Changes::clearSort));
     multiple(
-        t.filterMediaFormat(), SearchFilterChoices::mediaFormatOptions(t),
+        t.mediaFormat(), SearchFilterChoices::mediaFormatOptions(t),
         [](const SearchFilters &f) { return f.mediaFormats(); },
         assignSet(&SearchFilters::Changes::mediaFormats));
     if (!m_genres.isEmpty()) {

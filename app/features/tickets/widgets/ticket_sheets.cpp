@@ -268,7 +268,7 @@ RateTicketSheet::RateTicketSheet(
     setControls(controls);
 
     m_skip
-        = button(StyledCVontext(parent).texts().ticketSkip(), ZuvoContainedType::primaryLE, this);
+        = button(StyledCVontext(parent).texts().skip(), ZuvoContainedType::primaryLE, this);
     m_submit
         = button(StyledCVontext(parent).texts().submitRating(), ZuvoContainedType::Default, this);
     ZuvoContainedButtonConfig skip = m_skip->config();

@@ -21,7 +21,7 @@ SearchFilterOption<QString> option(const char *value, QString label)
 Options SearchFilterChoices::sortOptions(const AppLocalizations &t)
 {
     return { option("top_rated", t.sortTopRated()), option("latest", t.sortRecent()),
-        option("popular", t.sortPopularNow()), option("score", t.sortAverageScore()) };
+        option("popular", t.sortPopularNow()), option("score", t.averageScore()) };
 }
 
 Options SearchFilterChoices::mediaFormatOptions(const AppLocalizations &t)
