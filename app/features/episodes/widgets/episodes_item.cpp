@@ -262,35 +262,13 @@ EpisodesItem::EpisodesItem(AnimeEpisodeModel episode, AnimeDetailModel anime,
     , m_access(std::move(access))
 {
     build();
-    bindDownloadWatch();
-}
-
-EpisodesItem::~EpisodesItem()
-{
-    cancelDownloadWatch();
 }
 
 void EpisodesItem::setEpisode(AnimeEpisodeModel episode, QList<AnimeEpisodeModel> episodes)
 {
-    const bool other = episode.id != m_episode.id;
     m_episode = std::move(episode);
     m_episodes = std::move(episodes);
-    if (other)
-        bindDownloadWatch();
     refresh();
-}
-
-void EpisodesItem::bindDownloadWatch()
-{
-    cancelDownloadWatch();
-    m_downloadTask.reset();
-}
-
-void EpisodesItem::cancelDownloadWatch()
-{
-    if (m_downloadWatch)
-        disconnect(m_downloadWatch);
-    m_downloadWatch = {};
 }
 
 bool EpisodesItem::isPersian() const
@@ -369,13 +347,6 @@ std::optional<qint64> EpisodesItem::episodeDuration() const
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<DownloadTaskModel>> EpisodesItem::firstTaskValue()
-{
-    if (m_downloadTask || !m_access)
-        co_return m_downloadTask;
-    co_return m_access->downloadTask(m_episode.id);
-}
-
 QCoro::Task<bool> EpisodesItem::passGates()
 {
     QPointer<EpisodesItem> self(this);
@@ -405,9 +376,7 @@ QCoro::Task<void> EpisodesItem::onRowPlayTap()
     if (!m_episode.isPlayableOnline())
         co_return;
     const QString title = playbackTitle(m_episode, m_anime, isPersian());
-    const std::optional<DownloadTaskModel> task = co_await firstTaskValue();
-    if (!self)
-        co_return;
+    const std::optional<DownloadTaskModel> task = m_access->downloadTask(m_episode.id);
     if (!task || task->savePath.isEmpty() || task->status != DownloadStatusEnum::completed) {
         openOnlinePlayer(title);
         co_return;
