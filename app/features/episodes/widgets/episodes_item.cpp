@@ -15,6 +15,7 @@
 #include "share/playback/data/model/player_info.h"
 #include "share/playback/data/repository/episode_playback_access.h"
 #include "share/playback/data/settings/player_playback_settings.h"
+#include "share/playback/episode_titles.h"
 #include "style/app_colors.h"
 #include "style/app_insets.h"
 #include "style/app_text_style.h"
@@ -329,13 +330,8 @@ QString EpisodesItem::playbackTitle(
 {
     if (anime.isCinemaMedia())
         return cinemaDisplayTitle(episode, anime);
-    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
-    const QString episodeText = episode.episodeNumberEnd
-        ? texts.episodesEpisodeRange().arg(episode.episodeNumber).arg(*episode.episodeNumberEnd)
-        : texts.episodesEpisodeNumber().arg(episode.episodeNumber);
-    return QStringList { anime.title, texts.episodesSeasonNumber().arg(episode.seasonNumber),
-        episodeText }
-        .join(QLatin1Char(' '));
+    return episodePlaybackTitle(AppLocalizations::forPersian(persian), anime.title,
+        episode.seasonNumber, episode.episodeNumber, episode.episodeNumberEnd);
 }
 
 std::optional<qint64> EpisodesItem::episodeDuration() const
