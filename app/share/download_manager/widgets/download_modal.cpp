@@ -313,11 +313,7 @@ void DownloadModal::showEvent(QShowEvent *event)
 
 bool DownloadModal::isPremium() const
 {
-    try {
-        return SettingsReaders::premiumStatus();
-    } catch (const std::exception &) {
-        return false;
-    }
+    return SettingsReaders::premiumStatus();
 }
 
 void DownloadModal::applyServers(const QList<PlayerServerModel> &list)
@@ -332,13 +328,7 @@ void DownloadModal::applyServers(const QList<PlayerServerModel> &list)
     m_offered = offered(list);
     if (m_offered.isEmpty())
         m_offered = offered(PlayerServerModel::builtIn());
-    std::optional<QString> stored;
-    try {
-        stored = SettingsReaders::downloadLastServer();
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Read last download server failed: ")
-                + QString::fromUtf8(error.what());
-    }
+    const std::optional<QString> stored = SettingsReaders::downloadLastServer();
     const bool premium = isPremium();
     m_selected.clear();
     if (stored && !stored->isEmpty())
