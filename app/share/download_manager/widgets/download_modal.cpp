@@ -1,6 +1,5 @@
 #include "share/download_manager/widgets/download_modal.h"
 
-#include "core/db/hive_boxes.h"
 #include "core/db/settings_readers.h"
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
@@ -328,7 +327,8 @@ void DownloadModal::applyServers(const QList<PlayerServerModel> &list)
     m_offered = offered(list);
     if (m_offered.isEmpty())
         m_offered = offered(PlayerServerModel::builtIn());
-    const std::optional<QString> stored = SettingsReaders::downloadLastServer();
+    const std::optional<QString> stored
+        = m_config.holder ? m_config.holder->lastServer() : std::nullopt;
     const bool premium = isPremium();
     m_selected.clear();
     if (stored && !stored->isEmpty())
@@ -392,12 +392,8 @@ void DownloadModal::choose(const QString &quality, const QString &link)
 {
     if (m_chosen)
         return;
-    try {
-        HiveBoxes::downloadLastServer().put(BoxKey(0u), m_selected);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Save last download server failed: ")
-                + QString::fromUtf8(error.what());
-    }
+    if (m_config.holder)
+        m_config.holder->rememberServer(m_selected);
     m_chosen = true;
     if (m_config.onChosen)
         m_config.onChosen(DownloadSelection { link, quality, m_selected });

@@ -41,6 +41,7 @@ public:
 
     struct Config
     {
+        // Also keeps the server last chosen; none: no server is remembered either way.
         QPointer<DownloadLinksHolder> holder;
         std::shared_ptr<IPlayerServersRepository> servers;
         // The repository's last list (the built-in one until a fetch succeeded).
