@@ -17,7 +17,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zuvo {

@@ -1,7 +1,6 @@
 // The session's moves between episodes: pressing the skip button, the move to the next episode
 // and watching the ended episode again.
 #include "core/db/settings_readers.h"
-#include "core/utils/detach.h"
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/player_watch_progress.h"
 #include "l10n/app_localizations.h"

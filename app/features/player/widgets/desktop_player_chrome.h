@@ -6,7 +6,6 @@
 #include "features/player/bloc/desktop_video_player_state.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 #include <QSlider>
 #include <QWidget>
 #include <chrono>
