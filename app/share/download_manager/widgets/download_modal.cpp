@@ -404,7 +404,6 @@ QCoro::Task<void> DownloadModal::probe(QString link)
     if (m_sizes.contains(link) || m_loading.contains(link) || !m_config.probeSize)
         co_return;
     m_loading.insert(link);
-    ++m_probes;
     std::optional<qint64> size;
     try {
         size = co_await m_config.probeSize(link);
