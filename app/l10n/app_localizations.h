@@ -167,6 +167,10 @@ namespace zuvo {
     ZUVO_L10N_STARTUP_ENTRIES(X)                                                                   \
     ZUVO_L10N_CALENDAR_ENTRIES(X)
 
+// Entries that read the same in both languages: one text each, which the abstract table answers
+// (defined with ZUVO_L10N_BOTH in their area's English file).
+#define ZUVO_L10N_SHARED_ENTRIES(X) ZUVO_L10N_PLAYER_SHARED_ENTRIES(X)
+
 // Thrown by lookupAppLocalizations for a language without a table.
 class UnsupportedLocaleError : public std::invalid_argument
 {
@@ -185,6 +189,10 @@ public:
 #define ZUVO_L10N_DECLARE(key) virtual QString key() const = 0;
     ZUVO_L10N_FIXED_ENTRIES(ZUVO_L10N_DECLARE)
 #undef ZUVO_L10N_DECLARE
+
+#define ZUVO_L10N_DECLARE_SHARED(key) QString key() const;
+    ZUVO_L10N_SHARED_ENTRIES(ZUVO_L10N_DECLARE_SHARED)
+#undef ZUVO_L10N_DECLARE_SHARED
 
     // Parametrised entries. Numbers arrive as texts: callers decide the digits.
     virtual QString server(int n) const = 0;
@@ -216,6 +224,10 @@ public:
     static QStringList supportedLanguages();
     static bool isSupported(const QLocale &locale);
 };
+
+// Defines one entry of ZUVO_L10N_SHARED_ENTRIES for both tables.
+#define ZUVO_L10N_BOTH(key, text)                                                                  \
+    QString AppLocalizations::key() const { return QStringLiteral(text); }
 
 // A new table for the locale's language; throws UnsupportedLocaleError for any language but
 // English and Persian.

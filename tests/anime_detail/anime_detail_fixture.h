@@ -28,11 +28,8 @@ protected:
         });
         // As the program builds it: the shared favourites holder, found when a change needs it.
         locator->registerFactory<AnimeDetailBloc>([this, locator] {
-            return std::make_shared<AnimeDetailBloc>(
-                locator->get<IAnimeDetailRepository>(), clock, [locator] {
-                    return locator->isRegistered<FavoriteBloc>() ? locator->get<FavoriteBloc>()
-                                                                 : nullptr;
-                });
+            return std::make_shared<AnimeDetailBloc>(locator->get<IAnimeDetailRepository>(), clock,
+                [locator] { return locator->find<FavoriteBloc>(); });
         });
     }
 

@@ -121,7 +121,6 @@ protected:
         wheelInWindow(widget, local, angleY);
         settle();
     }
-    int engineCalls(const QString &name) const { return m_engine->count(name); }
 
     QTemporaryDir m_dir;
     BoxStore m_store { m_dir.path() };

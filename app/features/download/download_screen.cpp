@@ -17,7 +17,6 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedLayout>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zuvo {
@@ -176,16 +175,18 @@ void DownloadScreen::render()
         return;
     }
     // Links are only handed out with the user's name on them.
-    if (!state.hasLinks() || !m_bloc->encodedUsername()) {
+    const std::optional<QString> encoded
+        = state.hasLinks() ? m_bloc->encodedUsername() : std::nullopt;
+    if (!encoded) {
         m_view = View::noLink;
         m_stack->setCurrentWidget(m_noLink);
         return;
     }
     m_view = View::links;
-    buildLinks();
+    buildLinks(*encoded);
 }
 
-void DownloadScreen::buildLinks()
+void DownloadScreen::buildLinks(const QString &encoded)
 {
     m_links = new QWidget(this);
     m_links->setObjectName(QStringLiteral("downloadLinks"));
@@ -208,7 +209,6 @@ void DownloadScreen::buildLinks()
     column->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
     column->setSpacing(kPagePadding);
     column->addWidget(buildNotice(page));
-    const QString encoded = m_bloc->encodedUsername().value_or(QString());
     for (const DownloadGroup &group : downloadGroupsFor(m_jsonPlayer))
         column->addWidget(buildGroup(group, encoded, page));
     column->addStretch(1);

@@ -47,7 +47,8 @@ protected:
 
 private:
     void render();
-    void buildLinks();
+    // `encoded`: the stored user's encoded name, which every link carries.
+    void buildLinks(const QString &encoded);
     QWidget *buildNotice(QWidget *parent);
     QWidget *buildGroup(
         const DownloadGroup &group, const QString &encodedUsername, QWidget *parent);

@@ -8,7 +8,6 @@
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
-#include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/episodes/widgets/episodes_item.h"
 #include "features/episodes/widgets/episodes_loading_shimmer.h"

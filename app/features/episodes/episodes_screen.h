@@ -7,7 +7,6 @@
 #include "routers/app_routers.h"
 
 #include <QCoroTask>
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>

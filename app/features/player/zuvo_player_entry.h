@@ -59,7 +59,6 @@ public:
     {
         return qobject_cast<PlayerSkipSegmentButton *>(m_skipSegmentOverlay.data());
     }
-    EnhanceRevealBand *enhanceBand() const { return m_enhanceBand; }
     EpisodeEndedOverlay *endedOverlay() const
     {
         return qobject_cast<EpisodeEndedOverlay *>(m_episodeEndedOverlay.data());

@@ -19,6 +19,13 @@ ZUVO_L10N_EN(playerSkipAd, "Skip Ad")
 ZUVO_L10N_EN(playerSkipSong, "Skip Song")
 ZUVO_L10N_EN(playerShowPreview, "Show Preview")
 ZUVO_L10N_EN(playerStreamingLinkFailed, "Could not retrieve the streaming link. Please try again later or send the anime title, season, and episode number to technical support.")
+// The key hints: one text for both tables.
+ZUVO_L10N_BOTH(playerExitKeyHint, "Esc")
+ZUVO_L10N_BOTH(playerSeekBackKeyHint, "J / Shift+Left (\u221215s)")
+ZUVO_L10N_BOTH(playerPlayPauseKeyHint, "Space / K")
+ZUVO_L10N_BOTH(playerSeekForwardKeyHint, "L / Shift+Right (+15s)")
+ZUVO_L10N_BOTH(playerFitKeyHint, "Aspect / fit")
+ZUVO_L10N_BOTH(playerFullscreenKeyHint, "F \u2014 fullscreen")
 // clang-format on
 
 } // namespace zuvo

@@ -20,3 +20,15 @@
     X(playerShowPreview)                \
     X(playerStreamingLinkFailed)
 // clang-format on
+
+// The player's key hints, which read the same in both languages: one text each, defined for both
+// tables in l10n/en/player.cpp.
+// clang-format off
+#define ZUVO_L10N_PLAYER_SHARED_ENTRIES(X)  \
+    X(playerExitKeyHint)                    \
+    X(playerSeekBackKeyHint)                \
+    X(playerPlayPauseKeyHint)               \
+    X(playerSeekForwardKeyHint)             \
+    X(playerFitKeyHint)                     \
+    X(playerFullscreenKeyHint)
+// clang-format on

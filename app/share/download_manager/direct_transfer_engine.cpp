@@ -18,12 +18,6 @@ namespace zuvo {
 
 namespace {
 
-DownloadFailure invalidRange()
-{
-    return DownloadFailure(QString::fromLatin1("range_mismatch"),
-        QString::fromLatin1("The server returned an invalid byte range."));
-}
-
 // Appends and hands the bytes to the system before the next piece is read.
 void appendPiece(QFile &file, const QByteArray &piece)
 {
@@ -318,7 +312,7 @@ QCoro::Task<std::optional<HttpResponse>> DirectTransferEngine::openRangeStream(
     if (answer.statusCode == 206
         && !DownloadServerProbes::_contentRangeMatches(answer.headers, from, last, total)) {
         answer.stream->abort();
-        throw invalidRange();
+        throw codedFailure("range_mismatch", "The server returned an invalid byte range.");
     }
     co_return answer;
 }

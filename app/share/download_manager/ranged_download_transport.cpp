@@ -3,7 +3,6 @@
 #include "core/network/transport_error.h"
 
 #include <QCoroSignal>
-#include <QPointer>
 #include <QTimer>
 #include <chrono>
 

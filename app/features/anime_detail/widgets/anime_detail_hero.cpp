@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <cmath>
 

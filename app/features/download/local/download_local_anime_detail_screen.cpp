@@ -248,7 +248,6 @@ void DownloadLocalAnimeDetailScreen::didPopNext()
 {
     // Back from a route above (the player): the platform would be asked for portrait
     // orientations only, which desktop windows ignore.
-    ++m_shownAgain;
 }
 
 void DownloadLocalAnimeDetailScreen::showEvent(QShowEvent *event)

@@ -45,8 +45,6 @@ public:
     QList<DownloadEpisodeItem *> rows() const;
     DownloadSortMenuButton *sortButton() const { return m_sort; }
     ZuvoContainedButton *openAnimeButton() const { return m_openAnime; }
-    bool leaveRequested() const { return m_leaveRequested; }
-    int pageShownAgainCount() const { return m_shownAgain; }
 
     void didPopNext() override;
 
@@ -72,7 +70,6 @@ private:
     DownloadSortStore m_store;
     bool m_leaveRequested = false;
     bool m_subscribed = false;
-    int m_shownAgain = 0;
     QMetaObject::Connection m_following;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;

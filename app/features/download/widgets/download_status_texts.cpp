@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "l10n/app_localizations.h"
+#include "share/playback/episode_titles.h"
 
 namespace zuvo {
 
@@ -99,10 +100,8 @@ QCoro::Task<bool> ensureDownloadNotificationPermission(const QWidget *)
 
 QString downloadEpisodeTitle(const DownloadTaskModel &task, bool persian)
 {
-    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
-    return task.episodeNumberEnd
-        ? texts.episodesEpisodeRange().arg(task.episode).arg(*task.episodeNumberEnd)
-        : texts.episodesEpisodeNumber().arg(task.episode);
+    return episodeNumberText(
+        AppLocalizations::forPersian(persian), task.episode, task.episodeNumberEnd);
 }
 
 } // namespace zuvo

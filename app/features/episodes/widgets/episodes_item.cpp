@@ -15,6 +15,7 @@
 #include "share/playback/data/model/player_info.h"
 #include "share/playback/data/repository/episode_playback_access.h"
 #include "share/playback/data/settings/player_playback_settings.h"
+#include "share/playback/episode_titles.h"
 #include "style/app_colors.h"
 #include "style/app_insets.h"
 #include "style/app_text_style.h"
@@ -262,35 +263,13 @@ EpisodesItem::EpisodesItem(AnimeEpisodeModel episode, AnimeDetailModel anime,
     , m_access(std::move(access))
 {
     build();
-    bindDownloadWatch();
-}
-
-EpisodesItem::~EpisodesItem()
-{
-    cancelDownloadWatch();
 }
 
 void EpisodesItem::setEpisode(AnimeEpisodeModel episode, QList<AnimeEpisodeModel> episodes)
 {
-    const bool other = episode.id != m_episode.id;
     m_episode = std::move(episode);
     m_episodes = std::move(episodes);
-    if (other)
-        bindDownloadWatch();
     refresh();
-}
-
-void EpisodesItem::bindDownloadWatch()
-{
-    cancelDownloadWatch();
-    m_downloadTask.reset();
-}
-
-void EpisodesItem::cancelDownloadWatch()
-{
-    if (m_downloadWatch)
-        disconnect(m_downloadWatch);
-    m_downloadWatch = {};
 }
 
 bool EpisodesItem::isPersian() const
@@ -351,13 +330,8 @@ QString EpisodesItem::playbackTitle(
 {
     if (anime.isCinemaMedia())
         return cinemaDisplayTitle(episode, anime);
-    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
-    const QString episodeText = episode.episodeNumberEnd
-        ? texts.episodesEpisodeRange().arg(episode.episodeNumber).arg(*episode.episodeNumberEnd)
-        : texts.episodesEpisodeNumber().arg(episode.episodeNumber);
-    return QStringList { anime.title, texts.episodesSeasonNumber().arg(episode.seasonNumber),
-        episodeText }
-        .join(QLatin1Char(' '));
+    return episodePlaybackTitle(AppLocalizations::forPersian(persian), anime.title,
+        episode.seasonNumber, episode.episodeNumber, episode.episodeNumberEnd);
 }
 
 std::optional<qint64> EpisodesItem::episodeDuration() const
@@ -367,13 +341,6 @@ std::optional<qint64> EpisodesItem::episodeDuration() const
     if (m_anime.durationPerEpisode)
         return *m_anime.durationPerEpisode * 60;
     return std::nullopt;
-}
-
-QCoro::Task<std::optional<DownloadTaskModel>> EpisodesItem::firstTaskValue()
-{
-    if (m_downloadTask || !m_access)
-        co_return m_downloadTask;
-    co_return m_access->downloadTask(m_episode.id);
 }
 
 QCoro::Task<bool> EpisodesItem::passGates()
@@ -405,9 +372,7 @@ QCoro::Task<void> EpisodesItem::onRowPlayTap()
     if (!m_episode.isPlayableOnline())
         co_return;
     const QString title = playbackTitle(m_episode, m_anime, isPersian());
-    const std::optional<DownloadTaskModel> task = co_await firstTaskValue();
-    if (!self)
-        co_return;
+    const std::optional<DownloadTaskModel> task = m_access->downloadTask(m_episode.id);
     if (!task || task->savePath.isEmpty() || task->status != DownloadStatusEnum::completed) {
         openOnlinePlayer(title);
         co_return;

@@ -6,7 +6,6 @@
 #include "core/model/download_task_model.h"
 
 #include <QCoroTask>
-#include <QMetaObject>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -27,10 +26,9 @@ public:
     EpisodesItem(AnimeEpisodeModel episode, AnimeDetailModel anime,
         QList<AnimeEpisodeModel> episodes, std::shared_ptr<EpisodePlaybackAccess> access,
         QWidget *parent = nullptr);
-    ~EpisodesItem() override;
 
     const AnimeEpisodeModel &episode() const { return m_episode; }
-    // The list reuses rows by position: a new episode id drops the task watch.
+    // The list reuses rows by position.
     void setEpisode(AnimeEpisodeModel episode, QList<AnimeEpisodeModel> episodes);
 
     // "Episode 4" / "Episode 4-5", or the cinema title.
@@ -61,13 +59,10 @@ protected:
 private:
     void build();
     void refresh();
-    void bindDownloadWatch();
-    void cancelDownloadWatch();
     bool isPersian() const;
     std::optional<qint64> episodeDuration() const;
     void openOnlinePlayer(const QString &title);
     void openLocalPlayer(const DownloadTaskModel &task, const QString &title);
-    QCoro::Task<std::optional<DownloadTaskModel>> firstTaskValue();
     // Signed in and premium; otherwise the gate's sheet shows and this completes when it closed.
     QCoro::Task<bool> passGates();
 
@@ -75,9 +70,6 @@ private:
     AnimeDetailModel m_anime;
     QList<AnimeEpisodeModel> m_episodes;
     std::shared_ptr<EpisodePlaybackAccess> m_access;
-    QMetaObject::Connection m_downloadWatch;
-    // Nothing sets a task here yet: the status form of the control waits for in-app downloads.
-    std::optional<DownloadTaskModel> m_downloadTask;
 
     QWidget *m_thumbFrame = nullptr;
     ZuvoCachedNetworkImage *m_thumbnail = nullptr;

@@ -3,7 +3,6 @@
 #include "engine/channels.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QVariantMap>
 
 namespace zuvo {

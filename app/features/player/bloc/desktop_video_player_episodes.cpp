@@ -1,10 +1,10 @@
 // The session's moves between episodes: pressing the skip button, the move to the next episode
 // and watching the ended episode again.
 #include "core/db/settings_readers.h"
-#include "core/utils/detach.h"
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/player_watch_progress.h"
 #include "l10n/app_localizations.h"
+#include "share/playback/episode_titles.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -27,12 +27,8 @@ QString DesktopVideoPlayerState::episodePlayerTitle(
         = m_hardSubInfo ? m_hardSubInfo->animeTitle.value_or(QString()).trimmed() : QString();
     if (anime.isEmpty() || !m_mounted)
         return m_playbackTitle;
-    const AppLocalizations &texts = AppLocalizations::forPersian(persian);
-    const QString number = episode.episodeNumberEnd
-        ? texts.episodesEpisodeRange().arg(episode.episodeNumber).arg(*episode.episodeNumberEnd)
-        : texts.episodesEpisodeNumber().arg(episode.episodeNumber);
-    return m_hardSubInfo->animeTitle->trimmed() + QLatin1Char(' ')
-        + texts.episodesSeasonNumber().arg(episode.seasonNumber) + QLatin1Char(' ') + number;
+    return episodePlaybackTitle(AppLocalizations::forPersian(persian), anime, episode.seasonNumber,
+        episode.episodeNumber, episode.episodeNumberEnd);
 }
 
 std::optional<AnimeEpisodeModel> DesktopVideoPlayerState::nextEpisode() const

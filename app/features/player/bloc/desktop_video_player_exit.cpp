@@ -118,7 +118,6 @@ QCoro::Task<void> DesktopVideoPlayerState::releaseEngine()
     if (m_engineReleaseStarted)
         co_return;
     m_engineReleaseStarted = true;
-    m_engineReleased = true;
     m_closing = true;
     m_positionPollTimer.reset();
     const QList<EngineSubscription> subscriptions = std::exchange(m_engineSubscriptions, {});

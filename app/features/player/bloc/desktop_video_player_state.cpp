@@ -358,7 +358,7 @@ void DesktopVideoPlayerState::startPositionPoll()
 
 void DesktopVideoPlayerState::pollPosition()
 {
-    if (!isLive() || m_engineReleased || scrubbing() || !m_player)
+    if (!isLive() || m_engineReleaseStarted || scrubbing() || !m_player)
         return;
     try {
         const ms duration = m_player->duration();

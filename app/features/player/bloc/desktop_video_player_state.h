@@ -97,8 +97,6 @@ public:
     // The session, in the order the player's documents list its fields.
     IPlaybackEngine *player() const { return m_player.get(); }
     bool hasVideoController() const { return m_videoController; }
-    bool engineReleased() const { return m_engineReleased; }
-    int openGeneration() const { return m_openGeneration; }
     bool closing() const { return m_closing; }
     bool systemVolumeAvailable() const { return m_volumeControl.systemVolumeAvailable(); }
     int chromeHoverDepth() const { return m_chrome.chromeHoverDepth(); }
@@ -134,7 +132,6 @@ public:
     bool playing() const { return m_playing; }
     bool buffering() const { return m_buffering; }
     bool fullscreen() const { return m_fullscreen; }
-    std::optional<bool> frameWidthHint() const { return std::nullopt; }
 
     void setControlsVisible(bool value);
     void setVideoFit(VideoFit value);
@@ -298,7 +295,6 @@ private:
     // window closed and the event loop may not turn again).
     std::shared_ptr<IPlaybackEngine> m_releasing;
     bool m_videoController = false;
-    bool m_engineReleased = false;
     QList<EngineSubscription> m_engineSubscriptions;
     int m_openGeneration = 0;
     bool m_closing = false;

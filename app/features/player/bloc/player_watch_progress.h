@@ -52,8 +52,6 @@ public:
     void resetDownloadPosition();
 
     EpisodeWatchProgressTracker *progressTracker() const { return m_tracker.get(); }
-    std::optional<QDateTime> lastDownloadPositionSavedAt() const { return m_savedAt; }
-    std::optional<qint64> lastDownloadPositionSeconds() const { return m_savedSeconds; }
 
 private:
     std::shared_ptr<WatchProgressSync> m_sync;

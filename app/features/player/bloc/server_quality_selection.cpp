@@ -1,7 +1,6 @@
 #include "features/player/bloc/server_quality_selection.h"
 
-#include "core/db/box_store.h"
-#include "core/db/hive_boxes.h"
+#include "core/db/settings_readers.h"
 #include "share/playback/data/repository/player_servers_repository.h"
 
 #include <QDebug>
@@ -25,12 +24,7 @@ ServerQualitySelection::ServerQualitySelection(IPlaybackHost *host,
 
 bool ServerQualitySelection::isVipUser() const
 {
-    try {
-        return HiveBoxes::premiumStatus(m_store).get(BoxKey(0u)).toBool();
-    } catch (const std::exception &error) {
-        qDebug().noquote() << "Read premium status failed:" << error.what();
-    }
-    return false;
+    return SettingsReaders::premiumStatus(m_store);
 }
 
 void ServerQualitySelection::setSelectedQuality(QualityEntryPtr entry)

@@ -270,7 +270,7 @@ void DesktopPlayerChrome::buildTitleBar()
     row->setContentsMargins(8, 4, 8, 4);
     auto *back = button(m_titleBar, "back", m_fields.onBack);
     back->setAsset(QStringLiteral("assets/icons/arrow-left.svg"));
-    back->setToolTip(QStringLiteral("Esc"));
+    back->setToolTip(StyledCVontext(this).texts().playerExitKeyHint());
     row->addWidget(back);
     m_title = new QLabel(m_titleBar);
     m_title->setTextFormat(Qt::PlainText);
@@ -326,14 +326,16 @@ void DesktopPlayerChrome::buildDeck()
 
     auto *lower = new QHBoxLayout;
     lower->setSpacing(4);
+    // The key hints read the same in both languages: no retranslation.
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     auto *seekBack = button(m_deck, "seekBack", m_fields.onSeekBack);
     seekBack->setAsset(QStringLiteral("assets/icons/backward-15-seconds.svg"));
-    seekBack->setToolTip(QStringLiteral("J / Shift+Left (\u221215s)"));
+    seekBack->setToolTip(texts.playerSeekBackKeyHint());
     m_playPause = button(m_deck, "playPause", m_fields.onPlayPause);
-    m_playPause->setToolTip(QStringLiteral("Space / K"));
+    m_playPause->setToolTip(texts.playerPlayPauseKeyHint());
     auto *seekForward = button(m_deck, "seekForward", m_fields.onSeekForward);
     seekForward->setAsset(QStringLiteral("assets/icons/forward-15-seconds.svg"));
-    seekForward->setToolTip(QStringLiteral("L / Shift+Right (+15s)"));
+    seekForward->setToolTip(texts.playerSeekForwardKeyHint());
     lower->addWidget(seekBack);
     lower->addWidget(m_playPause);
     lower->addWidget(seekForward);
@@ -362,9 +364,9 @@ void DesktopPlayerChrome::buildDeck()
     lower->addStretch(1);
     m_speed = button(m_deck, "speed", m_fields.onOpenSpeedMenu);
     m_fit = button(m_deck, "fit", m_fields.onToggleFit);
-    m_fit->setToolTip(QStringLiteral("Aspect / fit"));
+    m_fit->setToolTip(texts.playerFitKeyHint());
     m_fullscreen = button(m_deck, "fullscreen", m_fields.onToggleFullscreen);
-    m_fullscreen->setToolTip(QStringLiteral("F \u2014 fullscreen"));
+    m_fullscreen->setToolTip(texts.playerFullscreenKeyHint());
     lower->addWidget(m_speed);
     lower->addWidget(m_fit);
     lower->addWidget(m_fullscreen);

@@ -6,7 +6,6 @@
 #include "features/player/bloc/desktop_video_player_state.h"
 
 #include <QAbstractButton>
-#include <QPointer>
 #include <QSlider>
 #include <QWidget>
 #include <chrono>
@@ -90,17 +89,12 @@ public:
     ChromeButton *nextEpisodeButton() const { return m_next; }
     ChromeButton *playPauseButton() const { return m_playPause; }
     ChromeButton *speedButton() const { return m_speed; }
-    ChromeButton *fitButton() const { return m_fit; }
-    ChromeButton *fullscreenButton() const { return m_fullscreen; }
     ChromeSlider *seekBar() const { return m_seekBar; }
     ChromeSlider *volumeSlider() const { return m_volumeSlider; }
     QLabel *positionText() const { return m_positionText; }
-    QLabel *durationText() const { return m_durationText; }
     QLabel *volumeText() const { return m_volumeText; }
     // The bars answer clicks only while shown.
     bool barsClickable() const { return m_clickable; }
-    // The current opacity of the bars, 0 to 1.
-    qreal barOpacity() const { return m_opacity; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

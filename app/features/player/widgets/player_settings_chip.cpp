@@ -1,7 +1,6 @@
 #include "features/player/widgets/player_settings_chip.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace zuvo {

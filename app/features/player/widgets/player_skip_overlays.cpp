@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 #include <limits>
 
@@ -175,7 +174,7 @@ EpisodeEndedOverlay::EpisodeEndedOverlay(bool hasNextEpisode, std::function<void
     auto *top = new QHBoxLayout;
     m_close = new EndedOverlayCrossButton(this);
     m_close->setObjectName(QStringLiteral("episodeEndedClose"));
-    m_close->setToolTip(QStringLiteral("Esc"));
+    m_close->setToolTip(texts.playerExitKeyHint());
     connect(m_close, &QAbstractButton::clicked, this, [onClose = std::move(onClose)] {
         if (onClose)
             onClose();

@@ -1,6 +1,5 @@
 #include "share/download_manager/widgets/download_modal.h"
 
-#include "core/db/hive_boxes.h"
 #include "core/db/settings_readers.h"
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
@@ -19,7 +18,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -313,11 +311,7 @@ void DownloadModal::showEvent(QShowEvent *event)
 
 bool DownloadModal::isPremium() const
 {
-    try {
-        return SettingsReaders::premiumStatus();
-    } catch (const std::exception &) {
-        return false;
-    }
+    return SettingsReaders::premiumStatus();
 }
 
 void DownloadModal::applyServers(const QList<PlayerServerModel> &list)
@@ -332,13 +326,8 @@ void DownloadModal::applyServers(const QList<PlayerServerModel> &list)
     m_offered = offered(list);
     if (m_offered.isEmpty())
         m_offered = offered(PlayerServerModel::builtIn());
-    std::optional<QString> stored;
-    try {
-        stored = SettingsReaders::downloadLastServer();
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Read last download server failed: ")
-                + QString::fromUtf8(error.what());
-    }
+    const std::optional<QString> stored
+        = m_config.holder ? m_config.holder->lastServer() : std::nullopt;
     const bool premium = isPremium();
     m_selected.clear();
     if (stored && !stored->isEmpty())
@@ -402,12 +391,8 @@ void DownloadModal::choose(const QString &quality, const QString &link)
 {
     if (m_chosen)
         return;
-    try {
-        HiveBoxes::downloadLastServer().put(BoxKey(0u), m_selected);
-    } catch (const std::exception &error) {
-        qDebug().noquote() << QStringLiteral("Save last download server failed: ")
-                + QString::fromUtf8(error.what());
-    }
+    if (m_config.holder)
+        m_config.holder->rememberServer(m_selected);
     m_chosen = true;
     if (m_config.onChosen)
         m_config.onChosen(DownloadSelection { link, quality, m_selected });
@@ -419,7 +404,6 @@ QCoro::Task<void> DownloadModal::probe(QString link)
     if (m_sizes.contains(link) || m_loading.contains(link) || !m_config.probeSize)
         co_return;
     m_loading.insert(link);
-    ++m_probes;
     std::optional<qint64> size;
     try {
         size = co_await m_config.probeSize(link);

@@ -41,6 +41,7 @@ public:
 
     struct Config
     {
+        // Also keeps the server last chosen; none: no server is remembered either way.
         QPointer<DownloadLinksHolder> holder;
         std::shared_ptr<IPlayerServersRepository> servers;
         // The repository's last list (the built-in one until a fetch succeeded).
@@ -59,7 +60,6 @@ public:
     QList<DownloadQualityRow *> rows() const;
     // The size shown for a link: none while unknown, "-" after a failed probe.
     std::optional<QString> sizeText(const QString &link) const;
-    int probesStarted() const { return m_probes; }
 
     void chooseServer(const QString &id);
     void choose(const QString &quality, const QString &link);
@@ -80,7 +80,6 @@ private:
     QHash<QString, std::optional<qint64>> m_sizes;
     QSet<QString> m_loading;
     QVBoxLayout *m_layout;
-    int m_probes = 0;
     bool m_chosen = false;
 };
 

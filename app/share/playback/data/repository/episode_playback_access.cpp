@@ -25,18 +25,7 @@ bool EpisodePlaybackAccess::isPremium() const
 
 std::optional<DownloadTaskModel> EpisodePlaybackAccess::downloadTask(const QString &episodeId) const
 {
-    if (!m_downloadManager)
-        return std::nullopt;
-    // The watch answers the task now at once; only that first value is wanted.
-    std::optional<DownloadTaskModel> first;
-    QObject scope;
-    const QMetaObject::Connection watch = m_downloadManager->watchTask(
-        episodeId, &scope, [&first](const std::optional<DownloadTaskModel> &task) {
-            if (!first)
-                first = task;
-        });
-    QObject::disconnect(watch);
-    return first;
+    return m_downloadManager ? m_downloadManager->task(episodeId) : std::nullopt;
 }
 
 } // namespace zuvo
