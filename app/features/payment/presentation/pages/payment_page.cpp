@@ -7,7 +7,6 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
-#include "features/payment/presentation/widgets/payment_card_parts.h"
 #include "features/payment/presentation/widgets/payment_cards.h"
 #include "features/payment/presentation/widgets/payment_review_modal.h"
 #include "style/app_gradient_colors.h"
@@ -92,7 +91,7 @@ void PaymentPage::showEvent(QShowEvent *event)
         if (!self || !self->isVisible())
             return;
         if (const auto holder = self->cubit())
-            detach(holder->loadPlans(paymentLanguage(self)), "payment plans");
+            detach(holder->loadPlans(StyledCVontext(self).languageCode()), "payment plans");
     });
 }
 
@@ -185,7 +184,8 @@ void PaymentPage::showBody(Body body)
         QPointer<PaymentPage> self(this);
         config.onRetry = [self] {
             if (self && self->cubit())
-                detach(self->cubit()->loadPlans(paymentLanguage(self)), "payment plans retry");
+                detach(self->cubit()->loadPlans(StyledCVontext(self).languageCode()),
+                    "payment plans retry");
         };
         config.showBack = true;
         m_bodyWidget = new ZuvoErrorState(config, this);

@@ -117,7 +117,7 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
     , m_controller(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("PaymentReviewModal"));
-    const bool persian = paymentIsPersian(context);
+    const bool persian = isPersian(context);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(
         kReviewSheetPadding, kPanelPadding, kReviewSheetPadding, kReviewSheetPadding);
@@ -348,7 +348,7 @@ QCoro::Task<void> PaymentReviewModal::applyCoupon()
                                       : StyledCVontext(self).texts().paymentInvalidDiscountCode();
         }
     } else {
-        self->m_error = result.error().getLocalizations(paymentLanguage(self));
+        self->m_error = result.error().getLocalizations(StyledCVontext(self).languageCode());
     }
     self->render();
 }
