@@ -1,4 +1,5 @@
 #include "core/di/service_locator.h"
+#include "core/extension/extensions.h"
 #include "core/widgets/image_file_cache.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_icon_button.h"
@@ -9,6 +10,7 @@
 #include "features/support/support_gate_screen.h"
 #include "features/support/support_hub_screen.h"
 #include "features/support/widgets/faq_accordion_item.h"
+#include "features/support/widgets/premium_support_sheet.h"
 #include "share/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/tickets/ticket_detail_screen.h"
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
@@ -144,6 +147,29 @@ TEST_F(SupportRouteTest, AViewerWithoutPremiumSeesTheHelpCentreAndNoTicketReques
     QTest::mouseClick(hub->createButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return root.navigator->modalCount() == 1; }));
     EXPECT_EQ(current(), "support");
+}
+
+// The premium-support sheet's message lies on the sheet's own surface, not on a box in the
+// window's colour.
+TEST_F(SupportRouteTest, ThePremiumSheetsMessageLiesOnTheSheetsSurface)
+{
+    *premium = false;
+    wait(router->push(QStringLiteral("/mainWrapper/support")));
+    auto *gate = screen<SupportGateScreen>();
+    ASSERT_NE(gate, nullptr);
+    QTest::mouseClick(gate->hub()->createButton(), Qt::LeftButton);
+    PremiumSupportSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = gate->window()->findChild<PremiumSupportSheet *>();
+        return sheet && sheet->isVisible();
+    }));
+    auto *message = sheet->findChild<QScrollArea *>();
+    ASSERT_NE(message, nullptr);
+    const QImage picture = sheet->grab().toImage();
+    // Inside the message's margin, where nothing of its own is drawn.
+    const QPoint margin = message->mapTo(sheet, QPoint(2, 2)) * picture.devicePixelRatio();
+    EXPECT_EQ(picture.pixelColor(margin).name().toStdString(),
+        StyledCVontext(sheet).colors().surface().name().toStdString());
 }
 
 TEST_F(SupportRouteTest, APremiumViewerWithTicketsGoesStraightToTheList)

@@ -35,11 +35,27 @@ CreateTicketScreen::CreateTicketScreen(
     setObjectName(QStringLiteral("CreateTicketScreen"));
     connect(m_subject, &TextEditingController::textChanged, this, &CreateTicketScreen::render);
     connect(m_message, &TextEditingController::textChanged, this, &CreateTicketScreen::render);
-    connect(m_bloc.get(), &BlocBase::changed, this, &CreateTicketScreen::onStateChanged);
+    // An earlier creation on this holder is none of this form's business: cleared before the
+    // selections below take their first look.
     m_bloc->add(TicketClearCreateStateEvent {});
-    m_seenCreateError = m_bloc->state().createError;
-    if (m_bloc->state().createdTicket)
-        m_seenCreatedId = m_bloc->state().createdTicket->id;
+    m_bloc->select(&TicketState::createLoading, this, [this](bool) { render(); });
+    m_bloc->select(&TicketState::createError, this, [this](const TicketError &error) {
+        if (error)
+            ZuvoSnackBar(this, ticketErrorText(this, *error));
+    });
+    m_bloc->selectWith(
+        [](const TicketState &s) {
+            return s.createdTicket ? std::optional<QString>(s.createdTicket->id) : std::nullopt;
+        },
+        this,
+        [this](const std::optional<QString> &createdId) {
+            if (!createdId || m_finished)
+                return;
+            m_finished = true;
+            emit ticketCreated(*createdId);
+            if (AppNavigator *navigator = AppNavigator::of(this))
+                navigator->pop();
+        });
 }
 
 void CreateTicketScreen::showEvent(QShowEvent *event)
@@ -198,24 +214,6 @@ void CreateTicketScreen::render()
     m_submit->setStatus(busy ? ZuvoContainedStatus::loading
             : canSubmit()    ? ZuvoContainedStatus::Default
                              : ZuvoContainedStatus::disable);
-}
-
-void CreateTicketScreen::onStateChanged()
-{
-    const TicketState &state = m_bloc->state();
-    render();
-    if (state.createError && state.createError != m_seenCreateError)
-        ZuvoSnackBar(this, ticketErrorText(this, *state.createError));
-    m_seenCreateError = state.createError;
-    const std::optional<QString> createdId
-        = state.createdTicket ? std::optional<QString>(state.createdTicket->id) : std::nullopt;
-    if (createdId && createdId != m_seenCreatedId && !m_finished) {
-        m_finished = true;
-        emit ticketCreated(*createdId);
-        if (AppNavigator *navigator = AppNavigator::of(this))
-            navigator->pop();
-    }
-    m_seenCreatedId = createdId;
 }
 
 void CreateTicketScreen::paintEvent(QPaintEvent *)

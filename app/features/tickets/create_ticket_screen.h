@@ -60,7 +60,6 @@ protected:
 private:
     void setAttachmentList(QStringList attachments);
     void render();
-    void onStateChanged();
 
     std::shared_ptr<TicketBloc> m_bloc;
     TicketAttachmentPicker::Picker m_picker;
@@ -81,9 +80,7 @@ private:
     TicketAttachmentPicker *m_attachments = nullptr;
     ZuvoContainedButton *m_submit = nullptr;
 
-    // What the screen last reacted to.
-    std::shared_ptr<const void> m_seenCreateError;
-    std::optional<QString> m_seenCreatedId;
+    // The form was left with its new ticket.
     bool m_finished = false;
 };
 

@@ -43,6 +43,20 @@ QList<TicketConversationRow> ticketConversationRows(
     return rows;
 }
 
+namespace {
+
+// A held ticket shows even while it is fetched again or that failed.
+TicketDetailScreen::Body ticketDetailBodyOf(const TicketState &state)
+{
+    if (state.selectedTicket)
+        return TicketDetailScreen::Body::ticket;
+    if (state.detailLoading)
+        return TicketDetailScreen::Body::spinner;
+    return state.detailError ? TicketDetailScreen::Body::error : TicketDetailScreen::Body::nothing;
+}
+
+} // namespace
+
 TicketDetailScreen::TicketDetailScreen(QString ticketId, std::shared_ptr<TicketBloc> bloc,
     TicketAttachmentPicker::Picker picker, QWidget *parent)
     : QWidget(parent)
@@ -52,14 +66,34 @@ TicketDetailScreen::TicketDetailScreen(QString ticketId, std::shared_ptr<TicketB
     , m_reply(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("TicketDetailScreen"));
-    connect(m_bloc.get(), &BlocBase::changed, this, &TicketDetailScreen::onStateChanged);
-    const TicketState &state = m_bloc->state();
-    m_seenReply = state.replyLoading;
-    m_seenClose = state.closeLoading;
-    m_seenRate = state.rateLoading;
-    m_seenReplyError = state.replyError;
-    m_seenCloseError = state.closeError;
-    m_seenRateError = state.rateError;
+    followAction(&TicketState::replyLoading, &TicketState::replyError, &m_replying, [this] {
+        m_reply->clear();
+        ++m_resetToken;
+        if (m_composer)
+            m_composer->rebuild(false, m_resetToken);
+    });
+    followAction(&TicketState::closeLoading, &TicketState::closeError, &m_closing, [this] {
+        setChanged();
+        offerRating();
+    });
+    followAction(
+        &TicketState::rateLoading, &TicketState::rateError, &m_rating, [this] { setChanged(); });
+}
+
+// Each action ends in its error or, having ended well, in `done`. Only an error the action
+// brought shows: one left from an earlier failed reply would hide every later outcome.
+void TicketDetailScreen::followAction(bool TicketState::*loading, TicketError TicketState::*error,
+    bool *running, std::function<void()> done)
+{
+    m_bloc->selectWith(
+        [loading, error](const TicketState &s) { return std::pair(s.*loading, s.*error); }, this,
+        [this, running, done = std::move(done)](const std::pair<bool, TicketError> &action) {
+            if (action.second)
+                ZuvoSnackBar(this, ticketErrorText(this, *action.second));
+            else if (*running && !action.first)
+                done();
+            *running = action.first;
+        });
 }
 
 void TicketDetailScreen::showEvent(QShowEvent *event)
@@ -79,10 +113,15 @@ void TicketDetailScreen::ensureBuilt()
 {
     const QString language = StyledCVontext(this).languageCode();
     if (m_built && language != m_builtLanguage) {
-        // The header is made at every render; the rows (day names) are made again here.
+        // The header, the rows (day names) and an error's heading are made again; the composer
+        // keeps what is being written.
         m_builtLanguage = language;
-        m_shownMessages.reset();
-        render();
+        if (m_body == Body::ticket) {
+            showAppBar();
+            showMessages();
+        } else if (m_body == Body::error) {
+            showBody(Body::error);
+        }
         return;
     }
     if (m_built)
@@ -92,7 +131,7 @@ void TicketDetailScreen::ensureBuilt()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    render();
+    m_bloc->selectWith(ticketDetailBodyOf, this, &TicketDetailScreen::showBody);
 }
 
 void TicketDetailScreen::setChanged()
@@ -124,6 +163,8 @@ void TicketDetailScreen::send(QString text, QStringList attachments)
 void TicketDetailScreen::clearBody()
 {
     if (m_bodyView) {
+        // The old body's parts stop following the state now, not when it is finally deleted.
+        QObject::disconnect(m_bloc.get(), nullptr, m_bodyView, nullptr);
         m_bodyView->hide();
         m_bodyView->deleteLater();
     }
@@ -133,32 +174,20 @@ void TicketDetailScreen::clearBody()
     m_messages = nullptr;
     m_error = nullptr;
     m_composer = nullptr;
-    m_shownMessages.reset();
 }
 
-void TicketDetailScreen::render()
+void TicketDetailScreen::showBody(Body body)
 {
-    if (!m_built)
+    clearBody();
+    m_body = body;
+    switch (body) {
+    case Body::none:
         return;
-    const TicketState &state = m_bloc->state();
-    const auto &s = ticketScreenStyle();
-    Body next = Body::nothing;
-    if (state.detailLoading && !state.selectedTicket)
-        next = Body::spinner;
-    else if (state.detailError && !state.selectedTicket)
-        next = Body::error;
-    else if (state.selectedTicket)
-        next = Body::ticket;
-
-    if (next != Body::ticket || m_body != Body::ticket)
-        if (next != m_body || next == Body::error)
-            clearBody();
-    m_body = next;
-    QPointer<TicketDetailScreen> self(this);
-
-    if (next == Body::spinner && !m_bodyView) {
+    case Body::spinner:
         m_bodyView = centredInArea(newProgressSpinner(), this);
-    } else if (next == Body::error) {
+        break;
+    case Body::error: {
+        const auto &s = ticketScreenStyle();
         m_bodyView = new QWidget(this);
         auto *column = new QVBoxLayout(m_bodyView);
         column->setContentsMargins(0, 0, 0, 0);
@@ -168,84 +197,101 @@ void TicketDetailScreen::render()
             [](const StyledCVontext &c) { return c.colors().textPrimary(); }, m_bodyView);
         heading->setContentsMargins(s.listMargin, s.listMargin, s.listMargin, s.listMargin);
         column->addWidget(heading);
-        const TicketError error = state.detailError;
+        const TicketError error = m_bloc->state().detailError;
         ZuvoErrorStateConfig config;
         config.error
             = [error](const QString &language) { return error->getLocalizations(language); };
-        config.onRetry = [self] {
-            if (self)
-                self->m_bloc->add(TicketDetailRequestEvent { self->m_id });
-        };
+        config.onRetry = [this] { m_bloc->add(TicketDetailRequestEvent { m_id }); };
         config.showBack = true;
         m_error = new ZuvoErrorState(config, m_bodyView);
         column->addWidget(m_error, 1);
-    } else if (next == Body::nothing && !m_bodyView) {
+        break;
+    }
+    case Body::nothing:
         m_bodyView = new QWidget(this);
-    } else if (next == Body::ticket) {
-        const TicketModel &ticket = *state.selectedTicket;
-        if (!m_bodyView) {
-            m_bodyView = new QWidget(this);
-            auto *column = new QVBoxLayout(m_bodyView);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(0);
-            m_scroll = new QScrollArea(m_bodyView);
-            m_scroll->setFrameShape(QFrame::NoFrame);
-            m_scroll->setWidgetResizable(true);
-            m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            m_scroll->viewport()->setAutoFillBackground(false);
-            column->addWidget(m_scroll, 1);
-        }
-        auto *column = static_cast<QVBoxLayout *>(m_bodyView->layout());
-        // The header follows every state; it is cheap to make again.
-        delete m_appBar;
-        TicketDetailAppBarActions actions;
-        actions.onBack = [self] {
-            if (self)
-                self->goBack();
-        };
-        actions.onClose = [self] {
-            if (self)
-                detach(showCloseTicketModal(self, self->m_bloc, self->m_id),
-                    "TicketDetailScreen::close");
-        };
-        actions.onRate = [self] {
-            if (self)
-                detach(showRateTicketModal(self, self->m_bloc, self->m_id),
-                    "TicketDetailScreen::rate");
-        };
-        m_appBar = new TicketDetailAppBar(
-            ticket, state.closeLoading, state.rateLoading, actions, m_bodyView);
-        column->insertWidget(0, m_appBar);
-        renderMessages(ticket);
-        if (!ticket.isClosed()) {
-            if (!m_composer) {
-                m_composer = new TicketReplyComposer(
-                    m_reply, state.replyLoading, m_resetToken,
-                    [self](QString text, QStringList attachments) {
-                        if (self)
-                            self->send(std::move(text), std::move(attachments));
-                    },
-                    m_picker, m_bodyView);
-                column->addWidget(m_composer);
-            }
-            m_composer->rebuild(state.replyLoading, m_resetToken);
-        } else if (m_composer) {
+        break;
+    case Body::ticket:
+        buildTicket();
+        break;
+    }
+    layout()->addWidget(m_bodyView);
+    m_bodyView->show();
+}
+
+// The header follows the ticket and its actions' progress, the rows its messages and the
+// composer whether the ticket is open and a reply is being sent.
+void TicketDetailScreen::buildTicket()
+{
+    m_bodyView = new QWidget(this);
+    auto *column = new QVBoxLayout(m_bodyView);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_scroll = new QScrollArea(m_bodyView);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+    m_bloc->selectWith(
+        [](const TicketState &s) {
+            return std::tuple(s.selectedTicket, s.closeLoading, s.rateLoading);
+        },
+        m_bodyView, [this](const auto &) { showAppBar(); });
+    m_bloc->selectWith(
+        [](const TicketState &s) {
+            return s.selectedTicket ? s.selectedTicket->messages : QList<TicketMessageModel>();
+        },
+        m_bodyView, [this](const auto &) { showMessages(); });
+    m_bloc->selectWith(
+        [](const TicketState &s) {
+            return std::pair(s.selectedTicket && !s.selectedTicket->isClosed(), s.replyLoading);
+        },
+        m_bodyView,
+        [this](const std::pair<bool, bool> &composer) {
+            showComposer(composer.first, composer.second);
+        });
+}
+
+void TicketDetailScreen::showAppBar()
+{
+    const TicketState &state = m_bloc->state();
+    delete m_appBar;
+    TicketDetailAppBarActions actions;
+    actions.onBack = [this] { goBack(); };
+    actions.onClose
+        = [this] { detach(showCloseTicketModal(this, m_bloc, m_id), "TicketDetailScreen::close"); };
+    actions.onRate
+        = [this] { detach(showRateTicketModal(this, m_bloc, m_id), "TicketDetailScreen::rate"); };
+    m_appBar = new TicketDetailAppBar(
+        *state.selectedTicket, state.closeLoading, state.rateLoading, actions, m_bodyView);
+    static_cast<QVBoxLayout *>(m_bodyView->layout())->insertWidget(0, m_appBar);
+}
+
+void TicketDetailScreen::showComposer(bool open, bool sending)
+{
+    if (!open) {
+        if (m_composer) {
             m_composer->hide();
             m_composer->deleteLater();
             m_composer = nullptr;
         }
+        return;
     }
-    if (m_bodyView && m_bodyView->parentWidget() == this && layout()->indexOf(m_bodyView) < 0)
-        layout()->addWidget(m_bodyView);
-    if (m_bodyView)
-        m_bodyView->show();
+    if (!m_composer) {
+        m_composer = new TicketReplyComposer(
+            m_reply, sending, m_resetToken,
+            [this](QString text, QStringList attachments) {
+                send(std::move(text), std::move(attachments));
+            },
+            m_picker, m_bodyView);
+        m_bodyView->layout()->addWidget(m_composer);
+    }
+    m_composer->rebuild(sending, m_resetToken);
 }
 
-void TicketDetailScreen::renderMessages(const TicketModel &ticket)
+void TicketDetailScreen::showMessages()
 {
-    if (m_shownMessages && *m_shownMessages == ticket.messages)
-        return;
-    m_shownMessages = ticket.messages;
+    const TicketModel &ticket = *m_bloc->state().selectedTicket;
     const auto &s = ticketScreenStyle();
     m_messages = new QWidget;
     m_messages->setObjectName(QStringLiteral("TicketMessages"));
@@ -273,47 +319,6 @@ void TicketDetailScreen::renderMessages(const TicketModel &ticket)
     column->addStretch();
     // The old column goes with setWidget; the list starts at its first row.
     m_scroll->setWidget(m_messages);
-}
-
-void TicketDetailScreen::onStateChanged()
-{
-    const TicketState &state = m_bloc->state();
-    render();
-    const bool moved = state.replyError != m_seenReplyError || state.closeError != m_seenCloseError
-        || state.rateError != m_seenRateError || state.replyLoading != m_seenReply
-        || state.closeLoading != m_seenClose || state.rateLoading != m_seenRate;
-    if (moved) {
-        // Only an error this state brought: one left from an earlier failed reply would hide
-        // every later outcome.
-        TicketError error;
-        for (const auto &[now, seen] : { std::pair { &state.replyError, &m_seenReplyError },
-                 std::pair { &state.closeError, &m_seenCloseError },
-                 std::pair { &state.rateError, &m_seenRateError } }) {
-            if (*now && *now != *seen) {
-                error = *now;
-                break;
-            }
-        }
-        if (error) {
-            ZuvoSnackBar(this, ticketErrorText(this, *error));
-        } else if (m_seenReply && !state.replyLoading) {
-            m_reply->clear();
-            ++m_resetToken;
-            if (m_composer)
-                m_composer->rebuild(state.replyLoading, m_resetToken);
-        } else if (m_seenClose && !state.closeLoading) {
-            setChanged();
-            offerRating();
-        } else if (m_seenRate && !state.rateLoading) {
-            setChanged();
-        }
-        m_seenReply = state.replyLoading;
-        m_seenClose = state.closeLoading;
-        m_seenRate = state.rateLoading;
-    }
-    m_seenReplyError = state.replyError;
-    m_seenCloseError = state.closeError;
-    m_seenRateError = state.rateError;
 }
 
 void TicketDetailScreen::offerRating()

@@ -4,10 +4,12 @@
 // the ticket was closed or rated here, whichever way the screen is left.
 #include "features/tickets/widgets/ticket_attachment_picker.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
+#include "share/tickets/bloc/ticket_bloc.h"
 #include "share/tickets/data/model/ticket_model.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -16,7 +18,6 @@ class QScrollArea;
 namespace zuvo {
 
 class TextEditingController;
-class TicketBloc;
 class TicketDetailAppBar;
 class TicketReplyComposer;
 class ZuvoErrorState;
@@ -57,9 +58,13 @@ protected:
 
 private:
     void ensureBuilt();
-    void render();
-    void renderMessages(const TicketModel &ticket);
-    void onStateChanged();
+    void followAction(bool TicketState::*loading, TicketError TicketState::*error, bool *running,
+        std::function<void()> done);
+    void showBody(Body body);
+    void buildTicket();
+    void showAppBar();
+    void showMessages();
+    void showComposer(bool open, bool sending);
     void offerRating();
     void setChanged();
     void clearBody();
@@ -71,8 +76,8 @@ private:
     // The language the shown header and rows were made in.
     QString m_builtLanguage;
     bool m_requested = false;
-    bool m_seenReply = false, m_seenClose = false, m_seenRate = false;
-    std::shared_ptr<const void> m_seenReplyError, m_seenCloseError, m_seenRateError;
+    // Whether each action was running at the last change of its progress.
+    bool m_replying = false, m_closing = false, m_rating = false;
     bool m_offered = false;
     bool m_changed = false;
     int m_resetToken = 0;
@@ -83,7 +88,6 @@ private:
     TicketDetailAppBar *m_appBar = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_messages = nullptr;
-    std::optional<QList<TicketMessageModel>> m_shownMessages;
     QPointer<TicketReplyComposer> m_composer;
     ZuvoErrorState *m_error = nullptr;
 };

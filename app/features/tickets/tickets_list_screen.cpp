@@ -77,9 +77,17 @@ TicketsListScreen::TicketsListScreen(std::shared_ptr<TicketBloc> bloc, QWidget *
     , m_bloc(std::move(bloc))
 {
     setObjectName(QStringLiteral("TicketsListScreen"));
-    connect(m_bloc.get(), &BlocBase::changed, this, &TicketsListScreen::onStateChanged);
-    m_seenRateLoading = m_bloc->state().rateLoading;
-    m_seenRateError = m_bloc->state().rateError;
+    // A rating ends in its error or, having ended well, in a quiet reload.
+    m_bloc->selectWith([](const TicketState &s) { return std::pair(s.rateLoading, s.rateError); },
+        this,
+        [this](const std::pair<bool, TicketError> &rate) {
+            const auto &[loading, error] = rate;
+            if (error)
+                ZuvoSnackBar(this, ticketErrorText(this, *error));
+            else if (m_rating && !loading)
+                m_bloc->add(TicketListRequestEvent { true });
+            m_rating = loading;
+        });
 }
 
 void TicketsListScreen::showEvent(QShowEvent *event)
@@ -123,7 +131,10 @@ void TicketsListScreen::ensureBuilt()
     // Made while the screen is being shown, outside any layout: nothing else shows it.
     m_fab->show();
     m_fab->raise();
-    render();
+    // The body follows the list's load only: the rating's progress leaves the cards alone.
+    m_bloc->selectWith(
+        [](const TicketState &s) { return std::tuple(s.loading, s.error, s.tickets); }, this,
+        [this](const auto &) { render(); });
     placeFab();
 }
 
@@ -155,8 +166,6 @@ void TicketsListScreen::setBody(Body body, QWidget *view)
 
 void TicketsListScreen::render()
 {
-    if (!m_built)
-        return;
     const TicketState &state = m_bloc->state();
     if (state.loading) {
         if (m_body != Body::spinner)
@@ -291,20 +300,6 @@ QCoro::Task<void> TicketsListScreen::createTicket()
     const QString *created = std::any_cast<QString>(&result);
     if (created && !created->isEmpty())
         co_await self->openTicket(*created);
-}
-
-void TicketsListScreen::onStateChanged()
-{
-    const TicketState &state = m_bloc->state();
-    render();
-    if (state.rateLoading != m_seenRateLoading || state.rateError != m_seenRateError) {
-        if (state.rateError && state.rateError != m_seenRateError)
-            ZuvoSnackBar(this, ticketErrorText(this, *state.rateError));
-        else if (m_seenRateLoading && !state.rateLoading)
-            m_bloc->add(TicketListRequestEvent { true });
-        m_seenRateLoading = state.rateLoading;
-    }
-    m_seenRateError = state.rateError;
 }
 
 void TicketsListScreen::placeFab()

@@ -43,15 +43,14 @@ protected:
 private:
     void ensureBuilt();
     void render();
-    void onStateChanged();
     void setBody(Body body, QWidget *view);
     void placeFab();
 
     std::shared_ptr<TicketBloc> m_bloc;
     bool m_built = false;
     bool m_requested = false;
-    bool m_seenRateLoading = false;
-    std::shared_ptr<const void> m_seenRateError;
+    // Whether a rating was running at the last change of its progress.
+    bool m_rating = false;
 
     ZuvoAppBar *m_appBar = nullptr;
     QWidget *m_bodyHost = nullptr;

@@ -78,7 +78,6 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setSpacing(12);
     column->addWidget(new RoundPicture(QStringLiteral("assets/images/app_update.png"),
@@ -94,6 +93,8 @@ PremiumSupportSheet::PremiumSupportSheet(ZuvoBottomSheet *sheet, QWidget *contex
         [](const StyledCVontext &c) { return c.colors().textSecondary(); }, content));
     column->addStretch();
     scroll->setWidget(content);
+    // Taking the widget turns its background filling on: the sheet's surface shows through.
+    content->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
     QPointer<PremiumSupportSheet> self(this);

@@ -7,7 +7,6 @@
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/tickets/widgets/ticket_attachment_pick.h"
-#include "features/tickets/widgets/ticket_texts.h"
 #include "share/tickets/data/model/ticket_attachment_rules.h"
 
 #include <QHBoxLayout>

@@ -7,7 +7,6 @@
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/tickets/widgets/ticket_attachment_pick.h"
-#include "features/tickets/widgets/ticket_texts.h"
 #include "share/tickets/data/model/ticket_attachment_rules.h"
 
 #include <QHBoxLayout>
@@ -172,7 +171,7 @@ TicketReplyComposer::TicketReplyComposer(TextEditingController *controller, bool
     field.controller = controller;
     field.hintText = StyledCVontext(this).texts().ticketTypeYourMessage();
     field.maxLines = 4;
-    field.textDirection = ticketUiIsPersian(this) ? Qt::RightToLeft : Qt::LeftToRight;
+    field.textDirection = isPersian(this) ? Qt::RightToLeft : Qt::LeftToRight;
     m_field = new ZuvoTextField(field, row);
     rowLayout->addWidget(m_field, 1);
 
@@ -196,7 +195,7 @@ TicketReplyComposer::TicketReplyComposer(TextEditingController *controller, bool
 void TicketReplyComposer::showEvent(QShowEvent *event)
 {
     // The language is known once the composer sits in the themed tree.
-    const bool persian = ticketUiIsPersian(this);
+    const bool persian = isPersian(this);
     const QString hint = StyledCVontext(this).texts().ticketTypeYourMessage();
     m_field->setLayoutDirection(persian ? Qt::RightToLeft : Qt::LeftToRight);
     m_field->setHintText(hint);

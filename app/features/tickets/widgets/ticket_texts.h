@@ -1,6 +1,5 @@
 #pragma once
-// The ticket screens' language: whether the context's table is the Persian one, and a failure's
-// text in it.
+// A failure's text in the ticket screens' language.
 #include "core/extension/extensions.h"
 #include "core/network/zuvo_exception.h"
 #include "share/tickets/data/model/ticket_model.h"
@@ -8,11 +7,6 @@
 #include <QWidget>
 
 namespace zuvo {
-
-inline bool ticketUiIsPersian(const QWidget *context)
-{
-    return isPersianTexts(StyledCVontext(context).texts());
-}
 
 // A failure's text in the interface language.
 inline QString ticketErrorText(const QWidget *context, const ZuvoException &error)

@@ -7,7 +7,6 @@
 #include "core/widgets/zuvo_feedback_states.h"
 #include "features/payment/domain/usecases/payment_usecases.h"
 #include "features/payment/presentation/cubit/payment_cubit.h"
-#include "features/payment/presentation/widgets/payment_card_parts.h"
 #include "features/payment/presentation/widgets/payment_cards.h"
 #include "features/payment/presentation/widgets/payment_review_modal.h"
 #include "style/app_gradient_colors.h"
@@ -15,19 +14,44 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zuvo {
 
 namespace {
 
-bool samePlans(const QList<PlanEntity> &a, const QList<PlanEntity> &b)
+// Plans compared field by field: the grid is made again only when a card would look different.
+struct PaymentPagePlans
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!a[i].sameContent(b[i]))
-            return false;
-    return true;
+    QList<PlanEntity> plans;
+    bool operator==(const PaymentPagePlans &other) const
+    {
+        return std::equal(plans.begin(), plans.end(), other.plans.begin(), other.plans.end(),
+            [](const PlanEntity &a, const PlanEntity &b) { return a.sameContent(b); });
+    }
+};
+
+PaymentPagePlans paymentPagePlansOf(const PaymentState &state)
+{
+    return { state.plans };
+}
+
+// Held plans show even while a reload runs or after it failed.
+PaymentPage::Body paymentPageBodyOf(const PaymentState &state)
+{
+    if (!state.plans.isEmpty())
+        return PaymentPage::Body::content;
+    if (state.loading)
+        return PaymentPage::Body::loading;
+    return state.error ? PaymentPage::Body::error : PaymentPage::Body::empty;
+}
+
+QVBoxLayout *paymentPageSlot(QVBoxLayout *column)
+{
+    auto *slot = new QVBoxLayout;
+    slot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(slot);
+    return slot;
 }
 
 QString paymentPageTitle(const QWidget *page)
@@ -68,11 +92,8 @@ PaymentPage::~PaymentPage() = default;
 
 std::shared_ptr<PaymentCubit> PaymentPage::cubit()
 {
-    if (!m_cubit && m_provider) {
+    if (!m_cubit && m_provider)
         m_cubit = m_provider();
-        if (m_cubit)
-            connect(m_cubit.get(), &BlocBase::changed, this, &PaymentPage::onStateChanged);
-    }
     return m_cubit;
 }
 
@@ -92,7 +113,7 @@ void PaymentPage::showEvent(QShowEvent *event)
         if (!self || !self->isVisible())
             return;
         if (const auto holder = self->cubit())
-            detach(holder->loadPlans(paymentLanguage(self)), "payment plans");
+            detach(holder->loadPlans(StyledCVontext(self).languageCode()), "payment plans");
     });
 }
 
@@ -114,7 +135,8 @@ void PaymentPage::ensureBuilt()
     bar.isGlass = true;
     m_appBar = new ZuvoAppBar(bar, this);
     m_layout->addWidget(m_appBar);
-    onStateChanged();
+    if (const auto holder = cubit())
+        holder->selectWith(paymentPageBodyOf, this, &PaymentPage::showBody);
 }
 
 void PaymentPage::followLanguage()
@@ -125,49 +147,22 @@ void PaymentPage::followLanguage()
     m_builtLanguage = language;
     m_appBar->setTexts(paymentPageTitle(this), paymentPageSubtitle(this));
     // Every part of the body reads its texts as it is made.
-    m_body = Body::none;
-    onStateChanged();
-}
-
-void PaymentPage::onStateChanged()
-{
-    if (!m_built)
-        return;
-    const auto holder = cubit();
-    if (!holder)
-        return;
-    const PaymentState &state = holder->state();
-    // The body follows loading, error and plans only.
-    const bool bodyInputsChanged = m_body == Body::none || m_seenLoading != state.loading
-        || m_seenError != state.error.has_value() || !m_seenPlans
-        || !samePlans(*m_seenPlans, state.plans);
-    if (bodyInputsChanged) {
-        m_seenLoading = state.loading;
-        m_seenError = state.error.has_value();
-        m_seenPlans = state.plans;
-        Body next = Body::content;
-        if (state.plans.isEmpty())
-            next = state.loading ? Body::loading : state.error ? Body::error : Body::empty;
-        showBody(next);
-    }
-    if (m_body == Body::content)
-        syncContent();
+    showBody(m_body);
 }
 
 void PaymentPage::showBody(Body body)
 {
-    if (body == m_body && body == Body::content)
-        return;
     m_body = body;
     ++m_builds.body;
-    if (m_bodyWidget)
+    if (m_bodyWidget) {
+        // The old body's parts stop following the state now, not when it is finally deleted.
+        QObject::disconnect(m_cubit.get(), nullptr, m_bodyWidget, nullptr);
         m_bodyWidget->deleteLater();
+    }
     m_bodyWidget = nullptr;
     m_hero = nullptr;
     m_benefits = nullptr;
     m_section = nullptr;
-    m_heroBuilt = false;
-    m_gridPlans.reset();
     switch (body) {
     case Body::none:
         return;
@@ -178,14 +173,11 @@ void PaymentPage::showBody(Body body)
     }
     case Body::error: {
         ZuvoErrorStateConfig config;
-        std::shared_ptr<PaymentCubit> holder = cubit();
-        const std::optional<ZuvoException> error = holder->state().error;
+        const std::optional<ZuvoException> error = m_cubit->state().error;
         if (error)
             config.error = [error](const QString &code) { return error->getLocalizations(code); };
-        QPointer<PaymentPage> self(this);
-        config.onRetry = [self] {
-            if (self && self->cubit())
-                detach(self->cubit()->loadPlans(paymentLanguage(self)), "payment plans retry");
+        config.onRetry = [this] {
+            detach(m_cubit->loadPlans(StyledCVontext(this).languageCode()), "payment plans retry");
         };
         config.showBack = true;
         m_bodyWidget = new ZuvoErrorState(config, this);
@@ -202,63 +194,46 @@ void PaymentPage::showBody(Body body)
     m_layout->addWidget(m_bodyWidget, 1);
 }
 
+// The hero follows the recommended plan's identity, the benefits their expansion and the grid
+// the plans' contents; each is made again only for its own part of the state.
 void PaymentPage::buildContent()
 {
+    PaymentCubit *holder = m_cubit.get();
     auto *column = new QWidget;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(PaymentLayout::sectionGap);
-    m_heroSlot = new QVBoxLayout;
-    m_heroSlot->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_heroSlot);
-    QPointer<PaymentPage> self(this);
+    QVBoxLayout *heroSlot = paymentPageSlot(layout);
     m_benefits = new PaymentBenefitsCard(
-        cubit()->state().benefitsExpanded,
-        [self] {
-            if (self && self->cubit())
-                self->cubit()->toggleBenefitsExpanded();
-        },
-        this);
+        holder->state().benefitsExpanded, [holder] { holder->toggleBenefitsExpanded(); }, this);
     layout->addWidget(m_benefits);
-    m_sectionSlot = new QVBoxLayout;
-    m_sectionSlot->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(m_sectionSlot);
+    QVBoxLayout *sectionSlot = paymentPageSlot(layout);
     layout->addStretch();
     m_bodyWidget = paymentContentFrame(column, this);
-}
 
-void PaymentPage::syncContent()
-{
-    const PaymentState &state = cubit()->state();
-    QPointer<PaymentPage> self(this);
-    const PaymentPlanAction open = [self](qint64 id) {
-        if (self)
-            self->openReview(id);
-    };
-    // The hero follows the recommended plan's identity only.
-    const std::optional<PlanEntity> recommended = state.recommendedPlan();
-    const std::optional<qint64> heroPlan
-        = recommended ? std::optional<qint64>(recommended->id) : std::nullopt;
-    if (!m_heroBuilt || heroPlan != m_heroPlan) {
-        m_heroBuilt = true;
-        m_heroPlan = heroPlan;
-        ++m_builds.hero;
-        if (m_hero)
-            m_hero->deleteLater();
-        m_hero = recommended ? new PremiumHeroCard(*recommended, open, this) : nullptr;
-        if (m_hero)
-            m_heroSlot->addWidget(m_hero);
-    }
-    if (m_benefits && m_benefits->isExpanded() != state.benefitsExpanded)
-        m_benefits->setExpanded(state.benefitsExpanded);
-    if (!m_gridPlans || !samePlans(*m_gridPlans, state.plans)) {
-        m_gridPlans = state.plans;
-        ++m_builds.grid;
-        if (m_section)
-            m_section->deleteLater();
-        m_section = new PaymentPlansSection(state.plans, open, this);
-        m_sectionSlot->addWidget(m_section);
-    }
+    const PaymentPlanAction open = [this](qint64 id) { openReview(id); };
+    holder->selectWith(&PaymentState::recommendedPlan, m_bodyWidget,
+        [this, heroSlot, open](const std::optional<PlanEntity> &recommended) {
+            ++m_builds.hero;
+            if (m_hero)
+                m_hero->deleteLater();
+            m_hero = recommended ? new PremiumHeroCard(*recommended, open, this) : nullptr;
+            if (m_hero)
+                heroSlot->addWidget(m_hero);
+        });
+    holder->select(&PaymentState::benefitsExpanded, m_benefits.data(),
+        [card = m_benefits.data()](bool expanded) {
+            if (card->isExpanded() != expanded)
+                card->setExpanded(expanded);
+        });
+    holder->selectWith(
+        paymentPagePlansOf, m_bodyWidget, [this, sectionSlot, open](const PaymentPagePlans &shown) {
+            ++m_builds.grid;
+            if (m_section)
+                m_section->deleteLater();
+            m_section = new PaymentPlansSection(shown.plans, open, this);
+            sectionSlot->addWidget(m_section);
+        });
 }
 
 void PaymentPage::openReview(qint64 planId)

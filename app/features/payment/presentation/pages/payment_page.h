@@ -6,10 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 
-class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
 
 namespace zuvo {
@@ -58,10 +55,8 @@ private:
     void ensureBuilt();
     // The texts again, the body made again, when the language is not the one it was built in.
     void followLanguage();
-    void onStateChanged();
     void showBody(Body body);
     void buildContent();
-    void syncContent();
 
     CubitProvider m_provider;
     std::shared_ptr<PaymentCubit> m_cubit;
@@ -74,20 +69,10 @@ private:
     QVBoxLayout *m_layout = nullptr;
     Body m_body = Body::none;
     QWidget *m_bodyWidget = nullptr;
-    QVBoxLayout *m_heroSlot = nullptr;
     QPointer<PremiumHeroCard> m_hero;
     QPointer<PaymentBenefitsCard> m_benefits;
-    QVBoxLayout *m_sectionSlot = nullptr;
     QPointer<PaymentPlansSection> m_section;
     Builds m_builds;
-
-    // What the parts were last built from.
-    std::optional<qint64> m_heroPlan;
-    bool m_heroBuilt = false;
-    std::optional<QList<PlanEntity>> m_gridPlans;
-    bool m_seenLoading = false;
-    bool m_seenError = false;
-    std::optional<QList<PlanEntity>> m_seenPlans;
 };
 
 } // namespace zuvo

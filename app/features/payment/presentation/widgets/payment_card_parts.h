@@ -12,17 +12,6 @@
 
 namespace zuvo {
 
-// The language of the context's table, for the field directions and the service's requests.
-inline bool paymentIsPersian(const QWidget *context)
-{
-    return StyledCVontext(context).texts().localeName() == QLatin1String("fa");
-}
-// "fa" or "en".
-inline QString paymentLanguage(const QWidget *context)
-{
-    return paymentIsPersian(context) ? QStringLiteral("fa") : QStringLiteral("en");
-}
-
 using PaymentTextStyle = ZuvoText::StyleOf;
 using PaymentTextColor = ZuvoText::ColorOf;
 

@@ -1,6 +1,5 @@
 #include "features/payment/presentation/widgets/payment_review_modal.h"
 
-#include "core/extension/price_extension.h"
 #include "core/extension/url_actions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
@@ -117,7 +116,7 @@ PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidg
     , m_controller(new TextEditingController(this))
 {
     setObjectName(QStringLiteral("PaymentReviewModal"));
-    const bool persian = paymentIsPersian(context);
+    const bool persian = isPersian(context);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(
         kReviewSheetPadding, kPanelPadding, kReviewSheetPadding, kReviewSheetPadding);
@@ -230,9 +229,7 @@ void PaymentReviewModal::rebuildPrices()
         delete item;
     }
     m_priceRows.clear();
-    const StyledCVontext context(this);
-    const QString language = context.languageCode();
-    const auto money = [&](double rials) { return formatToman(context.texts(), language, rials); };
+    const auto money = [this](double rials) { return paymentMoney(this, rials); };
     const PaymentReviewAmounts amounts = this->amounts();
 
     auto addRow = [&](const QString &label, const QString &value, Color color) {
@@ -249,7 +246,7 @@ void PaymentReviewModal::rebuildPrices()
         m_priceLayout->addWidget(row);
     };
 
-    const AppLocalizations &texts = context.texts();
+    const AppLocalizations &texts = StyledCVontext(this).texts();
     m_priceLayout->addWidget(line(m_prices, texts.checkoutPriceDetails(),
         styleOf(&AppTextStyle::label), colorOf(&AppColors::textPrimary), 1));
     addRow(texts.paymentOriginalPrice(), money(amounts.originalPrice),
@@ -273,14 +270,13 @@ void PaymentReviewModal::rebuildPrices()
     m_priceLayout->addWidget(
         line(m_prices, money(amounts.finalPrice), styleOf(&AppTextStyle::title), brandColor(), 1));
     if (amounts.showDiscountAmount) {
-        const QString save = texts.paymentYouSave().arg(money(*amounts.discountAmount));
+        const QString save = paymentYouSave(this, *amounts.discountAmount);
         m_priceRows.append({ QString(), save });
         m_priceLayout->addWidget(
             line(m_prices, save, styleOf(&AppTextStyle::caption), colorOf(&AppColors::success), 1));
     }
     if (amounts.monthlyPrice)
-        addRow(texts.paymentMonthlyEquivalent(),
-            formatTomanPerMonth(context.texts(), language, *amounts.monthlyPrice),
+        addRow(texts.paymentMonthlyEquivalent(), paymentMoneyPerMonth(this, *amounts.monthlyPrice),
             colorOf(&AppColors::textPrimary));
 }
 
@@ -348,7 +344,7 @@ QCoro::Task<void> PaymentReviewModal::applyCoupon()
                                       : StyledCVontext(self).texts().paymentInvalidDiscountCode();
         }
     } else {
-        self->m_error = result.error().getLocalizations(paymentLanguage(self));
+        self->m_error = result.error().getLocalizations(StyledCVontext(self).languageCode());
     }
     self->render();
 }

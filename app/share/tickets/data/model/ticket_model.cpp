@@ -187,11 +187,6 @@ std::optional<TicketCategory> fromApiValue(const std::optional<QString> &value)
 
 } // namespace ticket_category
 
-bool isPersianTexts(const AppLocalizations &texts)
-{
-    return texts.localeName() == QLatin1String("fa");
-}
-
 QString ticketCategoryLabel(TicketCategory category, const AppLocalizations &texts)
 {
     return (texts.*rowOf(category).label)();

@@ -99,7 +99,4 @@ QString ticketCategoryLabel(TicketCategory category, const AppLocalizations &tex
 QString ticketCategoryLabelFromApi(const AppLocalizations &texts, const QString &apiValue);
 QString ticketStatusLabel(const AppLocalizations &texts, const QString &status);
 
-// True for the Persian text table.
-bool isPersianTexts(const AppLocalizations &texts);
-
 } // namespace zuvo
