@@ -12,8 +12,6 @@
 #include "features/profile/widgets/profile_stats_panel.h"
 #include "features/profile/widgets/profile_user_card.h"
 #include "share/account/bloc/profile_bloc.h"
-#include "share/account/widgets/login_widgets.h"
-#include "share/account/widgets/profile_widgets.h"
 #include "style/app_insets.h"
 
 #include <QHBoxLayout>
@@ -156,10 +154,12 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     line->setPalette(pal);
     column->addWidget(line);
 
-    column->addWidget(profileDetailText(
+    column->addWidget(new ZuvoText(
         texts.profileEditInformation(),
-        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, profilePrimaryColor, this));
-    column->addWidget(profileDetailText(texts.profileUpdateNamesHint(), profileCaptionStyle, profileMutedColor, this));
+        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, profilePrimaryColor,
+        this));
+    column->addWidget(
+        new ZuvoText(texts.profileUpdateNamesHint(), profileCaptionStyle, profileMutedColor, this));
 
     auto *names = new QHBoxLayout;
     names->setSpacing(8);
@@ -429,13 +429,13 @@ void ProfileDetailsHero::rebuildHeader()
 
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
-    m_title = profileDetailText(
-        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); }, profilePrimaryColor,
-        header);
+    m_title = new ZuvoText(
+        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); },
+        profilePrimaryColor, header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("profileTitle"));
     textColumn->addWidget(m_title);
-    m_membership = profileDetailText(membershipText(), profileCaptionStyle, profileMutedColor, header);
+    m_membership = new ZuvoText(membershipText(), profileCaptionStyle, profileMutedColor, header);
     m_membership->setObjectName(QStringLiteral("profileMembership"));
     textColumn->addWidget(m_membership);
     textColumn->addSpacing(6);
@@ -447,18 +447,18 @@ void ProfileDetailsHero::rebuildHeader()
     auto *bars = new QVBoxLayout;
     bars->setSpacing(4);
     auto *line = new QHBoxLayout;
-    line->addWidget(profileDetailText(
-        texts.profileLevel().arg(m_user.xp.currentRank), profileCaptionStyle, profilePrimaryColor, header));
+    line->addWidget(new ZuvoText(texts.profileLevel().arg(m_user.xp.currentRank),
+        profileCaptionStyle, profilePrimaryColor, header));
     line->addStretch(1);
-    line->addWidget(profileDetailText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
+    line->addWidget(new ZuvoText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
             + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP"),
         profileCaptionStyle, profilePrimaryColor, header));
     bars->addLayout(line);
     auto *bar = new DetailsLevelBar(progress, header);
     bar->setObjectName(QStringLiteral("profileLevelBar"));
     bars->addWidget(bar);
-    bars->addWidget(profileDetailText(texts.profileXpToNextLevel().arg(
-                                 QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank),
+    bars->addWidget(new ZuvoText(texts.profileXpToNextLevel().arg(
+                                     QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank),
         profileCaptionStyle, profileMutedColor, header));
     level->addLayout(bars, 1);
     textColumn->addLayout(level);
