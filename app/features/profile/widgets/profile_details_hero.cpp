@@ -379,22 +379,18 @@ void ProfileDetailsHero::submit()
 
 QString ProfileDetailsHero::titleText() const
 {
-    return m_user.username.isEmpty() ? StyledCVontext(this).texts().appName() : m_user.username;
+    return profileNameText(m_user, this);
 }
 
 QString ProfileDetailsHero::membershipText() const
 {
-    const StyledCVontext ctx(this);
-    if (!m_user.isPremium || !m_user.premiumUntil)
-        return ctx.texts().profileFreeMember();
-    return ctx.texts().profilePremiumUntil().arg(ctx.getLocalDateTime(m_user.premiumUntil));
+    return profileMembershipText(m_user, this);
 }
 
 void ProfileDetailsHero::rebuildHeader()
 {
-    const AppLocalizations &texts
-        = AppLocalizations::forPersian(isPersian(parentWidget() ? parentWidget() : this));
-    const bool large = largeForm(parentWidget() ? parentWidget() : this);
+    const QWidget *textContext = parentWidget() ? parentWidget() : this;
+    const bool large = largeForm(textContext);
     QWidget *host = m_headerHost->parentWidget();
     auto *header = new QWidget(host);
     auto *row = new QHBoxLayout(header);
@@ -447,19 +443,17 @@ void ProfileDetailsHero::rebuildHeader()
     auto *bars = new QVBoxLayout;
     bars->setSpacing(4);
     auto *line = new QHBoxLayout;
-    line->addWidget(new ZuvoText(texts.profileLevel().arg(m_user.xp.currentRank),
-        profileCaptionStyle, profilePrimaryColor, header));
+    line->addWidget(new ZuvoText(profileLevelText(m_user.xp, textContext), profileCaptionStyle,
+        profilePrimaryColor, header));
     line->addStretch(1);
-    line->addWidget(new ZuvoText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
-            + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP"),
-        profileCaptionStyle, profilePrimaryColor, header));
+    line->addWidget(
+        new ZuvoText(profileXpText(m_user.xp), profileCaptionStyle, profilePrimaryColor, header));
     bars->addLayout(line);
     auto *bar = new DetailsLevelBar(progress, header);
     bar->setObjectName(QStringLiteral("profileLevelBar"));
     bars->addWidget(bar);
-    bars->addWidget(new ZuvoText(texts.profileXpToNextLevel().arg(
-                                     QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank),
-        profileCaptionStyle, profileMutedColor, header));
+    bars->addWidget(new ZuvoText(profileRemainingText(m_user.xp, textContext), profileCaptionStyle,
+        profileMutedColor, header));
     level->addLayout(bars, 1);
     textColumn->addLayout(level);
     row->addLayout(textColumn, 1);
