@@ -15,7 +15,6 @@
 #include "features/profile/widgets/profile_birthday_section.h"
 #include "share/account/widgets/profile_widgets.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>

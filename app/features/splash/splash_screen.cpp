@@ -1,9 +1,7 @@
 #include "features/splash/splash_screen.h"
 
 #include "core/auth/profile_completion_gate.h"
-#include "core/db/settings_readers.h"
 #include "core/extension/extensions.h"
-#include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/widgets/after_first_paint.h"
 #include "core/widgets/hyper_text.h"
@@ -21,7 +19,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>

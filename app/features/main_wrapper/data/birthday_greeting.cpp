@@ -2,11 +2,9 @@
 
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
-#include "core/db/stored_user.h"
 #include "core/db/settings_readers.h"
+#include "core/db/stored_user.h"
 #include "core/utils/json_read.h"
-
-#include <QDebug>
 
 namespace zuvo {
 

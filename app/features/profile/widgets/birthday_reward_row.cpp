@@ -1,32 +1,17 @@
 #include "features/profile/widgets/birthday_reward_row.h"
 
 #include "core/extension/extensions.h"
-#include "core/utils/clock.h"
-#include "core/widgets/navigation_hook.h"
-#include "core/widgets/theme_follow.h"
-#include "core/widgets/zuvo_bottom_sheet.h"
-#include "core/widgets/zuvo_contained_button.h"
-#include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/profile/widgets/birthday_sheet_parts.h"
 #include "features/profile/widgets/claim_birthday_gift_sheet.h"
 #include "features/profile/widgets/profile_birthday_section.h"
-#include "share/calendar/calendar_mode.h"
-#include "share/calendar/utils/date_only.h"
-#include "share/calendar/zuvo_calendar_date_picker.h"
-#include "style/app_colors.h"
 
-#include <QCoroSignal>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRandomGenerator>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
-#include <limits>
 
 namespace zuvo {
 

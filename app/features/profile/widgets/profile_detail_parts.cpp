@@ -26,12 +26,6 @@ void ProfileDetailTile::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
-ZuvoText *profileDetailText(
-    const QString &text, ZuvoText::StyleOf style, ZuvoText::ColorOf color, QWidget *parent)
-{
-    return new ZuvoText(text, std::move(style), std::move(color), parent);
-}
-
 ZuvoTextStyle profileCaptionStyle(const StyledCVontext &c)
 {
     return c.textStyle().caption();

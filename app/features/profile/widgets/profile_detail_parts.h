@@ -21,8 +21,6 @@ private:
     bool m_border;
 };
 
-ZuvoText *profileDetailText(
-    const QString &text, ZuvoText::StyleOf style, ZuvoText::ColorOf color, QWidget *parent);
 ZuvoTextStyle profileCaptionStyle(const StyledCVontext &c);
 QColor profileMutedColor(const StyledCVontext &c);
 QColor profilePrimaryColor(const StyledCVontext &c);

@@ -4,8 +4,8 @@
 #include "core/utils/ltr_text_isolate.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
-#include "share/account/widgets/login_widgets.h"
 #include "features/profile/widgets/profile_detail_parts.h"
+#include "share/account/widgets/login_widgets.h"
 #include "share/account/widgets/profile_widgets.h"
 
 #include <QHBoxLayout>
@@ -27,15 +27,16 @@ ProfileInfoRow::ProfileInfoRow(const QString &label, std::optional<QString> valu
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_label = profileDetailText(label, profileCaptionStyle, profileMutedColor, this);
+    m_label = new ZuvoText(label, profileCaptionStyle, profileMutedColor, this);
     column->addWidget(m_label);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     if (!m_valueView) {
         const QString text = value.value_or(QString());
-        m_value = profileDetailText(
+        m_value = new ZuvoText(
             leftToRight ? asLtrIsolate(text) : text,
-            [](const StyledCVontext &c) { return c.textStyle().label(); }, profilePrimaryColor, this);
+            [](const StyledCVontext &c) { return c.textStyle().label(); }, profilePrimaryColor,
+            this);
         m_value->setTextFormat(Qt::PlainText);
         m_valueView = m_value;
     } else {
@@ -81,7 +82,7 @@ ProfileDetailSectionCard::ProfileDetailSectionCard(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     if (title) {
-        auto *heading = profileDetailText(
+        auto *heading = new ZuvoText(
             *title, [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
             profilePrimaryColor, this);
         column->addWidget(heading);
@@ -113,7 +114,7 @@ ProfilePhoneValue::ProfilePhoneValue(
     auto *picture = new ZuvoSvg(m_flag, flag, this);
     picture->setFixedSize(22, 16);
     row->addWidget(picture);
-    m_number = profileDetailText(
+    m_number = new ZuvoText(
         asLtrIsolate(number), [](const StyledCVontext &c) { return c.textStyle().label(); },
         profilePrimaryColor, this);
     m_number->setTextFormat(Qt::PlainText);

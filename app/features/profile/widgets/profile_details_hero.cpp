@@ -12,8 +12,6 @@
 #include "features/profile/widgets/profile_stats_panel.h"
 #include "features/profile/widgets/profile_user_card.h"
 #include "share/account/bloc/profile_bloc.h"
-#include "share/account/widgets/login_widgets.h"
-#include "share/account/widgets/profile_widgets.h"
 #include "style/app_insets.h"
 
 #include <QHBoxLayout>
@@ -156,10 +154,12 @@ ProfileDetailsHero::ProfileDetailsHero(UserModel user, bool saving,
     line->setPalette(pal);
     column->addWidget(line);
 
-    column->addWidget(profileDetailText(
+    column->addWidget(new ZuvoText(
         texts.profileEditInformation(),
-        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, profilePrimaryColor, this));
-    column->addWidget(profileDetailText(texts.profileUpdateNamesHint(), profileCaptionStyle, profileMutedColor, this));
+        [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); }, profilePrimaryColor,
+        this));
+    column->addWidget(
+        new ZuvoText(texts.profileUpdateNamesHint(), profileCaptionStyle, profileMutedColor, this));
 
     auto *names = new QHBoxLayout;
     names->setSpacing(8);
@@ -379,22 +379,18 @@ void ProfileDetailsHero::submit()
 
 QString ProfileDetailsHero::titleText() const
 {
-    return m_user.username.isEmpty() ? StyledCVontext(this).texts().appName() : m_user.username;
+    return profileNameText(m_user, this);
 }
 
 QString ProfileDetailsHero::membershipText() const
 {
-    const StyledCVontext ctx(this);
-    if (!m_user.isPremium || !m_user.premiumUntil)
-        return ctx.texts().profileFreeMember();
-    return ctx.texts().profilePremiumUntil().arg(ctx.getLocalDateTime(m_user.premiumUntil));
+    return profileMembershipText(m_user, this);
 }
 
 void ProfileDetailsHero::rebuildHeader()
 {
-    const AppLocalizations &texts
-        = AppLocalizations::forPersian(isPersian(parentWidget() ? parentWidget() : this));
-    const bool large = largeForm(parentWidget() ? parentWidget() : this);
+    const QWidget *textContext = parentWidget() ? parentWidget() : this;
+    const bool large = largeForm(textContext);
     QWidget *host = m_headerHost->parentWidget();
     auto *header = new QWidget(host);
     auto *row = new QHBoxLayout(header);
@@ -429,13 +425,13 @@ void ProfileDetailsHero::rebuildHeader()
 
     auto *textColumn = new QVBoxLayout;
     textColumn->setSpacing(2);
-    m_title = profileDetailText(
-        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); }, profilePrimaryColor,
-        header);
+    m_title = new ZuvoText(
+        titleText(), [](const StyledCVontext &c) { return c.textStyle().title(); },
+        profilePrimaryColor, header);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setObjectName(QStringLiteral("profileTitle"));
     textColumn->addWidget(m_title);
-    m_membership = profileDetailText(membershipText(), profileCaptionStyle, profileMutedColor, header);
+    m_membership = new ZuvoText(membershipText(), profileCaptionStyle, profileMutedColor, header);
     m_membership->setObjectName(QStringLiteral("profileMembership"));
     textColumn->addWidget(m_membership);
     textColumn->addSpacing(6);
@@ -447,19 +443,17 @@ void ProfileDetailsHero::rebuildHeader()
     auto *bars = new QVBoxLayout;
     bars->setSpacing(4);
     auto *line = new QHBoxLayout;
-    line->addWidget(profileDetailText(
-        texts.profileLevel().arg(m_user.xp.currentRank), profileCaptionStyle, profilePrimaryColor, header));
+    line->addWidget(new ZuvoText(profileLevelText(m_user.xp, textContext), profileCaptionStyle,
+        profilePrimaryColor, header));
     line->addStretch(1);
-    line->addWidget(profileDetailText(QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
-            + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP"),
-        profileCaptionStyle, profilePrimaryColor, header));
+    line->addWidget(
+        new ZuvoText(profileXpText(m_user.xp), profileCaptionStyle, profilePrimaryColor, header));
     bars->addLayout(line);
     auto *bar = new DetailsLevelBar(progress, header);
     bar->setObjectName(QStringLiteral("profileLevelBar"));
     bars->addWidget(bar);
-    bars->addWidget(profileDetailText(texts.profileXpToNextLevel().arg(
-                                 QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank),
-        profileCaptionStyle, profileMutedColor, header));
+    bars->addWidget(new ZuvoText(profileRemainingText(m_user.xp, textContext), profileCaptionStyle,
+        profileMutedColor, header));
     level->addLayout(bars, 1);
     textColumn->addLayout(level);
     row->addLayout(textColumn, 1);

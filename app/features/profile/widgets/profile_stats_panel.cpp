@@ -46,10 +46,10 @@ ProfileStatsPanel::ProfileStatsPanel(const UserModel &user, QWidget *parent)
         auto *inner = new QVBoxLayout(tile);
         inner->setContentsMargins(8, 12, 8, 12);
         inner->setSpacing(2);
-        auto *v = profileDetailText(
-            value, [](const StyledCVontext &c) { return c.textStyle().title(); }, profilePrimaryColor,
-            tile);
-        auto *l = profileDetailText(label, profileCaptionStyle, profileMutedColor, tile);
+        auto *v = new ZuvoText(
+            value, [](const StyledCVontext &c) { return c.textStyle().title(); },
+            profilePrimaryColor, tile);
+        auto *l = new ZuvoText(label, profileCaptionStyle, profileMutedColor, tile);
         for (ZuvoText *t : { v, l }) {
             t->setAlignment(Qt::AlignCenter);
             t->setTextFormat(Qt::PlainText);
@@ -87,10 +87,10 @@ ProfileStatsPanel::ProfileStatsPanel(const UserModel &user, QWidget *parent)
         row->addWidget(new ZuvoSvg(QString::fromLatin1(icons[joined ? 0 : 1]), icon, box));
         auto *textColumn = new QVBoxLayout;
         textColumn->setSpacing(2);
-        textColumn->addWidget(profileDetailText(label, profileCaptionStyle, profileMutedColor, box));
-        auto *v = profileDetailText(
-            value, [](const StyledCVontext &c) { return c.textStyle().label(); }, profilePrimaryColor,
-            box);
+        textColumn->addWidget(new ZuvoText(label, profileCaptionStyle, profileMutedColor, box));
+        auto *v = new ZuvoText(
+            value, [](const StyledCVontext &c) { return c.textStyle().label(); },
+            profilePrimaryColor, box);
         v->setTextFormat(Qt::PlainText);
         textColumn->addWidget(v);
         row->addLayout(textColumn, 1);

@@ -134,6 +134,36 @@ qreal profileLevelProgress(const XpModel &xp)
     return std::clamp(qreal(xp.currentLevelXp) / total, qreal(0), qreal(1));
 }
 
+QString profileNameText(const UserModel &user, const QWidget *context)
+{
+    return user.username.isEmpty() ? StyledCVontext(context).texts().appName() : user.username;
+}
+
+QString profileMembershipText(const UserModel &user, const QWidget *context)
+{
+    const StyledCVontext ctx(context);
+    if (!user.isPremium || !user.premiumUntil)
+        return ctx.texts().profileFreeMember();
+    return ctx.texts().profilePremiumUntil().arg(ctx.getLocalDateTime(user.premiumUntil));
+}
+
+QString profileLevelText(const XpModel &xp, const QWidget *context)
+{
+    return StyledCVontext(context).texts().profileLevel().arg(xp.currentRank);
+}
+
+QString profileXpText(const XpModel &xp)
+{
+    return QString::number(xp.currentLevelXp) + QLatin1Char('/') + QString::number(xp.levelTotalXp)
+        + QStringLiteral(" XP");
+}
+
+QString profileRemainingText(const XpModel &xp, const QWidget *context)
+{
+    return StyledCVontext(context).texts().profileXpToNextLevel().arg(
+        QString::number(xp.xpRemaining), xp.nextRank);
+}
+
 ProfileUserCard::ProfileUserCard(
     UserModel user, std::function<void(const UserModel &)> onTap, QWidget *parent)
     : QWidget(parent)
@@ -216,34 +246,27 @@ ProfileUserCard::ProfileUserCard(
 
 QString ProfileUserCard::nameText() const
 {
-    if (!m_user.username.isEmpty())
-        return m_user.username;
-    return StyledCVontext(this).texts().appName();
+    return profileNameText(m_user, this);
 }
 
 QString ProfileUserCard::membershipText() const
 {
-    const StyledCVontext ctx(this);
-    if (!m_user.isPremium || !m_user.premiumUntil)
-        return ctx.texts().profileFreeMember();
-    return ctx.texts().profilePremiumUntil().arg(ctx.getLocalDateTime(m_user.premiumUntil));
+    return profileMembershipText(m_user, this);
 }
 
 QString ProfileUserCard::levelText() const
 {
-    return StyledCVontext(this).texts().profileLevel().arg(m_user.xp.currentRank);
+    return profileLevelText(m_user.xp, this);
 }
 
 QString ProfileUserCard::xpText() const
 {
-    return QString::number(m_user.xp.currentLevelXp) + QLatin1Char('/')
-        + QString::number(m_user.xp.levelTotalXp) + QStringLiteral(" XP");
+    return profileXpText(m_user.xp);
 }
 
 QString ProfileUserCard::remainingText() const
 {
-    return StyledCVontext(this).texts().profileXpToNextLevel().arg(
-        QString::number(m_user.xp.xpRemaining), m_user.xp.nextRank);
+    return profileRemainingText(m_user.xp, this);
 }
 
 void ProfileUserCard::refreshTexts()

@@ -14,6 +14,15 @@ class ZuvoUserAvatar;
 // limited to 0..1.
 qreal profileLevelProgress(const XpModel &xp);
 
+// The lines the card and the details page's header both show of a user, in the context's
+// language: the username (the app's name without one), the membership, the level, the XP of
+// the level and what is left of it.
+QString profileNameText(const UserModel &user, const QWidget *context);
+QString profileMembershipText(const UserModel &user, const QWidget *context);
+QString profileLevelText(const XpModel &xp, const QWidget *context);
+QString profileXpText(const XpModel &xp);
+QString profileRemainingText(const XpModel &xp, const QWidget *context);
+
 // Avatar, name, membership line and level row; one tap target that hands over its user.
 class ProfileUserCard : public QWidget
 {
