@@ -47,7 +47,10 @@ endfunction()
 # GCC takes a precompiled header only when the compile flags match and the definitions include
 # those it was made with, and -Winvalid-pch (with -Werror) stops a build that falls back; so
 # each tier is made by a target linking just the tier's libraries, and a target takes the tier
-# whose definitions its own include.
+# whose definitions its own include. Reading the header in costs seconds too: it pays in the
+# unity batches and in files that include much of the application, not in a target of one small
+# file, nor in a moc file that holds little or nothing (the layers' own are large).
+set(ZUVO_PCH_MOC_LAYERS "feature_data|ui_kit|screens")
 set(ZUVO_PCH_LIBS_core Qt6::Core QCoro6::Core)
 set(ZUVO_PCH_LIBS_widgets Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets)
 set(ZUVO_PCH_LIBS_tests Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
@@ -65,6 +68,10 @@ function(zuvo_precompile target tier)
     target_precompile_headers(${maker} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${tier}.h)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${maker})
+  if(NOT target MATCHES "^zuvo_(${ZUVO_PCH_MOC_LAYERS})$")
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # Parsing Qt and QCoro headers dominates each file's compile time, so batches of files compiled
