@@ -53,7 +53,9 @@ endfunction()
 set(ZUVO_PCH_MOC_LAYERS "feature_data|ui_kit|screens")
 set(ZUVO_PCH_LIBS_core Qt6::Core QCoro6::Core)
 set(ZUVO_PCH_LIBS_widgets Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets)
-set(ZUVO_PCH_LIBS_tests Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+# QtTest pulls in its network helpers when the target links Qt Network, as every test does.
+set(ZUVO_PCH_LIBS_tests Qt6::Core QCoro6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Test GTest::gtest
+  GTest::gmock)
 function(zuvo_precompile target tier)
   if(NOT ZUVO_PCH)
     return()
