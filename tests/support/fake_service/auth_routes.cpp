@@ -14,7 +14,7 @@ namespace zuvo::fake {
 
 namespace {
 
-const QString base = QStringLiteral("/api/v1/");
+const QString authBase = QStringLiteral("/api/v1/");
 
 FakeResponse failure(int status, QByteArray reason, const char *code, const char *detail)
 {
@@ -159,7 +159,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
     state->now = QDateTime::currentSecsSinceEpoch();
     state->accounts = AuthFakeState::demoAccounts();
 
-    service.route("POST", base + "auth/login", [state, session](const FakeRequest &request) {
+    service.route("POST", authBase + "auth/login", [state, session](const FakeRequest &request) {
         if (state->stallLogin)
             return FakeResponse::stall();
         const QJsonObject body = request.jsonBody();
@@ -176,7 +176,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
         return response;
     });
 
-    service.route("POST", base + "auth/login/otp/start", [state](const FakeRequest &request) {
+    service.route("POST", authBase + "auth/login/otp/start", [state](const FakeRequest &request) {
         const QJsonObject body = request.jsonBody();
         const QString phone = body.value("identifier").toString();
         const int index = body.value("region").toString() == QLatin1String("+98")
@@ -208,7 +208,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
     });
 
     service.route(
-        "POST", base + "auth/login/otp/verify", [state, session](const FakeRequest &request) {
+        "POST", authBase + "auth/login/otp/verify", [state, session](const FakeRequest &request) {
             const QJsonObject body = request.jsonBody();
             const QString token = body.value("session_token").toString();
             auto it = state->challenges.find(token);
@@ -220,7 +220,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
             return tokens(*session, state->accounts[challenge->account], "ok");
         });
 
-    service.route("POST", base + "auth/otp/resend", [state, session](const FakeRequest &request) {
+    service.route("POST", authBase + "auth/otp/resend", [state, session](const FakeRequest &request) {
         if (!request.header("Authorization").isEmpty())
             if (auto refused = authenticate(request, *session, true))
                 return *refused;
@@ -243,7 +243,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
     });
 
     service.route(
-        "POST", base + "auth/register", [state, session, usernames](const FakeRequest &request) {
+        "POST", authBase + "auth/register", [state, session, usernames](const FakeRequest &request) {
             const QJsonObject body = request.jsonBody();
             AuthFakeAccount account;
             account.username = body.value("username").toString().trimmed().toLower();
@@ -275,7 +275,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
         });
 
     service.route(
-        "POST", base + "auth/register/verify", [state, session](const FakeRequest &request) {
+        "POST", authBase + "auth/register/verify", [state, session](const FakeRequest &request) {
             const QJsonObject body = request.jsonBody();
             auto it = state->challenges.find(body.value("session_token").toString());
             AuthFakeChallenge *challenge

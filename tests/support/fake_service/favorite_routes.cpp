@@ -11,7 +11,7 @@ namespace zuvo::fake {
 
 namespace {
 
-FakeResponse notAuthenticated()
+FakeResponse favoriteNotAuthenticated()
 {
     return FakeResponse::error(401, "Unauthorized",
         QJsonObject { { "detail", "Authentication credentials were not provided." },
@@ -65,7 +65,7 @@ std::shared_ptr<FavoriteFakeState> registerFavoriteRoutes(
             FakeResponse response = [&] {
                 const QString token = bearerToken(request);
                 if (token.isEmpty())
-                    return notAuthenticated();
+                    return favoriteNotAuthenticated();
                 if (session && !session->validAccess.contains(token))
                     return FakeResponse::error(401, "Unauthorized",
                         QJsonObject { { "detail", "Given token not valid for any token type" },

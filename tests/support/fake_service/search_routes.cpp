@@ -30,7 +30,7 @@ QString mediaFormatOf(const CatalogueTitle &t)
     return t.type == u"movie" ? QStringLiteral("cinema") : QStringLiteral("series");
 }
 
-std::optional<FakeResponse> faultAnswer(const SearchEndpointFault &fault)
+std::optional<FakeResponse> searchFaultAnswer(const SearchEndpointFault &fault)
 {
     if (fault.stall)
         return FakeResponse::stall();
@@ -124,7 +124,7 @@ QList<CatalogueTitle> searchMatches(const FakeRequest &request)
 FakeResponse answerSearch(const FakeRequest &request, const SearchFakeState &state)
 {
     const SearchEndpointFault fault = state.faults.value(QStringLiteral("search"));
-    if (auto failed = faultAnswer(fault))
+    if (auto failed = searchFaultAnswer(fault))
         return *failed;
     QList<CatalogueTitle> found = searchMatches(request);
     if (state.resultCount && *state.resultCount < found.size())
@@ -153,7 +153,7 @@ FakeResponse answerSearch(const FakeRequest &request, const SearchFakeState &sta
 FakeResponse answerTrending(const FakeRequest &request, const SearchFakeState &state)
 {
     const SearchEndpointFault fault = state.faults.value(QStringLiteral("popular"));
-    if (auto failed = faultAnswer(fault))
+    if (auto failed = searchFaultAnswer(fault))
         return *failed;
     QList<CatalogueTitle> titles = catalogueTitles();
     std::stable_sort(titles.begin(), titles.end(),
@@ -171,7 +171,7 @@ FakeResponse answerTrending(const FakeRequest &request, const SearchFakeState &s
 FakeResponse answerGenres(const FakeRequest &request, const SearchFakeState &state)
 {
     const SearchEndpointFault fault = state.faults.value(QStringLiteral("genres"));
-    if (auto failed = faultAnswer(fault))
+    if (auto failed = searchFaultAnswer(fault))
         return *failed;
     FakeResponse response;
     if (state.genresNullBody) {

@@ -32,7 +32,7 @@ QJsonObject latestInfo(const QString &version)
                     "episode exactly where you left it on any of your devices.") } } };
 }
 
-QJsonObject answer(bool force, bool flexible, const QString &latest)
+QJsonObject versionAnswer(bool force, bool flexible, const QString &latest)
 {
     return QJsonObject { { "force_update", force }, { "flexible_update", flexible },
         { "platform", "windows" }, { "stable", stableInfo() }, { "latest", latestInfo(latest) } };
@@ -49,23 +49,23 @@ std::shared_ptr<VersionFakeState> registerVersionRoutes(FakeService &service)
         using Fixture = VersionFakeState::Fixture;
         switch (state->fixture) {
         case Fixture::noUpdate:
-            return FakeResponse::json(answer(false, false, "1.0.0"));
+            return FakeResponse::json(versionAnswer(false, false, "1.0.0"));
         case Fixture::flexible:
-            return FakeResponse::json(answer(false, true, state->flexibleVersion));
+            return FakeResponse::json(versionAnswer(false, true, state->flexibleVersion));
         case Fixture::forced:
-            return FakeResponse::json(answer(true, true, "1.2.0"));
+            return FakeResponse::json(versionAnswer(true, true, "1.2.0"));
         case Fixture::serverError:
             return FakeResponse::error(500, "Internal Server Error",
                 QJsonObject { { "detail", "Version service unavailable." } });
         case Fixture::listBody:
-            return FakeResponse::json(QJsonArray { answer(false, false, "1.0.0") });
+            return FakeResponse::json(QJsonArray { versionAnswer(false, false, "1.0.0") });
         case Fixture::latestNull: {
-            QJsonObject body = answer(false, true, "1.2.0");
+            QJsonObject body = versionAnswer(false, true, "1.2.0");
             body.insert("latest", QJsonValue::Null);
             return FakeResponse::json(body);
         }
         case Fixture::forceUpdateText: {
-            QJsonObject body = answer(false, false, "1.0.0");
+            QJsonObject body = versionAnswer(false, false, "1.0.0");
             body.insert("force_update", "true");
             return FakeResponse::json(body);
         }
