@@ -233,8 +233,8 @@ void registerRepositories(ServiceLocator *sl)
             sl->get<IPlayerServersDatasource>(), PlayerServerModel::builtIn());
     });
     sl->registerFactory<ILoginRepository>([sl] {
-        return std::make_shared<LoginRepositoryIMPL>(
-            sl->get<ILoginDatasource>(), sl->get<IAuthManager>());
+        return std::make_shared<LoginRepositoryIMPL>(sl->get<ILoginDatasource>(),
+            sl->get<IAuthManager>(), [sl] { return sl->get<ProfileCompletionGate>(); });
     });
     sl->registerFactory<IProfileRepository>([sl] {
         return std::make_shared<IProfileRepositoryIMPL>(

@@ -1,7 +1,6 @@
 #include "features/login/data/repository/login_repository.h"
 
 #include "core/auth/profile_completion_gate.h"
-#include "core/di/service_locator.h"
 #include "core/network/http_types.h"
 #include "core/session/auth_manager.h"
 #include "features/login/data/datasource/login_datasource.h"
@@ -15,8 +14,6 @@ LoginRepositoryIMPL::LoginRepositoryIMPL(std::shared_ptr<ILoginDatasource> datas
     , m_authManager(std::move(authManager))
     , m_gate(std::move(gate))
 {
-    if (!m_gate)
-        m_gate = [] { return sl().get<ProfileCompletionGate>(); };
 }
 
 ZuvoException LoginRepositoryIMPL::missingTokensError()

@@ -50,9 +50,10 @@ class LoginRepositoryIMPL : public ILoginRepository
 public:
     using GateLookup = std::function<std::shared_ptr<ProfileCompletionGate>()>;
 
-    // gate: where the profile-completion gate is found; the service registry's when empty.
+    // gate: where the profile-completion gate is found when a sign-in ends; looked up then, not
+    // now, because the registry builds the gate after the repositories.
     LoginRepositoryIMPL(std::shared_ptr<ILoginDatasource> datasource,
-        std::shared_ptr<IAuthManager> authManager, GateLookup gate = {});
+        std::shared_ptr<IAuthManager> authManager, GateLookup gate);
 
     QCoro::Task<DataState<LoginModel>> loginWithPassword(
         QString identifier, QString password, std::shared_ptr<CancelToken> cancel) override;
