@@ -8,8 +8,6 @@
 #include "features/episodes/widgets/episodes_loading_shimmer.h"
 #include "gallery.h"
 
-#include <QCoroTimer>
-#include <QTimer>
 
 namespace zuvo::gallery {
 
@@ -96,11 +94,9 @@ private:
     static QCoro::Task<DataState<AnimeDetailModel>> detail(Answer answer)
     {
         if (answer == Answer::pending) {
-            // Never answers while the sheet is grabbed.
-            QTimer never;
-            never.setSingleShot(true);
-            never.start(std::chrono::hours(1));
-            co_await qCoro(never).waitForTimeout();
+            // Never answers while the entry shows.
+            co_await untilTheEntryEnds();
+            answer = Answer::failure;
         }
         if (answer == Answer::failure)
             co_return DataState<AnimeDetailModel>::failure(ZuvoException(

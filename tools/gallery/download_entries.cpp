@@ -3,7 +3,6 @@
 #include "gallery.h"
 #include "share/download_manager/widgets/download_modal.h"
 
-#include <QCoroTimer>
 #include <QHBoxLayout>
 
 namespace zuvo::gallery {
@@ -46,8 +45,10 @@ QCoro::Task<qint64> gallerySize(QString link)
 {
     if (link.contains(QLatin1String("720")))
         throw std::runtime_error("no size");
-    if (link.contains(QLatin1String("480")))
-        co_await QCoro::sleepFor(std::chrono::hours(1));
+    if (link.contains(QLatin1String("480"))) {
+        co_await untilTheEntryEnds();
+        throw std::runtime_error("no size");
+    }
     co_return 734003200;
 }
 

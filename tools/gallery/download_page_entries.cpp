@@ -7,7 +7,6 @@
 #include "features/download/download_screen.h"
 #include "gallery.h"
 
-#include <QCoroTimer>
 #include <QUrl>
 
 namespace zuvo::gallery {
@@ -24,8 +23,12 @@ public:
     { }
     QCoro::Task<DataState<HardsubPlayerModel>> getUrl(QString) override
     {
-        if (m_answer == Answer::loading)
-            co_await QCoro::sleepFor(std::chrono::hours(1));
+        if (m_answer == Answer::loading) {
+            // This repository may be gone by then.
+            co_await untilTheEntryEnds();
+            co_return DataState<HardsubPlayerModel>::failure(
+                DownloadRepositoryIMPL::noLinksFailure());
+        }
         if (m_answer != Answer::links)
             co_return DataState<HardsubPlayerModel>::failure(
                 DownloadRepositoryIMPL::noLinksFailure());

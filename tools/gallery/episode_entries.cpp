@@ -60,9 +60,8 @@ private:
     static QCoro::Task<DataState<QList<AnimeEpisodeModel>>> answer(Answer answer)
     {
         if (answer == Answer::never) {
-            QTimer timer;
-            timer.start(std::chrono::hours(1));
-            co_await qCoro(&timer, &QTimer::timeout);
+            co_await untilTheEntryEnds();
+            answer = Answer::fails;
         }
         if (answer == Answer::fails)
             co_return DataState<QList<AnimeEpisodeModel>>::failure(ZuvoException(

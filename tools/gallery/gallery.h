@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,12 @@ private:
 // entry's afterShow run, then settled. A direction given overrides the language's own.
 struct Stage
 {
+    Stage() = default;
+    Stage(Stage &&) = default;
+    Stage &operator=(Stage &&) = default;
+    // Takes the window down, then ends every wait on the entry's end.
+    ~Stage();
+
     std::unique_ptr<QWidget> root;
     QWidget *page = nullptr;
     // Whether it settled (isSettled) within the stage's limit.
@@ -56,6 +63,19 @@ struct Stage
 };
 Stage stage(const Entry &entry, bool dark, const QString &language,
     std::optional<Qt::LayoutDirection> direction = std::nullopt);
+
+// Resumes once the entry on stage is taken down. A fake that never answers while the entry shows
+// waits on it and then fails, so that no request is left suspended when the process exits.
+struct EntryEnd
+{
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting);
+    void await_resume() const noexcept { }
+};
+inline EntryEnd untilTheEntryEnds()
+{
+    return {};
+}
 // The support-ticket sheets (ticket_entries.cpp).
 void appendTicketEntries(std::vector<Entry> &entries);
 // The splash, update screens, main shell and birthday greeting.

@@ -10,7 +10,6 @@
 #include "share/catalogue/data/repository/home_repository.h"
 #include "share/catalogue/data/repository/home_section_list_repository.h"
 
-#include <QCoroTimer>
 
 namespace zuvo::gallery {
 
@@ -40,8 +39,10 @@ ZuvoException sampleError()
 
 template <typename T> QCoro::Task<DataState<T>> answer(Answer kind, T value)
 {
-    if (kind == Answer::pending)
-        co_await QCoro::sleepFor(std::chrono::hours(1));
+    if (kind == Answer::pending) {
+        co_await untilTheEntryEnds();
+        kind = Answer::failure;
+    }
     if (kind == Answer::failure)
         co_return DataState<T>::failure(sampleError());
     co_return DataState<T>::success(std::move(value));

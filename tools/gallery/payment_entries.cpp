@@ -9,7 +9,6 @@
 #include "gallery.h"
 
 #include <QApplication>
-#include <QCoroTimer>
 #include <QElapsedTimer>
 
 namespace zuvo::gallery {
@@ -63,9 +62,12 @@ public:
     { }
     QCoro::Task<PlansResult> call(QString) override
     {
-        if (!m_result)
-            co_await QCoro::sleepFor(std::chrono::hours(1));
-        co_return m_result.value_or(PlansResult::success({}));
+        if (!m_result) {
+            // This use case may be gone by then.
+            co_await untilTheEntryEnds();
+            co_return PlansResult::failure(ZuvoException::custom(QString(), QString()));
+        }
+        co_return *m_result;
     }
 
 private:

@@ -13,7 +13,6 @@
 #include "share/account/data/repository/profile_repository.h"
 
 #include <QApplication>
-#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QVBoxLayout>
 
@@ -55,8 +54,11 @@ public:
     { }
     QCoro::Task<DataState<UserModel>> getProfile() override
     {
-        if (m_answer == Answer::never)
-            co_await QCoro::sleepFor(std::chrono::hours(1));
+        if (m_answer == Answer::never) {
+            // This repository may be gone by then.
+            co_await untilTheEntryEnds();
+            co_return DataState<UserModel>::failure(failure());
+        }
         if (m_answer == Answer::user)
             co_return DataState<UserModel>::success(m_user);
         co_return DataState<UserModel>::failure(failure());

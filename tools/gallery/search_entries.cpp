@@ -9,7 +9,6 @@
 #include "gallery.h"
 
 #include <QCoreApplication>
-#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 
@@ -46,8 +45,10 @@ QList<GenreModel> sampleGenres(bool persian)
 
 template <typename T> QCoro::Task<DataState<T>> answer(Answer kind, T value)
 {
-    if (kind == Answer::pending)
-        co_await QCoro::sleepFor(std::chrono::hours(1));
+    if (kind == Answer::pending) {
+        co_await untilTheEntryEnds();
+        kind = Answer::failure;
+    }
     if (kind == Answer::failure)
         co_return DataState<T>::failure(ZuvoException(
             QStringLiteral("Search unavailable."), QStringLiteral("جستجو در دسترس نیست.")));

@@ -10,7 +10,6 @@
 #include "share/app_update/widgets/flexible_update_modal.h"
 #include "share/platform_service/platform_service.h"
 
-#include <QCoroTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -28,11 +27,8 @@ public:
     QCoro::Task<DataState<VersionCheckModel>> checkWindowsVersion(QString, QString) override
     {
         const bool fail = m_fail;
-        if (!fail) {
-            QTimer never;
-            never.start(std::chrono::hours(1));
-            co_await never;
-        }
+        if (!fail)
+            co_await untilTheEntryEnds();
         co_return DataState<VersionCheckModel>::failure(
             ZuvoException(QString::fromLatin1("Connection failed. Check your internet connection."),
                 QString::fromUtf8("اتصال برقرار نشد. اینترنت خود را بررسی کنید.")));

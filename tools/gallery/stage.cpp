@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 namespace zuvo::gallery {
 
@@ -26,6 +28,33 @@ Setting::Setting()
 }
 
 Setting::~Setting() = default;
+
+namespace {
+
+std::vector<std::coroutine_handle<>> &entryEndWaits()
+{
+    static std::vector<std::coroutine_handle<>> waits;
+    return waits;
+}
+
+} // namespace
+
+void EntryEnd::await_suspend(std::coroutine_handle<> waiting)
+{
+    entryEndWaits().push_back(waiting);
+}
+
+Stage::~Stage()
+{
+    if (!root)
+        return;
+    root.reset();
+    // What they answer reaches holders whose screens are gone; deferred deletions run after it.
+    const std::vector<std::coroutine_handle<>> waits = std::exchange(entryEndWaits(), {});
+    for (std::coroutine_handle<> waiting : waits)
+        waiting.resume();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 Stage stage(const Entry &entry, bool dark, const QString &language,
     std::optional<Qt::LayoutDirection> direction)

@@ -14,7 +14,6 @@
 #include "gallery.h"
 
 #include <QApplication>
-#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QVBoxLayout>
 
@@ -26,8 +25,10 @@ enum class Answer { never, fail, data };
 
 template <typename T> QCoro::Task<DataState<T>> answer(Answer kind, T value)
 {
-    if (kind == Answer::never)
-        co_await QCoro::sleepFor(std::chrono::hours(1));
+    if (kind == Answer::never) {
+        co_await untilTheEntryEnds();
+        kind = Answer::fail;
+    }
     if (kind == Answer::fail)
         co_return DataState<T>::failure(
             ZuvoException::custom(QStringLiteral("The service is not reachable right now."),

@@ -10,7 +10,6 @@
 #include "gallery.h"
 
 #include <QApplication>
-#include <QCoroTimer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -20,13 +19,13 @@ namespace zuvo::gallery {
 
 namespace {
 
-// Every call stays under way for as long as the gallery looks.
+// Every call stays under way for as long as its entry shows.
 class BusyTicketRepository : public ITicketRepository
 {
 public:
     template <typename T> static QCoro::Task<DataState<T>> never()
     {
-        co_await QCoro::sleepFor(std::chrono::hours(1));
+        co_await untilTheEntryEnds();
         co_return DataState<T>::failure(ZuvoException::custom(QString(), QString()));
     }
     QCoro::Task<DataState<QList<TicketModel>>> getTickets() override
