@@ -13,6 +13,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -85,8 +86,10 @@ TEST(ComposedSheets, TheLanguageAndAvatarSheetsShowAllTheyHoldWithoutAScrollBar)
         sheetsExpectAllInView(sheet, std::string("language sheet, ") + language);
         QWidget *english = sheet->findChild<QWidget *>(QStringLiteral("language_en"));
         ASSERT_TRUE(english);
+        // A finished sheet deletes itself, possibly before the wait looks again.
+        QPointer<ZuvoBottomSheet> closing(sheet);
         clickAtCentre(english);
-        ASSERT_TRUE(waitUntil([&] { return sheet->isFinished(); }));
+        ASSERT_TRUE(waitUntil([&] { return !closing || closing->isFinished(); }));
         client.router()->pop();
 
         detach(client.router()->push(
@@ -103,9 +106,10 @@ TEST(ComposedSheets, TheLanguageAndAvatarSheetsShowAllTheyHoldWithoutAScrollBar)
         ASSERT_TRUE(waitUntil([&] { return !picker->tiles().isEmpty(); }));
         waitForAStillPage();
         sheetsExpectAllInView(sheet, std::string("avatar sheet, ") + language);
+        closing = sheet;
         QTest::keyClick(
             QApplication::focusWidget() ? QApplication::focusWidget() : sheet, Qt::Key_Escape);
-        ASSERT_TRUE(waitUntil([&] { return sheet->isFinished(); }));
+        ASSERT_TRUE(waitUntil([&] { return !closing || closing->isFinished(); }));
         client.router()->pop();
     }
 }

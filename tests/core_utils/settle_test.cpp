@@ -58,13 +58,16 @@ private:
             gate = std::make_unique<detail::AsyncSignal>();
         return gate.get();
     }
-    QCoro::Task<void> load(bool SettleListState::*flag, QString name, std::shared_ptr<Emitter> emitter)
+    QCoro::Task<void> load(
+        bool SettleListState::*flag, QString name, std::shared_ptr<Emitter> emitter)
     {
         SettleListState starting = state();
         starting.*flag = true;
         setState(emitter, starting);
-        co_await qCoro(gate(name), &detail::AsyncSignal::fired);
-        if (emitter->isDone())
+        // A bloc destroyed while this waits takes the gate with it: the wait then ends too.
+        const bool opened
+            = (co_await nextSignal(gate(name), &detail::AsyncSignal::fired)).has_value();
+        if (!opened || emitter->isDone())
             co_return;
         SettleListState ended = state();
         ended.*flag = false;
@@ -84,7 +87,8 @@ private:
         const SettleListState &now = state();
         if (m_refusesRefresh || now.loading || now.loadingMore || now.refreshing)
             co_return;
-        co_await load(&SettleListState::refreshing, QString::fromLatin1("refresh"), std::move(emitter));
+        co_await load(
+            &SettleListState::refreshing, QString::fromLatin1("refresh"), std::move(emitter));
     }
 
     bool m_refusesRefresh;
@@ -138,7 +142,8 @@ TEST(PagedListRefresh, EndsWhenTheListHasSettled)
         for (const SettleListEvent &event : c.before)
             bloc->add(event);
         auto ended = std::make_shared<bool>(false);
-        QCoro::Task<void> recorder = settleRecordEnd(refreshPagedList(bloc, SettleRefresh {}), ended);
+        QCoro::Task<void> recorder
+            = settleRecordEnd(refreshPagedList(bloc, SettleRefresh {}), ended);
         for (const QString &gate : c.gates) {
             settleDrain();
             EXPECT_FALSE(*ended) << "before " << gate.toStdString();
@@ -166,9 +171,10 @@ TEST(AddAndSettle, WaitsForTheGivenStateOnly)
     // Only the refresh flag: a next page still loading does not hold the wait.
     auto bloc = std::make_shared<SettleListBloc>(false);
     auto ended = std::make_shared<bool>(false);
-    QCoro::Task<void> recorder = settleRecordEnd(
-        addAndSettle(bloc, SettleRefresh {}, [](const SettleListState &s) { return !s.refreshing; }),
-        ended);
+    QCoro::Task<void> recorder
+        = settleRecordEnd(addAndSettle(bloc, SettleRefresh {},
+                              [](const SettleListState &s) { return !s.refreshing; }),
+            ended);
     bloc->add(SettleNextPage {});
     settleDrain();
     EXPECT_FALSE(*ended);
