@@ -3,9 +3,9 @@
 // in entries.cpp.
 #include "core/model/user_response_model.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QWidget>
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,7 +53,7 @@ struct Stage
     Stage() = default;
     Stage(Stage &&) = default;
     Stage &operator=(Stage &&) = default;
-    // Takes the window down, then ends every wait on the entry's end.
+    // Takes the window down, then ends the entry (untilTheEntryEnds) and lets its waits finish.
     ~Stage();
 
     std::unique_ptr<QWidget> root;
@@ -64,18 +64,9 @@ struct Stage
 Stage stage(const Entry &entry, bool dark, const QString &language,
     std::optional<Qt::LayoutDirection> direction = std::nullopt);
 
-// Resumes once the entry on stage is taken down. A fake that never answers while the entry shows
+// Ends once the entry on stage is taken down. A fake that never answers while the entry shows
 // waits on it and then fails, so that no request is left suspended when the process exits.
-struct EntryEnd
-{
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting);
-    void await_resume() const noexcept { }
-};
-inline EntryEnd untilTheEntryEnds()
-{
-    return {};
-}
+QCoro::Task<void> untilTheEntryEnds();
 // The support-ticket sheets (ticket_entries.cpp).
 void appendTicketEntries(std::vector<Entry> &entries);
 // The splash, update screens, main shell and birthday greeting.

@@ -3,6 +3,7 @@
 
 #include "core/behavior/app_scroll_behavior.h"
 #include "core/network/service_origin.h"
+#include "core/utils/async_primitives.h"
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_snack_bar.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QVBoxLayout>
 #include <utility>
-#include <vector>
 
 namespace zuvo::gallery {
 
@@ -31,17 +31,18 @@ Setting::~Setting() = default;
 
 namespace {
 
-std::vector<std::coroutine_handle<>> &entryEndWaits()
+// The event of the entry on stage, set when the stage goes; a new stage starts a new one.
+std::shared_ptr<AsyncEvent> &entryEnd()
 {
-    static std::vector<std::coroutine_handle<>> waits;
-    return waits;
+    static std::shared_ptr<AsyncEvent> end = std::make_shared<AsyncEvent>();
+    return end;
 }
 
 } // namespace
 
-void EntryEnd::await_suspend(std::coroutine_handle<> waiting)
+QCoro::Task<void> untilTheEntryEnds()
 {
-    entryEndWaits().push_back(waiting);
+    return entryEnd()->wait();
 }
 
 Stage::~Stage()
@@ -49,11 +50,13 @@ Stage::~Stage()
     if (!root)
         return;
     root.reset();
-    // What they answer reaches holders whose screens are gone; deferred deletions run after it.
-    const std::vector<std::coroutine_handle<>> waits = std::exchange(entryEndWaits(), {});
-    for (std::coroutine_handle<> waiting : waits)
-        waiting.resume();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::exchange(entryEnd(), std::make_shared<AsyncEvent>())->set();
+    // The waits resume on later turns of the loop, and what they answer reaches holders whose
+    // screens are gone: a few turns let them finish before the next entry or the process's end.
+    for (int turn = 0; turn < 10; ++turn) {
+        QApplication::sendPostedEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 Stage stage(const Entry &entry, bool dark, const QString &language,
