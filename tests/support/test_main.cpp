@@ -2,6 +2,7 @@
 // binaries at build time, where no display exists), the C numeric locale libmpv requires, the
 // platform services installed.
 #include "core/network/http_client.h"
+#include "crash_report.h"
 #include "core/network/network_module.h"
 #include "platform_registrant.h"
 
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     zuvo::NetworkModuleLoader::instance().install(zuvo_network_module());
     ::testing::InitGoogleMock(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
+    zuvo::test::reportFatalSignals();
     const int result = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
     keepGlDriversMapped();
