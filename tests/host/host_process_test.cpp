@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -21,8 +22,15 @@ QProcessEnvironment hostEnvironment(const QString &supportDir)
 TEST(HostProcess, StartsTheApplicationAndExitsCleanlyAfterTheFirstFrame)
 {
     QTemporaryDir support;
+    // The service takes the connection and never answers: the start-up's version check is still
+    // waiting when the first frame ends the process, as on a slow network.
+    QTcpServer silentService;
+    ASSERT_TRUE(silentService.listen(QHostAddress::LocalHost));
+    QProcessEnvironment env = hostEnvironment(support.path());
+    env.insert(QStringLiteral("ZUVO_SERVICE_ORIGIN"),
+        QStringLiteral("http://127.0.0.1:%1").arg(silentService.serverPort()));
     QProcess zuvo;
-    zuvo.setProcessEnvironment(hostEnvironment(support.path()));
+    zuvo.setProcessEnvironment(env);
     zuvo.start(QStringLiteral(ZUVO_OUT_DIR "/zuvo"), { QStringLiteral("ignored-argument") });
     ASSERT_TRUE(zuvo.waitForFinished(60000));
     EXPECT_EQ(zuvo.exitStatus(), QProcess::NormalExit);
