@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,14 +118,17 @@ ImageFileCache::ImageFileCache(ImageCacheConfig config, QObject *parent)
     , m_slots(m_config.maxConcurrentDownloads)
 {
     m_io->setMaxThreadCount(1);
-    m_loadFuture = QtConcurrent::run(
-        m_io, readImageIndex, m_config.indexPath, m_config.filesDirectory, m_config.folderOwner);
-    // Taken in on a later turn of the loop: a read that ends before this continuation is attached
-    // runs it here, inside the constructor, before the creator has set the clock its load ages
-    // entries by.
-    m_loadFuture.then(this, [this](const QByteArray &bytes) {
-        QMetaObject::invokeMethod(this, [this, bytes] { takeIndex(bytes); }, Qt::QueuedConnection);
+    // A watcher, not QFuture::then(): Qt 6.4 runs a continuation attached just as the read ends
+    // twice, the second time with a spent promise, which crashes. The watcher also reports on a
+    // later turn of the loop even when the read has already ended, so the index is never taken in
+    // inside this constructor, before the creator has set the clock its load ages entries by.
+    auto *indexRead = new QFutureWatcher<QByteArray>(this);
+    connect(indexRead, &QFutureWatcherBase::finished, this, [this, indexRead] {
+        takeIndex(indexRead->result());
+        indexRead->deleteLater();
     });
+    indexRead->setFuture(QtConcurrent::run(
+        m_io, readImageIndex, m_config.indexPath, m_config.filesDirectory, m_config.folderOwner));
 }
 
 ImageFileCache::~ImageFileCache()

@@ -140,7 +140,6 @@ private:
     std::function<QDateTime()> m_clock;
     QHash<QString, Entry> m_entries;
     bool m_loaded = false;
-    QFuture<QByteArray> m_loadFuture;
     // Fired once the index is taken in: every call waits on it in the order it came.
     std::shared_ptr<detail::AsyncSignal> m_indexTaken = std::make_shared<detail::AsyncSignal>();
     QThreadPool *m_io; // one thread: index writes and deletions stay in order
