@@ -14,6 +14,11 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SANITIZE_THREAD__)
+#include <memory>
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace zuvo {
 
 template <typename Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(Work work)
@@ -26,7 +31,18 @@ template <typename Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(Wor
     };
     // QtConcurrent would wrap any exception that is not a QException; the pointer keeps its type.
     // The future is named for the reason above.
-    QFuture<Outcome> running = QtConcurrent::run([work = std::move(work)]() mutable {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer does not see the lock inside Qt's pool that hands the work over, so what
+    // this thread holds when it starts the work (a document another pool thread decoded) would
+    // look unguarded when the work reads it: the hand-over is told to it.
+    auto handOver = std::make_shared<char>();
+    __tsan_release(handOver.get());
+    auto takeOver = [handOver] { __tsan_acquire(handOver.get()); };
+#else
+    auto takeOver = [] { };
+#endif
+    QFuture<Outcome> running = QtConcurrent::run([work = std::move(work), takeOver]() mutable {
+        takeOver();
         Outcome ended;
         try {
             ended.value.emplace(work());
