@@ -29,8 +29,6 @@ template <typename Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(Wor
         std::optional<Value> value;
         std::exception_ptr error;
     };
-    // QtConcurrent would wrap any exception that is not a QException; the pointer keeps its type.
-    // The future is named for the reason above.
 #if defined(__SANITIZE_THREAD__)
     // ThreadSanitizer does not see the lock inside Qt's pool that hands the work over, so what
     // this thread holds when it starts the work (a document another pool thread decoded) would
@@ -41,6 +39,8 @@ template <typename Work> QCoro::Task<std::invoke_result_t<Work &>> offThread(Wor
 #else
     auto takeOver = [] { };
 #endif
+    // QtConcurrent would wrap any exception that is not a QException; the pointer keeps its type.
+    // The future is named for the reason above.
     QFuture<Outcome> running = QtConcurrent::run([work = std::move(work), takeOver]() mutable {
         takeOver();
         Outcome ended;
