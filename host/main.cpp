@@ -1,3 +1,4 @@
+#include "engine/posted_turns.h"
 #include "host/arguments.h"
 #include "host/engine_window.h"
 #include "host/first_frame_report.h"
@@ -102,11 +103,8 @@ int main(int argc, char *argv[])
         exitCode = application.exec();
     }
     // The window's end cancels the application's waiting work, which resumes on later turns of
-    // the loop and then frees what it held; run those turns, or it stays suspended at exit.
-    for (int round = 0; round < 10; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // the loop and then frees what it held.
+    runPostedTurns();
     // The window is gone, and with its engine the plug-ins' channels and the COM objects they
     // held, whatever ended the loop.
 #ifdef _WIN32

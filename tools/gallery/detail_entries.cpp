@@ -8,7 +8,6 @@
 #include "features/episodes/widgets/episodes_loading_shimmer.h"
 #include "gallery.h"
 
-
 namespace zuvo::gallery {
 
 namespace {

@@ -10,7 +10,6 @@
 #include "share/catalogue/data/repository/home_repository.h"
 #include "share/catalogue/data/repository/home_section_list_repository.h"
 
-
 namespace zuvo::gallery {
 
 AnimeModel galleryAnime(int i, bool releasing);

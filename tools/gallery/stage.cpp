@@ -7,6 +7,7 @@
 #include "core/widgets/zuvo_assets.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_snack_bar.h"
+#include "engine/posted_turns.h"
 #include "routers/app_navigator.h"
 #include "style/app_fonts.h"
 #include "style/theme_controller.h"
@@ -53,10 +54,7 @@ Stage::~Stage()
     std::exchange(entryEnd(), std::make_shared<AsyncEvent>())->set();
     // The waits resume on later turns of the loop, and what they answer reaches holders whose
     // screens are gone: a few turns let them finish before the next entry or the process's end.
-    for (int turn = 0; turn < 10; ++turn) {
-        QApplication::sendPostedEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    runPostedTurns();
 }
 
 Stage stage(const Entry &entry, bool dark, const QString &language,
