@@ -7,13 +7,16 @@
 #include "core/extension/url_actions.h"
 #include "core/network/api_error_localization.h"
 #include "core/utils/detach.h"
+#include "core/widgets/navigation_hook.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
 #include "core/widgets/zuvo_text_field.h"
 #include "features/login/widgets/login_channel_panel.h"
 #include "features/login/widgets/login_sign_in_forms.h"
+#include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
 #include "share/account/widgets/login_notice.h"
@@ -182,6 +185,19 @@ LoginScreen::LoginScreen(std::shared_ptr<LoginBloc> bloc, Services services, QWi
     scroll->setWidget(canvas);
     auto *rootLayout = new QVBoxLayout(this);
     rootLayout->setContentsMargins(0, 0, 0, 0);
+    ZuvoIconButtonConfig back;
+    back.bordered = true;
+    back.onTap = [this] { goBack(); };
+    m_back = new ZuvoIconButton(back, this);
+    m_back->setObjectName(QStringLiteral("loginBack"));
+    m_back->setAccessibleName(QStringLiteral("back"));
+    m_back->hide();
+    // At the start edge: the row follows the interface direction.
+    auto *backRow = new QHBoxLayout;
+    backRow->setContentsMargins(kLoginEdge, kLoginEdge, kLoginEdge, 0);
+    backRow->addWidget(m_back);
+    backRow->addStretch(1);
+    rootLayout->addLayout(backRow);
     rootLayout->addWidget(scroll);
 
     auto *card = new QVBoxLayout(m_card);
@@ -207,7 +223,21 @@ void LoginScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     followTheme(this, [this] { render(); });
+    // Reached with nothing beneath it (a redirect replaced the stack), there is nowhere to go
+    // back to.
+    const AppNavigator *navigator = AppNavigator::of(this);
+    m_back->setVisible(navigator && navigator->depth() > 1);
     render();
+}
+
+void LoginScreen::goBack()
+{
+    if (AppRouter *router = AppRouter::of(this)) {
+        router->pop();
+        return;
+    }
+    if (RouteStack *stack = routeStackOf(this))
+        stack->pop();
 }
 
 LoginScreen::~LoginScreen()
@@ -381,6 +411,12 @@ void LoginScreen::render()
     const LoginState &s = m_bloc->state();
     const bool fa = persian();
     const AppLocalizations &texts = AppLocalizations::forPersian(fa);
+    ZuvoIconButtonConfig back = m_back->config();
+    back.svgAsset = StyledCVontext(this).getLocaleDirectionRTL()
+        ? QStringLiteral("assets/icons/arrow-right.svg")
+        : QStringLiteral("assets/icons/arrow-left.svg");
+    if (back.svgAsset != m_back->config().svgAsset)
+        m_back->setConfig(back);
     m_tabBar->setLabels(texts.logIn(), texts.loginSignUp(), m_tab);
     m_tabBar->setEnabled(!tabsLocked());
     QString error;

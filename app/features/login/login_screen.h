@@ -27,6 +27,7 @@ class TextEditingController;
 class UsernameAvailabilityClient;
 class UsernameAvailabilityController;
 class ZuvoContainedButton;
+class ZuvoIconButton;
 class ZuvoText;
 class ZuvoTextField;
 
@@ -79,6 +80,9 @@ public:
     QWidget *toPhoneButton() const;
     QWidget *toEmailButton() const;
     QList<QWidget *> channelButtons() const;
+    // Shown when the page was opened over another one: the way back a desktop has no key for
+    // but Esc.
+    ZuvoIconButton *backButton() const { return m_back; }
     QWidget *channelBackButton() const;
     OtpVerificationPanel *otpPanel() const { return m_otp; }
 
@@ -109,6 +113,8 @@ private:
     void renderOtp(const LoginState &state);
     void onStateChanged();
     void leaveAfterLoginSuccess();
+    // As Esc does: closes a sheet on top, else leaves the page.
+    void goBack();
     void showFormError(const QString &message);
     bool persian() const;
     bool busy() const;
@@ -123,6 +129,7 @@ private:
     TextEditingController *m_phone;
     UsernameAvailabilityController *m_usernameAvailability = nullptr;
 
+    ZuvoIconButton *m_back = nullptr;
     QWidget *m_card = nullptr;
     LoginTabBar *m_tabBar = nullptr;
     ZuvoText *m_error = nullptr;
