@@ -80,6 +80,8 @@ MainWrapperServices MainWrapperServices::fromRegistry()
 {
     MainWrapperServices services;
     services.hasLogin = [] { return screenServicesHasLogin(AppRouters::authManager()); };
+    if (const std::shared_ptr<IAuthManager> manager = AppRouters::authManager())
+        services.loginNotifier = manager->loginNotifier();
     services.tabBuilders = { []() -> QWidget * {
         const std::shared_ptr<HomeBloc> bloc = sl().find<HomeBloc>();
         return bloc ? new HomeScreen(bloc, sl().find<IAuthManager>()) : nullptr;

@@ -107,6 +107,7 @@ TEST_F(ErrorInterceptorTest, RefreshThatFailsTransientlyKeepsTheSession)
             EXPECT_EQ(outcome.error->error->error, QString::fromLatin1(c.english));
         }
         expectSignedIn(session);
+        EXPECT_FALSE(auth->loginNotifier()->endedByServiceNoticePending());
         fake->refreshFailure.reset();
     }
 }
@@ -117,6 +118,7 @@ TEST_F(ErrorInterceptorTest, RefusedRefreshSignsOutOnceAndFailsEveryWaitingReque
     fake->expireAccess();
     fake->currentRefresh = QStringLiteral("rotated-elsewhere");
     QSignalSpy notifier(auth->loginNotifier(), &LoginNotifier::changed);
+    QSignalSpy ended(auth->loginNotifier(), &LoginNotifier::endedByService);
     gate->setValue(true);
     boxes.box(HiveBoxNames::premiumStatusKey).put(0, true);
 
@@ -129,6 +131,10 @@ TEST_F(ErrorInterceptorTest, RefusedRefreshSignsOutOnceAndFailsEveryWaitingReque
     EXPECT_EQ(notifier.count(), 1);
     EXPECT_FALSE(auth->loginNotifier()->value());
     EXPECT_FALSE(test::wait(auth->hasLogin()));
+    // The user is owed one notice, taken once.
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(auth->loginNotifier()->takeEndedByServiceNotice());
+    EXPECT_FALSE(auth->loginNotifier()->takeEndedByServiceNotice());
     EXPECT_FALSE(gate->value().has_value());
     EXPECT_TRUE(boxes.box(HiveBoxNames::premiumStatusKey).isEmpty());
     // The file stays, holding no record.
@@ -169,6 +175,7 @@ TEST_F(ErrorInterceptorTest, RetriedRequestRefusedAgainSignsOut)
         expectSessionExpired(outcome);
     EXPECT_EQ(auth->logouts, 1);
     EXPECT_FALSE(test::wait(auth->hasLogin()));
+    EXPECT_TRUE(auth->loginNotifier()->endedByServiceNoticePending());
 }
 
 TEST_F(ErrorInterceptorTest, RetriedRequestFailingOtherwiseKeepsItsOwnErrorAndTheSession)
@@ -198,18 +205,23 @@ TEST_F(ErrorInterceptorTest, SessionFailuresByPathAndCode)
         bool expectRefresh;
         bool expectSignOut;
         bool expectSessionExpired;
+        // Noted as ended by the service, for the user to be told.
+        bool expectNotice;
     };
     const Case cases[] = {
-        { "revoked", "diag/sessionfail", "Unauthorized", "session_revoked", false, true, true },
+        { "revoked", "diag/sessionfail", "Unauthorized", "session_revoked", false, true, true,
+            true },
         { "revoked on a one-time-code path", "auth/otp/verify", "Unauthorized", "session_revoked",
-            false, false, false },
-        { "inactive", "diag/sessionfail", "Unauthorized", "user_inactive", false, true, false },
-        { "inactive on a sign-in path", "auth/login", "Unauthorized", "user_inactive", false, true,
+            false, false, false, false },
+        // The request's own error tells why.
+        { "inactive", "diag/sessionfail", "Unauthorized", "user_inactive", false, true, false,
             false },
+        { "inactive on a sign-in path", "auth/login", "Unauthorized", "user_inactive", false, true,
+            false, false },
         { "expired token on a sign-in path", "auth/login", "Unauthorized", "token_not_valid", false,
-            false, false },
+            false, false, false },
         { "expired token without the status text", "diag/sessionfail", "", "token_not_valid", false,
-            false, false },
+            false, false, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +249,7 @@ TEST_F(ErrorInterceptorTest, SessionFailuresByPathAndCode)
         EXPECT_EQ(refreshCalls(), c.expectRefresh ? 1 : 0);
         EXPECT_EQ(auth->logouts, c.expectSignOut ? 1 : 0);
         EXPECT_EQ(test::wait(auth->hasLogin()), !c.expectSignOut);
+        EXPECT_EQ(auth->loginNotifier()->endedByServiceNoticePending(), c.expectNotice);
     }
 }
 
@@ -254,6 +267,36 @@ TEST_F(ErrorInterceptorTest, LateRevocationOfAnEndedSessionLeavesTheNewOneAlone)
 
     expectSessionExpired(outcome);
     expectSignedIn(current);
+    EXPECT_FALSE(auth->loginNotifier()->endedByServiceNoticePending());
+}
+
+// The user signed out while a request of the session was under way: its refusal is no news.
+TEST_F(ErrorInterceptorTest, RefusalAfterTheUsersOwnSignOutIsNotNoted)
+{
+    const LoginModel old = signIn();
+    fake->expireAccess();
+    fake->currentRefresh = QStringLiteral("rotated-elsewhere");
+    QSignalSpy ended(auth->loginNotifier(), &LoginNotifier::endedByService);
+    test::wait(auth->logout());
+    RequestOptions options;
+    options.headers.set("Authorization", "Bearer " + old.access.toUtf8());
+
+    expectSessionExpired(run(client->get(QStringLiteral("diag/secure"), options)));
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(auth->loginNotifier()->endedByServiceNoticePending());
+}
+
+// A notice not yet shown is dropped by the next sign-in: it was about the session before.
+TEST_F(ErrorInterceptorTest, ANewSignInDropsANoticeNotYetShown)
+{
+    signIn();
+    fake->revoked = true;
+    expectSessionExpired(run(secureGet()));
+    ASSERT_TRUE(auth->loginNotifier()->endedByServiceNoticePending());
+    fake->revoked = false;
+
+    signIn();
+    EXPECT_FALSE(auth->loginNotifier()->takeEndedByServiceNotice());
 }
 
 TEST_F(ErrorInterceptorTest, ProfileIncompleteRaisesTheGateOnlyForTheExactCode)

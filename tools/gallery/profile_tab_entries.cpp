@@ -134,12 +134,15 @@ UserModel sampleUser(bool premium)
     return user;
 }
 
-QWidget *tab(bool signedIn, Answer answer)
+// With sessionEnded, the service ended the session before the tab first showed: it says so.
+QWidget *tab(bool signedIn, Answer answer, bool sessionEnded = false)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto session = std::make_shared<FixedSession>(signedIn);
+    if (sessionEnded)
+        session->loginNotifier()->noteEndedByService();
     auto bloc
         = std::make_shared<ProfileBloc>(std::make_shared<FixedProfile>(answer, sampleUser(true)),
             nullptr, [] { return std::shared_ptr<ProfileCompletionGate>(); });
@@ -154,6 +157,17 @@ void settle(QWidget *)
     timer.start();
     while (timer.elapsed() < 300)
         QApplication::processEvents();
+}
+
+// Until the page's notice is on screen.
+void settleWithNotice(QWidget *page)
+{
+    ZuvoSnackBarHost *host = ZuvoSnackBarHost::of(page);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000 && !(host && host->current() && host->current()->isVisible()))
+        QApplication::processEvents();
+    settle(page);
 }
 
 // Runs the page's own password change to its end: the sheet closes and the page shows its notice.
@@ -254,6 +268,8 @@ std::vector<Entry> profileTabEntries()
             { 720, 1100 }, settle },
         { QStringLiteral("profile_tab_signed_out"), [] { return tab(false, Answer::failure); },
             { 720, 900 }, settle },
+        { QStringLiteral("profile_tab_session_ended"),
+            [] { return tab(false, Answer::failure, true); }, { 720, 900 }, settleWithNotice },
         { QStringLiteral("profile_tab_loading"), [] { return tab(true, Answer::never); },
             { 720, 700 }, settle },
         { QStringLiteral("profile_tab_retry"), [] { return tab(true, Answer::failure); },

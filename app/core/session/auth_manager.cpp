@@ -11,15 +11,29 @@
 #include <QDebug>
 #include <QDir>
 #include <QTimer>
+#include <utility>
 
 namespace zuvo {
 
 void LoginNotifier::setValue(bool value)
 {
+    if (value)
+        m_endedByService = false;
     if (m_value == value)
         return;
     m_value = value;
     emit changed();
+}
+
+void LoginNotifier::noteEndedByService()
+{
+    m_endedByService = true;
+    emit endedByService();
+}
+
+bool LoginNotifier::takeEndedByServiceNotice()
+{
+    return std::exchange(m_endedByService, false);
 }
 
 AuthManagerIMPL::AuthManagerIMPL(std::shared_ptr<CredentialStore> credentials, Services services,

@@ -16,6 +16,8 @@ class CredentialStore;
 class ProfileCompletionGate;
 
 // Whether a user is signed in; the route guard and the session's listeners follow changed().
+// It also keeps the notice a user is owed when the service, not the user, ended the session:
+// the screens above show it, the session only records it.
 class LoginNotifier : public QObject
 {
     Q_OBJECT
@@ -23,14 +25,22 @@ public:
     using QObject::QObject;
 
     bool value() const { return m_value; }
-    // Notifies only when the value really changes.
+    // Notifies only when the value really changes. A sign-in drops a notice not yet shown.
     void setValue(bool value);
+
+    // A signed-in session was ended by the service (its refresh refused, or revoked).
+    void noteEndedByService();
+    bool endedByServiceNoticePending() const { return m_endedByService; }
+    // True once per such ending: the caller shows the notice.
+    bool takeEndedByServiceNotice();
 
 signals:
     void changed();
+    void endedByService();
 
 private:
     bool m_value = false;
+    bool m_endedByService = false;
 };
 
 // The session manager: the stored token pair and whether a user is signed in.

@@ -40,16 +40,22 @@ TransportError TokenRefresher::sessionExpired(const RequestOptions &options)
     return rejection;
 }
 
-QCoro::Task<void> TokenRefresher::signOutOnce()
+QCoro::Task<void> TokenRefresher::signOutOnce(bool refused)
 {
     auto self = shared_from_this();
     if (m_isLoggingOut)
         co_return;
     m_isLoggingOut = true;
     try {
+        // Only a session the user still had can be said to have ended.
+        bool signedIn = false;
+        if (refused)
+            signedIn = co_await m_authManager->hasLogin();
         const bool done = co_await m_authManager->logout();
         if (!done)
             qDebug() << "Session: the sign-out was incomplete";
+        else if (signedIn)
+            m_authManager->loginNotifier()->noteEndedByService();
     } catch (...) {
         qDebug().noquote() << "Session: the sign-out failed:"
                            << describeFailure(std::current_exception());
@@ -66,7 +72,7 @@ QCoro::Task<HttpResponse> TokenRefresher::logoutUser(RequestOptions options)
         const std::optional<QString> requestToken = bearerToken(options);
         const std::optional<QString> stored = co_await m_authManager->getAccessToken();
         if (stored && (!requestToken || *requestToken == *stored))
-            co_await signOutOnce();
+            co_await signOutOnce(true);
     }
     throw sessionExpired(options);
 }
@@ -92,7 +98,7 @@ QCoro::Task<TokenRefresher::RefreshOutcome> TokenRefresher::runRefresh(
     if (!refresh || refresh->isEmpty()) {
         qDebug() << "Token refresh: No refresh token";
         m_endedAccess = requestToken;
-        co_await signOutOnce();
+        co_await signOutOnce(true);
         outcome.kind = RefreshOutcome::Kind::signedOut;
         co_return outcome;
     }
@@ -111,7 +117,7 @@ QCoro::Task<TokenRefresher::RefreshOutcome> TokenRefresher::runRefresh(
     if (result.refusedByService()) {
         qDebug() << "Token refresh: Refresh failed, the service refused it";
         m_endedAccess = requestToken;
-        co_await signOutOnce();
+        co_await signOutOnce(true);
         outcome.kind = RefreshOutcome::Kind::signedOut;
         co_return outcome;
     }

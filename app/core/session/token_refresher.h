@@ -38,10 +38,12 @@ public:
     // Repeats a request through the whole client with the given access token.
     QCoro::Task<HttpResponse> retryRequest(RequestOptions options, QString accessToken);
     // Signs out (once, and only while the request's session is still the stored one), then
-    // always throws the session-expired rejection.
+    // always throws the session-expired rejection. The service refused the session, so its end
+    // is noted for the user.
     QCoro::Task<HttpResponse> logoutUser(RequestOptions options);
-    // The guarded sign-out: a second call while one runs does nothing.
-    QCoro::Task<void> signOutOnce();
+    // The guarded sign-out: a second call while one runs does nothing. With `refused`, ending a
+    // signed-in session notes that the service ended it.
+    QCoro::Task<void> signOutOnce(bool refused = false);
 
     bool isRefreshing() const { return m_refresh && !m_refresh->isFinished(); }
     static bool isRetry(const RequestOptions &options);

@@ -1,11 +1,15 @@
 #include "features/main_wrapper/main_wrapper_screen.h"
 
 #include "core/extension/extensions.h"
+#include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
+#include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_svg.h"
 #include "features/main_wrapper/data/birthday_greeting.h"
 #include "features/main_wrapper/widgets/birthday_greeting_modal.h"
+#include "routers/app_router.h"
+#include "routers/route_page.h"
 #include "share/app_update/widgets/flexible_update_modal.h"
 
 #include <QHBoxLayout>
@@ -474,6 +478,7 @@ MainWrapperScreen::MainWrapperScreen(std::optional<int> page,
     : QWidget(parent)
     , m_updateArgs(std::move(updateArgs))
     , m_services(std::move(services))
+    , m_loginNotifier(m_services.loginNotifier)
     , m_selected(new SelectedTabNotifier(resolveMainTabIndex(page), this))
 {
     setObjectName(QStringLiteral("mainWrapperScreen"));
@@ -495,11 +500,28 @@ MainWrapperScreen::MainWrapperScreen(std::optional<int> page,
     column->addWidget(m_navBar);
     applyFormFactor();
 
+    if (m_loginNotifier)
+        connect(m_loginNotifier, &LoginNotifier::endedByService, this,
+            &MainWrapperScreen::showSessionEndedNotice);
+
     QPointer<MainWrapperScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
             detach(self->showStartupModals(), "start-up sheets");
     });
+}
+
+// Told on the page the user is on. A session that ended before any shell was there (while the
+// client started) is told by the profile tab instead.
+void MainWrapperScreen::showSessionEndedNotice()
+{
+    if (!m_loginNotifier || !m_loginNotifier->takeEndedByServiceNotice())
+        return;
+    QWidget *page = this;
+    if (AppRouter *router = AppRouter::of(this))
+        if (RoutePage *top = router->currentPage())
+            page = top;
+    ZuvoSnackBar(page, StyledCVontext(page).texts().errorSessionExpired());
 }
 
 void MainWrapperScreen::applyFormFactor()

@@ -15,6 +15,7 @@ class QVariantAnimation;
 namespace zuvo {
 
 class BoxStore;
+class LoginNotifier;
 
 // The tab pages, each built the first time its tab is shown and kept, with its state, as long
 // as the stack. Hidden pages get hide events, which stop their animations.
@@ -136,6 +137,8 @@ struct MainWrapperServices
     QList<LazyTickerIndexedStack::Builder> tabBuilders;
     // The settings boxes' store; null for the process-wide one.
     BoxStore *store = nullptr;
+    // The session's notifier: the shell tells the user when the service ended their session.
+    LoginNotifier *loginNotifier = nullptr;
 
     // The registry's session and tab screens (defined with the routes, which compose the shell).
     static MainWrapperServices fromRegistry();
@@ -168,9 +171,11 @@ private:
     void applyFormFactor();
     QCoro::Task<void> showStartupModals();
     QCoro::Task<void> maybeShowBirthdayGreeting();
+    void showSessionEndedNotice();
 
     std::optional<AppUpdateArgs> m_updateArgs;
     MainWrapperServices m_services;
+    QPointer<LoginNotifier> m_loginNotifier;
     SelectedTabNotifier *m_selected;
     LazyTickerIndexedStack *m_pagesStack;
     NavBar *m_navBar;

@@ -153,6 +153,9 @@ void ProfileScreen::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     followTheme(this, [this] { onDependenciesChanged(); });
     onDependenciesChanged();
+    // The service ended the session while the client started, before a page could tell it.
+    if (m_authManager && m_authManager->loginNotifier()->takeEndedByServiceNotice())
+        ZuvoSnackBar(this, StyledCVontext(this).texts().errorSessionExpired());
 }
 
 void ProfileScreen::onDependenciesChanged()

@@ -13,6 +13,24 @@ QString randomPart()
     return QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 
+constexpr char kSessionStateHolderName[] = "zuvo.fake.sessionState";
+
+// Keeps the session state with the service, where sessionStateOf finds it.
+class SessionStateHolder : public QObject
+{
+public:
+    SessionStateHolder(std::shared_ptr<SessionFakeState> state, QObject *parent)
+        : QObject(parent)
+        , m_state(std::move(state))
+    {
+        setObjectName(QLatin1String(kSessionStateHolderName));
+    }
+    std::shared_ptr<SessionFakeState> state() const { return m_state; }
+
+private:
+    std::shared_ptr<SessionFakeState> m_state;
+};
+
 FakeResponse unauthorized(const char *code, const char *detail)
 {
     return FakeResponse::error(
@@ -75,6 +93,9 @@ std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service)
 {
     auto state = std::make_shared<SessionFakeState>();
     state->user = sampleUser();
+    delete service.findChild<QObject *>(
+        QLatin1String(kSessionStateHolderName), Qt::FindDirectChildrenOnly);
+    new SessionStateHolder(state, &service);
     const QString base = QStringLiteral("/api/v1/");
 
     service.route("POST", base + "token/refresh", [state](const FakeRequest &request) {
@@ -122,6 +143,13 @@ std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service)
     });
 
     return state;
+}
+
+std::shared_ptr<SessionFakeState> sessionStateOf(const FakeService &service)
+{
+    const auto *holder = dynamic_cast<const SessionStateHolder *>(service.findChild<QObject *>(
+        QLatin1String(kSessionStateHolderName), Qt::FindDirectChildrenOnly));
+    return holder ? holder->state() : nullptr;
 }
 
 } // namespace zuvo::fake

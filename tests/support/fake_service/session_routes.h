@@ -44,6 +44,9 @@ struct SessionFakeState
 // /api/v1/diag/secure, an authenticated call answering {"ok": true} (or the status in its query
 // "then" once the caller is authenticated).
 std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service);
+// The state the service's session routes were last registered with, for a test that changes a
+// composed service while it runs; null when it has none.
+std::shared_ptr<SessionFakeState> sessionStateOf(const FakeService &service);
 
 struct FakeRequest;
 struct FakeResponse;

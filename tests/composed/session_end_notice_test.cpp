@@ -1,0 +1,220 @@
+// A session the service ends is told to the user once, on the page they are on; one the user
+// ends is not.
+#include "composed/composed_client.h"
+#include "composed/composed_sign_in.h"
+#include "composed/control_walk.h"
+#include "core/model/login_model.h"
+#include "core/network/http_client.h"
+#include "core/security/credential_store.h"
+#include "core/session/auth_manager.h"
+#include "core/widgets/zuvo_snack_bar.h"
+#include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/profile/profile_screen.h"
+#include "routers/app_router.h"
+#include "routers/route_page.h"
+#include "support/fake_service/session_routes.h"
+#include "support/wait.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+
+namespace zuvo::test {
+namespace {
+
+const QString kSessionEndedFa
+    = QString::fromUtf8("نشست کاربری منقضی شده یا نامعتبر است. لطفا دوباره وارد شوید.");
+
+// Every notice shown in the client, in order, however soon the next one replaces it.
+class SessionNoticeRecorder : public QObject
+{
+public:
+    SessionNoticeRecorder() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SessionNoticeRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    qsizetype sessionEnded() const { return messages.count(kSessionEndedFa); }
+
+    QStringList messages;
+    // Where each notice was shown: the page on top when it appeared.
+    QStringList shownOver;
+    std::function<QString()> shownPage;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *view = qobject_cast<ZuvoSnackBarView *>(watched)) {
+                messages << view->message();
+                shownOver << (shownPage ? shownPage() : QString());
+            }
+        return false;
+    }
+};
+
+// The shell on top; a replaced one may linger until its deletion runs.
+MainWrapperScreen *shownShell(ComposedClient &client)
+{
+    RoutePage *page = client.router() ? client.router()->currentPage() : nullptr;
+    return page ? qobject_cast<MainWrapperScreen *>(page->screen()) : nullptr;
+}
+
+ProfileScreen *shownProfileTab(ComposedClient &client)
+{
+    MainWrapperScreen *shell = shownShell(client);
+    if (!shell || shell->selectedIndex()->value() != profileTabIndex)
+        return nullptr;
+    auto *profile = qobject_cast<ProfileScreen *>(shell->pagesStack()->page(profileTabIndex));
+    return profile && profile->isVisible() ? profile : nullptr;
+}
+
+// The route on top, and the tab when it is the profile tab.
+QString shownPageOf(ComposedClient &client)
+{
+    return client.routeName() + (shownProfileTab(client) ? QStringLiteral("/profile") : QString());
+}
+
+void openSideTab(ComposedClient &client, int tab)
+{
+    MainWrapperScreen *shell = shownShell(client);
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(clickAtCentre(shell->sideNav()->items().at(tab)));
+    ASSERT_TRUE(waitUntil([&] { return shell->selectedIndex()->value() == tab; }));
+}
+
+// Every request the client sent has been answered and what they started has settled.
+bool quiet()
+{
+    return !HttpClient::anyRequestRunning();
+}
+
+// Signed in as demo, on the profile tab with the user's card.
+void signInToProfileTab(ComposedClient &client)
+{
+    ASSERT_TRUE(client.start());
+    signIn(client, QStringLiteral("demo"), QStringLiteral("Demo1234!"));
+    if (::testing::Test::HasFatalFailure())
+        return;
+    openSideTab(client, profileTabIndex);
+    ASSERT_TRUE(waitUntil([&] {
+        ProfileScreen *profile = shownProfileTab(client);
+        return profile && profile->signedInForm()
+            && profile->cardArea() == ProfileScreen::CardArea::card && quiet();
+    }));
+}
+
+// Home and back: a notice already told is not told again.
+void leaveAndReturnToProfileTab(ComposedClient &client)
+{
+    openSideTab(client, 0);
+    openSideTab(client, profileTabIndex);
+    ASSERT_TRUE(waitUntil([&] { return shownProfileTab(client) && quiet(); }));
+    QCoreApplication::processEvents();
+}
+
+// How the service ends the session the profile's reload then meets. One client per test: the
+// process keeps the first client's API client.
+struct SessionEnding
+{
+    const char *name;
+    void (*end)(fake::SessionFakeState &);
+};
+
+void PrintTo(const SessionEnding &ending, std::ostream *out)
+{
+    *out << ending.name;
+}
+
+class SessionEndNotice : public ::testing::TestWithParam<SessionEnding>
+{
+};
+
+TEST_P(SessionEndNotice, AnEndedSessionIsToldOnceOnThePageInUse)
+{
+    ComposedClient client;
+    SessionNoticeRecorder notices;
+    notices.shownPage = [&client] { return shownPageOf(client); };
+    signInToProfileTab(client);
+    if (HasFatalFailure())
+        return;
+    const auto session = fake::sessionStateOf(client.service());
+    ASSERT_NE(session, nullptr);
+    GetParam().end(*session);
+
+    QWidget *refresh = shownProfileTab(client)->element(QStringLiteral("profileRefresh"));
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(clickAtCentre(refresh));
+    ASSERT_TRUE(waitUntil([&] {
+        ProfileScreen *profile = shownProfileTab(client);
+        return profile && !profile->signedInForm() && quiet();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return notices.sessionEnded() == 1; }))
+        << notices.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(notices.shownOver.at(notices.messages.indexOf(kSessionEndedFa)),
+        QStringLiteral("mainWrapper/profile"));
+
+    leaveAndReturnToProfileTab(client);
+    EXPECT_EQ(notices.sessionEnded(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByTheService, SessionEndNotice,
+    ::testing::Values(SessionEnding { "RefreshRefused",
+                          [](fake::SessionFakeState &s) {
+                              s.expireAccess();
+                              s.currentRefresh.clear();
+                          } },
+        SessionEnding { "SessionRevoked", [](fake::SessionFakeState &s) { s.revoked = true; } }),
+    [](const ::testing::TestParamInfo<SessionEnding> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST(SessionEndByUser, ASignOutTheUserAskedForIsNotTold)
+{
+    ComposedClient client;
+    SessionNoticeRecorder notices;
+    signInToProfileTab(client);
+    if (HasFatalFailure())
+        return;
+    QWidget *logOut = shownProfileTab(client)->element(QStringLiteral("profileLogOut"));
+    ASSERT_NE(logOut, nullptr);
+    ASSERT_TRUE(clickAtCentre(logOut));
+    ASSERT_TRUE(waitUntil([&] {
+        ProfileScreen *profile = shownProfileTab(client);
+        return profile && !profile->signedInForm() && quiet();
+    }));
+    leaveAndReturnToProfileTab(client);
+    EXPECT_EQ(notices.sessionEnded(), 0) << notices.messages.join(QLatin1Char('|')).toStdString();
+}
+
+// The stored session is refused while the client starts, before any page of the shell shows:
+// the profile tab tells it.
+TEST(SessionEndAtStart, ASessionRefusedAtStartIsToldOnTheProfileTab)
+{
+    ComposedClient client;
+    SessionNoticeRecorder notices;
+    notices.shownPage = [&client] { return shownPageOf(client); };
+    LoginModel stale;
+    stale.access = QStringLiteral("access-of-an-earlier-run");
+    stale.refresh = QStringLiteral("refresh-the-service-no-longer-knows");
+    AuthManagerIMPL::defaultCredentialStore()->write(QLatin1String(AuthManagerIMPL::kUserAuthKey),
+        QString::fromStdString(stale.toJson().dump()));
+
+    ASSERT_TRUE(client.start());
+    ASSERT_TRUE(waitUntil([&] {
+        return client.routeName() == QLatin1String("mainWrapper")
+            && client.service().count("POST", QStringLiteral("/api/v1/token/refresh")) == 1
+            && quiet();
+    })) << client.location().toStdString();
+    openSideTab(client, profileTabIndex);
+    ASSERT_TRUE(waitUntil([&] {
+        ProfileScreen *profile = shownProfileTab(client);
+        return profile && !profile->signedInForm() && notices.sessionEnded() == 1;
+    })) << notices.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(notices.shownOver.at(notices.messages.indexOf(kSessionEndedFa)),
+        QStringLiteral("mainWrapper/profile"));
+
+    leaveAndReturnToProfileTab(client);
+    EXPECT_EQ(notices.sessionEnded(), 1);
+}
+
+} // namespace
+} // namespace zuvo::test
