@@ -1,5 +1,7 @@
 #include "features/main_wrapper/main_wrapper_screen.h"
 
+#include "core/db/box_store.h"
+#include "core/db/hive_boxes.h"
 #include "core/extension/extensions.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
@@ -12,6 +14,7 @@
 #include "routers/route_page.h"
 #include "share/app_update/widgets/flexible_update_modal.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -503,6 +506,12 @@ MainWrapperScreen::MainWrapperScreen(std::optional<int> page,
     if (m_loginNotifier)
         connect(m_loginNotifier, &LoginNotifier::endedByService, this,
             &MainWrapperScreen::showSessionEndedNotice);
+    try {
+        connect(&HiveBoxes::userInformation(m_services.store), &Box::changed, this,
+            &MainWrapperScreen::onUserStored);
+    } catch (const std::exception &error) {
+        qDebug() << "Shell: the stored user cannot be followed:" << error.what();
+    }
 
     QPointer<MainWrapperScreen> self(this);
     QTimer::singleShot(0, this, [self] {
@@ -522,6 +531,14 @@ void MainWrapperScreen::showSessionEndedNotice()
         if (RoutePage *top = router->currentPage())
             page = top;
     ZuvoSnackBar(page, StyledCVontext(page).texts().errorSessionExpired());
+}
+
+void MainWrapperScreen::onUserStored(const BoxEvent &event)
+{
+    if (event.deleted || !m_greetingChecked || m_greetingRechecked)
+        return;
+    m_greetingRechecked = true;
+    detach(maybeShowBirthdayGreeting(), "birthday greeting once the user is stored");
 }
 
 void MainWrapperScreen::applyFormFactor()
@@ -567,7 +584,10 @@ QCoro::Task<void> MainWrapperScreen::maybeShowBirthdayGreeting()
     bool signedIn = false;
     if (hasLogin)
         signedIn = co_await hasLogin();
-    if (!signedIn || !self)
+    if (!self)
+        co_return;
+    m_greetingChecked = true;
+    if (!signedIn)
         co_return;
     const std::optional<UserModel> user
         = userDueForBirthdayGreeting(QDate::currentDate(), m_services.store);

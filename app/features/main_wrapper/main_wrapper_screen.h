@@ -16,6 +16,7 @@ namespace zuvo {
 
 class BoxStore;
 class LoginNotifier;
+struct BoxEvent;
 
 // The tab pages, each built the first time its tab is shown and kept, with its state, as long
 // as the stack. Hidden pages get hide events, which stop their animations.
@@ -171,6 +172,7 @@ private:
     void applyFormFactor();
     QCoro::Task<void> showStartupModals();
     QCoro::Task<void> maybeShowBirthdayGreeting();
+    void onUserStored(const BoxEvent &event);
     void showSessionEndedNotice();
 
     std::optional<AppUpdateArgs> m_updateArgs;
@@ -181,6 +183,10 @@ private:
     NavBar *m_navBar;
     SideNav *m_sideNav;
     bool m_startupDone = false;
+    // The start-up check has read the stored user; the first user stored after it is checked
+    // once more (a sign-in stores its user after the shell started).
+    bool m_greetingChecked = false;
+    bool m_greetingRechecked = false;
 };
 
 // The page a tab shows until its screen arrives: the tab's name.
