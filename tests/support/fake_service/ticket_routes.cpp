@@ -415,12 +415,11 @@ QList<QJsonObject> demoConversationTickets(const QDateTime &now)
         QJsonArray messages = ticket.value("messages").toArray();
         const QString id = ticket.value("id").toString();
         if (id == QLatin1String("21")) {
-            // In place of the raw HTML, the local file link and the picture that is gone.
+            // In place of the raw HTML, the local file link, the inline picture and the one
+            // that is gone.
             QJsonObject tried = messages.at(2).toObject();
             const QString text
-                = QStringLiteral("Tried the other server too: it stops at the same second.\n\n"
-                                 "![where it stops](")
-                + QString::fromLatin1(sampleMarkdownImageUrl) + QStringLiteral(")");
+                = QStringLiteral("Tried the other server too: it stops at the same second.");
             tried["id"] = QString::number(qHash(text));
             tried["message"] = text;
             tried["attachments"] = QJsonArray {};

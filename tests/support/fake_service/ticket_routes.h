@@ -82,7 +82,8 @@ inline constexpr char sampleMarkdownImageUrl[] = "https://zuvo.example/images/ma
 // Dates count back from `now`.
 QList<QJsonObject> sampleConversationTickets(const QDateTime &now);
 // The same tickets as a person trying the demo meets them: "5" open with its question, and
-// "21"'s conversation without the raw HTML, the local file link and the missing picture.
+// "21"'s conversation without the raw HTML, the local file link, the inline picture and the
+// missing one.
 QList<QJsonObject> demoConversationTickets(const QDateTime &now);
 
 } // namespace zuvo::fake
