@@ -39,6 +39,11 @@ int main(int argc, char **argv)
         QStringLiteral("Requests to paths under PREFIX are never answered; repeatable."),
         QStringLiteral("PREFIX"));
     parser.addOption(silentOption);
+    const QCommandLineOption edgeOption(QStringLiteral("edge-cases"),
+        QStringLiteral(
+            "Serve the samples a client must cope with: a plan without a title, "
+            "episodes without links, unknown status keys, FAQ entries without ids, ..."));
+    parser.addOption(edgeOption);
     parser.process(app);
 
     bool ok = false;
@@ -50,6 +55,7 @@ int main(int argc, char **argv)
     }
     const QStringList missing = parser.values(missingOption);
     zuvo::fake::FakeService service;
+    service.setEdgeCases(parser.isSet(edgeOption));
     zuvo::fake::registerAllRoutes(service);
     for (const QString &prefix : parser.values(errorOption))
         service.answerServerError(prefix);
@@ -75,7 +81,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QTextStream out(stdout);
-    out << "Fake service on " << service.origin().toString() << Qt::endl;
+    out << "Fake service on " << service.origin().toString()
+        << (service.edgeCases() ? " (edge cases)" : "") << Qt::endl;
     for (const QString &line : zuvo::fake::AuthFakeState::describeDemo())
         out << line << Qt::endl;
     for (const QString &line : zuvo::fake::describeBirthdayDemoAccounts())

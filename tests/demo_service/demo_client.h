@@ -2,6 +2,7 @@
 // Plain HTTP calls to the local service, the way a client sends them, and their answers.
 #include "support/fake_service/fake_service.h"
 
+#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +61,28 @@ public:
     }
 
     DemoAnswer get(const QString &pathAndQuery) { return call("GET", pathAndQuery); }
+
+    // POST of a form with one file part, as a picture upload sends it.
+    DemoAnswer upload(const QString &pathAndQuery, const QString &field, const QString &fileName,
+        const QByteArray &contentType, const QByteArray &bytes)
+    {
+        QNetworkRequest request(QUrl(m_service.origin().toString() + pathAndQuery));
+        if (!token.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(field, fileName));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        part.setBody(bytes);
+        form->append(part);
+        std::unique_ptr<QNetworkReply> reply(m_network.post(request, form));
+        form->setParent(reply.get());
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 30000))
+            return {};
+        return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+            reply->readAll() };
+    }
 
     // Signs in by password and keeps the access token for the calls that follow.
     bool signIn(const QString &username, const QString &password)

@@ -30,7 +30,7 @@ struct DemoProfileService
         auth = fake::registerAuthRoutes(service, session, usernames);
         auth->now = demoProfileNoon(today);
         profile = fake::registerProfileRoutes(service, session, auth, usernames);
-        fake::addBirthdayDemoAccounts(*auth, *profile);
+        fake::addBirthdayDemoAccounts(*auth, *profile, service.edgeCases());
         started = service.start();
     }
 

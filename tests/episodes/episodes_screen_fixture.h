@@ -48,7 +48,9 @@ protected:
         media->mirrorLabels
             = { ZUVO_MIRROR_1, ZUVO_MIRROR_2, ZUVO_MIRROR_3, ZUVO_MIRROR_4, ZUVO_MIRROR_5 };
         progress = fake::registerProgressRoutes(service);
-        fake::addSampleSeasons(*media, progress);
+        // Rows without a link, with links but no list, without a date.
+        service.setEdgeCases(true);
+        fake::addSampleSeasons(*media, progress, service.edgeCases());
         HiveBoxes::premiumStatus().clear();
         HiveBoxes::taskDownloadManger().clear();
         DownloadedPlaybackSettings().setMode(DownloadedPlaybackMode::askEveryTime);

@@ -23,6 +23,8 @@ struct PaymentServiceRig
     {
         ASSERT_TRUE(service.start());
         setServiceOriginOverride(service.origin());
+        // Plans of every shape the pages must handle, not the demo's ladder.
+        service.setEdgeCases(true);
         payments = fake::registerPaymentRoutes(service);
         HttpClientOptions options;
         options.baseUrl = AppConstant::baseUrl;

@@ -30,7 +30,9 @@ protected:
     void SetUp() override
     {
         ProfileTest::SetUp();
-        fake::addBirthdayDemoAccounts(*authFake, *profileFake);
+        // "birthday"'s gift then offers a kind the client does not know as well.
+        service.setEdgeCases(true);
+        fake::addBirthdayDemoAccounts(*authFake, *profileFake, service.edgeCases());
         root.resize(720, 1400);
         theme = ThemeController::install(&root);
         theme->set(false, QStringLiteral("en"));

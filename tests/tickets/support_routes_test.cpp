@@ -50,6 +50,8 @@ protected:
     void SetUp() override
     {
         TicketServiceFixture::SetUp();
+        // The questions in every order and without ids, as the tickets below.
+        service.setEdgeCases(true);
         faqs = fake::registerFaqRoutes(service);
         fake::registerImageRoutes(service);
         tickets->tickets = fake::sampleConversationTickets(QDateTime::currentDateTime());

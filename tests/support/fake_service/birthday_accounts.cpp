@@ -53,7 +53,7 @@ QJsonObject birthdayGift(QJsonArray options)
 
 } // namespace
 
-void addBirthdayDemoAccounts(AuthFakeState &auth, ProfileFakeState &profile)
+void addBirthdayDemoAccounts(AuthFakeState &auth, ProfileFakeState &profile, bool edgeCases)
 {
     const QDate today = profile.today();
     const QList<BirthdayDemoAccount> accounts = birthdayDemoAccounts();
@@ -70,7 +70,10 @@ void addBirthdayDemoAccounts(AuthFakeState &auth, ProfileFakeState &profile)
     // 1996 is a leap year, so a service started on 29 February still has this birthday today.
     QJsonObject &born = profile.users[QStringLiteral("birthday")];
     born["date_of_birth"] = QDate(1996, today.month(), today.day()).toString(Qt::ISODate);
-    born["birthday_gift"] = birthdayGift(QJsonArray { "XP", "subscription", "mystery_box" });
+    QJsonArray options { "XP", "subscription" };
+    if (edgeCases)
+        options.append("mystery_box");
+    born["birthday_gift"] = birthdayGift(options);
 
     QJsonObject &noDate = profile.users[QStringLiteral("nodate")];
     noDate["is_premium"] = true;

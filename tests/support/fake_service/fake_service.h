@@ -128,6 +128,12 @@ public:
     }
     void neverAnswer(const QString &pathPrefix) { m_silentPrefixes.append(pathPrefix); }
 
+    // Sample data a client must cope with but a person trying the demo takes for faults (a plan
+    // without a title, an episode without links, unknown status keys, ...). Off, the samples
+    // read like a real catalogue. Routes and samples take it as they are registered.
+    void setEdgeCases(bool on) { m_edgeCases = on; }
+    bool edgeCases() const { return m_edgeCases; }
+
     // Connection upgrades (a WebSocket endpoint) are handed over here with the socket and the
     // parsed handshake; the handler takes the socket. Without one, upgrades get 404.
     using UpgradeHandler = std::function<bool(QTcpSocket *, const FakeRequest &, QByteArray)>;
@@ -169,9 +175,11 @@ private:
     QStringList m_serverErrorPrefixes;
     QList<std::pair<QString, int>> m_delayedPrefixes;
     QStringList m_silentPrefixes;
+    bool m_edgeCases = false;
 };
 
-// Every area's routes with sample data, as the executable serves them.
+// Every area's routes with sample data, as the executable serves them; the service's edge-case
+// switch picks the samples.
 void registerAllRoutes(FakeService &service);
 
 } // namespace zuvo::fake

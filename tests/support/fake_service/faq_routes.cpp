@@ -14,8 +14,9 @@ QJsonValue FaqFakeState::wrapped(const QJsonArray &entries, const QString &wrapp
 std::shared_ptr<FaqFakeState> registerFaqRoutes(FakeService &service)
 {
     auto state = std::make_shared<FaqFakeState>();
-    state->answers.insert(QStringLiteral("fa"), sampleFaqs(QStringLiteral("fa")));
-    state->answers.insert(QStringLiteral("en"), sampleFaqs(QStringLiteral("en")));
+    const auto entries = service.edgeCases() ? sampleFaqs : demoFaqs;
+    state->answers.insert(QStringLiteral("fa"), entries(QStringLiteral("fa")));
+    state->answers.insert(QStringLiteral("en"), entries(QStringLiteral("en")));
     service.route("GET", QStringLiteral("/api/v1/faqs"), [state](const FakeRequest &request) {
         const QString language = request.query.queryItemValue(QStringLiteral("lang"));
         state->requestedLanguages << language;
@@ -27,6 +28,46 @@ std::shared_ptr<FaqFakeState> registerFaqRoutes(FakeService &service)
         return FakeResponse::json(state->answers.value(language, QJsonArray {}));
     });
     return state;
+}
+
+QJsonArray demoFaqs(const QString &languageCode)
+{
+    const bool fa = languageCode == QLatin1String("fa");
+    struct DemoFaq
+    {
+        const char *question, *answer, *questionFa, *answerFa;
+    };
+    static const DemoFaq entries[] = {
+        { "How do I buy a subscription?",
+            "Open your profile and choose Buy a subscription, then pick a plan.",
+            "چطور اشتراک بخرم؟",
+            "از صفحه پروفایل، گزینه خرید اشتراک را بزنید و پلن را انتخاب کنید." },
+        { "I forgot my password", "Use the forgot-password link on the sign-in page.",
+            "رمز عبورم را فراموش کرده‌ام",
+            "در صفحه ورود، فراموشی رمز عبور را بزنید." },
+        { "Subtitles are out of sync",
+            "Try another quality, or create a ticket with the episode name.", "زیرنویس همگام نیست",
+            "کیفیت دیگری را امتحان کنید یا با نام قسمت تیکت ثبت کنید." },
+        { "Playback keeps stopping", "Switch the streaming server in the player settings.",
+            "پخش قطع می‌شود",
+            "سرور پخش را از تنظیمات پخش‌کننده عوض کنید." },
+        { "Downloads on Windows", "Download links open in your browser.", "دانلود روی ویندوز",
+            "لینک‌های دانلود در مرورگر باز می‌شوند." },
+        { "How do I change my avatar?",
+            "In your profile details, tap the avatar: pick one of ours or a picture of your own.",
+            "چطور تصویر پروفایل را عوض کنم؟",
+            "در جزئیات پروفایل روی تصویر بزنید و یکی از تصویرهای آماده یا عکس خودتان را انتخاب کنید." },
+    };
+    QJsonArray out;
+    int id = 0;
+    for (const DemoFaq &entry : entries) {
+        ++id;
+        out.append(QJsonObject { { "id", id }, { "order", id },
+            { "question", QString::fromUtf8(fa ? entry.questionFa : entry.question) },
+            { "answer", QString::fromUtf8(fa ? entry.answerFa : entry.answer) },
+            { "category", "general" } });
+    }
+    return out;
 }
 
 QJsonArray sampleFaqs(const QString &languageCode)

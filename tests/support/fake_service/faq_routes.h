@@ -25,9 +25,11 @@ struct FaqFakeState
     static QJsonValue wrapped(const QJsonArray &entries, const QString &wrapper);
 };
 
-// GET /api/v1/faqs?lang=<code>.
+// GET /api/v1/faqs?lang=<code>: demoFaqs, or sampleFaqs with the service's edge cases.
 std::shared_ptr<FaqFakeState> registerFaqRoutes(FakeService &service);
 
+// Answered questions with ids, in order.
+QJsonArray demoFaqs(const QString &languageCode);
 // Orders 2, none, 1, "3" and 2.5, an entry with an empty answer and entries without ids.
 QJsonArray sampleFaqs(const QString &languageCode);
 

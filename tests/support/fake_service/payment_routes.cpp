@@ -15,8 +15,45 @@ QString pick(bool persian, const char *english, const char *fa)
     return QString::fromUtf8(persian ? fa : english);
 }
 
+// A ladder of plans: the longer the plan, the less a month costs; the yearly one is recommended.
+QJsonArray demoPlans(bool persian)
+{
+    const auto plan = [persian](int id, const char *slug, const char *title, const char *titleFa,
+                          const char *description, const char *descriptionFa, int months,
+                          double original, int discount) {
+        const bool year = months == 12;
+        QJsonObject object { { "id", id }, { "slug", slug },
+            { "title", pick(persian, title, titleFa) },
+            { "description", pick(persian, description, descriptionFa) },
+            { "duration_value", year ? 1 : months }, { "duration_unit", year ? "year" : "month" },
+            { "final_price", original * (100 - discount) / 100 }, { "currency", "IRR" },
+            { "is_active", true }, { "is_discount_active", discount > 0 },
+            { "discount_percentage", discount } };
+        if (discount > 0)
+            object.insert("original_price", original);
+        return object;
+    };
+    // The undiscounted price of a month; longer plans take a percentage off the same rate.
+    constexpr double month = 1500000;
+    QJsonObject monthly = plan(1, "monthly-1", "Monthly", "ماهانه", "Try premium for a month.",
+        "یک ماه اشتراک ویژه برای امتحان.", 1, month, 0);
+    QJsonObject quarterly = plan(2, "quarterly-3", "Three months", "سه ماهه",
+        "A season of new episodes as they air, in the best quality.",
+        "یک فصل کامل از قسمت‌های تازه با بهترین کیفیت.", 3, 3 * month, 10);
+    QJsonObject halfYear = plan(3, "half-year-6", "Six months", "شش ماهه",
+        "Half a year of unlimited viewing and downloads on faster servers.",
+        "شش ماه تماشا و دانلود نامحدود روی سرورهای سریع‌تر.", 6, 6 * month, 20);
+    halfYear.insert("badge_label", pick(persian, "Most popular", "محبوب‌ترین"));
+    QJsonObject yearly = plan(4, "yearly-1", "Yearly", "سالانه",
+        "Twelve months of every title in the best quality, at the best price.",
+        "دوازده ماه تماشای همه عناوین با بهترین کیفیت و بهترین قیمت.", 12, 12 * month, 50);
+    yearly.insert("is_recommended", true);
+    yearly.insert("badge_label", pick(persian, "Best value", "به‌صرفه‌ترین"));
+    return QJsonArray { monthly, quarterly, halfYear, yearly };
+}
+
 // One plan of each shape the pages must handle.
-QJsonArray samplePlans(bool persian)
+QJsonArray edgeCasePlans(bool persian)
 {
     QJsonArray plans;
     plans.append(QJsonObject { { "id", 1 }, { "slug", "yearly-1" },
@@ -58,9 +95,14 @@ QJsonArray samplePlans(bool persian)
     return plans;
 }
 
-double planPrice(const QString &slug)
+QJsonArray samplePlans(bool persian, bool edgeCases)
 {
-    for (const QJsonValue &plan : samplePlans(false)) {
+    return edgeCases ? edgeCasePlans(persian) : demoPlans(persian);
+}
+
+double planPrice(const QString &slug, bool edgeCases)
+{
+    for (const QJsonValue &plan : samplePlans(false, edgeCases)) {
         const QJsonObject object = plan.toObject();
         if (object.value("slug").toString() != slug)
             continue;
@@ -71,9 +113,13 @@ double planPrice(const QString &slug)
     return 10000000;
 }
 
-QJsonObject checkAnswer(const QString &code, const QString &slug)
+QJsonObject checkAnswer(const QString &code, const QString &slug, bool persian, bool edgeCases)
 {
-    const double price = planPrice(slug);
+    const double price = planPrice(slug, edgeCases);
+    // Refusals come in the asker's language; the edge cases keep them in English only.
+    const auto reason = [persian, edgeCases](const char *english, const char *fa) {
+        return pick(persian && !edgeCases, english, fa);
+    };
     QJsonObject answer { { "requested_coupon_code", code }, { "original_price", price },
         { "final_price", price }, { "discount_amount", 0 }, { "discount_percentage", 0 },
         { "currency", "IRR" } };
@@ -95,12 +141,14 @@ QJsonObject checkAnswer(const QString &code, const QString &slug)
         answer.insert("final_price", price - amount);
     } else if (code == QLatin1String("EXPIRED")) {
         answer.insert("valid", false);
-        answer.insert("reason", "This coupon has expired");
+        answer.insert("reason", reason("This coupon has expired", "این کد تخفیف منقضی شده است"));
     } else if (code == QLatin1String("FALLBACK")) {
         answer.insert("valid", true);
         answer.insert("is_discount_active", true);
         answer.insert("fallback_to_default", true);
-        answer.insert("reason", "Coupon expired; the default price applies");
+        answer.insert("reason",
+            reason("Coupon expired; the default price applies",
+                "کد تخفیف منقضی شده است؛ قیمت عادی اعمال می‌شود"));
     } else if (code == QLatin1String("INACTIVE")) {
         answer.insert("valid", true);
         answer.insert("is_discount_active", false);
@@ -109,7 +157,7 @@ QJsonObject checkAnswer(const QString &code, const QString &slug)
         answer.insert("reason", QJsonValue::Null);
     } else {
         answer.insert("valid", false);
-        answer.insert("reason", "Coupon not found");
+        answer.insert("reason", reason("Coupon not found", "کد تخفیف پیدا نشد"));
     }
     return answer;
 }
@@ -126,10 +174,11 @@ QStringList describePaymentDemo()
 std::shared_ptr<PaymentFakeState> registerPaymentRoutes(FakeService &service)
 {
     auto state = std::make_shared<PaymentFakeState>();
+    state->edgeCases = service.edgeCases();
     service.route("GET", QStringLiteral("/api/v1/plans"), [state](const FakeRequest &request) {
         const QString language = request.query.queryItemValue("lang");
         state->planLanguages << language;
-        const QJsonArray plans = samplePlans(language == QLatin1String("fa"));
+        const QJsonArray plans = samplePlans(language == QLatin1String("fa"), state->edgeCases);
         using Plans = PaymentFakeState::Plans;
         switch (state->plans) {
         case Plans::sample:
@@ -168,8 +217,13 @@ std::shared_ptr<PaymentFakeState> registerPaymentRoutes(FakeService &service)
             if (code == QLatin1String("ERROR"))
                 return FakeResponse::error(
                     400, "Bad Request", QJsonObject { { "detail", "Coupon check refused." } });
+            // The check carries no language of its own: the one the plans were last asked in.
+            QString language = request.query.queryItemValue("lang");
+            if (language.isEmpty() && !state->planLanguages.isEmpty())
+                language = state->planLanguages.last();
             FakeResponse response
-                = FakeResponse::json(checkAnswer(code, body.value("plan_slug").toString()));
+                = FakeResponse::json(checkAnswer(code, body.value("plan_slug").toString(),
+                    language == QLatin1String("fa"), state->edgeCases));
             response.delayMs = state->delays.value(code);
             return response;
         });

@@ -22,6 +22,8 @@ struct PaymentFakeState
         stall, // never answers
     };
     Plans plans = Plans::sample;
+    // The service's edge-case switch as the routes were registered.
+    bool edgeCases = false;
 
     struct Check
     {
@@ -37,7 +39,11 @@ struct PaymentFakeState
 };
 
 // The sample plans' titles are Persian for "fa"; each plan's price, original price and discount
-// agree. Coupon codes of the check:
+// agree. By default the plans are a ladder (monthly, three and six months, yearly recommended),
+// each month cheaper the longer the plan; with the service's edge cases they are one plan of each
+// shape the pages must handle: no title, the price under "price_amount", a numeric badge, an
+// inactive plan. A coupon's reason is Persian when the plans were last asked in "fa" (the check
+// itself names no language), English only with the edge cases. Coupon codes of the check:
 //   SAVE20 applied (20 % off the plan's price); MINUS200 applied (2,000,000 IRR off, at most the
 //   price); EXPIRED rejected as expired; FALLBACK valid with fallback to the default price;
 //   INACTIVE valid but not active; NOREASON rejected without a reason; ERROR a 400 error body;

@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <iterator>
 
@@ -456,13 +458,17 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
         if (type.toLower().startsWith("multipart/")) {
             for (const MultipartPart &part : parseMultipart(type, request.body))
                 if (part.isFile())
-                    state->uploads.append({ part.name, part.fileName, part.body });
+                    state->uploads.append(
+                        { part.name, part.fileName, part.body, part.contentType });
             if (state->uploads.isEmpty()
                 || state->uploads.last().partName != QLatin1String("image"))
                 return authFailure(
                     400, "Bad Request", "invalid_image", "Send the picture as image.");
+            // A new address per upload, so no cache shows the picture it replaces.
+            const QString suffix = QFileInfo(state->uploads.last().fileName).suffix().toLower();
             user["avatar_url"] = mirror
-                + QStringLiteral("/images/avatars/uploaded-%1.png").arg(state->uploads.size());
+                + QStringLiteral("/uploads/avatars/%1").arg(state->uploads.size())
+                + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
             user["avatar_default_slug"] = QJsonValue::Null;
             return FakeResponse::json(QJsonObject { { "detail", "Avatar updated." } });
         }
@@ -478,6 +484,25 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
         }
         return authFailure(400, "Bad Request", "invalid_avatar", "Unknown avatar.");
     });
+
+    // The uploaded pictures as they came, each at the address the profile carries after it.
+    service.route(
+        "GET", QStringLiteral("/uploads/avatars/{name}"), [state](const FakeRequest &request) {
+            bool ok = false;
+            const qsizetype number = request.params.value(QStringLiteral("name"))
+                                         .section(QLatin1Char('.'), 0, 0)
+                                         .toLong(&ok);
+            if (!ok || number < 1 || number > state->uploads.size())
+                return FakeResponse::empty(404, "Not Found");
+            const ProfileFakeState::Upload &upload = state->uploads.at(number - 1);
+            QByteArray type = upload.contentType;
+            if (type.isEmpty() || type == "application/octet-stream")
+                type = QMimeDatabase()
+                           .mimeTypeForFileNameAndData(upload.fileName, upload.bytes)
+                           .name()
+                           .toLatin1();
+            return FakeResponse::raw(upload.bytes, type);
+        });
 
     service.route(
         "GET", base + "profile/avatars/defaults", [state, refused](const FakeRequest &request) {

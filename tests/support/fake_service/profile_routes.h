@@ -23,6 +23,7 @@ struct ProfileFakeState
         QString partName;
         QString fileName;
         QByteArray bytes;
+        QByteArray contentType;
     };
 
     // Profile answers by account username (lower case); the signed-in account is the one the
@@ -63,7 +64,8 @@ QJsonObject firstLevelXp();
 QHash<QString, QJsonObject> sampleProfiles();
 
 // GET/PATCH /api/v1/profile, POST auth/phone/add/{start,verify}, auth/email/add/{start,verify},
-// auth/password/change, profile/avatar (multipart "image" or JSON "slug"),
+// auth/password/change, profile/avatar (multipart "image", served back under /uploads/avatars/,
+// or JSON "slug"),
 // GET profile/avatars/defaults, POST profile/date-of-birth (once) and
 // profile/birthday-gift/claim. Codes come from the sign-in state, so "auth/otp/resend" resends
 // them with its cooldown. Adds "Old.Name" to the sign-in accounts.

@@ -33,12 +33,14 @@ void registerAllRoutes(FakeService &service)
     auto session = registerSessionRoutes(service);
     auto auth = registerAuthRoutes(service, session, usernames);
     auto tickets = registerTicketRoutes(service, session);
-    tickets->tickets = sampleConversationTickets(QDateTime::currentDateTime());
+    const bool edgeCases = service.edgeCases();
+    tickets->tickets = edgeCases ? sampleConversationTickets(QDateTime::currentDateTime())
+                                 : demoConversationTickets(QDateTime::currentDateTime());
     // Local runs have no way to sign in yet, so their tickets answer without a token.
     tickets->open = true;
     registerImageRoutes(service);
     auto progress = registerProgressRoutes(service);
-    addSampleSeasons(*media, progress);
+    addSampleSeasons(*media, progress, edgeCases);
     registerVersionRoutes(service);
     auto catalogue = registerCatalogueRoutes(service);
     registerSearchRoutes(service, catalogue);
@@ -46,7 +48,7 @@ void registerAllRoutes(FakeService &service)
     registerDownloadLinkLists(service);
     registerPaymentRoutes(service);
     auto profile = registerProfileRoutes(service, session, auth, usernames);
-    addBirthdayDemoAccounts(*auth, *profile);
+    addBirthdayDemoAccounts(*auth, *profile, edgeCases);
     auto favorites = registerFavoriteRoutes(service, session);
     favorites->seedAnimeIds = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
     registerAnimeDetailRoutes(service, favorites);

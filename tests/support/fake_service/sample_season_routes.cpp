@@ -48,7 +48,7 @@ std::optional<QJsonObject> sampleSeasonProgress(
 
 QJsonObject sampleSeasonEpisode(const MediaFakeState &media, const QString &baseHost,
     const QString &animeId, const QString &season, int seasonNumber, int number, bool cinema,
-    const QString &token, const ProgressFakeState *progress)
+    const QString &token, const ProgressFakeState *progress, bool edgeCases)
 {
     const QString id = QStringLiteral("%1-e%2").arg(season).arg(number);
     const QString mirror
@@ -84,17 +84,17 @@ QJsonObject sampleSeasonEpisode(const MediaFakeState &media, const QString &base
         e.insert("release_date", now.toString(Qt::ISODate));
     else if (number == 2)
         e.insert("release_date", now.addDays(-1).toString(Qt::ISODate));
-    else if (number != 4)
+    else if (number != 4 || !edgeCases)
         e.insert("release_date",
             QDateTime(QDate(2024, 3, 1).addDays(7 * number), QTime(10, 0), Qt::UTC)
                 .toString(Qt::ISODate));
-    if (number == 3)
+    if (number == 3 && edgeCases)
         e.insert("duration", "00:02:30");
-    else if (number != 4)
+    else if (number != 4 || !edgeCases)
         e.insert("duration", "02:30");
     if (number == 11 && !cinema)
         e.insert("episode_number_end", 12);
-    if (number != 6) {
+    if (number != 6 || !edgeCases) {
         e.insert("video_url", seal(mirror + "/media/" + stem + ".mp4"));
         e.insert("video_720p", seal(mirror + "/media/" + stem + "-720.mp4"));
         e.insert("video_480p", seal(mirror + "/media/" + stem + "-480.mp4"));
@@ -107,7 +107,7 @@ QJsonObject sampleSeasonEpisode(const MediaFakeState &media, const QString &base
                        .arg(media.mirrorLabels.value(number == 7 ? 2 : 3), baseHost);
     else if (number == 9)
         listHost = QStringLiteral("https://lists.%1").arg(baseHost);
-    if (number != 5 && number != 6)
+    if ((number != 5 && number != 6) || !edgeCases)
         e.insert("json_player",
             seal(QStringLiteral("https://player.%1/embed?list=%2/lists/%3.json")
                      .arg(baseHost, listHost, id)));
@@ -120,7 +120,7 @@ QJsonObject sampleSeasonEpisode(const MediaFakeState &media, const QString &base
 
 std::optional<QJsonArray> sampleSeasonEpisodes(const MediaFakeState &media,
     const ProgressFakeState *progress, const FakeRequest &request, const QString &season,
-    const QString &baseHost)
+    const QString &baseHost, bool edgeCases)
 {
     static const QRegularExpression pattern(QStringLiteral("^a(\\d+)-s(\\d+)$"));
     const QRegularExpressionMatch match = pattern.match(season);
@@ -139,17 +139,18 @@ std::optional<QJsonArray> sampleSeasonEpisodes(const MediaFakeState &media,
     QJsonArray out;
     const int rows = cinema ? 1 : 11;
     for (int number = 1; number <= rows; ++number)
-        out.append(sampleSeasonEpisode(
-            media, baseHost, animeId, season, seasonNumber, number, cinema, token, progress));
+        out.append(sampleSeasonEpisode(media, baseHost, animeId, season, seasonNumber, number,
+            cinema, token, progress, edgeCases));
     return out;
 }
 
-void addSampleSeasons(MediaFakeState &media, std::shared_ptr<ProgressFakeState> progress)
+void addSampleSeasons(
+    MediaFakeState &media, std::shared_ptr<ProgressFakeState> progress, bool edgeCases)
 {
     MediaFakeState *state = &media;
-    media.seasonSources.append([state, progress](const FakeRequest &request, const QString &season,
-                                   const QString &baseHost) {
-        return sampleSeasonEpisodes(*state, progress.get(), request, season, baseHost);
+    media.seasonSources.append([state, progress, edgeCases](const FakeRequest &request,
+                                   const QString &season, const QString &baseHost) {
+        return sampleSeasonEpisodes(*state, progress.get(), request, season, baseHost, edgeCases);
     });
 }
 

@@ -16,17 +16,20 @@ struct ProgressFakeState;
 // double episode); a cinema title's one season holds the film. Variants by episode number:
 //   1: progress at 0 s without a label, released today
 //   2: progress in the middle with the service's label, released yesterday
-//   3: progress past the ending's start without a label, duration "hh:mm:ss"
+//   3: progress past the ending's start without a label
+//   11: episodes 11-12 in one row
+// and with the edge cases:
+//   3: duration "hh:mm:ss" (the others "mm:ss")
 //   4: no release date, no duration
 //   5: quality links but no link-list address
 //   6: no link at all
-//   11: episodes 11-12 in one row
 // Progress only reaches a signed-in caller, and what that caller reported last replaces it.
 std::optional<QJsonArray> sampleSeasonEpisodes(const MediaFakeState &media,
     const ProgressFakeState *progress, const FakeRequest &request, const QString &season,
-    const QString &baseHost);
+    const QString &baseHost, bool edgeCases);
 
 // Serves the sample seasons through the episode list endpoint of `media`.
-void addSampleSeasons(MediaFakeState &media, std::shared_ptr<ProgressFakeState> progress);
+void addSampleSeasons(
+    MediaFakeState &media, std::shared_ptr<ProgressFakeState> progress, bool edgeCases);
 
 } // namespace zuvo::fake

@@ -408,4 +408,34 @@ QList<QJsonObject> sampleConversationTickets(const QDateTime &now)
     };
 }
 
+QList<QJsonObject> demoConversationTickets(const QDateTime &now)
+{
+    QList<QJsonObject> tickets = sampleConversationTickets(now);
+    for (QJsonObject &ticket : tickets) {
+        QJsonArray messages = ticket.value("messages").toArray();
+        const QString id = ticket.value("id").toString();
+        if (id == QLatin1String("21")) {
+            // In place of the raw HTML, the local file link, the inline picture and the one
+            // that is gone.
+            QJsonObject tried = messages.at(2).toObject();
+            const QString text
+                = QStringLiteral("Tried the other server too: it stops at the same second.");
+            tried["id"] = QString::number(qHash(text));
+            tried["message"] = text;
+            tried["attachments"] = QJsonArray {};
+            messages.replace(2, tried);
+        } else if (id == QLatin1String("5")) {
+            ticket["status"] = "open";
+            const QString text = QStringLiteral(
+                "I paid for the yearly plan yesterday. Where can I find the invoice?");
+            messages.append(QJsonObject { { "id", QString::number(qHash(text)) },
+                { "sender_name", ticketAskerPlaceholder }, { "message", text },
+                { "is_admin", false }, { "created_at", ticket.value("created_at") },
+                { "attachments", QJsonArray {} } });
+        }
+        ticket["messages"] = messages;
+    }
+    return tickets;
+}
+
 } // namespace zuvo::fake

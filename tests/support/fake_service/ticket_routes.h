@@ -81,5 +81,9 @@ inline constexpr char sampleMarkdownImageUrl[] = "https://zuvo.example/images/ma
 // answered, "9" closed and rated, "7" closed without a rating, "5" of an unknown status.
 // Dates count back from `now`.
 QList<QJsonObject> sampleConversationTickets(const QDateTime &now);
+// The same tickets as a person trying the demo meets them: "5" open with its question, and
+// "21"'s conversation without the raw HTML, the local file link, the inline picture and the
+// missing one.
+QList<QJsonObject> demoConversationTickets(const QDateTime &now);
 
 } // namespace zuvo::fake
