@@ -358,11 +358,19 @@ AnimeDetailHero::AnimeDetailHero(
     star.size = 24;
     star.colorFilterEmpty = true;
     scoreLayout->addWidget(new ZuvoSvg(QStringLiteral("assets/icons/star.svg"), star, scoreBox));
+    // The score and its scale read as one left-to-right figure in either language ("9.2 /10"),
+    // after the star at the line's start.
+    auto *figure = new QWidget(scoreBox);
+    figure->setLayoutDirection(Qt::LeftToRight);
+    auto *figureLayout = new QHBoxLayout(figure);
+    figureLayout->setContentsMargins(0, 0, 0, 0);
+    figureLayout->setSpacing(4);
     const QColor grey = QColor::fromRgba(0xFFA0A0A0);
-    m_score = heroText(_formatScore(m_record), 18, 14, 700, grey, scoreBox);
+    m_score = heroText(_formatScore(m_record), 18, 14, 700, grey, figure);
     m_score->setObjectName(QStringLiteral("heroScore"));
-    scoreLayout->addWidget(m_score);
-    scoreLayout->addWidget(heroText(QStringLiteral(" /10"), 14, 11, 500, grey, scoreBox));
+    figureLayout->addWidget(m_score);
+    figureLayout->addWidget(heroText(QStringLiteral(" /10"), 14, 11, 500, grey, figure));
+    scoreLayout->addWidget(figure);
     row->addItem(scoreBox);
     row->addItem(labelChip(localizedAnimeType(m_record.type, texts), true, row));
     row->addItem(labelChip(animeStatusLabel(m_record.status, texts), false, row));
