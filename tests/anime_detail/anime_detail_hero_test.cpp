@@ -1,8 +1,13 @@
 // The detail page's hero and deviation banner as a viewer sees them, in both languages and themes.
 #include "anime_detail/anime_detail_page_fixture.h"
+#include "core/widgets/marquee_loop_text.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/anime_detail/widgets/anime_detail_hero.h"
+#include "support/picture_contrast.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace zuvo::test {
 
@@ -54,6 +59,68 @@ TEST_P(AnimeDetailHeroByLanguage, TheScoreAndItsScaleReadLeftToRight)
         EXPECT_GE(starBox.left(), scaleBox.right()) << "the star at the start, on the right";
     else
         EXPECT_LE(starBox.right(), scoreBox.left()) << "the star at the start, on the left";
+}
+
+// What the deviation banner says stands out from what lies behind it, whichever theme: at the
+// page's top it lies over the dark hero, scrolled down over the page's own surface.
+struct BannerLookCase
+{
+    const char *language;
+    bool dark;
+    bool scrolled;
+};
+
+class AnimeDetailBannerLook : public AnimeDetailPage,
+                              public ::testing::WithParamInterface<BannerLookCase>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(Themes, AnimeDetailBannerLook,
+    ::testing::Values(BannerLookCase { "en", false, false }, BannerLookCase { "fa", false, false },
+        BannerLookCase { "fa", false, true }, BannerLookCase { "en", false, true },
+        BannerLookCase { "fa", true, false }, BannerLookCase { "en", true, true }),
+    [](const ::testing::TestParamInfo<BannerLookCase> &info) {
+        const BannerLookCase &c = info.param;
+        return std::string(c.language) + (c.dark ? "_Dark" : "_Light")
+            + (c.scrolled ? "_Scrolled" : "_Top");
+    });
+
+TEST_P(AnimeDetailBannerLook, TheStatusAndTheNoteAreReadable)
+{
+    const BannerLookCase c = GetParam();
+    // a9 is delayed, with a note; a low window scrolls the hero away.
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a9"), false,
+        c.scrolled ? QSize(420, 320) : QSize(1100, 800), c.dark, QString::fromLatin1(c.language));
+    AnimeBroadcastDeviationBanner *banner = screen->deviationBanner();
+    ASSERT_TRUE(banner);
+    auto *status = banner->findChild<ZuvoText *>(QStringLiteral("deviationStatus"));
+    auto *note = banner->findChild<MarqueeLoopText *>(QStringLiteral("deviationNote"));
+    ASSERT_TRUE(status && note);
+    ASSERT_TRUE(waitFor([&] { return note->isVisible() && note->width() > 0; }));
+    if (c.scrolled) {
+        auto *scroll = qobject_cast<QScrollArea *>(screen->bodyView());
+        ASSERT_TRUE(scroll);
+        // Down until the hero has gone from under the banner.
+        auto heroGone = [&] {
+            return screen->hero()->mapTo(screen, QPoint(0, screen->hero()->height())).y()
+                < banner->mapTo(screen, QPoint(0, 0)).y();
+        };
+        for (int i = 0; i < 20 && !heroGone(); ++i)
+            wheel(scroll, 1);
+        ASSERT_TRUE(heroGone()) << scroll->verticalScrollBar()->value() << " of "
+                                << scroll->verticalScrollBar()->maximum() << ", hero "
+                                << screen->hero()->height() << ", banner at "
+                                << banner->mapTo(screen, QPoint(0, 0)).y();
+    }
+    QCoreApplication::processEvents();
+
+    // Body text wants 4.5 to 1.
+    for (QWidget *text : { static_cast<QWidget *>(status), static_cast<QWidget *>(note) }) {
+        const ShownOverBehind look = mostChangedPixel(text);
+        ASSERT_TRUE(look.shown.isValid());
+        EXPECT_GE(contrastRatio(look.shown, look.behind), 4.5)
+            << text->objectName().toStdString() << ": " << look.shown.name().toStdString()
+            << " over " << look.behind.name().toStdString();
+    }
 }
 
 } // namespace zuvo::test
