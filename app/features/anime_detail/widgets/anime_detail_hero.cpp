@@ -368,6 +368,7 @@ AnimeDetailHero::AnimeDetailHero(
     // The score and its scale read as one left-to-right figure in either language ("9.2 /10"),
     // after the star at the line's start.
     auto *figure = new QWidget(scoreBox);
+    figure->setObjectName(QStringLiteral("heroScoreFigure"));
     figure->setLayoutDirection(Qt::LeftToRight);
     auto *figureLayout = new QHBoxLayout(figure);
     figureLayout->setContentsMargins(0, 0, 0, 0);
