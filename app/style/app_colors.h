@@ -14,6 +14,8 @@ public:
     virtual QColor surface() const = 0;
     virtual QColor border() const = 0;
     virtual QColor disabled() const = 0;
+    // The track of a switch that is off: it stands out from the surface it lies on.
+    virtual QColor trackOff() const = 0;
     virtual QColor textPrimary() const = 0;
     virtual QColor textSecondary() const = 0;
     virtual QColor onBackground() const = 0;
@@ -42,6 +44,8 @@ public:
     QColor surface() const override { return QColor::fromRgba(0xFFF5F5F5); }
     QColor border() const override { return QColor::fromRgba(0xFFE0E0E0); }
     QColor disabled() const override { return QColor::fromRgba(0xFFBDBDBD); }
+    // 3 to 1 against the surface and the background, with the surface-coloured thumb on it.
+    QColor trackOff() const override { return QColor::fromRgba(0xFF8A8A8A); }
     QColor textPrimary() const override { return QColor::fromRgba(0xFF212121); }
     QColor textSecondary() const override { return QColor::fromRgba(0xFF757575); }
     QColor onBackground() const override { return QColor::fromRgba(0xFF000000); }
@@ -63,6 +67,7 @@ public:
     QColor surface() const override { return QColor::fromRgba(0xFF171721); }
     QColor border() const override { return QColor::fromRgba(0xFF2A2A32); }
     QColor disabled() const override { return QColor::fromRgba(0xFF2E2E38); }
+    QColor trackOff() const override { return border(); }
     QColor textPrimary() const override { return QColor::fromRgba(0xFFE0E0E0); }
     QColor textSecondary() const override { return QColor::fromRgba(0xFFA0A0A0); }
     QColor onBackground() const override { return QColor::fromRgba(0xFFFFFFFF); }

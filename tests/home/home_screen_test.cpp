@@ -73,6 +73,18 @@ protected:
             && top + card->height() > -HomeCardStrip::buildAhead;
     }
 
+    // The first row whose first card is in view, once the page has loaded.
+    static HomeCardStrip *firstRowInView(HomeScreen *home)
+    {
+        if (home->body() != HomeScreen::Body::loaded)
+            return nullptr;
+        for (HomeCardStrip *shown : home->findChildren<HomeCardStrip *>())
+            if (!shown->builtCards().isEmpty()
+                && receivesClicksAtCentre(shown->builtCards().first()))
+                return shown;
+        return nullptr;
+    }
+
     AppRouter *router = nullptr;
 };
 
@@ -130,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, HomeTabByLanguage, ::testing::Values("en", "
 
 TEST_P(HomeTabByLanguage, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
 {
+    const bool rtl = QString::fromLatin1(GetParam()) == u"fa";
+    AppScrollBehavior::install();
     pinWednesday();
     catalogue->today = QStringLiteral("Wednesday");
     HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
@@ -153,10 +167,11 @@ TEST_P(HomeTabByLanguage, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
         for (ItemAnime *card : row->builtCards())
             EXPECT_TRUE(withinReach(home, row, card)) << card->anime().id.toStdString();
 
-    // Scrolled to the end of the row, its last card is built and its first one gone.
+    // Scrolled to the end of the row, its last card is built and its first one gone. The wheel
+    // turns towards the row's end: to the right in English, to the left in Persian.
     const QString firstId = strip->builtCards().first()->anime().id;
     wheelToEnd(strip->scrollArea()->viewport(), strip->scrollArea()->horizontalScrollBar(),
-        QPoint(-120, 0));
+        QPoint(rtl ? 120 : -120, 0));
     ASSERT_EQ(strip->scrollArea()->horizontalScrollBar()->value(),
         strip->scrollArea()->horizontalScrollBar()->maximum());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -183,20 +198,7 @@ TEST_P(HomeTabByLanguage, ARowOfCardsFollowsADragBothWays)
     AppScrollBehavior::install();
     HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
     HomeCardStrip *strip = nullptr;
-    ItemAnime *card = nullptr;
-    // The first row whose first card is in view.
-    ASSERT_TRUE(waitFor([&] {
-        if (home->body() != HomeScreen::Body::loaded)
-            return false;
-        for (HomeCardStrip *shown : home->findChildren<HomeCardStrip *>())
-            if (!shown->builtCards().isEmpty()
-                && receivesClicksAtCentre(shown->builtCards().first())) {
-                strip = shown;
-                card = shown->builtCards().first();
-                return true;
-            }
-        return false;
-    }));
+    ASSERT_TRUE(waitFor([&] { return (strip = firstRowInView(home)) != nullptr; }));
     QScrollBar *bar = strip->scrollArea()->horizontalScrollBar();
     ASSERT_EQ(bar->value(), bar->minimum());
     QWidget *top = home->window();
@@ -221,6 +223,32 @@ TEST_P(HomeTabByLanguage, ARowOfCardsFollowsADragBothWays)
         EXPECT_GE(std::abs(moved), std::abs(pointerMoved) / 2);
         EXPECT_LE(std::abs(moved), std::abs(pointerMoved));
         scroller->stop();
+    }
+}
+
+// A sideways turn of the wheel (a tilted wheel or a touchpad's swipe) over a row, through the
+// shown window, moves the cards as the drag does: a turn to the right brings in the cards on the
+// right and one to the left those on the left, whichever way the row reads. Forward from the row's
+// start first, then back.
+TEST_P(HomeTabByLanguage, ARowOfCardsFollowsTheSidewaysWheelBothWays)
+{
+    const bool rtl = QString::fromLatin1(GetParam()) == u"fa";
+    AppScrollBehavior::install();
+    HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
+    HomeCardStrip *strip = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (strip = firstRowInView(home)) != nullptr; }));
+    QWidget *top = home->window();
+    QWidget *row = strip->scrollArea()->widget();
+    auto rowAt = [&] { return row->mapTo(top, QPoint(0, 0)).x(); };
+    // Qt counts a turn to the right as a negative x.
+    const int towardsEnd = rtl ? 120 : -120;
+    for (const int turn : { towardsEnd, -towardsEnd }) {
+        const int before = rowAt();
+        wheelInWindow(strip->scrollArea()->viewport(), std::nullopt, QPoint(turn, 0));
+        static_cast<void>(waitFor([&] { return rowAt() != before; }, 5000));
+        const int moved = rowAt() - before;
+        // The cards move against the turn: to the left for a turn to the right.
+        EXPECT_GT(moved * turn, 0) << "moved " << moved << " for a turn of " << turn;
     }
 }
 

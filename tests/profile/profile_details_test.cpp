@@ -11,10 +11,12 @@
 #include "style/theme_controller.h"
 #include "support/click_in_window.h"
 #include "support/file_dialog.h"
+#include "support/painted_text.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace zuvo;
 using namespace zuvo::testing;
@@ -516,5 +518,76 @@ TEST_F(ProfileDetailsTest, TheAvatarAndItsBadgeOpenThePickerAgainAfterEscape)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet || !sheet->isVisible(); }, 30000))
             << opener;
+    }
+}
+
+// The level ring's rank lies inside the ring, however long its name, in both languages and both
+// ring sizes (64 across from a tablet's width, 54 on a phone's); only a name too long for the
+// smallest size is cut.
+struct RingRankCase
+{
+    const char *language;
+    const char *rank;
+    int windowWidth;
+};
+
+class ProfileRingRank : public ProfileDetailsTest, public ::testing::WithParamInterface<RingRankCase>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(LongRanks, ProfileRingRank,
+    ::testing::Values(RingRankCase { "en", "Explorer", 720 }, RingRankCase { "fa", "Explorer", 720 },
+        RingRankCase { "fa", "Explorer", 420 }, RingRankCase { "en", "Grandmaster", 420 },
+        RingRankCase { "fa", "استاد بزرگ", 720 }, RingRankCase { "en", "Otaku", 720 }),
+    [](const ::testing::TestParamInfo<RingRankCase> &info) {
+        return std::string(info.param.language) + "_" + std::to_string(info.index) + "_"
+            + std::to_string(info.param.windowWidth);
+    });
+
+TEST_P(ProfileRingRank, TheRankFitsInsideTheRing)
+{
+    const RingRankCase c = GetParam();
+    const QString rank = QString::fromUtf8(c.rank);
+    theme->set(false, QString::fromLatin1(c.language));
+    root.resize(c.windowWidth, 1400);
+    ProfileDetailsScreen *screen = open();
+    ASSERT_TRUE(screen);
+    UserModel user = *bloc->state().user;
+    user.xp.currentRank = rank;
+    screen->hero()->setUser(user, false);
+    QCoreApplication::processEvents();
+
+    // The ring: the round widget that paints the rank, whole or, when no size lets it fit, cut
+    // with an ellipsis.
+    QWidget *ring = nullptr;
+    QRectF painted;
+    QString shown;
+    for (QWidget *widget : screen->hero()->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->width() != widget->height())
+            continue;
+        for (const test::PaintedText &run : test::paintedTexts(widget)) {
+            const QString cut = run.text.endsWith(QChar(0x2026)) ? run.text.chopped(1) : QString();
+            if (run.text == rank || (!cut.isEmpty() && rank.startsWith(cut))) {
+                ring = widget;
+                painted = run.box;
+                shown = run.text;
+            }
+        }
+    }
+    ASSERT_TRUE(ring) << "no ring paints " << c.rank;
+    EXPECT_EQ(ring->width(), c.windowWidth >= 600 ? 64 : 54);
+    // The names a service gives (its longest is "Explorer") show whole.
+    if (rank != QStringLiteral("Grandmaster")) {
+        EXPECT_EQ(shown, rank);
+    }
+    // The ring's stroke reaches 5.5 in from the widget's edge; every corner of the rank's line
+    // lies inside it.
+    const QPointF centre(ring->width() / 2.0, ring->height() / 2.0);
+    const qreal inner = ring->width() / 2.0 - 5.5;
+    for (const QPointF corner :
+        { painted.topLeft(), painted.topRight(), painted.bottomLeft(), painted.bottomRight() }) {
+        const QPointF from = corner - centre;
+        EXPECT_LE(std::hypot(from.x(), from.y()), inner + 0.5)
+            << c.rank << ": corner " << corner.x() << "," << corner.y() << " of a line "
+            << painted.width() << " wide, ring " << ring->width();
     }
 }

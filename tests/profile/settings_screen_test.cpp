@@ -5,12 +5,14 @@
 #include "core/widgets/zuvo_item_setting.h"
 #include "core/widgets/zuvo_switch.h"
 #include "core/widgets/zuvo_text.h"
+#include "features/settings/data/settings_choices.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/widgets/zuvo_flag_language.h"
 #include "share/playback/data/datasource/player_servers_datasource.h"
 #include "share/playback/data/repository/player_servers_repository.h"
 #include "style/theme_controller.h"
 #include "support/fake_service/player_routes.h"
+#include "support/picture_contrast.h"
 
 #include <QVBoxLayout>
 
@@ -188,4 +190,27 @@ TEST_F(SettingsTest, ThemeAndLanguageAreStoredAtOnce)
     EXPECT_EQ(screen->languageName(), QString::fromUtf8("پارسی"));
     EXPECT_EQ(rowValue(screen->playerSection()->findChild<QWidget *>("serverRow")),
         QString::fromUtf8("سرور 2"));
+}
+
+// A light-theme user sees the dark-mode switch off: its track stands out from the row it lies on
+// (3 to 1, as a control's outline wants), in both languages.
+class SettingsSwitchLook : public SettingsTest, public ::testing::WithParamInterface<const char *>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingsSwitchLook, ::testing::Values("en", "fa"),
+    [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+
+TEST_P(SettingsSwitchLook, TheOffSwitchStandsOutInTheLightTheme)
+{
+    SettingsChoices::setDarkMode(false, &boxes);
+    theme->set(false, QString::fromLatin1(GetParam()));
+    SettingsScreen *screen = open();
+    auto *toggle = screen->findChild<ZuvoSwitch *>("darkModeSwitch");
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_FALSE(toggle->isOn());
+    ASSERT_TRUE(QTest::qWaitFor([toggle] { return toggle->isVisible(); }, 30000));
+    const test::ShownOverBehind look = test::mostChangedPixel(toggle);
+    ASSERT_TRUE(look.shown.isValid());
+    EXPECT_GE(test::contrastRatio(look.shown, look.behind), 3.0)
+        << look.shown.name().toStdString() << " over " << look.behind.name().toStdString();
 }

@@ -32,6 +32,8 @@ const QSet<QString> &keptLeftToRight()
         // The score pill "8 /10 ★" is one number fragment, read left to right like the other
         // numbers inside Persian lines.
         QStringLiteral("ratingPill"),
+        // The detail hero's score and its scale, "9.2 /10", likewise.
+        QStringLiteral("heroScoreFigure"),
         // The search filter button with its badge on the button's top right corner.
         QStringLiteral("searchFilterHost"),
         // The next episode's countdown reads left to right like a clock.

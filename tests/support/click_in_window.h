@@ -33,10 +33,10 @@ inline void clickInWindow(const QWidget *widget, std::optional<QPoint> local = {
         pointInWindow(widget, local));
 }
 
-// The wheel turned by `angleY` eighths of a degree over `local` of the widget (its centre when not
-// given): the widget on top there gets it first and passes on what it does not use, as from the
-// window system.
-inline void wheelInWindow(const QWidget *widget, std::optional<QPoint> local, int angleY)
+// The wheel turned by `angle` eighths of a degree (x to the left, y away from the user, as Qt
+// counts them) over `local` of the widget (its centre when not given): the widget on top there gets
+// it first and passes on what it does not use, as from the window system.
+inline void wheelInWindow(const QWidget *widget, std::optional<QPoint> local, QPoint angle)
 {
     QWidget *top = widget->window();
     const QPoint at = pointInWindow(widget, local);
@@ -44,9 +44,14 @@ inline void wheelInWindow(const QWidget *widget, std::optional<QPoint> local, in
     if (!target)
         target = top;
     QWheelEvent event(target->mapFrom(top, QPointF(at)), top->mapToGlobal(QPointF(at)), QPoint(),
-        QPoint(0, angleY), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
     qApp->notify(target, &event);
+}
+
+inline void wheelInWindow(const QWidget *widget, std::optional<QPoint> local, int angleY)
+{
+    wheelInWindow(widget, local, QPoint(0, angleY));
 }
 
 } // namespace zuvo::test

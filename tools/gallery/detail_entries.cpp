@@ -8,6 +8,9 @@
 #include "features/episodes/widgets/episodes_loading_shimmer.h"
 #include "gallery.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace zuvo::gallery {
 
 namespace {
@@ -177,6 +180,15 @@ void openShare(QWidget *view)
     showShareOptions(view, QStringLiteral("https://zuvo.example/a/42?lang=en"), nullptr);
 }
 
+// Scrolled to the page's end: the floating deviation banner lies over the page, not the hero.
+void scrollToEnd(QWidget *view)
+{
+    waitForCovers(view);
+    auto *screen = qobject_cast<AnimeDetailScreen *>(view);
+    if (auto *scroll = screen ? qobject_cast<QScrollArea *>(screen->bodyView()) : nullptr)
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+}
+
 } // namespace
 
 std::vector<Entry> detailEntries()
@@ -186,6 +198,8 @@ std::vector<Entry> detailEntries()
             waitForCovers },
         { QStringLiteral("detail_page_airing"), [] { return page(Answer::airing); }, { 1100, 900 },
             waitForCovers },
+        { QStringLiteral("detail_page_airing_scrolled"), [] { return page(Answer::airing); },
+            { 420, 320 }, scrollToEnd },
         { QStringLiteral("detail_placeholder"), [] { return page(Answer::pending); },
             { 1100, 900 } },
         { QStringLiteral("detail_placeholder_1280x720"), [] { return page(Answer::pending); },

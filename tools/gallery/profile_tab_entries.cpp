@@ -126,8 +126,9 @@ UserModel sampleUser(bool premium)
     user.isPremium = premium;
     if (premium)
         user.premiumUntil = QDateTime(QDate(2027, 6, 30), QTime(23, 59), Qt::UTC);
-    user.xp.currentRank = QStringLiteral("12");
-    user.xp.nextRank = QStringLiteral("13");
+    // The service's longest rank name, which the level ring and badge have to fit.
+    user.xp.currentRank = QStringLiteral("Explorer");
+    user.xp.nextRank = QStringLiteral("Otaku");
     user.xp.currentLevelXp = 450;
     user.xp.levelTotalXp = 1000;
     user.xp.xpRemaining = 550;

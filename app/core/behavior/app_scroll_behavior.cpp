@@ -12,6 +12,7 @@
 #include <QScroller>
 #include <QStyleOptionSlider>
 #include <QTextEdit>
+#include <QWheelEvent>
 
 namespace zuvo {
 
@@ -182,8 +183,43 @@ bool AppScrollBehavior::mirrorDragScroll(QAbstractScrollArea *area, QEvent *even
     return true;
 }
 
+// The horizontal scroll bar of a right-to-left area, when `watched` is one and `event` turns the
+// wheel mostly sideways (an area hands its wheel events to its bars).
+static QScrollBar *appScrollMirroredBarOf(QObject *watched, QEvent *event)
+{
+    auto *bar = qobject_cast<QScrollBar *>(watched);
+    if (!bar || bar->orientation() != Qt::Horizontal || !bar->isRightToLeft())
+        return nullptr;
+    const QPoint angle = static_cast<QWheelEvent *>(event)->angleDelta();
+    return std::abs(angle.x()) > std::abs(angle.y()) ? bar : nullptr;
+}
+
+bool AppScrollBehavior::mirrorSidewaysWheel(QWidget *bar, QEvent *event)
+{
+    // The bar counts a turn to the right as a step towards its end, which lies on the left in a
+    // right-to-left area: the turn is mirrored so that the content moves against it on screen, as
+    // it does left to right.
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    const QPoint pixels = wheel->pixelDelta();
+    const QPoint angle = wheel->angleDelta();
+    QWheelEvent mirrored(wheel->position(), wheel->globalPosition(),
+        QPoint(-pixels.x(), pixels.y()), QPoint(-angle.x(), angle.y()), wheel->buttons(),
+        wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(),
+        wheel->pointingDevice());
+    mirrored.setTimestamp(wheel->timestamp());
+    m_mirroring = true;
+    QCoreApplication::sendEvent(bar, &mirrored);
+    m_mirroring = false;
+    wheel->setAccepted(mirrored.isAccepted());
+    return true;
+}
+
 bool AppScrollBehavior::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Wheel && !m_mirroring) {
+        if (QScrollBar *bar = appScrollMirroredBarOf(watched, event))
+            return mirrorSidewaysWheel(bar, event);
+    }
     if ((event->type() == QEvent::ScrollPrepare || event->type() == QEvent::Scroll)
         && !m_mirroring) {
         if (QAbstractScrollArea *area = appScrollMirroredAreaOf(watched))

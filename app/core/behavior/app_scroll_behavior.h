@@ -1,6 +1,7 @@
 #pragma once
 // Every list and pager can be dragged with the mouse as well as scrolled with the wheel, and its
-// scroll bars take the app's thin themed look.
+// scroll bars take the app's thin themed look. In a right-to-left area the drag and the sideways
+// wheel move the content the same way on screen as in a left-to-right one.
 #include <QObject>
 
 class QAbstractScrollArea;
@@ -23,6 +24,7 @@ protected:
 private:
     using QObject::QObject;
     bool mirrorDragScroll(QAbstractScrollArea *area, QEvent *event);
+    bool mirrorSidewaysWheel(QWidget *bar, QEvent *event);
 
     // While the mirrored event of a right-to-left area is on its way.
     bool m_mirroring = false;

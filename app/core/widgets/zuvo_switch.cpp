@@ -72,7 +72,7 @@ void ZuvoSwitch::paintEvent(QPaintEvent *)
         box.center().y() - track.height() / 2, track.width(), track.height());
     const qreal radius = track.height() / 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(m_on ? c.secondary() : c.border());
+    p.setBrush(m_on ? c.secondary() : c.trackOff());
     p.drawRoundedRect(trackRect, radius, radius);
     const qreal thumb = switchStyle().thumbRadius * scale;
     const qreal travel = trackRect.width() - 2 * radius;

@@ -43,6 +43,13 @@ QString animeStatusLabel(AnimeStatusEnum status, const AppLocalizations &texts)
     return {};
 }
 
+// The deviation banner floats over the dark hero in both themes, so it keeps the dark look's
+// colours: its red, its light text and its surface as the banner's base.
+const AppColors &deviationBannerColors()
+{
+    return AppColors::forDarkMode(true);
+}
+
 // The backdrop's darkening layers, painted over the image.
 class HeroShade : public QWidget
 {
@@ -358,11 +365,20 @@ AnimeDetailHero::AnimeDetailHero(
     star.size = 24;
     star.colorFilterEmpty = true;
     scoreLayout->addWidget(new ZuvoSvg(QStringLiteral("assets/icons/star.svg"), star, scoreBox));
+    // The score and its scale read as one left-to-right figure in either language ("9.2 /10"),
+    // after the star at the line's start.
+    auto *figure = new QWidget(scoreBox);
+    figure->setObjectName(QStringLiteral("heroScoreFigure"));
+    figure->setLayoutDirection(Qt::LeftToRight);
+    auto *figureLayout = new QHBoxLayout(figure);
+    figureLayout->setContentsMargins(0, 0, 0, 0);
+    figureLayout->setSpacing(4);
     const QColor grey = QColor::fromRgba(0xFFA0A0A0);
-    m_score = heroText(_formatScore(m_record), 18, 14, 700, grey, scoreBox);
+    m_score = heroText(_formatScore(m_record), 18, 14, 700, grey, figure);
     m_score->setObjectName(QStringLiteral("heroScore"));
-    scoreLayout->addWidget(m_score);
-    scoreLayout->addWidget(heroText(QStringLiteral(" /10"), 14, 11, 500, grey, scoreBox));
+    figureLayout->addWidget(m_score);
+    figureLayout->addWidget(heroText(QStringLiteral(" /10"), 14, 11, 500, grey, figure));
+    scoreLayout->addWidget(figure);
     row->addItem(scoreBox);
     row->addItem(labelChip(localizedAnimeType(m_record.type, texts), true, row));
     row->addItem(labelChip(animeStatusLabel(m_record.status, texts), false, row));
@@ -480,6 +496,7 @@ AnimeBroadcastDeviationBanner::AnimeBroadcastDeviationBanner(
         return;
     }
     const StyledCVontext context(parent ? parent : this);
+    const AppColors &onDark = deviationBannerColors();
     m_status = localizedBroadcastStatus(context.texts(), m_broadcast.status.value_or(QString()));
     m_note = m_broadcast.note.value_or(QString()).trimmed();
     auto *row = new QHBoxLayout(this);
@@ -491,17 +508,14 @@ AnimeBroadcastDeviationBanner::AnimeBroadcastDeviationBanner(
         [](const StyledCVontext &c) {
             return ZuvoTextStyle { c.isDesktop() ? 16 : 12, 700, {} };
         },
-        [](const StyledCVontext &c) {
-            return QColor::fromRgba(c.isDarkMode() ? 0xFFFF4B4B : 0xFFD32F2F);
-        },
-        this);
+        [](const StyledCVontext &) { return deviationBannerColors().error(); }, this);
     status->setTextFormat(Qt::PlainText);
     status->setObjectName(QStringLiteral("deviationStatus"));
     row->addWidget(status, 0, Qt::AlignTop);
     if (!m_note.isEmpty()) {
         auto *note = new MarqueeLoopText(m_note,
-            ZuvoTextStyle { context.isDesktop() ? 16 : 11, 400, context.colors().textPrimary() }, 2,
-            20, this);
+            ZuvoTextStyle { context.isDesktop() ? 16 : 11, 400, onDark.textPrimary() }, 2, 20,
+            this);
         note->setObjectName(QStringLiteral("deviationNote"));
         row->addWidget(note, 1);
     } else {
@@ -524,14 +538,21 @@ void AnimeBroadcastDeviationBanner::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor red = QColor::fromRgba(StyledCVontext(this).isDarkMode() ? 0xFFFF4B4B : 0xFFD32F2F);
+    const AppColors &onDark = deviationBannerColors();
+    const QColor red = onDark.error();
     QColor fill = red;
     fill.setAlphaF(0.15);
     QColor border = red;
     border.setAlphaF(0.35);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    // An opaque dark base under the red tint: the page scrolls beneath the banner, and its light
+    // texts would vanish over a light page or a bright button.
+    p.setPen(Qt::NoPen);
+    p.setBrush(onDark.surface());
+    p.drawRoundedRect(box, 16, 16);
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.drawRoundedRect(box, 16, 16);
 }
 
 } // namespace zuvo

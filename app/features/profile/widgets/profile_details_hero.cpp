@@ -14,10 +14,12 @@
 #include "share/account/bloc/profile_bloc.h"
 #include "style/app_insets.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 #include <limits>
 
 namespace zuvo {
@@ -47,20 +49,20 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const StyledCVontext ctx(this);
-        const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
+        const QRectF r = QRectF(rect()).adjusted(ringInset, ringInset, -ringInset, -ringInset);
         QColor track = ctx.colors().accent();
         track.setAlphaF(0.2);
-        p.setPen(QPen(track, 5));
+        p.setPen(QPen(track, ringStroke));
         p.drawEllipse(r);
-        p.setPen(QPen(ctx.colors().accent(), 5, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(ctx.colors().accent(), ringStroke, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(r, 90 * 16, -qRound(360 * 16 * m_progress));
-        QFont bold = font();
-        bold.setBold(true);
-        bold.setPixelSize(height() / 4);
-        p.setFont(bold);
+        const qreal rankBottom = height() * 0.58;
+        const auto [rankFont, room] = fittedRank(rankBottom);
+        p.setFont(rankFont);
         p.setPen(ctx.colors().textPrimary());
-        p.drawText(
-            QRectF(0, 0, width(), height() * 0.58), Qt::AlignHCenter | Qt::AlignBottom, m_rank);
+        // A name too long even at the smallest size ends in an ellipsis inside the ring.
+        p.drawText(QRectF(0, 0, width(), rankBottom), Qt::AlignHCenter | Qt::AlignBottom,
+            QFontMetricsF(rankFont).elidedText(m_rank, Qt::ElideRight, room));
         QFont small = font();
         small.setPixelSize(qMax(9, height() / 6));
         p.setFont(small);
@@ -70,6 +72,31 @@ protected:
     }
 
 private:
+    static constexpr qreal ringInset = 3;
+    static constexpr qreal ringStroke = 5;
+
+    // The rank in bold, shrunk (down to 6 pixels, as the profile card's badge) as far as it takes
+    // for its whole line, ending at `bottom`, to lie inside the ring rather than be cut by it; and
+    // the width the ring leaves that line.
+    std::pair<QFont, qreal> fittedRank(qreal bottom) const
+    {
+        const qreal inner = width() / 2.0 - ringInset - ringStroke / 2;
+        const qreal centre = height() / 2.0;
+        QFont bold = font();
+        bold.setBold(true);
+        qreal room = 0;
+        for (int size = height() / 4; size >= 6; --size) {
+            bold.setPixelSize(size);
+            const QFontMetricsF metrics(bold);
+            const qreal top = bottom - metrics.height();
+            const qreal reach = std::max(std::abs(top - centre), std::abs(bottom - centre));
+            room = 2 * std::sqrt(std::max(0.0, inner * inner - reach * reach));
+            if (metrics.horizontalAdvance(m_rank) <= room)
+                break;
+        }
+        return { bold, room };
+    }
+
     QString m_rank;
     qreal m_progress;
 };
