@@ -185,6 +185,7 @@ TEST_F(SupportRouteTest, APremiumViewerWithTicketsGoesStraightToTheList)
     EXPECT_EQ(list->items()[4]->statusBadge()->text(), "pending_review");
 }
 
+// Only a list without tickets opens the help centre silently; a failed one is said there.
 TEST_F(SupportRouteTest, APremiumViewerWithoutTicketsOrWhoseListFailsSeesTheHelpCentre)
 {
     for (const bool failing : { false, true }) {
@@ -197,6 +198,9 @@ TEST_F(SupportRouteTest, APremiumViewerWithoutTicketsOrWhoseListFailsSeesTheHelp
         ASSERT_TRUE(waitUntil([&] { return gate->isShowingHub(); })) << failing;
         EXPECT_TRUE(gate->hasRequested());
         EXPECT_EQ(current(), "support");
+        QApplication::processEvents();
+        auto *notice = gate->findChild<QWidget *>(QStringLiteral("SupportTicketsNotice"));
+        EXPECT_EQ(notice && notice->isVisible(), failing) << failing;
         router->pop();
     }
 }
