@@ -229,5 +229,38 @@ TEST_F(SupportWalk, AFailedListIsSaidAndItsRetryFindsTheTickets)
     }
 }
 
+// An entry with the id "3" and the fourth entry, which has none, are two entries: a click opens
+// only the one clicked.
+TEST_F(SupportWalk, AnIdAndAPositionThatReadAlikeOpenOneEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(signInAs(QStringLiteral("freeview"), QStringLiteral("FreeView1!")));
+    auto faqs = fake::registerFaqRoutes(client.service());
+    QJsonArray entries;
+    entries.append(QJsonObject { { "id", "3" }, { "question", "Numbered three" },
+        { "answer", "The entry whose id is three." }, { "order", 1 } });
+    for (const char *question : { "Second", "Third", "Fourth without an id" })
+        entries.append(QJsonObject { { "question", question },
+            { "answer", QStringLiteral("About the %1 entry.").arg(QLatin1String(question)) } });
+    faqs->answers.insert(QStringLiteral("fa"), entries);
+    faqs->answers.insert(QStringLiteral("en"), entries);
+    ASSERT_NO_FATAL_FAILURE(openSupport());
+    SupportHubScreen *hub = shown<SupportGateScreen>()->hub();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return hub->entries().size() == 4; }));
+
+    for (const int clicked : { 3, 0 }) {
+        SCOPED_TRACE(clicked);
+        FaqAccordionItem *item = hub->entries()[clicked];
+        ASSERT_TRUE(waitUntil([&] { return receivesClicksAtCentre(item); }));
+        clickInWindow(item, item->headerRect().center());
+        ASSERT_TRUE(waitUntil([&] { return item->isOpen(); }));
+        QStringList open;
+        for (FaqAccordionItem *entry : hub->entries())
+            if (entry->isOpen())
+                open << entry->entry().question;
+        EXPECT_EQ(open.join(" | ").toStdString(), item->entry().question.toStdString());
+    }
+}
+
 } // namespace
 } // namespace zuvo::test

@@ -384,7 +384,7 @@ TEST_F(SupportRouteTest, SearchOpenEntryAndLanguageSwitch)
     // Without ids the open entry is a position: the second shown entry stays open.
     hub->search()->setText(QString());
     hub->entries()[1]->tap();
-    EXPECT_EQ(hub->openKey(), "1");
+    EXPECT_TRUE(hub->entries()[1]->isOpen());
     hub->search()->setText(QStringLiteral("streaming"));
     hub->search()->setText(QStringLiteral("a"));
     EXPECT_TRUE(hub->entries()[1]->isOpen());

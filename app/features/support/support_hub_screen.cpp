@@ -78,7 +78,9 @@ QList<FaqModel> SupportHubScreen::matching(const QList<FaqModel> &items, const Q
 
 QString SupportHubScreen::entryKey(const FaqModel &entry, int position)
 {
-    return entry.id.isEmpty() ? QString::number(position) : entry.id;
+    // Ids and positions are kept apart: an id "3" is not the entry at position 3.
+    return entry.id.isEmpty() ? QStringLiteral("position:") + QString::number(position)
+                              : QStringLiteral("id:") + entry.id;
 }
 
 void SupportHubScreen::showEvent(QShowEvent *event)

@@ -63,7 +63,7 @@ public:
 
     // The entries a query (trimmed, lower-cased) matches in question or answer; all for none.
     static QList<FaqModel> matching(const QList<FaqModel> &items, const QString &searchText);
-    // The id, or the position in the shown list when the id is empty.
+    // The id, or the position in the shown list when the id is empty, each marked with its kind.
     static QString entryKey(const FaqModel &entry, int position);
 
 protected:
