@@ -262,5 +262,74 @@ TEST_F(SupportWalk, AnIdAndAPositionThatReadAlikeOpenOneEntry)
     }
 }
 
+// Lines typed with Shift+Enter reach the conversation as lines, and the emptied field is one line
+// high again.
+TEST_F(SupportWalk, AReplysLineBreaksShowAndTheEmptiedFieldShrinksBack)
+{
+    ASSERT_NO_FATAL_FAILURE(signInAs(QStringLiteral("demo"), QStringLiteral("Demo1234!")));
+    TicketsListScreen *list = openTicketsList();
+    ASSERT_NE(list, nullptr);
+    TicketListItem *open = list->items().first();
+    ASSERT_TRUE(receivesClicksAtCentre(open));
+    clickInWindow(open);
+    TicketDetailScreen *detail = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        detail = shown<TicketDetailScreen>();
+        return detail && detail->composer() && detail->composer()->isVisible();
+    }));
+    TicketReplyComposer *composer = detail->composer();
+    ZuvoTextField *field = composer->messageField();
+    const int oneLine = field->height();
+    const int bubbles = detail->messageColumn()->findChildren<TicketMessageBubble *>().size();
+
+    // The window the user types into is the active one.
+    field->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    // A page that still loads or moves may take the click for itself: click until it lands.
+    waitForAStillPage();
+    ASSERT_TRUE(waitUntil([&] {
+        if (QApplication::focusWidget() == field->editor())
+            return true;
+        if (receivesClicksAtCentre(field->editor()))
+            clickInWindow(field->editor());
+        return false;
+    }));
+    const QStringList lines { QStringLiteral("first line"), QStringLiteral("second line"),
+        QStringLiteral("third line") };
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(QApplication::focusWidget(), lines[i]);
+    }
+    ASSERT_TRUE(waitUntil([&] { return field->height() > oneLine; }));
+
+    ASSERT_TRUE(receivesClicksAtCentre(composer->sendButton()));
+    clickInWindow(composer->sendButton());
+    TicketMessageBubble *reply = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shownBubbles = detail->messageColumn()->findChildren<TicketMessageBubble *>();
+        if (shownBubbles.size() <= bubbles)
+            return false;
+        reply = shownBubbles.last();
+        return field->text().isEmpty();
+    }));
+    EXPECT_TRUE(waitUntil([&] { return field->height() == oneLine; }))
+        << field->height() << " against " << oneLine;
+
+    // The message is one paragraph of three lines, each as typed.
+    TicketMarkdownView *view = reply->textView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+    const QTextBlock block = view->document()->begin();
+    QTextLayout *layout = block.layout();
+    ASSERT_NE(layout, nullptr);
+    QStringList shownLines;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        shownLines << block.text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    EXPECT_EQ(shownLines.join(" | ").toStdString(), lines.join(" | ").toStdString());
+}
+
 } // namespace
 } // namespace zuvo::test
