@@ -331,5 +331,34 @@ TEST_F(SupportWalk, AReplysLineBreaksShowAndTheEmptiedFieldShrinksBack)
     EXPECT_EQ(shownLines.join(" | ").toStdString(), lines.join(" | ").toStdString());
 }
 
+// The ticket form's category menu is written in the theme's body text, as the form is.
+TEST_F(SupportWalk, TheCategoryMenuUsesTheBodyTextStyle)
+{
+    ASSERT_NO_FATAL_FAILURE(signInAs(QStringLiteral("demo"), QStringLiteral("Demo1234!")));
+    TicketsListScreen *list = openTicketsList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(clickAtCentre(list->addButton()));
+    SupportGateScreen *gate = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (gate = shown<SupportGateScreen>()) && gate->hub(); }));
+    ASSERT_TRUE(waitUntil([&] { return receivesClicksAtCentre(gate->hub()->createButton()); }));
+    clickInWindow(gate->hub()->createButton());
+    CreateTicketScreen *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = shown<CreateTicketScreen>();
+        return form && receivesClicksAtCentre(form->categoryPicker());
+    }));
+    clickInWindow(form->categoryPicker());
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    }));
+    const ZuvoTextStyle body = StyledCVontext(form).textStyle().body();
+    EXPECT_EQ(menu->font().pixelSize(), body.pixelSize);
+    EXPECT_EQ(menu->font().weight(), QFont::Weight(body.weight.value_or(QFont::Normal)));
+    EXPECT_EQ(menu->font().family(), form->categoryPicker()->font().family());
+    menu->close();
+}
+
 } // namespace
 } // namespace zuvo::test
