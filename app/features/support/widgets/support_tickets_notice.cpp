@@ -41,7 +41,6 @@ SupportTicketsNotice::SupportTicketsNotice(
 
     ZuvoContainedButtonConfig retry;
     retry.text = context.texts().tryAgain();
-    retry.type = ZuvoContainedType::primaryLE;
     retry.size = ZuvoContainedSize::small;
     retry.status = retrying ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     retry.onPressed = std::move(onRetry);
