@@ -11,6 +11,7 @@
 #include "features/support/support_hub_screen.h"
 #include "features/support/widgets/faq_accordion_item.h"
 #include "features/support/widgets/premium_support_sheet.h"
+#include "features/support/widgets/support_tickets_notice.h"
 #include "share/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
 #include "features/tickets/ticket_detail_screen.h"
@@ -187,6 +188,7 @@ TEST_F(SupportRouteTest, APremiumViewerWithTicketsGoesStraightToTheList)
     EXPECT_EQ(list->items()[4]->statusBadge()->text(), "pending_review");
 }
 
+// Only a list without tickets opens the help centre silently; a failed one is said there.
 TEST_F(SupportRouteTest, APremiumViewerWithoutTicketsOrWhoseListFailsSeesTheHelpCentre)
 {
     for (const bool failing : { false, true }) {
@@ -199,8 +201,35 @@ TEST_F(SupportRouteTest, APremiumViewerWithoutTicketsOrWhoseListFailsSeesTheHelp
         ASSERT_TRUE(waitUntil([&] { return gate->isShowingHub(); })) << failing;
         EXPECT_TRUE(gate->hasRequested());
         EXPECT_EQ(current(), "support");
+        QApplication::processEvents();
+        auto *notice = gate->findChild<QWidget *>(QStringLiteral("SupportTicketsNotice"));
+        EXPECT_EQ(notice && notice->isVisible(), failing) << failing;
         router->pop();
     }
+}
+
+// Tickets that a retry finds while the ticket form covers the help centre are opened once the
+// help centre shows again, in its place; the form is not replaced.
+TEST_F(SupportRouteTest, TicketsARetryFindsUnderTheFormOpenWhenTheHelpCentreShowsAgain)
+{
+    tickets->failWith(500, QStringLiteral("boom"));
+    wait(router->push(QStringLiteral("/mainWrapper/support")));
+    const int depth = root.navigator->depth();
+    auto *gate = screen<SupportGateScreen>();
+    ASSERT_TRUE(waitUntil([&] { return gate->hub() && gate->hub()->ticketsNotice(); }));
+    service.delayAnswers(QStringLiteral("/api/v1/tickets"), 1500);
+    QTest::mouseClick(gate->hub()->ticketsNotice()->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(gate->isRetrying());
+    QTest::mouseClick(gate->hub()->createButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return current() == "ticketsCreate"; }));
+    ASSERT_TRUE(waitUntil([&] { return !gate->isRetrying(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(current(), "ticketsCreate");
+    EXPECT_FALSE(gate->ticketsFailure().has_value());
+
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return current() == "tickets"; }));
+    EXPECT_EQ(root.navigator->depth(), depth);
 }
 
 TEST_F(SupportRouteTest, CreatingFromTheListReturnsThroughTheHelpCentreToTheNewTicket)
@@ -382,7 +411,7 @@ TEST_F(SupportRouteTest, SearchOpenEntryAndLanguageSwitch)
     // Without ids the open entry is a position: the second shown entry stays open.
     hub->search()->setText(QString());
     hub->entries()[1]->tap();
-    EXPECT_EQ(hub->openKey(), "1");
+    EXPECT_TRUE(hub->entries()[1]->isOpen());
     hub->search()->setText(QStringLiteral("streaming"));
     hub->search()->setText(QStringLiteral("a"));
     EXPECT_TRUE(hub->entries()[1]->isOpen());

@@ -3,6 +3,7 @@
 #include "core/widgets/zuvo_text_field.h"
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/data/repository/faq_repository.h"
+#include "features/support/support_gate_screen.h"
 #include "features/support/support_hub_screen.h"
 #include "features/support/widgets/faq_accordion_item.h"
 #include "features/support/widgets/premium_support_sheet.h"
@@ -227,6 +228,13 @@ QWidget *hub(Answer kind)
     return new SupportHubScreen(false, faqBloc(kind), [] { return true; });
 }
 
+// The support entry of a premium viewer whose ticket list waits or failed.
+QWidget *gate(Answer tickets)
+{
+    return new SupportGateScreen(
+        false, ticketBloc(tickets), faqBloc(Answer::data), [] { return true; });
+}
+
 void openSecondEntry(QWidget *page)
 {
     settle(page);
@@ -279,6 +287,10 @@ void appendSupportEntries(std::vector<Entry> &entries)
         { 720, 560 }, searchNothing });
     entries.push_back({ QStringLiteral("support_hub_error"), [] { return hub(Answer::fail); },
         { 720, 640 }, settle });
+    entries.push_back({ QStringLiteral("support_gate_waiting"), [] { return gate(Answer::never); },
+        { 720, 560 }, settle });
+    entries.push_back({ QStringLiteral("support_hub_tickets_failed"),
+        [] { return gate(Answer::fail); }, { 720, 760 }, settle });
     entries.push_back(
         { QStringLiteral("premium_support_sheet"), plainPage, { 560, 760 }, openPremiumSheet });
 }

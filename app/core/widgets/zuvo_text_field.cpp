@@ -362,6 +362,8 @@ ZuvoTextField::ZuvoTextField(ZuvoTextFieldConfig config, QWidget *parent)
             else
                 m_plain->setPlainText(t);
             m_syncing = false;
+            // A text the program sets (an emptied reply) is measured as a typed one is.
+            growPlain();
         });
     }
     setObscured(true);

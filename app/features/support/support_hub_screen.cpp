@@ -12,6 +12,7 @@
 #include "features/support/bloc/faq_bloc.h"
 #include "features/support/widgets/faq_accordion_item.h"
 #include "features/support/widgets/premium_support_sheet.h"
+#include "features/support/widgets/support_tickets_notice.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
@@ -77,7 +78,9 @@ QList<FaqModel> SupportHubScreen::matching(const QList<FaqModel> &items, const Q
 
 QString SupportHubScreen::entryKey(const FaqModel &entry, int position)
 {
-    return entry.id.isEmpty() ? QString::number(position) : entry.id;
+    // Ids and positions are kept apart: an id "3" is not the entry at position 3.
+    return entry.id.isEmpty() ? QStringLiteral("position:") + QString::number(position)
+                              : QStringLiteral("id:") + entry.id;
 }
 
 void SupportHubScreen::showEvent(QShowEvent *event)
@@ -125,6 +128,14 @@ void SupportHubScreen::build()
     bar.showBack = true;
     column->addWidget(new ZuvoAppBar(bar, m_content));
 
+    // The notice of a failed ticket list sits above the questions, whatever they show.
+    m_noticeHost = new QWidget(m_content);
+    auto *notice = new QVBoxLayout(m_noticeHost);
+    notice->setContentsMargins(s.listMargin, s.listMargin, s.listMargin, 0);
+    m_ticketsNotice = nullptr;
+    column->addWidget(m_noticeHost);
+    renderTicketsNotice();
+
     m_areaHost = new QWidget(m_content);
     auto *area = new QVBoxLayout(m_areaHost);
     area->setContentsMargins(0, 0, 0, 0);
@@ -154,6 +165,34 @@ void SupportHubScreen::build()
     column->addWidget(m_cta);
     m_content->show();
     render();
+}
+
+void SupportHubScreen::setTicketsFailure(std::optional<SupportTicketsFailure> failure)
+{
+    m_ticketsFailure = std::move(failure);
+    renderTicketsNotice();
+}
+
+void SupportHubScreen::renderTicketsNotice()
+{
+    if (!m_noticeHost)
+        return;
+    m_noticeHost->setVisible(m_ticketsFailure.has_value());
+    if (!m_ticketsFailure) {
+        // Later: the change may come from within the notice's own button.
+        if (m_ticketsNotice)
+            m_ticketsNotice->deleteLater();
+        m_ticketsNotice = nullptr;
+        return;
+    }
+    if (m_ticketsNotice) {
+        m_ticketsNotice->setFailure(m_ticketsFailure->error, m_ticketsFailure->retrying);
+        return;
+    }
+    m_ticketsNotice = new SupportTicketsNotice(m_ticketsFailure->error,
+        m_ticketsFailure->retrying, m_ticketsFailure->onRetry, m_noticeHost);
+    m_noticeHost->layout()->addWidget(m_ticketsNotice);
+    m_ticketsNotice->show();
 }
 
 bool SupportHubScreen::isCallToActionShown() const

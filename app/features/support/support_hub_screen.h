@@ -2,12 +2,14 @@
 // The help centre: the service's questions in the interface language with a search field and
 // collapsible entries, and at its foot the way to a new ticket (or to the premium-support sheet
 // for viewers without a subscription).
+#include "core/network/zuvo_exception.h"
 #include "features/support/data/model/faq_model.h"
 #include "features/support/support_premium.h"
 
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,11 +18,21 @@ namespace zuvo {
 class FaqAccordionItem;
 class FaqBloc;
 class PaginationWidget;
+class SupportTicketsNotice;
 class TextEditingController;
 class ZuvoContainedButton;
 class ZuvoErrorState;
 class ZuvoText;
 class ZuvoTextField;
+
+// The viewer's ticket list failed: what the help centre says of it, and its retry.
+struct SupportTicketsFailure
+{
+    ZuvoException error;
+    // The retry runs: its button waits.
+    bool retrying = false;
+    std::function<void()> onRetry;
+};
 
 class SupportHubScreen : public QWidget
 {
@@ -42,13 +54,16 @@ public:
     PaginationWidget *list() const { return m_list; }
     std::optional<QString> openKey() const { return m_openKey; }
     std::optional<QString> requestedLanguage() const { return m_language; }
+    // Shows the notice of a failed ticket list under the bar, or takes it away.
+    void setTicketsFailure(std::optional<SupportTicketsFailure> failure);
+    SupportTicketsNotice *ticketsNotice() const { return m_ticketsNotice; }
 
     QCoro::Task<void> createTicket();
     QCoro::Task<void> refresh();
 
     // The entries a query (trimmed, lower-cased) matches in question or answer; all for none.
     static QList<FaqModel> matching(const QList<FaqModel> &items, const QString &searchText);
-    // The id, or the position in the shown list when the id is empty.
+    // The id, or the position in the shown list when the id is empty, each marked with its kind.
     static QString entryKey(const FaqModel &entry, int position);
 
 protected:
@@ -59,6 +74,7 @@ private:
     void build();
     void render();
     void renderEntries();
+    void renderTicketsNotice();
     void dependenciesChanged();
     void tapEntry(const QString &key);
 
@@ -72,7 +88,10 @@ private:
     bool m_watchingTheme = false;
 
     Area m_area = Area::none;
+    std::optional<SupportTicketsFailure> m_ticketsFailure;
     QWidget *m_content = nullptr;
+    QWidget *m_noticeHost = nullptr;
+    SupportTicketsNotice *m_ticketsNotice = nullptr;
     QWidget *m_areaHost = nullptr;
     QWidget *m_spinner = nullptr;
     ZuvoErrorState *m_error = nullptr;

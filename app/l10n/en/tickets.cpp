@@ -31,6 +31,7 @@ ZUVO_L10N_EN(supportIntro, "Browse common questions first. If you still need hel
 ZUVO_L10N_EN(supportSearchQuestions, "Search questions")
 ZUVO_L10N_EN(supportNoQuestionsForLanguage, "No FAQs are available in this language yet.")
 ZUVO_L10N_EN(supportNoMatchingQuestions, "No matching questions.")
+ZUVO_L10N_EN(supportTicketsLoadFailed, "Your tickets could not be loaded.")
 ZUVO_L10N_EN(supportPremiumSupport, "Premium support")
 ZUVO_L10N_EN(supportPremiumOnlyMessage, "Support is available for Premium users. Purchase a subscription to contact our team.")
 ZUVO_L10N_EN(buySubscription, "Buy a subscription")

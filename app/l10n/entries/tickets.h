@@ -31,6 +31,7 @@
     X(supportSearchQuestions)             \
     X(supportNoQuestionsForLanguage)      \
     X(supportNoMatchingQuestions)         \
+    X(supportTicketsLoadFailed)           \
     X(supportPremiumSupport)              \
     X(supportPremiumOnlyMessage)          \
     X(buySubscription)                    \

@@ -32,6 +32,7 @@ ZUVO_L10N_FA(supportIntro, "ابتدا پرسش\u200Cهای رایج را ببی
 ZUVO_L10N_FA(supportSearchQuestions, "جستجو در پرسش\u200Cها")
 ZUVO_L10N_FA(supportNoQuestionsForLanguage, "هنوز پرسشی برای این زبان ثبت نشده است.")
 ZUVO_L10N_FA(supportNoMatchingQuestions, "پرسشی مطابق جستجو پیدا نشد.")
+ZUVO_L10N_FA(supportTicketsLoadFailed, "تیکت\u200Cهای شما بارگیری نشد.")
 ZUVO_L10N_FA(supportPremiumSupport, "پشتیبانی ویژه")
 ZUVO_L10N_FA(supportPremiumOnlyMessage, "پشتیبانی فقط برای کاربران Premium در دسترس است. برای تماس با تیم ما اشتراک تهیه کنید.")
 ZUVO_L10N_FA(buySubscription, "خرید اشتراک")
