@@ -11,7 +11,6 @@
 #include "routers/app_router.h"
 #include "routers/route_page.h"
 #include "share/tickets/bloc/ticket_bloc.h"
-#include "style/app_gradient_colors.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -107,11 +106,7 @@ void SupportGateScreen::buildWaitingPage()
     auto *column = new QVBoxLayout(m_waiting);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    ZuvoAppBarConfig bar;
-    bar.title = StyledCVontext(this).texts().support();
-    bar.titleGradient = AppGradientColors::blue();
-    bar.showBack = true;
-    m_waitingBar = new ZuvoAppBar(bar, m_waiting);
+    m_waitingBar = newSupportAppBar(m_waiting);
     column->addWidget(m_waitingBar);
     column->addWidget(centredInArea(newProgressSpinner(), m_waiting), 1);
     layout()->addWidget(m_waiting);

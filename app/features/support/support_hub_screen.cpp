@@ -27,6 +27,15 @@
 
 namespace zuvo {
 
+ZuvoAppBar *newSupportAppBar(QWidget *parent)
+{
+    ZuvoAppBarConfig bar;
+    bar.title = StyledCVontext(parent).texts().support();
+    bar.titleGradient = AppGradientColors::blue();
+    bar.showBack = true;
+    return new ZuvoAppBar(bar, parent);
+}
+
 namespace {
 
 QCoro::Task<void> nothingToDo()
@@ -122,11 +131,7 @@ void SupportHubScreen::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    ZuvoAppBarConfig bar;
-    bar.title = StyledCVontext(this).texts().support();
-    bar.titleGradient = AppGradientColors::blue();
-    bar.showBack = true;
-    column->addWidget(new ZuvoAppBar(bar, m_content));
+    column->addWidget(newSupportAppBar(m_content));
 
     // The notice of a failed ticket list sits above the questions, whatever they show.
     m_noticeHost = new QWidget(m_content);

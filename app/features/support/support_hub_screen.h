@@ -22,8 +22,12 @@ class SupportTicketsNotice;
 class TextEditingController;
 class ZuvoContainedButton;
 class ZuvoErrorState;
+class ZuvoAppBar;
 class ZuvoText;
 class ZuvoTextField;
+
+// The support pages' bar: "Support" over the blue gradient, with the way back.
+ZuvoAppBar *newSupportAppBar(QWidget *parent);
 
 // The viewer's ticket list failed: what the help centre says of it, and its retry.
 struct SupportTicketsFailure
