@@ -124,3 +124,50 @@ TEST_P(AnimeDetailBannerLook, TheStatusAndTheNoteAreReadable)
 }
 
 } // namespace zuvo::test
+
+namespace zuvo::test {
+
+// The score line lies where the hero fades into the page: in the light theme that fade runs to
+// white, and what sits on it must still read.
+struct ScoreLookCase
+{
+    const char *language;
+    bool dark;
+};
+
+class AnimeDetailScoreLook : public AnimeDetailPage,
+                             public ::testing::WithParamInterface<ScoreLookCase>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(Themes, AnimeDetailScoreLook,
+    ::testing::Values(ScoreLookCase { "fa", false }, ScoreLookCase { "en", false },
+        ScoreLookCase { "fa", true }),
+    [](const ::testing::TestParamInfo<ScoreLookCase> &info) {
+        return std::string(info.param.language) + (info.param.dark ? "_Dark" : "_Light");
+    });
+
+TEST_P(AnimeDetailScoreLook, TheScoreAndItsScaleAreReadable)
+{
+    const ScoreLookCase c = GetParam();
+    AnimeDetailScreen *screen = standalone(
+        QStringLiteral("a9"), false, { 1100, 800 }, c.dark, QString::fromLatin1(c.language));
+    auto *line = screen->hero()->findChild<QWidget *>(QStringLiteral("heroMetaLine"));
+    ASSERT_TRUE(line);
+    auto *score = line->findChild<ZuvoText *>(QStringLiteral("heroScore"));
+    ZuvoText *scale = nullptr;
+    for (ZuvoText *text : line->findChildren<ZuvoText *>())
+        if (text->text().trimmed() == QStringLiteral("/10"))
+            scale = text;
+    ASSERT_TRUE(score && scale);
+    ASSERT_TRUE(waitFor([&] { return score->isVisible() && score->width() > 0; }));
+    QCoreApplication::processEvents();
+    for (ZuvoText *text : { score, scale }) {
+        const ShownOverBehind look = mostChangedPixel(text);
+        ASSERT_TRUE(look.shown.isValid());
+        EXPECT_GE(contrastRatio(look.shown, look.behind), 4.5)
+            << text->text().toStdString() << ": " << look.shown.name().toStdString() << " over "
+            << look.behind.name().toStdString();
+    }
+}
+
+} // namespace zuvo::test

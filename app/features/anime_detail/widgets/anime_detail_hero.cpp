@@ -77,6 +77,9 @@ protected:
         bottom.setColorAt(0, Qt::transparent);
         bottom.setColorAt(0.4, QColor::fromRgba(0x59000000));
         bottom.setColorAt(0.72, QColor::fromRgba(0xB8000000));
+        // The meta line sits low in the fade: it stays dark under it, and meets the page's
+        // surface only below, which in the light theme is white.
+        bottom.setColorAt(0.9, QColor::fromRgba(0xC8000000));
         bottom.setColorAt(1, StyledCVontext(this).colors().surface());
         p.fillRect(QRectF(0, height() - fade, width(), fade), bottom);
     }
