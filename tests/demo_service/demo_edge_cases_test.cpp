@@ -214,6 +214,9 @@ TEST_P(DemoEdgeCasesTest, TicketStatusesAndGiftKindsAreOnesTheClientNames)
             for (const QJsonValue &message : ticket["messages"].toArray()) {
                 EXPECT_FALSE(message["message"].toString().contains(u'<'));
                 EXPECT_FALSE(message["message"].toString().contains(u"file:"));
+                // A message without a time reads as a day of its own.
+                EXPECT_TRUE(message["created_at"].isString())
+                    << ticket["id"].toString().toStdString();
             }
         }
     }

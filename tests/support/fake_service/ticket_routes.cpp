@@ -424,6 +424,10 @@ QList<QJsonObject> demoConversationTickets(const QDateTime &now)
             tried["message"] = text;
             tried["attachments"] = QJsonArray {};
             messages.replace(2, tried);
+            // A message without a time opens a day chip of its own after the last one.
+            QJsonObject thanks = messages.at(4).toObject();
+            thanks["created_at"] = messages.at(3).toObject().value("created_at");
+            messages.replace(4, thanks);
         } else if (id == QLatin1String("5")) {
             ticket["status"] = "open";
             const QString text = QStringLiteral(

@@ -41,7 +41,7 @@ SupportTicketsNotice::SupportTicketsNotice(
 
     ZuvoContainedButtonConfig retry;
     retry.text = context.texts().tryAgain();
-    retry.size = ZuvoContainedSize::small;
+    retry.size = ZuvoContainedSize::medium;
     retry.status = retrying ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     retry.onPressed = std::move(onRetry);
     m_retry = new ZuvoContainedButton(retry, this);
