@@ -102,6 +102,18 @@ void signInToProfileTab(ComposedClient &client)
     }));
 }
 
+// Clicks one of the profile tab's controls and waits for the tab's signed-out form.
+void clickOnProfileTabUntilSignedOut(ComposedClient &client, const QString &element)
+{
+    QWidget *control = shownProfileTab(client)->element(element);
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(clickAtCentre(control));
+    ASSERT_TRUE(waitUntil([&] {
+        ProfileScreen *profile = shownProfileTab(client);
+        return profile && !profile->signedInForm() && quiet();
+    }));
+}
+
 // Home and back: a notice already told is not told again.
 void leaveAndReturnToProfileTab(ComposedClient &client)
 {
@@ -140,13 +152,8 @@ TEST_P(SessionEndNotice, AnEndedSessionIsToldOnceOnThePageInUse)
     ASSERT_NE(session, nullptr);
     GetParam().end(*session);
 
-    QWidget *refresh = shownProfileTab(client)->element(QStringLiteral("profileRefresh"));
-    ASSERT_NE(refresh, nullptr);
-    ASSERT_TRUE(clickAtCentre(refresh));
-    ASSERT_TRUE(waitUntil([&] {
-        ProfileScreen *profile = shownProfileTab(client);
-        return profile && !profile->signedInForm() && quiet();
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        clickOnProfileTabUntilSignedOut(client, QStringLiteral("profileRefresh")));
     ASSERT_TRUE(waitUntil([&] { return notices.sessionEnded() == 1; }))
         << notices.messages.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(notices.shownOver.at(notices.messages.indexOf(kSessionEndedFa)),
@@ -174,13 +181,8 @@ TEST(SessionEndByUser, ASignOutTheUserAskedForIsNotTold)
     signInToProfileTab(client);
     if (HasFatalFailure())
         return;
-    QWidget *logOut = shownProfileTab(client)->element(QStringLiteral("profileLogOut"));
-    ASSERT_NE(logOut, nullptr);
-    ASSERT_TRUE(clickAtCentre(logOut));
-    ASSERT_TRUE(waitUntil([&] {
-        ProfileScreen *profile = shownProfileTab(client);
-        return profile && !profile->signedInForm() && quiet();
-    }));
+    ASSERT_NO_FATAL_FAILURE(
+        clickOnProfileTabUntilSignedOut(client, QStringLiteral("profileLogOut")));
     leaveAndReturnToProfileTab(client);
     EXPECT_EQ(notices.sessionEnded(), 0) << notices.messages.join(QLatin1Char('|')).toStdString();
 }

@@ -128,6 +128,17 @@ protected:
         return list;
     }
 
+    // The gate's help centre, once it says that the ticket list failed: the notice, or null.
+    static QWidget *ticketsNoticeOf(SupportGateScreen *gate)
+    {
+        QWidget *notice = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            return gate->isShowingHub()
+                && (notice = visibleChild<QWidget>(gate, QStringLiteral("SupportTicketsNotice")));
+        }));
+        return notice;
+    }
+
     // The ticket routes with sample tickets, laid over the program's, for calls to fail.
     std::shared_ptr<fake::TicketFakeState> ownTicketRoutes()
     {
@@ -172,11 +183,8 @@ TEST_F(SupportWalk, AListThatNeverAnswersIsSaidOnceItsTimeOutEnds)
     sl().get<HttpClient>()->addInterceptor(std::make_shared<SupportWalkListTimeOut>(1500ms));
     ASSERT_NO_FATAL_FAILURE(openSupport());
     auto *gate = shown<SupportGateScreen>();
-    ASSERT_TRUE(waitUntil([&] { return gate->isShowingHub(); }));
-    QWidget *notice = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (notice = visibleChild<QWidget>(gate, QStringLiteral("SupportTicketsNotice")));
-    }));
+    QWidget *notice = ticketsNoticeOf(gate);
+    ASSERT_NE(notice, nullptr);
     QStringList said;
     for (ZuvoText *text : notice->findChildren<ZuvoText *>())
         said << text->text();
@@ -201,11 +209,8 @@ TEST_F(SupportWalk, AFailedListIsSaidAndItsRetryFindsTheTickets)
         const int depth = client.navigator()->depth();
         ASSERT_NO_FATAL_FAILURE(openSupport());
         auto *gate = shown<SupportGateScreen>();
-        ASSERT_TRUE(waitUntil([&] { return gate->isShowingHub(); }));
-        QWidget *notice = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            return (notice = visibleChild<QWidget>(gate, QStringLiteral("SupportTicketsNotice")));
-        }));
+        QWidget *notice = ticketsNoticeOf(gate);
+        ASSERT_NE(notice, nullptr);
         auto *retry = notice->findChild<ZuvoContainedButton *>();
         ASSERT_NE(retry, nullptr);
         ASSERT_TRUE(receivesClicksAtCentre(retry));

@@ -168,9 +168,7 @@ ZuvoAppBar::ZuvoAppBar(ZuvoAppBarConfig config, QWidget *parent)
 
 QString ZuvoAppBar::backAsset() const
 {
-    return StyledCVontext(this).getLocaleDirectionRTL()
-        ? QStringLiteral("assets/icons/arrow-right.svg")
-        : QStringLiteral("assets/icons/arrow-left.svg");
+    return backArrowAsset(StyledCVontext(this).getLocaleDirectionRTL());
 }
 
 QString ZuvoAppBar::displayedTitle() const

@@ -5,6 +5,7 @@
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_icon_button.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "style/control_styles.h"
@@ -201,9 +202,7 @@ void ZuvoErrorState::refreshTexts()
     if (m_back) {
         ZuvoContainedButtonConfig back = m_back->config();
         back.text = t.back() + QStringLiteral(" (Esc)");
-        back.startIcon = ctx.getLocaleDirectionRTL()
-            ? QStringLiteral("assets/icons/arrow-right.svg")
-            : QStringLiteral("assets/icons/arrow-left.svg");
+        back.startIcon = backArrowAsset(ctx.getLocaleDirectionRTL());
         m_back->setConfig(back);
     }
     fitColumn();

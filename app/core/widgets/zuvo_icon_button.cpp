@@ -12,6 +12,12 @@
 
 namespace zuvo {
 
+QString backArrowAsset(bool rightToLeft)
+{
+    return rightToLeft ? QStringLiteral("assets/icons/arrow-right.svg")
+                       : QStringLiteral("assets/icons/arrow-left.svg");
+}
+
 namespace {
 const ZuvoIconButtonStyle &iconButtonStyle()
 {

@@ -7,6 +7,9 @@
 
 namespace zuvo {
 
+// The back control's arrow: it points towards the reading start.
+QString backArrowAsset(bool rightToLeft);
+
 struct ZuvoIconButtonConfig
 {
     QIcon icon; // optional font-like icon

@@ -384,8 +384,7 @@ void AnimeDetailScreen::updateTopBar()
     m_topBar->setVisible(loaded);
     const bool rtl = StyledCVontext(this).getLocaleDirectionRTL();
     ZuvoIconButtonConfig back = m_back->config();
-    back.svgAsset = rtl ? QStringLiteral("assets/icons/arrow-right.svg")
-                        : QStringLiteral("assets/icons/arrow-left.svg");
+    back.svgAsset = backArrowAsset(rtl);
     m_back->setConfig(back);
     ZuvoIconButtonConfig heart = m_heart->config();
     heart.svgAsset = state.favorite ? QStringLiteral("assets/icons/heart_bold.svg")

@@ -412,9 +412,7 @@ void LoginScreen::render()
     const bool fa = persian();
     const AppLocalizations &texts = AppLocalizations::forPersian(fa);
     ZuvoIconButtonConfig back = m_back->config();
-    back.svgAsset = StyledCVontext(this).getLocaleDirectionRTL()
-        ? QStringLiteral("assets/icons/arrow-right.svg")
-        : QStringLiteral("assets/icons/arrow-left.svg");
+    back.svgAsset = backArrowAsset(StyledCVontext(this).getLocaleDirectionRTL());
     if (back.svgAsset != m_back->config().svgAsset)
         m_back->setConfig(back);
     m_tabBar->setLabels(texts.logIn(), texts.loginSignUp(), m_tab);

@@ -6,12 +6,12 @@
 #include "core/session/auth_manager.h"
 #include "core/utils/detach.h"
 #include "core/widgets/theme_follow.h"
-#include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_svg.h"
 #include "features/main_wrapper/data/birthday_greeting.h"
 #include "features/main_wrapper/widgets/birthday_greeting_modal.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
+#include "share/account/widgets/login_notice.h"
 #include "share/app_update/widgets/flexible_update_modal.h"
 
 #include <QDebug>
@@ -524,13 +524,11 @@ MainWrapperScreen::MainWrapperScreen(std::optional<int> page,
 // client started) is told by the profile tab instead.
 void MainWrapperScreen::showSessionEndedNotice()
 {
-    if (!m_loginNotifier || !m_loginNotifier->takeEndedByServiceNotice())
-        return;
     QWidget *page = this;
     if (AppRouter *router = AppRouter::of(this))
         if (RoutePage *top = router->currentPage())
             page = top;
-    ZuvoSnackBar(page, StyledCVontext(page).texts().errorSessionExpired());
+    tellSessionEndedByService(page, m_loginNotifier);
 }
 
 void MainWrapperScreen::onUserStored(const BoxEvent &event)

@@ -18,6 +18,7 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
+#include "share/account/widgets/login_notice.h"
 #include "style/app_insets.h"
 
 #include <QDebug>
@@ -154,8 +155,8 @@ void ProfileScreen::showEvent(QShowEvent *event)
     followTheme(this, [this] { onDependenciesChanged(); });
     onDependenciesChanged();
     // The service ended the session while the client started, before a page could tell it.
-    if (m_authManager && m_authManager->loginNotifier()->takeEndedByServiceNotice())
-        ZuvoSnackBar(this, StyledCVontext(this).texts().errorSessionExpired());
+    if (m_authManager)
+        tellSessionEndedByService(this, m_authManager->loginNotifier());
 }
 
 void ProfileScreen::onDependenciesChanged()

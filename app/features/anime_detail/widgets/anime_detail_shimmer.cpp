@@ -194,8 +194,7 @@ AnimeDetailLoadingShimmer::AnimeDetailLoadingShimmer(QWidget *parent)
     column->addStretch(1);
 
     ZuvoIconButtonConfig back;
-    back.svgAsset = context.getLocaleDirectionRTL() ? QStringLiteral("assets/icons/arrow-right.svg")
-                                                    : QStringLiteral("assets/icons/arrow-left.svg");
+    back.svgAsset = backArrowAsset(context.getLocaleDirectionRTL());
     QPointer<AnimeDetailLoadingShimmer> self(this);
     back.onTap = [self] {
         if (!self)
@@ -245,9 +244,7 @@ void AnimeDetailLoadingShimmer::showEvent(QShowEvent *event)
     // The direction is known only once the placeholder sits in its window.
     auto *back = static_cast<ZuvoIconButton *>(m_back);
     ZuvoIconButtonConfig config = back->config();
-    config.svgAsset = StyledCVontext(this).getLocaleDirectionRTL()
-        ? QStringLiteral("assets/icons/arrow-right.svg")
-        : QStringLiteral("assets/icons/arrow-left.svg");
+    config.svgAsset = backArrowAsset(StyledCVontext(this).getLocaleDirectionRTL());
     back->setConfig(config);
     placeHero();
 }

@@ -32,8 +32,7 @@ SupportTicketsNotice::SupportTicketsNotice(
     m_message->setWordWrap(true);
     texts->addWidget(m_message);
     m_detail = new ZuvoText(
-        error.getLocalizations(context.languageCode()),
-        [](const StyledCVontext &c) { return c.textStyle().caption(); },
+        QString(), [](const StyledCVontext &c) { return c.textStyle().caption(); },
         [](const StyledCVontext &c) { return c.colors().textSecondary(); }, this);
     m_detail->setWordWrap(true);
     texts->addWidget(m_detail);
@@ -42,10 +41,10 @@ SupportTicketsNotice::SupportTicketsNotice(
     ZuvoContainedButtonConfig retry;
     retry.text = context.texts().tryAgain();
     retry.size = ZuvoContainedSize::medium;
-    retry.status = retrying ? ZuvoContainedStatus::loading : ZuvoContainedStatus::Default;
     retry.onPressed = std::move(onRetry);
     m_retry = new ZuvoContainedButton(retry, this);
     row->addWidget(m_retry, 0, Qt::AlignVCenter);
+    setFailure(error, retrying);
 }
 
 void SupportTicketsNotice::setFailure(const ZuvoException &error, bool retrying)

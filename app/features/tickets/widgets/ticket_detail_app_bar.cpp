@@ -27,8 +27,7 @@ TicketDetailAppBar::TicketDetailAppBar(TicketModel ticket, bool closing, bool ra
     row->setSpacing(s.headerPadding);
 
     ZuvoIconButtonConfig back;
-    back.svgAsset = context.getLocaleDirectionRTL() ? QStringLiteral("assets/icons/arrow-right.svg")
-                                                    : QStringLiteral("assets/icons/arrow-left.svg");
+    back.svgAsset = backArrowAsset(context.getLocaleDirectionRTL());
     back.onTap = actions.onBack;
     m_back = new ZuvoIconButton(back, this);
     row->addWidget(m_back, 0, Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "share/account/widgets/login_notice.h"
 
 #include "core/extension/extensions.h"
+#include "core/session/auth_manager.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "style/app_colors.h"
 #include "style/app_fonts.h"
@@ -11,6 +12,12 @@
 #include <QTimer>
 
 namespace zuvo {
+
+void tellSessionEndedByService(QWidget *page, LoginNotifier *notifier)
+{
+    if (notifier && notifier->takeEndedByServiceNotice())
+        ZuvoSnackBar(page, StyledCVontext(page).texts().errorSessionExpired());
+}
 
 namespace {
 constexpr int kNoticePadding = 14;

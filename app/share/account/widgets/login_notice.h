@@ -4,6 +4,12 @@
 
 namespace zuvo {
 
+class LoginNotifier;
+
+// Tells the user, in a snack bar over `page`, that the service ended their session, when that
+// notice is still owed (it is owed once per such end).
+void tellSessionEndedByService(QWidget *page, LoginNotifier *notifier);
+
 // The forms' red notice: hides the snack bar now shown and shows the message on the error red at
 // the bottom of the window for three seconds. A newer notice replaces an older one.
 class FormErrorNotice : public QWidget
