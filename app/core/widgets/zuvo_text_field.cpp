@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,7 +75,8 @@ public:
         , m_field(field)
     {
         setFixedSize(textFieldStyle().eyeSize, textFieldStyle().eyeSize);
-        setFocusPolicy(Qt::TabFocus);
+        // A mouse control: Tab goes from field to field, and keys typed after it reach a field.
+        setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("visibility"));
     }
@@ -102,24 +102,11 @@ protected:
         if (m_field->isObscured())
             p.drawLine(
                 QPointF(box.left() + 1, box.bottom() + 3), QPointF(box.right() - 1, box.top() - 3));
-        if (hasFocus()) {
-            p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         if (rect().contains(e->position().toPoint()))
             m_field->setObscured(!m_field->isObscured());
-    }
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            m_field->setObscured(!m_field->isObscured());
-            return;
-        }
-        QWidget::keyPressEvent(e);
     }
 
 private:
