@@ -12,13 +12,28 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace zuvo::test {
 
 ComposedClient::ComposedClient()
+    : m_dir(std::in_place)
 {
-    qputenv("ZUVO_APP_SUPPORT_DIR", m_dir.filePath(QStringLiteral("support")).toUtf8());
-    qputenv("ZUVO_CONFIG_DIR", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    if (m_dir->isValid())
+        m_folder = m_dir->path();
+    setFolders();
+}
+
+ComposedClient::ComposedClient(const QString &folder)
+    : m_folder(folder)
+{
+    setFolders();
+}
+
+void ComposedClient::setFolders()
+{
+    qputenv("ZUVO_APP_SUPPORT_DIR", QDir(m_folder).filePath(QStringLiteral("support")).toUtf8());
+    qputenv("ZUVO_CONFIG_DIR", QDir(m_folder).filePath(QStringLiteral("config")).toUtf8());
     fake::registerAllRoutes(m_service);
 }
 
@@ -34,7 +49,7 @@ ComposedClient::~ComposedClient()
 
 bool ComposedClient::start()
 {
-    if (!m_dir.isValid() || !m_service.start(0))
+    if (m_folder.isEmpty() || !m_service.start(0))
         return false;
     qputenv("ZUVO_SERVICE_ORIGIN", m_service.origin().toString().toUtf8());
     EngineProject project = EngineProject::fromDataFolder(QStringLiteral(ZUVO_TEST_DATA_FOLDER));

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace zuvo {
 class AppRouter;
@@ -23,6 +24,8 @@ class ComposedClient
 {
 public:
     ComposedClient();
+    // Over the folders under folder, left in place when the client ends: one user's starts.
+    explicit ComposedClient(const QString &folder);
     ~ComposedClient();
 
     // Opens the window and waits for the root view; false when start-up failed.
@@ -39,7 +42,11 @@ public:
     const QStringList &launched() const { return m_browser.launched; }
 
 private:
-    QTemporaryDir m_dir;
+    void setFolders();
+
+    // Made for the client when no folder was given.
+    std::optional<QTemporaryDir> m_dir;
+    QString m_folder;
     fake::FakeService m_service;
     BrowserLaunches m_browser;
     std::unique_ptr<EngineWindow> m_window;

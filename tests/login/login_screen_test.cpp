@@ -597,6 +597,27 @@ TEST_F(LoginScreenTest, SignUpCodeWithoutItsPurposeShowsOnTheSignUpTab)
     EXPECT_EQ(calls("auth/login/otp/verify"), 0);
 }
 
+// Tab from the password goes to its repeat, not to the eye button between them, so the repeat
+// gets what is typed next.
+TEST_F(LoginScreenTest, SignUpTabLeadsFromPasswordToItsRepeat)
+{
+    open();
+    window.root.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.root));
+    auto *tabs = screen->findChild<QWidget *>(QStringLiteral("loginTabs"));
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 4, tabs->height() / 2));
+    ASSERT_EQ(screen->currentTab(), 1);
+    QLineEdit *password = screen->signUpField("password")->lineEdit();
+    QTest::mouseClick(password, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), password);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Abcdefg1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Abcdefg2"));
+    EXPECT_EQ(screen->signUpTexts().password->text(), QStringLiteral("Abcdefg1"));
+    EXPECT_EQ(screen->signUpTexts().repeat->text(), QStringLiteral("Abcdefg2"));
+}
+
 TEST_F(LoginScreenTest, ServiceErrorsShowLiterally)
 {
     open();

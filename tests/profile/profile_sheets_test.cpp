@@ -174,6 +174,28 @@ TEST_F(SheetTest, PasswordChangeRefusalThenSuccess)
         QStringLiteral("Fresh1234"));
 }
 
+// Tab goes from password to password past the eye buttons, so what is typed after it lands in
+// the next field and the change goes through.
+TEST_F(SheetTest, TabLeadsFromPasswordToPassword)
+{
+    signInAs("demo");
+    std::optional<bool> closed;
+    auto *sheet = put(new ChangePasswordSheetBody(repository, [&](bool v) { closed = v; }));
+    activate();
+    typeInto(sheet->fields().at(0), QStringLiteral("Demo1234!"));
+    for (const QString &text : { QStringLiteral("Fresh1234"), QStringLiteral("Fresh1234") }) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    }
+    EXPECT_EQ(sheet->currentText()->text(), QStringLiteral("Demo1234!"));
+    EXPECT_EQ(sheet->newText()->text(), QStringLiteral("Fresh1234"));
+    EXPECT_EQ(sheet->confirmText()->text(), QStringLiteral("Fresh1234"));
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.has_value(); }, 30000));
+    EXPECT_EQ(closed, std::optional(true));
+    EXPECT_EQ(authFake->accounts[0].password, QStringLiteral("Fresh1234"));
+}
+
 TEST_F(SheetTest, VerifiedChipTexts)
 {
     auto *verified = put(new ProfileVerifiedChip(true));

@@ -1,6 +1,7 @@
 #include "build_config.h"
 #include "core/security/credential_store.h"
 #include "core/security/data_protection.h"
+#include "support/obey_file_permissions.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -122,6 +123,63 @@ TEST_F(CredentialStoreTest, UnreadableFileIsDeletedAndThenReadsEmpty)
         EXPECT_THROW(store->readAll(), CredentialStoreError);
         EXPECT_FALSE(QFile::exists(store->filePath()));
         EXPECT_TRUE(store->readAll().isEmpty());
+    }
+}
+
+// A key that is there but cannot be used is the key's fault: the file it sealed is kept byte for
+// byte and reads as signed out, and reads as before once the key is back.
+TEST_F(CredentialStoreTest, UnusableKeyKeepsTheFileForWhenItIsBack)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    };
+    const QString aside = keyPath + ".aside";
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const Case cases[] = {
+        { "a folder in its place",
+            [&] {
+                QFile::rename(keyPath, aside);
+                QDir().mkdir(keyPath);
+            },
+            [&] {
+                QDir().rmdir(keyPath);
+                QFile::rename(aside, keyPath);
+            } },
+        { "a link in its place",
+            [&] {
+                QFile::rename(keyPath, aside);
+                QFile::link(aside, keyPath);
+            },
+            [&] {
+                QFile::remove(keyPath);
+                QFile::rename(aside, keyPath);
+            } },
+        { "no permission to read it",
+            [&] { QFile::setPermissions(keyPath, QFileDevice::Permissions()); },
+            [&] { QFile::setPermissions(keyPath, ownerOnly); } },
+        { "readable by others",
+            [&] { QFile::setPermissions(keyPath, ownerOnly | QFileDevice::ReadOther); },
+            [&] { QFile::setPermissions(keyPath, ownerOnly); } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->write("user_auth", "kept");
+        const QByteArray sealed = readFile(store->filePath());
+        c.spoil();
+        {
+            // Root reads a file whatever its mode; the user the client runs as does not.
+            test::ObeyFilePermissions asAUser;
+            QMap<QString, QString> values;
+            EXPECT_NO_THROW(values = store->readAll());
+            EXPECT_TRUE(values.isEmpty());
+            EXPECT_NO_THROW(store->remove("user_auth"));
+        }
+        EXPECT_EQ(readFile(store->filePath()), sealed);
+        c.mend();
+        EXPECT_EQ(store->read("user_auth"), "kept");
     }
 }
 

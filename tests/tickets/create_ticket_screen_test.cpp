@@ -15,6 +15,7 @@
 #include "tickets/ticket_fixture.h"
 #include "tickets/ticket_ui_support.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -173,6 +174,75 @@ TEST_F(CreateTicketRouteTest, SendsATicketWithAnImageAndPopsWithItsId)
     QApplication::processEvents();
     EXPECT_EQ(router->currentPage()->state().name, "tickets");
     EXPECT_TRUE(page.isNull() || !page->isVisible());
+}
+
+// Keys as a keyboard sends them to the focused control: one code point a key, so an emoji's two
+// UTF-16 units arrive together.
+void typeKeys(QWidget *focus, const QString &text)
+{
+    for (const char32_t c : text.toUcs4())
+        QTest::sendKeyEvent(
+            QTest::Click, focus, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
+}
+
+// The subject's 50 characters are the ones a viewer sees: an emoji, a flag, a family of joined
+// emoji or a letter with its vowel mark is one, and none is ever cut in half.
+TEST_F(CreateTicketRouteTest, SubjectLimitCountsCharactersAsTheyAreSeen)
+{
+    CreateTicketScreen *screen = open();
+    ASSERT_NE(screen, nullptr);
+    root.root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.root.get()));
+    QLineEdit *line = screen->subjectField()->lineEdit();
+    ASSERT_TRUE(QTest::qWaitFor([line] { return line->isVisible(); }, 30000));
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+    ASSERT_EQ(QApplication::focusWidget(), line);
+
+    QString fifty;
+    for (int i = 0; i < 10; ++i)
+        fifty += QString::fromUtf8("ش😀بِ👩‍👩‍👧🇮🇷");
+    const QString letters(49, QLatin1Char('a'));
+    const QString emoji = QString::fromUtf8("😀");
+    struct Case
+    {
+        const char *what;
+        bool pasted;
+        QString input;
+        QString kept;
+    };
+    const Case cases[] = {
+        { "typed: fifty, then one more", false, fifty + QString::fromUtf8("ک😀"), fifty },
+        { "typed: an emoji after 49 letters", false, letters + emoji + emoji, letters + emoji },
+        { "pasted: fifty and more", true, fifty + QString::fromUtf8("ک😀"), fifty },
+        { "pasted: emoji after 49 letters", true, letters + emoji + emoji, letters + emoji },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        ASSERT_TRUE(line->text().isEmpty());
+        if (c.pasted) {
+            QApplication::clipboard()->setText(c.input);
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            typeKeys(line, c.input);
+        }
+        EXPECT_EQ(line->text().toStdString(), c.kept.toStdString());
+        EXPECT_EQ(screen->subjectField()->shownError(), QString());
+    }
+
+    // The fifty go out whole.
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Delete);
+    typeKeys(line, fifty);
+    QPlainTextEdit *message = screen->messageField()->textEdit();
+    QTest::mouseClick(message->viewport(), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), message);
+    typeKeys(message, QStringLiteral("Body"));
+    QTest::mouseClick(screen->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets->receivedOf("create").size() == 1; }, 30000));
+    EXPECT_EQ(tickets->receivedOf("create")[0].json.value("subject").toString().toStdString(),
+        fifty.toStdString());
 }
 
 TEST_F(CreateTicketRouteTest, FailureShowsTheNoticeAndKeepsTheInput)

@@ -92,6 +92,11 @@ QMap<QString, QString> CredentialStore::readAll()
         text = decoder.decode(plain);
         if (decoder.hasError())
             throw DataProtectionError("The unsealed data is not UTF-8");
+    } catch (const DataProtectionKeyUnavailable &error) {
+        // The file may be sound: kept for a later start, when the key may be readable again.
+        qDebug().noquote() << QStringLiteral("Cannot unseal the credential file, kept as it is: ")
+                + QString::fromUtf8(error.what());
+        return values;
     } catch (const DataProtectionError &error) {
         deleteCorrupt(QStringLiteral("Failed to decrypt data: ") + QString::fromUtf8(error.what()));
         throw CredentialStoreError(error.what());

@@ -30,8 +30,9 @@ public:
 
     QString filePath() const { return m_filePath; }
 
-    // A missing file is the empty map. A file that cannot be unsealed or is not a JSON object is
-    // deleted and the read fails with CredentialStoreError. Members that are not texts are dropped.
+    // A missing file is the empty map, and so is one that cannot be read or whose key cannot be
+    // (the file is kept). A file that cannot be unsealed or is not a JSON object is deleted and
+    // the read fails with CredentialStoreError. Members that are not texts are dropped.
     QMap<QString, QString> readAll();
     std::optional<QString> read(const QString &name);
     // Throw CredentialStoreError when the file cannot be written after kWriteAttempts tries.

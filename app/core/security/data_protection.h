@@ -15,13 +15,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The key exists but cannot be used: it cannot be read, or others could read it. What it sealed
+// may be sound, so this is no reason to discard sealed data.
+class DataProtectionKeyUnavailable : public DataProtectionError
+{
+public:
+    using DataProtectionError::DataProtectionError;
+};
+
 class DataProtection
 {
 public:
     virtual ~DataProtection() = default;
     // Both throw DataProtectionError.
     virtual QByteArray protect(const QByteArray &plain) = 0;
-    // Fails for data sealed by another user, on another machine, or altered since.
+    // Fails for data sealed by another user, on another machine, or altered since; with
+    // DataProtectionKeyUnavailable when the fault is the key's.
     virtual QByteArray unprotect(const QByteArray &sealed) = 0;
 };
 
@@ -49,7 +58,9 @@ public:
     static QString defaultKeyPath();
 
 private:
-    // Reads the key, creating it when missing or unusable (createIfMissing).
+    // Reads the key, creating it when missing or unusable (createIfMissing). Throws
+    // DataProtectionKeyUnavailable when it cannot be read, or (not creating) when others could
+    // read it.
     QByteArray key(bool createIfMissing);
 
     QString m_keyPath;

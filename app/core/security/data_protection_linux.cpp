@@ -28,34 +28,45 @@ const QString kKeyFileName = QStringLiteral("data_protection.key");
     throw DataProtectionError(what);
 }
 
-std::string systemError(const char *what, const QString &path)
+std::string systemError(const char *what, const QString &path, int error)
 {
-    return std::string(what) + " " + path.toStdString() + ": " + std::strerror(errno);
+    return std::string(what) + " " + path.toStdString() + ": " + std::strerror(error);
 }
 
-QByteArray readKeyFile(const QString &path)
+struct KeyFile
+{
+    QByteArray bytes; // empty when there is no key file
+    bool refused = false; // present, but others could read it or it is someone else's
+};
+
+// A key that exists but cannot be read throws DataProtectionKeyUnavailable: the fault is the key's.
+KeyFile readKeyFile(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        if (errno == ENOENT)
+        const int error = errno;
+        if (error == ENOENT)
             return {};
-        protectionFail(systemError("Cannot open the data-protection key", path));
+        throw DataProtectionKeyUnavailable(
+            systemError("Cannot open the data-protection key", path, error));
     }
     QByteArray bytes(UserKeyDataProtection::keyLength + 1, '\0');
     const ssize_t n = ::read(fd, bytes.data(), size_t(bytes.size()));
     struct stat info
     {
     };
-    const bool statOk = ::fstat(fd, &info) == 0;
+    const bool readOk = n >= 0 && ::fstat(fd, &info) == 0;
+    const int error = errno;
     ::close(fd);
-    if (n < 0 || !statOk)
-        protectionFail(systemError("Cannot read the data-protection key", path));
+    if (!readOk)
+        throw DataProtectionKeyUnavailable(
+            systemError("Cannot read the data-protection key", path, error));
     // A key others could read, or that belongs to someone else, protects nothing.
     if (info.st_uid != ::geteuid() || (info.st_mode & 077) != 0)
-        return {};
+        return { QByteArray(), true };
     bytes.truncate(n);
-    return bytes;
+    return { bytes };
 }
 
 // Written to a private temporary file and renamed into place, so readers never see half a key.
@@ -69,13 +80,14 @@ void writeKeyFile(const QString &path, const QByteArray &key)
     ::unlink(temp.constData());
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        protectionFail(systemError("Cannot create the data-protection key", path));
+        protectionFail(systemError("Cannot create the data-protection key", path, errno));
     const bool written
         = ::write(fd, key.constData(), size_t(key.size())) == key.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!written || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
         ::unlink(temp.constData());
-        protectionFail(systemError("Cannot write the data-protection key", path));
+        protectionFail(systemError("Cannot write the data-protection key", path, error));
     }
 }
 
@@ -96,12 +108,16 @@ QString UserKeyDataProtection::defaultKeyPath()
 
 QByteArray UserKeyDataProtection::key(bool createIfMissing)
 {
-    QByteArray key = readKeyFile(m_keyPath);
-    if (key.size() == keyLength)
-        return key;
-    if (!createIfMissing)
+    const KeyFile file = readKeyFile(m_keyPath);
+    if (!file.refused && file.bytes.size() == keyLength)
+        return file.bytes;
+    if (!createIfMissing) {
+        if (file.refused)
+            throw DataProtectionKeyUnavailable("The data-protection key " + m_keyPath.toStdString()
+                + " is not private to this user");
         protectionFail("No usable data-protection key");
-    key.resize(keyLength);
+    }
+    QByteArray key(keyLength, '\0');
     const CryptoLibrary *crypto = cryptoLibrary();
     if (!crypto
         || crypto->RAND_bytes(reinterpret_cast<unsigned char *>(key.data()), keyLength) != 1)

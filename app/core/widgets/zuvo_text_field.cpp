@@ -9,15 +9,17 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace zuvo {
 
@@ -73,7 +75,8 @@ public:
         , m_field(field)
     {
         setFixedSize(textFieldStyle().eyeSize, textFieldStyle().eyeSize);
-        setFocusPolicy(Qt::TabFocus);
+        // A mouse control: Tab goes from field to field, and keys typed after it reach a field.
+        setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("visibility"));
     }
@@ -99,24 +102,11 @@ protected:
         if (m_field->isObscured())
             p.drawLine(
                 QPointF(box.left() + 1, box.bottom() + 3), QPointF(box.right() - 1, box.top() - 3));
-        if (hasFocus()) {
-            p.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         if (rect().contains(e->position().toPoint()))
             m_field->setObscured(!m_field->isObscured());
-    }
-    void keyPressEvent(QKeyEvent *e) override
-    {
-        if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            m_field->setObscured(!m_field->isObscured());
-            return;
-        }
-        QWidget::keyPressEvent(e);
     }
 
 private:
@@ -190,6 +180,46 @@ private:
     ZuvoTextField *m_field;
 };
 
+bool isRegionalIndicatorAt(const QString &text, qsizetype i)
+{
+    // U+1F1E6..U+1F1FF as a surrogate pair.
+    return i + 1 < text.size() && text.at(i).unicode() == 0xD83C
+        && text.at(i + 1).unicode() >= 0xDDE6 && text.at(i + 1).unicode() <= 0xDDFF;
+}
+
+// Where each character of text ends, as the user sees the characters. Qt's grapheme rules pair
+// regional indicators wrongly after an emoji (a flag splits into its two letters): within a run
+// of them, each pair from the run's start is one flag.
+QList<qsizetype> characterEnds(const QString &text)
+{
+    QList<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary())
+        ends << end;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isRegionalIndicatorAt(text, i)) {
+            ++i;
+            continue;
+        }
+        qsizetype runEnd = i;
+        while (isRegionalIndicatorAt(text, runEnd))
+            runEnd += 2;
+        ends.removeIf([i, runEnd](qsizetype end) { return end > i && end < runEnd; });
+        for (qsizetype end = i + 4; end < runEnd; end += 4)
+            ends << end;
+        i = runEnd;
+    }
+    std::sort(ends.begin(), ends.end());
+    return ends;
+}
+
+// The first count characters as the user sees them, whole.
+QString leftCharacters(const QString &text, qsizetype count)
+{
+    const QList<qsizetype> ends = characterEnds(text);
+    return count >= ends.size() ? text : text.left(count > 0 ? ends.at(count - 1) : 0);
+}
+
 } // namespace
 
 void TextEditingController::setText(const QString &text)
@@ -212,14 +242,19 @@ ZuvoInputFormatter ZuvoInputFormatters::digitsOnly()
     };
 }
 
+qsizetype ZuvoInputFormatters::characterCount(const QString &text)
+{
+    return characterEnds(text).size();
+}
+
 ZuvoInputFormatter ZuvoInputFormatters::lengthLimit(int max)
 {
     return [max](const QString &old, const QString &next) {
-        if (next.size() <= max)
+        if (characterCount(next) <= max)
             return next;
-        if (old.size() >= max)
+        if (characterCount(old) >= max)
             return old;
-        return next.left(max);
+        return leftCharacters(next, max);
     };
 }
 

@@ -42,7 +42,11 @@ struct ZuvoInputFormatters
     // Keeps the digits 0-9 only.
     static ZuvoInputFormatter digitsOnly();
     // Cuts longer texts to max characters; an edit that grows a full field is rejected.
+    // Characters are counted as the user sees them (an emoji or a letter with its marks is one)
+    // and never cut apart.
     static ZuvoInputFormatter lengthLimit(int max);
+    // The characters of text as the user sees them.
+    static qsizetype characterCount(const QString &text);
     static QString apply(const QList<ZuvoInputFormatter> &formatters, const QString &oldText,
         const QString &newText);
 };

@@ -158,7 +158,7 @@ std::optional<QString> CreateTicketScreen::validateSubject(
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return StyledCVontext(context).texts().ticketSubjectIsRequired();
-    if (trimmed.size() > kSubjectLimit)
+    if (ZuvoInputFormatters::characterCount(trimmed) > kSubjectLimit)
         return StyledCVontext(context).texts().ticketSubjectTooLong();
     return std::nullopt;
 }
