@@ -1,13 +1,18 @@
-// The player of the local demo when the service goes away, through the real start-up, registry
-// and engine.
+// The player of the local demo when the service goes away, and the faces its texts are drawn in,
+// through the real start-up, registry and engine.
 #include "demo_road_fixture.h"
 #include "features/episodes/widgets/episodes_item.h"
+#include "features/player/widgets/desktop_player_chrome.h"
 #include "features/player/widgets/player_overlays.h"
 #include "features/player/widgets/player_skip_overlays.h"
 #include "features/player/zuvo_player_entry.h"
+#include "style/app_fonts.h"
+#include "style/theme_controller.h"
 #include "support/click_in_window.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QLabel>
 
 using namespace zuvo;
 using namespace std::chrono_literals;
@@ -98,4 +103,31 @@ TEST_F(PlayerServiceGoneTest, AnEpisodeThatNeverPlayedStaysOnItsErrorAndRecordsN
         << "the episode that played is kept for the service's return";
     EXPECT_FALSE(outbox.containsKey(BoxKey(QStringLiteral("a1-s2-e4"))))
         << outbox.get(BoxKey(QStringLiteral("a1-s2-e4"))).toString().toStdString();
+}
+
+// The chrome and the error card are made before the player joins the themed page: on its first
+// open their texts are drawn in the theme's face all the same.
+TEST_F(PlayerServiceGoneTest, ThePlayersTextsAreInTheThemesFaceOnItsFirstOpen)
+{
+    EpisodesScreen *list = showEpisodes();
+    ASSERT_TRUE(list);
+    DesktopVideoPlayer *player = play(list, 0);
+    ASSERT_TRUE(player);
+    auto *title = player->chrome()->titleBar()->findChild<QLabel *>();
+    auto *error = player->findChild<ErrorOverlay *>();
+    ASSERT_TRUE(title && error);
+    ASSERT_TRUE(demoRoadWait([&] { return title->isVisible() && !title->text().isEmpty(); }));
+    const ThemeController *theme = ThemeController::of(title);
+    ASSERT_TRUE(theme);
+    const QString family = drawnFamily(theme->theme().fontFamily);
+    EXPECT_EQ(family, QStringLiteral("Vazir")) << "Persian by default";
+    EXPECT_TRUE(title->font().bold());
+    EXPECT_EQ(title->font().pixelSize(), 15);
+    const std::pair<const char *, QWidget *> texts[] = {
+        { "the title", title },
+        { "the speed button", player->chrome()->speedButton() },
+        { "the error card's text", error->errorText() },
+    };
+    for (const auto &[name, widget] : texts)
+        EXPECT_EQ(QFontInfo(widget->font()).family().toStdString(), family.toStdString()) << name;
 }
