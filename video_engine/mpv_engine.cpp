@@ -232,6 +232,9 @@ QCoro::Task<void> MpvEngine::open(MediaItem item)
     m_loaded = false;
     m_eof = false;
     m_awaitingRestart = true;
+    // The last file's position and length are not this one's: none until it reports its own.
+    m_timePos = 0;
+    m_duration = 0;
     m_errorLines.clear();
     publishBuffering();
     publishPlaying();
@@ -478,8 +481,14 @@ void MpvEngine::handleEvent(const mpv_event &event)
             if (property->format == MPV_FORMAT_FLAG)
                 return;
         }
-        if (!present)
+        if (!present) {
+            // Unavailable: no file, or one still loading or failed. What was read before is gone.
+            if (name == "time-pos")
+                m_timePos = 0;
+            else if (name == "duration")
+                m_duration = 0;
             return;
+        }
         const double value = *static_cast<double *>(property->data);
         if (name == "time-pos") {
             const bool changed = toMs(value) != toMs(m_timePos);

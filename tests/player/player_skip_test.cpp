@@ -58,7 +58,7 @@ class PlayerSkipTest : public ::testing::Test
 protected:
     DesktopVideoPlayerState &make(QList<EpisodeSegmentModel> segments,
         QList<AnimeEpisodeModel> episodes = { skipEpisode("e1", 1), skipEpisode("e2", 2) },
-        QString current = QStringLiteral("e1"))
+        QString current = QStringLiteral("e1"), std::optional<qint64> start = {})
     {
         auto info = std::make_shared<HardSubPlayerInfo>(EpisodeVideoQualities {},
             QStringLiteral("https://m1.zuvo.example/list/") + current, std::nullopt,
@@ -73,7 +73,7 @@ protected:
         deps.clock = m_clock;
         deps.boxStore = &m_store;
         m_state = std::make_unique<DesktopVideoPlayerState>(
-            DesktopVideoPlayerState::RouteInput { current, info, std::nullopt, QString() },
+            DesktopVideoPlayerState::RouteInput { current, info, start, QString() },
             std::move(deps));
         m_state->initState();
         skipSettle();
@@ -293,6 +293,54 @@ TEST_F(PlayerSkipTest, TheMoveComesTenSecondsAfterTheOfferWhileTheChromeShows)
         playOn(1);
         EXPECT_EQ(state.episodeId(), "e2");
         EXPECT_EQ(state.hardSubInfo()->jsonPlayer, "https://m1.zuvo.example/list/e2");
+        m_state.reset();
+    }
+}
+
+// A source that cannot load stops buffering with an error and never plays: its error stays on
+// screen for the viewer, with no offer and no move on by itself.
+TEST_F(PlayerSkipTest, ASourceThatNeverPlaysOffersNothingAndStays)
+{
+    AnimeEpisodeModel second = skipEpisode("e2", 2);
+    second.segments = { skipSegment(EpisodeSegmentType::opening, 0, 80) };
+    const QList episodes { skipEpisode("e1", 1), second, skipEpisode("e3", 3) };
+    struct Case
+    {
+        const char *name;
+        std::optional<qint64> start;
+        bool playFirst;
+        const char *failingEpisode;
+    } cases[] = {
+        { "resuming inside the ending", 1350, false, "e1" },
+        { "the next episode, its opening at 0", std::nullopt, true, "e2" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto &state = make(kOpeningAndEnding, episodes, QStringLiteral("e1"), c.start);
+        if (c.playFirst) {
+            play(1440s, 1300s);
+            ASSERT_EQ(label(), "Go to Next Episode");
+            playOn(10, [&] { state.onPlayerChromeHover(); });
+            ASSERT_EQ(state.episodeId(), "e2");
+            // The engine has stopped the old file: nothing of it is left to read.
+            m_engine->playingValue = false;
+            m_engine->durationValue = 0ms;
+            m_engine->positionValue = 0ms;
+        }
+        state.open(QStringLiteral("https://m1.zuvo.example/media/%1.mp4")
+                       .arg(QString::fromLatin1(c.failingEpisode)));
+        skipSettle();
+        m_engine->bufferingStream.add(true);
+        m_engine->bufferingStream.add(false);
+        m_engine->errorStream.add(QStringLiteral("loading failed"));
+        poll();
+        ASSERT_EQ(state.playbackError(), "loading failed");
+        EXPECT_FALSE(state.skipOffer()) << label().toStdString();
+        EXPECT_FALSE(state.autoNextPending());
+        m_clock->advance(11s);
+        skipSettle();
+        EXPECT_EQ(state.episodeId(), c.failingEpisode);
+        EXPECT_EQ(state.playbackError(), "loading failed");
         m_state.reset();
     }
 }

@@ -66,6 +66,32 @@ TEST_F(Tracking, SignedOutTheTrackerKeepsItsSeconds)
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
+// An episode whose source never played (it failed to load) was not watched: its tracker keeps
+// nothing on disk and reports nothing, not even the position it would have started from.
+TEST_F(Tracking, ATrackerThatNeverPlayedRecordsNothing)
+{
+    progress->failAll = true;
+    {
+        EpisodeWatchProgressTracker tracker(QStringLiteral("ep1"), sync, clock);
+        tracker.position = 149s;
+        clock->advance(15s);
+        tracker.updatePlaybackState(false, false);
+        wait(tracker.flush());
+        wait(tracker.close());
+    }
+    {
+        EpisodeWatchProgressTracker killed(QStringLiteral("ep2"), sync, clock);
+        killed.position = 149s;
+        clock->advance(15s);
+    }
+    progress->failAll = false;
+    EXPECT_TRUE(HiveBoxes::watchProgressOutbox().keys().isEmpty());
+    WatchProgressSync nextStart(repository(), session);
+    wait(nextStart.flush());
+    EXPECT_TRUE(progress->received.isEmpty());
+    EXPECT_TRUE(progress->refused.isEmpty());
+}
+
 // Records what the player stores on the download task.
 class PositionLog : public DownloadManagerIMPL
 {

@@ -131,6 +131,37 @@ TEST_F(MpvEngineTest, AMissingFileNamesTheFailure)
     EXPECT_TRUE(error.contains(QStringLiteral("404"))) << error.toStdString();
 }
 
+// A source that cannot load reports no position and no length of its own, so none of the file
+// played before it may show through; the next good source reports its own again.
+TEST_F(MpvEngineTest, AFailedOpenKeepsNothingOfTheFileBefore)
+{
+    m_media->mirrorFailure.insert(QStringLiteral("m3"), 404);
+    ViewedEngine engine;
+    bool playing = false;
+    QString error;
+    auto playingSubscription
+        = engine.playingStream.listen([&](const bool &value) { playing = value; });
+    auto errorSubscription = engine.errorStream.listen([&](const QString &text) { error = text; });
+    test::wait(engine.open(item(QStringLiteral("m1"), QStringLiteral("/media/e1.mp4"), 145s)));
+    ASSERT_TRUE(waitUntil([&] { return playing && engine.position() > 145s; }));
+    ASSERT_EQ(engine.duration() / 1s, 150);
+
+    test::wait(engine.open(item(QStringLiteral("m3"), QStringLiteral("/media/e2.mp4"))));
+    EXPECT_EQ(engine.position(), 0ms);
+    EXPECT_EQ(engine.duration(), 0ms);
+    ASSERT_TRUE(waitUntil([&] { return !error.isEmpty(); }));
+    // Whatever libmpv said meanwhile, up to its error and after.
+    QTest::qWait(300);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(engine.position(), 0ms);
+    EXPECT_EQ(engine.duration(), 0ms);
+
+    test::wait(engine.open(item(QStringLiteral("m1"), QStringLiteral("/media/e3.mp4"), 20s)));
+    ASSERT_TRUE(waitUntil([&] { return playing && engine.position() > 20s; }));
+    EXPECT_EQ(engine.duration() / 1s, 150);
+    test::wait(engine.dispose());
+}
+
 TEST_F(MpvEngineTest, TheEndStaysLoadedAndPaused)
 {
     ViewedEngine engine;

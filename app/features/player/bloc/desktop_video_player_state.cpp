@@ -238,7 +238,19 @@ void DesktopVideoPlayerState::onBufferingStream(const bool &buffering)
     syncTracker();
     if (!buffering) {
         applyPendingSeekIfNeeded();
-        markPlayerReadyForSkip();
+        // A source that failed to load stops buffering too: it never played, so it offers
+        // nothing (an offer to go on would leave its error view by itself).
+        if (sourceLoaded())
+            markPlayerReadyForSkip();
+    }
+}
+
+bool DesktopVideoPlayerState::sourceLoaded() const
+{
+    try {
+        return m_player && m_player->duration() > ms(0);
+    } catch (const std::exception &) {
+        return false;
     }
 }
 

@@ -275,6 +275,8 @@ private:
     void onDurationStream(const ms &duration);
     void onCompletedStream(const bool &completed);
     void onErrorStream(const QString &error);
+    // The engine knows the current source's length once it has loaded; a failed one never does.
+    bool sourceLoaded() const;
     // The one path of the player's own engine calls: awaited, a failure logged and surfaced.
     template <typename... Args>
     QCoro::Task<void> callEngine(const char *failure,

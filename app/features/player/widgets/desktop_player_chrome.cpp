@@ -7,6 +7,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +21,36 @@
 namespace zuvo {
 
 namespace {
+
+// A bar's shade, painted: a style sheet would cut the bar and its texts off from the font of the
+// themed page, which the player joins only after it is built.
+class ChromeShade : public QWidget
+{
+public:
+    ChromeShade(QColor top, QColor bottom, QWidget *parent)
+        : QWidget(parent)
+        , m_top(top)
+        , m_bottom(bottom)
+    {
+        QPalette palette;
+        palette.setColor(QPalette::WindowText, Qt::white);
+        setPalette(palette);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient shade(0, 0, 0, height());
+        shade.setColorAt(0, m_top);
+        shade.setColorAt(1, m_bottom);
+        painter.fillRect(rect(), shade);
+    }
+
+private:
+    QColor m_top;
+    QColor m_bottom;
+};
 
 // Digits of equal advance, so the times do not jitter as they count.
 QFont tabularFont(int pixelSize)
@@ -260,12 +291,8 @@ ChromeButton *DesktopPlayerChrome::button(
 
 void DesktopPlayerChrome::buildTitleBar()
 {
-    m_titleBar = new QWidget(this);
+    m_titleBar = new ChromeShade(QColor(0, 0, 0, 170), QColor(0, 0, 0, 0), this);
     m_titleBar->setObjectName(QStringLiteral("titleBar"));
-    m_titleBar->setAttribute(Qt::WA_StyledBackground);
-    m_titleBar->setStyleSheet(QStringLiteral(
-        "#titleBar{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 rgba(0,0,0,170),"
-        "stop:1 rgba(0,0,0,0));}"));
     auto *row = new QHBoxLayout(m_titleBar);
     row->setContentsMargins(8, 4, 8, 4);
     auto *back = button(m_titleBar, "back", m_fields.onBack);
@@ -274,11 +301,11 @@ void DesktopPlayerChrome::buildTitleBar()
     row->addWidget(back);
     m_title = new QLabel(m_titleBar);
     m_title->setTextFormat(Qt::PlainText);
-    QFont bold = m_title->font();
+    // Weight and size only: the family comes from the themed page the player joins later.
+    QFont bold;
     bold.setBold(true);
     bold.setPixelSize(15);
     m_title->setFont(bold);
-    m_title->setStyleSheet(QStringLiteral("color:white;"));
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_title, 1);
     m_enhance = button(m_titleBar, "enhance", m_fields.onToggleEnhance);
@@ -292,12 +319,8 @@ void DesktopPlayerChrome::buildTitleBar()
 
 void DesktopPlayerChrome::buildDeck()
 {
-    m_deck = new QWidget(this);
+    m_deck = new ChromeShade(QColor(0, 0, 0, 0), QColor(0, 0, 0, 190), this);
     m_deck->setObjectName(QStringLiteral("deck"));
-    m_deck->setAttribute(Qt::WA_StyledBackground);
-    m_deck->setStyleSheet(
-        QStringLiteral("#deck{background:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 rgba(0,0,0,0),"
-                       "stop:1 rgba(0,0,0,190));} QLabel{color:white;}"));
     auto *column = new QVBoxLayout(m_deck);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);

@@ -23,15 +23,24 @@ namespace zuvo {
 
 namespace {
 
+void setTextColor(QLabel *label, QColor color)
+{
+    // One role only, and no style sheet: the rest, the font's family included, still follows
+    // the themed page the player joins after its cards are built.
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 QLabel *whiteLabel(QWidget *parent, int pixelSize, bool bold)
 {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
+    QFont font;
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color:white;background:transparent;"));
+    setTextColor(label, Qt::white);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -254,8 +263,7 @@ SourceErrorView::SourceErrorView(
     m_message = whiteLabel(this, 13, false);
     m_message->setWordWrap(true);
     m_message->setMinimumWidth(320);
-    m_message->setStyleSheet(QStringLiteral("color:%1;background:transparent;")
-                                 .arg(context.colors().textSecondary().name()));
+    setTextColor(m_message, context.colors().textSecondary());
     // The interface language's text, falling back to the other when it is empty.
     m_message->setText(error.getLocalizations(context.languageCode()));
     layout->addWidget(m_message);

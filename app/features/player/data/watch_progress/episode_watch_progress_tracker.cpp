@@ -28,11 +28,13 @@ void EpisodeWatchProgressTracker::updatePlaybackState(bool buffering, bool playi
 {
     m_buffering = buffering;
     m_playing = playing;
+    m_started = m_started || playing;
 }
 
 void EpisodeWatchProgressTracker::onTick()
 {
-    if (m_closed)
+    // Before the episode plays its position is only where it would start: nothing to keep.
+    if (m_closed || !m_started)
         return;
     if (m_playing && !m_buffering) {
         ++m_pendingSeconds;
@@ -150,6 +152,9 @@ QCoro::Task<bool> EpisodeWatchProgressTracker::sendChunk(qint64 seconds)
 QCoro::Task<void> EpisodeWatchProgressTracker::flush()
 {
     QPointer<EpisodeWatchProgressTracker> self(this);
+    // An episode that never played was not watched: no report, not even of a position.
+    if (!m_started)
+        co_return;
     // Exactly what the report will carry: the run may end before it is delivered.
     if (!m_disposed && (m_pendingSeconds != m_keptSeconds || positionSeconds() != m_keptPosition))
         keepUnsent();

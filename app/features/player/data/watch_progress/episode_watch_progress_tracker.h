@@ -36,6 +36,7 @@ public:
 
     void updatePlaybackState(bool buffering, bool playing);
     // Sends what was counted, a partial chunk included; a position-only report when nothing was.
+    // Nothing at all before the episode has played.
     QCoro::Task<void> flush();
     // No more counting; the final flush still sends.
     QCoro::Task<void> close();
@@ -61,6 +62,8 @@ private:
     qint64 m_pendingSeconds = 0;
     bool m_playing = false;
     bool m_buffering = true;
+    // Playing was reported at least once.
+    bool m_started = false;
     bool m_closed = false;
     bool m_disposed = false;
     bool m_flushRequested = false;
