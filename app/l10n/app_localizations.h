@@ -196,6 +196,8 @@ public:
 
     // Parametrised entries. Numbers arrive as texts: callers decide the digits.
     virtual QString server(int n) const = 0;
+    // A link the system did not open, named for the user to open by hand.
+    virtual QString linkNotOpened(const QString &address) const = 0;
     virtual QString priceTomanThousands(const QString &t) const = 0;
     virtual QString priceTomanMillions(const QString &m, const QString &t) const = 0;
     virtual QString priceTomanMillionsOnly(const QString &m) const = 0;

@@ -117,6 +117,11 @@ QString AppLocalizationsEn::localeName() const { return QStringLiteral("en"); }
 
 QString AppLocalizationsEn::server(int n) const { return QStringLiteral("Server ") + QString::number(n); }
 
+QString AppLocalizationsEn::linkNotOpened(const QString &address) const
+{
+    return QStringLiteral("The link could not be opened. You can open it yourself: ") + address;
+}
+
 QString AppLocalizationsEn::priceTomanThousands(const QString &t) const
 {
     return t + QStringLiteral(" thousand Toman");

@@ -13,6 +13,7 @@ public:
 #undef ZUVO_L10N_OVERRIDE
 
     QString server(int n) const override;
+    QString linkNotOpened(const QString &address) const override;
     QString priceTomanThousands(const QString &t) const override;
     QString priceTomanMillions(const QString &m, const QString &t) const override;
     QString priceTomanMillionsOnly(const QString &m) const override;

@@ -119,6 +119,11 @@ QString AppLocalizationsFa::localeName() const { return QStringLiteral("fa"); }
 // The order number stays in Latin digits.
 QString AppLocalizationsFa::server(int n) const { return QStringLiteral("سرور ") + QString::number(n); }
 
+QString AppLocalizationsFa::linkNotOpened(const QString &address) const
+{
+    return QStringLiteral("لینک باز نشد. می\u200Cتوانید خودتان آن را باز کنید: ") + address;
+}
+
 QString AppLocalizationsFa::priceTomanThousands(const QString &t) const
 {
     return t + QStringLiteral(" هزار تومان");

@@ -30,8 +30,17 @@ ComposedClient::ComposedClient(const QString &folder)
     setFolders();
 }
 
-void ComposedClient::setFolders()
+ComposedClient::ComposedClient(EdgeCases)
+    : m_dir(std::in_place)
 {
+    if (m_dir->isValid())
+        m_folder = m_dir->path();
+    setFolders(true);
+}
+
+void ComposedClient::setFolders(bool edgeCases)
+{
+    m_service.setEdgeCases(edgeCases);
     qputenv("ZUVO_APP_SUPPORT_DIR", QDir(m_folder).filePath(QStringLiteral("support")).toUtf8());
     qputenv("ZUVO_CONFIG_DIR", QDir(m_folder).filePath(QStringLiteral("config")).toUtf8());
     fake::registerAllRoutes(m_service);

@@ -26,6 +26,11 @@ public:
     ComposedClient();
     // Over the folders under folder, left in place when the client ends: one user's starts.
     explicit ComposedClient(const QString &folder);
+    // The fake service serves its awkward sample data.
+    struct EdgeCases
+    {
+    };
+    explicit ComposedClient(EdgeCases);
     ~ComposedClient();
 
     // Opens the window and waits for the root view; false when start-up failed.
@@ -40,9 +45,11 @@ public:
     fake::FakeService &service() { return m_service; }
     // Addresses handed to the system's browser (recorded, not opened).
     const QStringList &launched() const { return m_browser.launched; }
+    // From now on the system opens nothing it is handed.
+    void refuseLaunches() { m_browser.refuse = true; }
 
 private:
-    void setFolders();
+    void setFolders(bool edgeCases = false);
 
     // Made for the client when no folder was given.
     std::optional<QTemporaryDir> m_dir;

@@ -261,14 +261,14 @@ TEST_F(CompletionTest, StillRequiredShowsTheIncompleteMessage)
     EXPECT_TRUE(went.isEmpty());
 }
 
-TEST_F(CompletionTest, LogOutEndsOnTheSignInScreenWithTheGateCleared)
+TEST_F(CompletionTest, LogOutEndsOnTheProfileTabWithTheGateCleared)
 {
     signInAs("newcomer");
     open(named("starter"));
     ASSERT_EQ(gate->value(), std::optional<bool>(true));
     screen->logoutButton()->click();
     ASSERT_TRUE(left());
-    EXPECT_EQ(went, QStringList { "/login" });
+    EXPECT_EQ(went, QStringList { "/mainWrapper?page=4" });
     EXPECT_EQ(gate->value(), std::nullopt);
     EXPECT_FALSE(test::wait(auth->hasLogin()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The system's browser stays closed in tests: while a BrowserLaunches lives, what the program
-// hands the browser's channel is recorded as "method argument" and answered as done.
+// hands the browser's channel is recorded as "method argument" and answered as done, or, with
+// `refuse` set, as a system that could not open it.
 #include "core/extension/url_actions.h"
 #include "engine/channels.h"
 
@@ -26,12 +27,13 @@ public:
     }
 
     QStringList launched;
+    bool refuse = false;
 
 private:
     static QCoro::Task<QVariant> record(BrowserLaunches *self, QString method, QVariant arguments)
     {
         self->launched << method + QLatin1Char(' ') + arguments.toString();
-        co_return QVariant(true);
+        co_return QVariant(!self->refuse);
     }
 };
 

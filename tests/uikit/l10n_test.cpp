@@ -220,6 +220,10 @@ TEST(TextTables, ParametrisedEntries)
     EXPECT_EQ(en.offlineCountdown("5"), QStringLiteral("Automatically switching to offline mode in 5 seconds"));
     EXPECT_EQ(fa.offlineCountdown("5"), QStringLiteral("انتقال خودکار به حالت آفلاین تا 5 ثانیه دیگر"));
     EXPECT_EQ(en.versionLabel("1.2.0"), QStringLiteral("Version 1.2.0"));
+    EXPECT_EQ(en.linkNotOpened("https://t.me/x"),
+        QStringLiteral("The link could not be opened. You can open it yourself: https://t.me/x"));
+    EXPECT_EQ(fa.linkNotOpened("https://t.me/x"),
+        QString::fromUtf8("لینک باز نشد. می\u200Cتوانید خودتان آن را باز کنید: https://t.me/x"));
     EXPECT_EQ(en.resultsFor("naruto"), QStringLiteral("Results for \"naruto\""));
     EXPECT_EQ(fa.resultsFor("naruto"), QStringLiteral("نتایج برای \"naruto\""));
 }

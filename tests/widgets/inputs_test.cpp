@@ -323,6 +323,81 @@ TEST(UrlActions, LaunchesThroughTheChannelAndCopies)
     EXPECT_EQ(host->current()->message(), QStringLiteral("Copy link"));
 }
 
+// An address the system did not open is named over the context, in its language, left to right.
+TEST(UrlActions, AnAddressNotOpenedIsNamedInTheContextsLanguage)
+{
+    const QString address = QStringLiteral("https://t.me/zuvo_support");
+    const QString named = QChar(0x2066) + address + QChar(0x2069);
+    struct Case
+    {
+        const char *label;
+        bool launcherThere;
+        const char *language;
+        QString message;
+    };
+    const Case cases[] = {
+        { "refused", true, "en",
+            QStringLiteral("The link could not be opened. You can open it yourself: ") + named },
+        { "refused", true, "fa",
+            QString::fromUtf8("لینک باز نشد. می\u200Cتوانید خودتان آن را باز کنید: ") + named },
+        { "no launcher", false, "en",
+            QStringLiteral("The link could not be opened. You can open it yourself: ") + named },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.language);
+        if (c.launcherThere)
+            Messenger::instance().setMethodHandler(UrlActions::channel,
+                [](QString, QVariant) -> QCoro::Task<QVariant> { co_return QVariant(false); });
+        else
+            Messenger::instance().setMethodHandler(UrlActions::channel, nullptr);
+        test::ThemedRoot root(true, QString::fromLatin1(c.language));
+        ZuvoSnackBarHost *host = ZuvoSnackBarHost::install(root.root.get());
+        test::wait(UrlActions::openBrowser(address, root.first));
+        QApplication::processEvents();
+        ASSERT_NE(host->current(), nullptr);
+        EXPECT_EQ(host->current()->message(), c.message);
+    }
+    Messenger::instance().setMethodHandler(UrlActions::channel, nullptr);
+}
+
+// The notice's address reads as the user would type it, hides nothing and stays short.
+TEST(UrlActions, TheNoticeNamesTheAddressReadably)
+{
+    const QString start = QStringLiteral("https://zuvo.example/");
+    const QString end = QStringLiteral("/the-last-forty-characters-of-the-path.pdf").right(40);
+    const QString smile = QString::fromUtf8("\U0001F600");
+    const QChar ellipsis(0x2026);
+    struct Case
+    {
+        const char *label;
+        QString url;
+        QString shown;
+    };
+    const Case cases[] = {
+        { "short, trimmed", QStringLiteral(" https://t.me/zuvo_support "),
+            QStringLiteral("https://t.me/zuvo_support") },
+        { "encoded Persian", start + QStringLiteral("%D8%B3%D9%84%D8%A7%D9%85?q=1"),
+            start + QString::fromUtf8("سلام?q=1") },
+        { "password left out", QStringLiteral("https://user:secret@zuvo.example/a"),
+            QStringLiteral("https://user@zuvo.example/a") },
+        { "local file", QStringLiteral("file:///etc/passwd"),
+            QStringLiteral("file:///etc/passwd") },
+        { "direction override", start + QStringLiteral("a%E2%80%AEb%0Ac"),
+            start + QStringLiteral("a%E2%80%AEb%0Ac") },
+        { "not an address", QStringLiteral("not\u202Ea url"), QStringLiteral("not%E2%80%AEa url") },
+        { "120 characters whole", start + QString(99, QLatin1Char('a')),
+            start + QString(99, QLatin1Char('a')) },
+        { "longer: the middle goes", start + QString(150, QLatin1Char('a')) + end,
+            start + QString(58, QLatin1Char('a')) + ellipsis + end },
+        // The cut would fall inside the emoji: it goes whole.
+        { "no half character",
+            start + QString(57, QLatin1Char('a')) + smile + QString(150, QLatin1Char('b')) + end,
+            start + QString(57, QLatin1Char('a')) + ellipsis + end },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(UrlActions::addressForNotice(c.url), c.shown) << c.label;
+}
+
 TEST(AppScrollBehavior, ScrollAreasDragWithTheMouseButTextBoxesDoNot)
 {
     AppScrollBehavior::install();

@@ -1,6 +1,7 @@
 #pragma once
 // Opening links in the default browser and copying them.
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -11,9 +12,16 @@ struct UrlActions
 {
     static inline const QString channel = QStringLiteral("zuvo/url_launcher");
 
-    // Hands the URL to the platform's launcher. A launcher that cannot open it is reported on
-    // the console only; a text that is not a valid URL fails the task.
-    static QCoro::Task<void> openBrowser(QString url);
+    // Hands the URL to the platform's launcher. When it is not opened (the launcher refuses it or
+    // is missing), the console gets the address and, while `context` is on screen, the user a
+    // notice naming it. A text that is not a valid URL fails the task, after the notice.
+    static QCoro::Task<void> openBrowser(QString url, QPointer<QWidget> context = {});
+    // Tells the user in a snack bar over `context` that the address was not opened, naming it
+    // so that it can be opened by hand.
+    static void tellNotOpened(const QString &url, QWidget *context);
+    // The address as that notice names it: decoded for reading, without a password, and when
+    // long its middle left out, keeping the scheme and host and the end.
+    static QString addressForNotice(const QString &url);
     // Puts text on the clipboard and tells the user with a snack bar.
     static QCoro::Task<void> copy(QString text, QWidget *context);
 };

@@ -148,8 +148,8 @@ LoginScreen::LoginScreen(std::shared_ptr<LoginBloc> bloc, Services services, QWi
                 detach(router->go(path), "LoginScreen: leaving");
         };
     if (!m_services.openBrowser)
-        m_services.openBrowser = [](const QString &url) {
-            detach(UrlActions::openBrowser(url), "LoginScreen: browser");
+        m_services.openBrowser = [this](const QString &url) {
+            detach(UrlActions::openBrowser(url, this), "LoginScreen: browser");
         };
     if (!m_services.nowSeconds)
         m_services.nowSeconds = [] { return QDateTime::currentSecsSinceEpoch(); };

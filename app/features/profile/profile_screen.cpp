@@ -87,10 +87,10 @@ private:
     std::function<void()> m_onTap;
 };
 
-QCoro::Task<void> openLink(QString url)
+QCoro::Task<void> openLink(QString url, QPointer<QWidget> context)
 {
     try {
-        co_await UrlActions::openBrowser(url);
+        co_await UrlActions::openBrowser(url, context);
     } catch (const std::exception &error) {
         qWarning().noquote() << QString::fromLatin1("Open Telegram link failed: ")
                 + QString::fromUtf8(error.what()) + QLatin1Char('\n')
@@ -228,7 +228,7 @@ void ProfileScreen::push(const QString &location, std::any extra)
 
 void ProfileScreen::openCommunityLink(const QString &url)
 {
-    detach(openLink(url), "profile community link");
+    detach(openLink(url, this), "profile community link");
 }
 
 QWidget *ProfileScreen::buildHeader(QWidget *parent)

@@ -37,6 +37,8 @@ namespace {
 
 constexpr int kMaxWidth = 480;
 constexpr int kEdge = 16;
+// The shell's "page" that opens the Profile tab.
+constexpr int kShellProfilePage = 4;
 
 ZuvoTextField *plainField(TextEditingController *controller, QWidget *parent)
 {
@@ -484,12 +486,16 @@ QCoro::Task<void> ProfileCompletionScreen::runLogout(QPointer<ProfileCompletionS
 {
     std::shared_ptr<IAuthManager> auth = self->m_services.auth;
     std::shared_ptr<ProfileCompletionGate> gate = self->m_services.gate();
+    // A copy: the guard takes a signed-out user off this page while the session ends.
+    const std::function<void(const QString &)> go = self->m_services.go;
     if (auth)
         co_await auth->logout();
     if (gate)
         gate->clear();
-    if (self)
-        self->m_services.go(AppRouters::loginRouter().path);
+    // Where the Profile tab's own Log Out leaves the user: on that tab as a guest, its sign-in
+    // one click away. The sign-in page on its own has no way back to browsing.
+    go(AppRouters::mainWrapperRouter().path + QString::fromLatin1("?page=")
+        + QString::number(kShellProfilePage));
 }
 
 void ProfileCompletionScreen::render()

@@ -124,7 +124,7 @@ bool DownloadItem::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_link && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        detach(UrlActions::openBrowser(m_finalUrl), "open a download link");
+        detach(UrlActions::openBrowser(m_finalUrl, this), "open a download link");
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -42,7 +42,7 @@ QString TicketFileRow::label() const
 
 void TicketFileRow::tap()
 {
-    openTicketLink(m_attachment.url);
+    openTicketLink(m_attachment.url, this);
 }
 
 QSize TicketFileRow::sizeHint() const

@@ -20,13 +20,14 @@ bool isOpenableLink(const QString &url)
         && !parsed.host().isEmpty();
 }
 
-void openTicketLink(const QString &url)
+void openTicketLink(const QString &url, QWidget *context)
 {
     if (!isOpenableLink(url)) {
         qDebug().noquote() << "Ignored a link that is not http, https or mailto:" << url;
+        UrlActions::tellNotOpened(url, context);
         return;
     }
-    detach(UrlActions::openBrowser(url.trimmed()), "openTicketLink");
+    detach(UrlActions::openBrowser(url.trimmed(), context), "openTicketLink");
 }
 
 bool isFetchableImageUrl(const QString &url)

@@ -100,7 +100,7 @@ TicketMarkdownView::TicketMarkdownView(QString markdown, QWidget *parent)
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         const QString target = url.toString();
         emit linkTapped(target);
-        openTicketLink(target);
+        openTicketLink(target, this);
     });
     restyle();
 }

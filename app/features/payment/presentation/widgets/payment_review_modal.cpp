@@ -111,6 +111,7 @@ QString signInText(const QWidget *context)
 
 PaymentReviewModal::PaymentReviewModal(PlanEntity plan, Services services, QWidget *context)
     : QWidget(context)
+    , m_context(context)
     , m_plan(std::move(plan))
     , m_services(std::move(services))
     , m_controller(new TextEditingController(this))
@@ -376,7 +377,8 @@ void PaymentReviewModal::continuePayment()
     m_closed = true;
     if (m_services.closeSheet)
         m_services.closeSheet();
-    detach(UrlActions::openBrowser(address), "checkout start");
+    // The sheet is gone by now: a refusal is told on the page it was opened from.
+    detach(UrlActions::openBrowser(address, m_context), "checkout start");
 }
 
 QCoro::Task<void> showPaymentReviewModal(

@@ -75,6 +75,8 @@ private:
     void render();
     void rebuildPrices();
 
+    // The page the sheet was opened from.
+    QPointer<QWidget> m_context;
     PlanEntity m_plan;
     Services m_services;
     TextEditingController *m_controller;
