@@ -40,9 +40,9 @@ int main(int argc, char **argv)
         QStringLiteral("PREFIX"));
     parser.addOption(silentOption);
     const QCommandLineOption edgeOption(QStringLiteral("edge-cases"),
-        QStringLiteral(
-            "Serve the samples a client must cope with: a plan without a title, "
-            "episodes without links, unknown status keys, FAQ entries without ids, ..."));
+        QStringLiteral("Serve the samples a client must cope with: a plan without a title, "
+                       "episodes without links, unknown status keys, FAQ entries without ids, "
+                       "countdowns on titles that no longer air, ..."));
     parser.addOption(edgeOption);
     parser.process(app);
 

@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Themes, AnimeDetailBannerLook,
 TEST_P(AnimeDetailBannerLook, TheStatusAndTheNoteAreReadable)
 {
     const BannerLookCase c = GetParam();
-    // a9 is delayed, with a note; a low window scrolls the hero away.
-    AnimeDetailScreen *screen = standalone(QStringLiteral("a9"), false,
+    // a17 is delayed, with a note; a low window scrolls the hero away.
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a17"), false,
         c.scrolled ? QSize(420, 320) : QSize(1100, 800), c.dark, QString::fromLatin1(c.language));
     AnimeBroadcastDeviationBanner *banner = screen->deviationBanner();
     ASSERT_TRUE(banner);

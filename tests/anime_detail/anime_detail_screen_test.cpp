@@ -219,12 +219,12 @@ TEST_F(AnimeDetailPage, AWiderScoreAfterARatingStaysClearOfTheScale)
 
 TEST_F(AnimeDetailPage, DeviationBannerMovesTheHeroContentDown)
 {
-    // a2 keeps its schedule; a9 is delayed with a note.
+    // a2 keeps its schedule; a17's episode is a day late, with a note.
     AnimeDetailScreen *plain = standalone(QStringLiteral("a2"), false);
     EXPECT_FALSE(plain->deviationBanner());
     const int plainTop = plain->hero()->posterGeometry().top();
     EXPECT_EQ(plainTop, 56 + 8);
-    AnimeDetailScreen *delayed = standalone(QStringLiteral("a9"), false);
+    AnimeDetailScreen *delayed = standalone(QStringLiteral("a17"), false);
     ASSERT_TRUE(delayed->deviationBanner());
     EXPECT_EQ(delayed->deviationBanner()->statusText(), QStringLiteral("Delayed"));
     EXPECT_FALSE(delayed->deviationBanner()->noteText().isEmpty());
@@ -302,8 +302,8 @@ TEST_F(AnimeDetailPage, ThePlaceholderIsSizedForTheWindowItOpensIn)
 TEST_F(AnimeDetailPage, RatingAndLanguageKeepTheViewersPlace)
 {
     signIn();
-    // a9 is delayed with a note; a short window makes the page scroll.
-    AnimeDetailScreen *screen = standalone(QStringLiteral("a9"), true, { 1100, 520 });
+    // a17 is delayed with a note; a short window makes the page scroll.
+    AnimeDetailScreen *screen = standalone(QStringLiteral("a17"), true, { 1100, 520 });
     QPointer<QScrollArea> scroll = qobject_cast<QScrollArea *>(screen->bodyView());
     ASSERT_TRUE(scroll);
     ASSERT_TRUE(waitFor([&] { return scroll->verticalScrollBar()->maximum() > 120; }))

@@ -1,9 +1,13 @@
 // The sample service as the demo runs it: every route registered, asked over HTTP. What one
 // screen shows of a title, a plan or a ticket has to agree with what the others show.
 #include "demo_service/demo_client.h"
+#include "support/fake_service/clip_routes.h"
+#include "support/fake_service/image_routes.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -35,6 +39,25 @@ protected:
                 break;
         }
         return ids;
+    }
+
+    // Every card of every page of a list, by title id.
+    QHash<QString, QJsonObject> cardsOfList(DemoClient &asker, const QString &path)
+    {
+        QHash<QString, QJsonObject> cards;
+        for (int page = 1; page < 100; ++page) {
+            const QJsonObject answer
+                = asker.get(path + QStringLiteral("&page=%1").arg(page)).object();
+            for (const QJsonValue &entry : answer.value("results").toArray()) {
+                // A favourite holds its title's card.
+                const QJsonObject card
+                    = entry["anime"].isObject() ? entry["anime"].toObject() : entry.toObject();
+                cards.insert(card["id"].toString(), card);
+            }
+            if (!answer.value("next").isString())
+                break;
+        }
+        return cards;
     }
 
     fake::FakeService service;
@@ -209,12 +232,12 @@ TEST_F(DemoCatalogueTest, PlansPricesDiscountsAndLabelsAgreeAndTheCouponsApply)
     {
         const char *code;
         bool valid;
-        double finalPrice; // for the yearly plan at 9,000,000
+        double finalPrice; // for the yearly plan at 15,000,000
     };
     const Case cases[] = {
-        { "SAVE20", true, 7200000 },
-        { "MINUS200", true, 7000000 },
-        { "EXPIRED", false, 9000000 },
+        { "SAVE20", true, 12000000 },
+        { "MINUS200", true, 13000000 },
+        { "EXPIRED", false, 15000000 },
     };
     for (const Case &c : cases) {
         const QJsonObject answer = client
@@ -272,4 +295,199 @@ TEST_F(DemoCatalogueTest, TheDefaultAvatarsAreDifferentPictures)
         pictures << answer.bytes;
     }
     EXPECT_EQ(pictures.size(), avatars.size());
+}
+
+namespace {
+
+// The title's card in each list that carries it: the home rows, the airing schedule of its day,
+// a search by its name and the viewer's favourites.
+QHash<QString, QJsonObject> demoCardsOfTitle(DemoClient &asker, const QString &id,
+    const std::function<QHash<QString, QJsonObject>(DemoClient &, const QString &)> &list)
+{
+    const QJsonObject detail = asker.get("/api/v1/anime/" + id + "?lang=en").object();
+    QUrlQuery byName;
+    byName.addQueryItem("lang", "en");
+    byName.addQueryItem("q", detail["title"].toString());
+    const QString day = detail["broadcast"]["day"].toString();
+    const std::pair<const char *, QString> lists[] = {
+        { "home", QStringLiteral("/api/v1/search?sort=top_rated&lang=en") },
+        { "schedule", "/api/v1/search?lang=en&airing_day=" + day },
+        { "search", "/api/v1/search?" + byName.toString(QUrl::FullyEncoded) },
+        { "favorites", QStringLiteral("/api/v1/favorites?lang=en") },
+    };
+    QHash<QString, QJsonObject> out;
+    for (const auto &[name, path] : lists) {
+        const QHash<QString, QJsonObject> cards = list(asker, path);
+        if (cards.contains(id))
+            out.insert(QString::fromLatin1(name), cards.value(id));
+    }
+    return out;
+}
+
+double demoCardScore(const QJsonObject &card)
+{
+    return card["rating"]["final"].toString().toDouble();
+}
+
+} // namespace
+
+TEST_F(DemoCatalogueTest, ARatingMovesTheOneScoreEveryListServesEvenForTheNextSession)
+{
+    ASSERT_TRUE(client.signIn("demo", "Demo1234!"));
+    const auto list
+        = [this](DemoClient &asker, const QString &path) { return cardsOfList(asker, path); };
+    // An airing favourite: every list carries it.
+    QString id;
+    for (const QJsonObject &card : cardsOfList(client, "/api/v1/favorites?lang=en"))
+        if (id.isEmpty() && card["status"].toString() == u"releasing"
+            && !card["broadcast"]["day"].toString().isEmpty())
+            id = card["id"].toString();
+    ASSERT_FALSE(id.isEmpty());
+    const QStringList everyList { "favorites", "home", "schedule", "search" };
+    QStringList found = demoCardsOfTitle(client, id, list).keys();
+    found.sort();
+    ASSERT_EQ(found, everyList);
+
+    const double before = client.get("/api/v1/anime/" + id + "?lang=en")
+                              .object()
+                              .value("user_score_avg")
+                              .toDouble();
+    const double moved
+        = client.call("POST", "/api/v1/anime/" + id + "/rate", QJsonObject { { "score", 10 } })
+              .object()
+              .value("average_score")
+              .toDouble();
+    ASSERT_GT(moved, before);
+
+    // Signed in again, as after a restart: the same score, and the rating is still the viewer's.
+    DemoClient again(service);
+    ASSERT_TRUE(again.signIn("demo", "Demo1234!"));
+    for (DemoClient *asker : { &client, &again }) {
+        const std::string who = asker == &client ? "first session" : "next session";
+        EXPECT_DOUBLE_EQ(asker->get("/api/v1/anime/" + id + "?lang=en")
+                             .object()
+                             .value("user_score_avg")
+                             .toDouble(),
+            moved)
+            << who;
+        const QJsonObject mine = asker->get("/api/v1/anime/" + id + "/my_rating").object();
+        EXPECT_TRUE(mine["has_rated"].toBool()) << who;
+        EXPECT_DOUBLE_EQ(mine["rating"]["score"].toDouble(), 10) << who;
+        EXPECT_DOUBLE_EQ(mine["average_score"].toDouble(), moved) << who;
+        const QHash<QString, QJsonObject> cards = demoCardsOfTitle(*asker, id, list);
+        EXPECT_EQ(cards.size(), everyList.size()) << who;
+        for (auto it = cards.cbegin(); it != cards.cend(); ++it)
+            EXPECT_DOUBLE_EQ(demoCardScore(*it), moved) << who << " " << it.key().toStdString();
+    }
+}
+
+TEST_F(DemoCatalogueTest, OnlyAiringTitlesHaveASlotAndTheirCountdownLandsOnIt)
+{
+    const QHash<QString, QJsonObject> cards
+        = cardsOfList(client, QStringLiteral("/api/v1/search?sort=latest&lang=en"));
+    ASSERT_EQ(cards.size(), 320);
+    const QStringList days { "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+        "Sunday" };
+    QHash<QString, QSet<QString>> airingOn;
+    int airing = 0, delayed = 0;
+    for (int n = 1; n <= 320; ++n) {
+        const QString id = QStringLiteral("a%1").arg(n);
+        const QDateTime asked = QDateTime::currentDateTime();
+        const QJsonObject detail = client.get("/api/v1/anime/" + id + "?lang=en").object();
+        const QDateTime answered = QDateTime::currentDateTime();
+        const QJsonObject card = cards.value(id);
+        const bool series = detail["media_format"].toString() == u"series";
+        const bool onAir = detail["status"].toString() == u"releasing" && series;
+        EXPECT_EQ(detail["is_airing"].toBool(), onAir) << n;
+        if (!onAir) {
+            EXPECT_FALSE(detail.contains("broadcast")) << n;
+            EXPECT_FALSE(card.contains("broadcast")) << n;
+            continue;
+        }
+        ++airing;
+        const QJsonObject broadcast = detail["broadcast"].toObject();
+        const QString day = broadcast["day"].toString();
+        const QTime time = QTime::fromString(broadcast["time"].toString(), "HH:mm");
+        ASSERT_TRUE(days.contains(day)) << n;
+        ASSERT_TRUE(time.isValid()) << n;
+        airingOn[day] << id;
+        const QString status = broadcast["status"].toString();
+        ASSERT_TRUE(status == u"scheduled" || status == u"delayed") << n;
+        const bool late = status == u"delayed";
+        delayed += late ? 1 : 0;
+        // The next slot after the question, a day later when this week's episode is delayed.
+        QDateTime slot(asked.date(), time);
+        while (slot.date().dayOfWeek() != days.indexOf(day) + 1 || slot <= asked)
+            slot = slot.addDays(1);
+        if (late)
+            slot = slot.addDays(1);
+        // Counted from a moment between the question and the answer.
+        const qint64 left = broadcast["countdown"]["total_seconds"].toInteger();
+        EXPECT_GE(left, answered.secsTo(slot) - 1) << n;
+        EXPECT_LE(left, asked.secsTo(slot) + 1) << n;
+        EXPECT_EQ(QDateTime::fromString(broadcast["next_airing"].toString(), Qt::ISODate)
+                      .toLocalTime()
+                      .toString(Qt::ISODate)
+                      .toStdString(),
+            slot.toString(Qt::ISODate).toStdString())
+            << n;
+        // The card carries the same slot.
+        for (const char *key : { "day", "time", "status", "next_airing" })
+            EXPECT_EQ(card["broadcast"][QLatin1String(key)].toString().toStdString(),
+                broadcast[QLatin1String(key)].toString().toStdString())
+                << n << " " << key;
+    }
+    // A delay is the exception among the airing titles.
+    EXPECT_GT(delayed, 0);
+    EXPECT_LT(delayed * 4, airing);
+    // Each day's schedule lists the titles airing that day, and those only.
+    for (const QString &day : days) {
+        const QList<QString> listed
+            = cardsOfList(client, "/api/v1/search?lang=en&airing_day=" + day).keys();
+        EXPECT_EQ(QSet<QString>(listed.cbegin(), listed.cend()), airingOn.value(day))
+            << day.toStdString();
+        EXPECT_FALSE(listed.isEmpty()) << day.toStdString();
+    }
+}
+
+TEST_F(DemoCatalogueTest, APictureAttachedToATicketIsServedBackByteForByte)
+{
+    // As the demo runs: every mirror file under /media/ answers with the video clip.
+    QTemporaryFile clip;
+    ASSERT_TRUE(clip.open());
+    clip.write(QByteArray(4096, 'v'));
+    clip.flush();
+    ASSERT_TRUE(fake::registerMediaClip(service, clip.fileName()));
+    ASSERT_TRUE(client.signIn("demo", "Demo1234!"));
+    const QByteArray first = fake::makePng(48, 32, 3);
+    const QByteArray second = fake::makePng(20, 60, 8);
+    const DemoAnswer created
+        = client.upload("/api/v1/tickets", "attachments", "screen.png", "image/png", first,
+            { { "subject", "Blurry video" }, { "category", "playback_issue" },
+                { "message", "See the picture." } });
+    ASSERT_EQ(created.status, 201) << created.bytes.toStdString();
+    const QString ticket = created.object()["id"].toString();
+    const DemoAnswer replied = client.upload("/api/v1/tickets/" + ticket + "/reply", "attachments",
+        "again.png", "image/png", second, { { "message", "Still blurry." } });
+    ASSERT_EQ(replied.status, 201) << replied.bytes.toStdString();
+
+    // What the conversation lists, as the ticket's page reads it.
+    const QJsonArray messages
+        = client.get("/api/v1/tickets/" + ticket).object()["messages"].toArray();
+    ASSERT_EQ(messages.size(), 2);
+    QStringList addresses;
+    const QByteArray pictures[] = { first, second };
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject attachment = messages[i]["attachments"][0].toObject();
+        EXPECT_EQ(attachment["content_type"].toString(), "image/png") << i;
+        EXPECT_EQ(attachment["size_bytes"].toInt(), pictures[i].size()) << i;
+        const QUrl address(attachment["url"].toString());
+        ASSERT_TRUE(address.isValid()) << i;
+        const DemoAnswer served = client.get(address.path());
+        EXPECT_EQ(served.status, 200) << i;
+        EXPECT_EQ(served.contentType, "image/png") << i;
+        EXPECT_EQ(served.bytes, pictures[i]) << i;
+        addresses << address.toString();
+    }
+    EXPECT_NE(addresses[0], addresses[1]);
 }

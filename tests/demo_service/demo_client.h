@@ -19,6 +19,7 @@ struct DemoAnswer
 {
     int status = 0;
     QByteArray bytes;
+    QByteArray contentType;
     QJsonValue json() const
     {
         const QJsonDocument document = QJsonDocument::fromJson(bytes);
@@ -57,19 +58,27 @@ public:
         if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 30000))
             return {};
         return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-            reply->readAll() };
+            reply->readAll(), reply->rawHeader("Content-Type") };
     }
 
     DemoAnswer get(const QString &pathAndQuery) { return call("GET", pathAndQuery); }
 
-    // POST of a form with one file part, as a picture upload sends it.
+    // POST of a form with one file part after the text fields, as a picture upload sends it.
     DemoAnswer upload(const QString &pathAndQuery, const QString &field, const QString &fileName,
-        const QByteArray &contentType, const QByteArray &bytes)
+        const QByteArray &contentType, const QByteArray &bytes,
+        const QList<std::pair<QString, QString>> &fields = {})
     {
         QNetworkRequest request(QUrl(m_service.origin().toString() + pathAndQuery));
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         auto *form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &[name, value] : fields) {
+            QHttpPart text;
+            text.setHeader(QNetworkRequest::ContentDispositionHeader,
+                QStringLiteral("form-data; name=\"%1\"").arg(name));
+            text.setBody(value.toUtf8());
+            form->append(text);
+        }
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
             QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(field, fileName));
@@ -81,7 +90,7 @@ public:
         if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 30000))
             return {};
         return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-            reply->readAll() };
+            reply->readAll(), reply->rawHeader("Content-Type") };
     }
 
     // Signs in by password and keeps the access token for the calls that follow.

@@ -256,6 +256,87 @@ TEST_P(DemoEdgeCasesTest, AnUploadedAvatarIsServedBackByteForByte)
     EXPECT_NE(addresses[0], addresses[1]);
 }
 
+TEST_P(DemoEdgeCasesTest, NoCouponMakesAPlanFreeOutsideTheEdgeCases)
+{
+    int free = 0, checked = 0;
+    for (const QJsonValue &value : plans("en")) {
+        const QJsonObject plan = value.toObject();
+        if (!plan["is_active"].toBool(true))
+            continue;
+        const QString slug = plan["slug"].toString();
+        const double price = plan["final_price"].isNull()
+            ? plan["price_amount"].toString().toDouble()
+            : plan["final_price"].toDouble();
+        // Every code the check accepts.
+        for (const char *code : { "SAVE20", "MINUS200", "FALLBACK", "INACTIVE" }) {
+            const std::string label = slug.toStdString() + " " + code;
+            const QJsonObject answer
+                = client
+                      .call("POST", "/api/v1/coupons/validate",
+                          QJsonObject { { "plan_slug", slug }, { "coupon_code", code },
+                              { "username", "demo" } })
+                      .object();
+            ASSERT_TRUE(answer["valid"].toBool()) << label;
+            const double total = answer["final_price"].toDouble();
+            EXPECT_DOUBLE_EQ(answer["original_price"].toDouble(), price) << label;
+            EXPECT_DOUBLE_EQ(price - answer["discount_amount"].toDouble(), total) << label;
+            if (!edgeCases() && code == std::string("MINUS200")) {
+                // 200 thousand toman off, as the README says.
+                EXPECT_DOUBLE_EQ(answer["discount_amount"].toDouble(), 2000000) << label;
+            }
+            EXPECT_GE(total, 0) << label;
+            free += total <= 0 ? 1 : 0;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 16);
+    // Only the edge cases keep a plan that MINUS200 makes free.
+    EXPECT_EQ(free, edgeCases() ? 1 : 0);
+}
+
+TEST_P(DemoEdgeCasesTest, NoEpisodeIsWatchedUpToZeroSecondsOutsideTheEdgeCases)
+{
+    ASSERT_TRUE(client.signIn("demo", "Demo1234!"));
+    QSet<QString> atZero;
+    int watched = 0;
+    // Series and films alike.
+    for (int n = 1; n <= 14; ++n) {
+        const QString season = QStringLiteral("a%1-s1").arg(n);
+        const QJsonArray episodes
+            = client.get("/api/v1/episodes?season=" + season + "&lang=en").json().toArray();
+        ASSERT_FALSE(episodes.isEmpty()) << season.toStdString();
+        for (const QJsonValue &episode : episodes) {
+            if (!episode["watch_progress"].isObject())
+                continue;
+            ++watched;
+            if (episode["watch_progress"]["position_seconds"].toDouble(-1) <= 0)
+                atZero << episode["id"].toString();
+        }
+    }
+    EXPECT_GT(watched, 0);
+    if (edgeCases()) {
+        EXPECT_TRUE(atZero.contains("a1-s1-e1"));
+    } else {
+        EXPECT_TRUE(atZero.isEmpty())
+            << QStringList(atZero.cbegin(), atZero.cend()).join(' ').toStdString();
+    }
+}
+
+TEST_P(DemoEdgeCasesTest, TitlesThatAreNotAiringCarryAScheduleOnlyInTheEdgeCases)
+{
+    int scheduledOffAir = 0;
+    for (int n = 1; n <= 30; ++n) {
+        const QJsonObject detail
+            = client.get(QStringLiteral("/api/v1/anime/a%1?lang=en").arg(n)).object();
+        if (detail["is_airing"].toBool())
+            continue;
+        const QJsonObject broadcast = detail["broadcast"].toObject();
+        if (broadcast.contains("countdown") || broadcast["status"].toString() == u"delayed")
+            ++scheduledOffAir;
+    }
+    EXPECT_EQ(scheduledOffAir > 0, edgeCases());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Switch, DemoEdgeCasesTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &info) {
         return info.param ? std::string("EdgeCases") : std::string("Default");

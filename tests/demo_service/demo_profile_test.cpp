@@ -227,3 +227,65 @@ TEST_F(DemoProfileTest, ANewAccountStartsOnTheFirstLevelJoinedToday)
     EXPECT_EQ(user.value("account_age").toObject(),
         (QJsonObject { { "years", 0 }, { "months", 0 }, { "days", 0 } }));
 }
+
+TEST(DemoSignUp, AnAccountKeepsTheContactsItVerifiedAndOnlyThoseAsVerified)
+{
+    fake::FakeService service;
+    fake::registerAllRoutes(service);
+    ASSERT_TRUE(service.start());
+    DemoClient client(service);
+    struct Case
+    {
+        const char *username;
+        QString phone; // as the sign-up form sends it; empty for none
+        QString stored; // the profile's phone number
+    };
+    const Case cases[] = {
+        { "sara_a", "9121110000", "+989121110000" },
+        { "omid_b", "09351110000", "+989351110000" },
+        { "lena_c", QString(), QString() },
+    };
+    // Someone signed in before, as on a shared machine.
+    ASSERT_TRUE(client.signIn("demo", "Demo1234!"));
+    for (const Case &c : cases) {
+        const QString name = QString::fromLatin1(c.username);
+        const QString email = name + QStringLiteral("@zuvo.example");
+        QJsonObject form { { "username", name }, { "email", email }, { "password", "Fresh1234!" },
+            { "first_name", "Fresh" }, { "last_name", "Face" } };
+        if (!c.phone.isEmpty()) {
+            form.insert("phone", c.phone);
+            form.insert("region", "+98");
+        }
+        client.token.clear();
+        QJsonObject answer = client.call("POST", "/api/v1/auth/register", form).object();
+        if (!c.phone.isEmpty()) {
+            ASSERT_EQ(answer["status"].toString(), "otp_sent") << c.username;
+            answer = client
+                         .call("POST", "/api/v1/auth/register/verify",
+                             QJsonObject { { "session_token", answer["session_token"] },
+                                 { "code", fake::AuthFakeState::demoCode } })
+                         .object();
+        }
+        client.token = answer["access"].toString();
+        ASSERT_FALSE(client.token.isEmpty()) << c.username;
+        QJsonObject user = client.get("/api/v1/profile").object();
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::string label = std::string(c.username) + (pass ? " signed in again" : "");
+            EXPECT_EQ(user["username"].toString().toStdString(), c.username) << label;
+            EXPECT_EQ(user["email"].toString(), email) << label;
+            // No code went to the e-mail address.
+            EXPECT_FALSE(user["email_verified"].toBool()) << label;
+            EXPECT_EQ(user["phone_number"].toString().toStdString(), c.stored.toStdString())
+                << label;
+            EXPECT_EQ(user["phone_verified"].toBool(), !c.stored.isEmpty()) << label;
+            EXPECT_EQ(
+                user["phone_region"].toString().toStdString(), c.stored.isEmpty() ? "" : "+98")
+                << label;
+            EXPECT_FALSE(user["is_premium"].toBool()) << label;
+            // The number or the address it signed up with signs it in.
+            ASSERT_TRUE(client.signIn(c.stored.isEmpty() ? email : c.stored.mid(3), "Fresh1234!"))
+                << label;
+            user = client.get("/api/v1/profile").object();
+        }
+    }
+}

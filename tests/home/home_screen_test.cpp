@@ -48,16 +48,22 @@ protected:
         return n;
     }
 
-    // Turns the mouse wheel over a widget until the scroll bar stops moving.
-    static void wheelToEnd(QWidget *target, QScrollBar *bar, QPoint angle)
+    // Turns the mouse wheel over a widget until `done` holds (at most 200 notches).
+    static void wheelUntil(QWidget *target, QPoint angle, const std::function<bool()> &done)
     {
-        for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i) {
+        for (int i = 0; i < 200 && !done(); ++i) {
             const QPointF at(target->width() / 2.0, target->height() / 2.0);
             QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(target, &wheel);
             QCoreApplication::processEvents();
         }
+    }
+
+    // Turns the mouse wheel over a widget until the scroll bar stops moving.
+    static void wheelToEnd(QWidget *target, QScrollBar *bar, QPoint angle)
+    {
+        wheelUntil(target, angle, [bar] { return bar->value() >= bar->maximum(); });
     }
 
     // Whether a built card lies within a strip's view or a screen to either side of it, and
@@ -153,19 +159,36 @@ TEST_P(HomeTabByLanguage, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
             && home->part(HomeScreen::Part::rows);
     }));
     auto *today = static_cast<HomeTodayAiringSection *>(home->part(HomeScreen::Part::today));
-    HomeCardStrip *strip = today->strip();
-    ASSERT_EQ(strip->cardCount(), 15);
-    ASSERT_TRUE(waitFor([&] { return !strip->builtCards().isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !today->strip()->builtCards().isEmpty(); }));
     auto *last = home->findChild<HomeAnimeHorizontalSection *>("HomeListQuery.topRatedDonghua");
     ASSERT_TRUE(last);
     // The first screen: today's first cards, nothing of the rows far below.
-    const QList<AnimeModel> todays = sl().get<HomeBloc>()->state().todayAiringAnimeUp;
-    EXPECT_EQ(strip->builtCards().first()->anime().id, todays.first().id);
-    EXPECT_LT(strip->builtCards().size(), strip->cardCount());
+    EXPECT_EQ(today->strip()->builtCards().first()->anime().id,
+        sl().get<HomeBloc>()->state().todayAiringAnimeUp.first().id);
     EXPECT_TRUE(last->strip()->builtCards().isEmpty());
     for (HomeCardStrip *row : home->findChildren<HomeCardStrip *>())
         for (ItemAnime *card : row->builtCards())
             EXPECT_TRUE(withinReach(home, row, card)) << card->anime().id.toStdString();
+
+    // Down to the catalogue's first row, wider than three screens (today's row holds the few
+    // titles of one day): its first cards only.
+    auto *first = home->findChild<HomeAnimeHorizontalSection *>("HomeListQuery.latestEpisode");
+    ASSERT_TRUE(first);
+    HomeCardStrip *strip = first->strip();
+    ASSERT_EQ(strip->cardCount(), 15);
+    PaginationScrollView *page = home->loadedList()->scrollView();
+    wheelUntil(page->viewport(), QPoint(0, -120), [&] {
+        return strip->isVisible()
+            && strip->mapTo(page->viewport(), QPoint(0, strip->height())).y()
+            <= page->viewport()->height();
+    });
+    ASSERT_TRUE(waitFor([&] { return !strip->builtCards().isEmpty(); }));
+    const QList<AnimeModel> firsts
+        = sl().get<HomeBloc>()->state().animeUp->list(HomeListQuery::latestEpisode);
+    EXPECT_EQ(strip->builtCards().first()->anime().id, firsts.first().id);
+    EXPECT_LT(strip->builtCards().size(), strip->cardCount());
+    for (ItemAnime *card : strip->builtCards())
+        EXPECT_TRUE(withinReach(home, strip, card)) << card->anime().id.toStdString();
 
     // Scrolled to the end of the row, its last card is built and its first one gone. The wheel
     // turns towards the row's end: to the right in English, to the left in Persian.
@@ -179,10 +202,9 @@ TEST_P(HomeTabByLanguage, OnlyTheCardsInViewAndAScreenAheadAreBuilt)
     for (ItemAnime *card : strip->builtCards())
         built << card->anime().id;
     EXPECT_FALSE(built.contains(firstId));
-    EXPECT_EQ(built.last(), todays.at(14).id);
+    EXPECT_EQ(built.last(), firsts.at(14).id);
 
     // Down the page, the last row's cards come.
-    PaginationScrollView *page = home->loadedList()->scrollView();
     wheelToEnd(page->viewport(), page->verticalScrollBar(), QPoint(0, -120));
     ASSERT_TRUE(waitFor([&] { return !last->strip()->builtCards().isEmpty(); }));
     for (ItemAnime *card : last->strip()->builtCards())

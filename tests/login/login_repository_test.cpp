@@ -16,7 +16,7 @@ TEST_F(LoginTest, PasswordBodyKeepsThePasswordAndTrimsTheIdentifier)
 {
     const auto result = test::wait(repository->loginWithPassword(" demo ", " Demo1234! "));
     ASSERT_TRUE(result.isFailed());
-    EXPECT_EQ(result.error().errorCode, QString::fromLatin1("invalid_credentials"));
+    EXPECT_EQ(result.error().errorFa, QString::fromUtf8("نام کاربری یا رمز عبور نادرست است"));
 
     const QJsonObject body = lastBody(kLogin);
     EXPECT_EQ(body.value("identifier").toString(), "demo");

@@ -642,3 +642,31 @@ TEST_F(LoginScreenTest, ServiceErrorsShowLiterally)
     EXPECT_EQ(screen->errorLine(), "<b>Locked</b> account");
     EXPECT_EQ(screen->findChild<QLabel *>("loginError")->textFormat(), Qt::PlainText);
 }
+
+TEST_F(LoginScreenTest, AWrongPasswordSaysTheSignInWasRefusedNotThePasswordChange)
+{
+    const std::pair<const char *, QString> cases[] = {
+        { "en", QStringLiteral("Invalid credentials.") },
+        { "fa", QString::fromUtf8("نام کاربری یا رمز عبور نادرست است") },
+    };
+    for (const auto &[language, message] : cases) {
+        ThemeController::of(&window.root)->set(false, QString::fromLatin1(language));
+        open();
+        window.root.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.root));
+        const std::pair<ZuvoTextField *, const char *> typed[]
+            = { { screen->identifierField(), "demo" },
+                  { screen->emailPasswordField(), "Demo1234?" } };
+        for (const auto &[field, text] : typed) {
+            QTest::mouseClick(field->lineEdit(), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), field->lineEdit()) << language;
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        }
+        QTest::mouseClick(screen->emailLoginButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->errorLine().isEmpty(); }, 30000))
+            << language;
+        EXPECT_EQ(screen->errorLine().toStdString(), message.toStdString()) << language;
+        EXPECT_TRUE(went.isEmpty()) << language;
+        delete screen;
+    }
+}

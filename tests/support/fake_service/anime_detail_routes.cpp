@@ -3,10 +3,10 @@
 #include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/favorite_routes.h"
+#include "support/fake_service/title_scores.h"
 
 #include <QJsonArray>
 #include <QUrl>
-#include <cmath>
 
 namespace zuvo::fake {
 
@@ -59,42 +59,11 @@ int delayOf(const AnimeDetailFakeState &state, const QStringList &keys)
     return delay;
 }
 
-// The viewers' ratings before any made here: a few, averaging the title's catalogue score.
-struct TitleScore
-{
-    double average = 7.0;
-    int count = 3;
-};
-
-TitleScore catalogueScore(const QString &animeId)
-{
-    const int n = animeId.mid(1).toInt();
-    const QList<CatalogueTitle> &titles = catalogueTitles();
-    if (!animeId.startsWith(QLatin1Char('a')) || n < 1 || n > titles.size())
-        return {};
-    // Few enough that one rating shows in the one-decimal score.
-    return { titles.at(n - 1).rating, 3 + n % 4 };
-}
-
-// Every score of a title: the catalogue's ratings with each viewer's rating here counted in.
-TitleScore currentScore(const AnimeDetailFakeState &state, const QString &animeId)
-{
-    TitleScore score = catalogueScore(animeId);
-    double sum = score.average * score.count;
-    for (const QHash<QString, double> &mine : state.ratings)
-        if (mine.contains(animeId)) {
-            sum += mine.value(animeId);
-            ++score.count;
-        }
-    score.average = std::round(sum / score.count * 100) / 100;
-    return score;
-}
-
 QJsonObject ratingAnswer(
     const AnimeDetailFakeState &state, const QString &animeId, std::optional<double> score)
 {
     QJsonObject out { { "has_rated", score.has_value() },
-        { "average_score", currentScore(state, animeId).average } };
+        { "average_score", state.scores->of(animeId).average } };
     if (score)
         out.insert("rating",
             QJsonObject { { "id", 900 + int(qHash(animeId) % 99) }, { "score", *score } });
@@ -104,7 +73,7 @@ QJsonObject ratingAnswer(
 } // namespace
 
 std::optional<QJsonObject> sampleAnimeDetail(
-    const QString &id, const QString &lang, const QString &host)
+    const QString &id, const QString &lang, const QString &host, bool edgeCases)
 {
     const std::optional<QJsonObject> card = catalogueTitle(id, lang, host);
     if (!card)
@@ -134,12 +103,12 @@ std::optional<QJsonObject> sampleAnimeDetail(
         { "duration_per_episode", cinema ? 110 : 24 },
         { "views_count", card->value("views") },
         { "external_score", card->value("rating").toObject().value("external") },
-        { "user_score_avg", catalogueScore(id).average },
-        { "user_score_count", catalogueScore(id).count },
+        { "user_score_avg", TitleScores().of(id).average },
+        { "user_score_count", TitleScores().of(id).count },
         { "language", QJsonArray { "fa", "en" } },
         { "broadcast_network",
             QJsonObject { { "id", "studio" }, { "label", card->value("studio") } } },
-        { "is_airing", !cinema && n % 3 == 0 },
+        { "is_airing", card->contains("broadcast") },
     };
     // Genres as objects on even titles, as their labels on odd ones.
     QJsonArray genres;
@@ -151,21 +120,27 @@ std::optional<QJsonObject> sampleAnimeDetail(
             genres.append(genre.label(lang));
     }
     out.insert("genres", genres);
-    QJsonObject broadcast = card->value("broadcast").toObject();
-    if (!cinema && n % 3 == 0) {
-        // Airing: a countdown to the next episode.
-        broadcast.insert("countdown",
-            QJsonObject { { "total_seconds", 86400 * (n % 5) + 3600 * (n % 7) + 754 } });
-    }
-    if (!cinema && n % 4 == 1) {
-        broadcast.insert("status", "delayed");
-        if (n % 8 == 1)
-            broadcast.insert("note",
-                fa ? QStringLiteral("پخش این هفته به دلیل تعطیلات یک روز عقب افتاد.")
-                   : QStringLiteral("This week's episode airs a day late for the holidays."));
-    }
-    if (!cinema)
+    // An airing title's slot and countdown are its card's.
+    if (card->contains("broadcast")) {
+        out.insert("broadcast", card->value("broadcast"));
+    } else if (edgeCases && !cinema && (n % 3 == 0 || n % 4 == 1)) {
+        // A finished or cancelled series whose broadcast still counts down or says it is late.
+        const CatalogueTitle &title = catalogueTitles().at(n - 1);
+        QJsonObject broadcast { { "day", title.day },
+            { "time", title.slotTime().toString(QStringLiteral("HH:mm")) },
+            { "status", "scheduled" } };
+        if (n % 3 == 0)
+            broadcast.insert("countdown",
+                QJsonObject { { "total_seconds", 86400 * (n % 5) + 3600 * (n % 7) + 754 } });
+        if (n % 4 == 1) {
+            broadcast.insert("status", "delayed");
+            if (n % 8 == 1)
+                broadcast.insert("note",
+                    fa ? QStringLiteral("پخش این هفته به دلیل تعطیلات یک روز عقب افتاد.")
+                       : QStringLiteral("This week's episode airs a day late for the holidays."));
+        }
         out.insert("broadcast", broadcast);
+    }
     // Seasons: one, two, none marked default, or (a few titles) none at all.
     if (!cinema) {
         QJsonArray seasons;
@@ -189,6 +164,8 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
     FakeService &service, std::shared_ptr<FavoriteFakeState> favorites)
 {
     auto state = std::make_shared<AnimeDetailFakeState>();
+    state->scores = titleScoresOf(service);
+    state->edgeCases = service.edgeCases();
     const QString base = QStringLiteral("/api/v1/");
 
     // One handler under anime/: the id is one raw segment that may hold an encoded "/".
@@ -211,12 +188,12 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
                 }
             std::optional<QJsonObject> detail = state->extraDetails.contains(id)
                 ? std::optional<QJsonObject>(state->extraDetails.value(id))
-                : sampleAnimeDetail(id, lang, request.host());
+                : sampleAnimeDetail(id, lang, request.host(), state->edgeCases);
             if (!detail)
                 return FakeResponse::error(
                     404, "Not Found", QJsonObject { { "detail", "Not found." } });
             if (!state->extraDetails.contains(id)) {
-                const TitleScore score = currentScore(*state, id);
+                const TitleScores::Score score = state->scores->of(id);
                 detail->insert("user_score_avg", score.average);
                 detail->insert("user_score_count", score.count);
             }
@@ -238,17 +215,16 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
             return notAuthenticated();
         if (auto failed = faultOf(*state, key))
             return *failed;
-        QHash<QString, double> &mine = state->ratings[token];
+        const QString viewer = state->viewerOf ? state->viewerOf(token) : token;
         if (key == u"my_rating" && request.method == "GET")
-            return FakeResponse::json(ratingAnswer(*state, id,
-                mine.contains(id) ? std::optional<double>(mine.value(id)) : std::nullopt));
+            return FakeResponse::json(ratingAnswer(*state, id, state->scores->mine(viewer, id)));
         if (key == u"rate" && request.method == "POST") {
             const double score = request.jsonBody().value("score").toDouble();
-            mine.insert(id, score);
+            state->scores->rate(viewer, id, score);
             return FakeResponse::json(ratingAnswer(*state, id, score));
         }
         if (key == u"remove_rating" && request.method == "DELETE") {
-            mine.remove(id);
+            state->scores->remove(viewer, id);
             if (state->emptyRatingRemoval)
                 return FakeResponse::empty(204, "No Content");
             return FakeResponse::json(ratingAnswer(*state, id, std::nullopt));

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@ namespace zuvo::fake {
 
 class FakeService;
 struct FavoriteFakeState;
+struct TitleScores;
 
 // The anime detail, favourite and rating calls; tests read what arrived and make calls fail.
 struct AnimeDetailFakeState
@@ -22,8 +24,13 @@ struct AnimeDetailFakeState
         bool drop = false;
         int errorStatus = 0;
     };
-    // The viewer's ratings per access token, by anime id.
-    QHash<QString, QHash<QString, double>> ratings;
+    // Every viewer's ratings, which every list's score follows (the service's own by default).
+    std::shared_ptr<TitleScores> scores;
+    // The viewer an access token stands for (the token itself when unset), so that a rating
+    // stays the viewer's across sign-ins.
+    std::function<QString(const QString &token)> viewerOf;
+    // Titles that are not airing carry a countdown and a delay (the service's switch by default).
+    bool edgeCases = false;
     // Keyed by endpoint: "detail", "status", "add", "remove", "my_rating", "rate",
     // "remove_rating"; a fault under "detail/<id>" or "detail/<lang>" applies to that one only.
     QHash<QString, Fault> faults;
@@ -37,16 +44,18 @@ struct AnimeDetailFakeState
     QHash<QString, QJsonObject> extraDetails;
 };
 
-// GET /api/v1/anime/{id}?lang= for every sample title (texts per language, countdowns,
-// deviations, cinema titles, seasons, genres as objects and text, info cards, covers on mirror
-// 3's host); GET favorites/status/{id}, POST favorites, DELETE favorites/{favoriteId}; GET
-// anime/{id}/my_rating, POST anime/{id}/rate, DELETE anime/{id}/remove_rating, per access token.
-// Ids arrive as one percent-encoded segment and are decoded here.
+// GET /api/v1/anime/{id}?lang= for every sample title (texts per language, the airing titles'
+// slots and countdowns, a few delays, cinema titles, seasons, genres as objects and text, info
+// cards, covers on mirror 3's host); GET favorites/status/{id}, POST favorites, DELETE
+// favorites/{favoriteId}; GET anime/{id}/my_rating, POST anime/{id}/rate, DELETE
+// anime/{id}/remove_rating, per viewer. Ids arrive as one percent-encoded segment and are decoded
+// here.
 std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
     FakeService &service, std::shared_ptr<FavoriteFakeState> favorites);
 
-// The detail of a sample title in the language; none for an unknown id.
+// The detail of a sample title in the language; none for an unknown id. With the edge cases,
+// some titles that are not airing carry a countdown and a delay all the same.
 std::optional<QJsonObject> sampleAnimeDetail(
-    const QString &id, const QString &lang, const QString &host);
+    const QString &id, const QString &lang, const QString &host, bool edgeCases = false);
 
 } // namespace zuvo::fake

@@ -66,15 +66,25 @@ FakeResponse tokens(SessionFakeState &session, const AuthFakeAccount &account, c
         { "requires_profile_completion", account.requiresProfileCompletion } });
 }
 
-// A new account starts on the first level, joined today.
-FakeResponse registered(SessionFakeState &session, const AuthFakeAccount &account, qint64 now)
+// A new account starts on the first level, joined today, free, with the phone its code went to
+// as its only verified contact (none when it signed up without one).
+FakeResponse registered(AuthFakeState &state, SessionFakeState &session,
+    const AuthFakeAccount &account, bool phoneVerified)
 {
     FakeResponse answer = tokens(session, account, "registered");
-    session.user[QStringLiteral("xp")] = firstLevelXp();
-    session.user[QStringLiteral("rank")] = firstLevelXp().value("current_rank");
-    session.user[QStringLiteral("is_premium")] = false;
-    session.user[QStringLiteral("date_joined")]
-        = QDateTime::fromSecsSinceEpoch(now, Qt::UTC).toString(Qt::ISODate);
+    const bool phone = phoneVerified && !account.phone.isEmpty();
+    session.user = QJsonObject { { "id", 100 + int(state.accounts.size()) },
+        { "username", account.username }, { "first_name", account.firstName },
+        { "last_name", account.lastName }, { "email", account.email }, { "role", "user" },
+        { "rank", firstLevelXp().value("current_rank") }, { "xp", firstLevelXp() },
+        { "is_premium", false }, { "email_verified", false },
+        { "phone_number", phone ? QJsonValue("+98" + account.phone) : QJsonValue() },
+        { "phone_region", phone ? QJsonValue("+98") : QJsonValue() }, { "phone_verified", phone },
+        { "requires_profile_completion", account.requiresProfileCompletion },
+        { "date_joined",
+            QDateTime::fromSecsSinceEpoch(state.now, Qt::UTC).toString(Qt::ISODate) } };
+    if (state.onRegistered)
+        state.onRegistered(session.user);
     return answer;
 }
 
@@ -164,9 +174,11 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
             return FakeResponse::stall();
         const QJsonObject body = request.jsonBody();
         const int index = findAccount(*state, body.value("identifier").toString());
+        // Refused by its text alone: the code "invalid_credentials" names a wrong current
+        // password in the password change.
         if (index < 0 || state->accounts[index].password != body.value("password").toString())
-            return failure(401, "Unauthorized", "invalid_credentials",
-                "No active account found with the given credentials");
+            return FakeResponse::error(
+                401, "Unauthorized", QJsonObject { { "detail", "Invalid credentials." } });
         FakeResponse response = tokens(*session, state->accounts[index], "ok");
         if (state->omitAccess) {
             QJsonObject reply = QJsonDocument::fromJson(response.body).object();
@@ -248,7 +260,10 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
             AuthFakeAccount account;
             account.username = body.value("username").toString().trimmed().toLower();
             account.email = body.value("email").toString();
-            account.phone = body.value("phone").toString();
+            // Ten local digits, as the sign-in matches them.
+            account.phone = body.value("phone").toString().trimmed();
+            if (account.phone.startsWith(QLatin1Char('0')))
+                account.phone.remove(0, 1);
             account.password = body.value("password").toString();
             account.firstName = body.value("first_name").toString();
             account.lastName = body.value("last_name").toString();
@@ -263,7 +278,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
                     400, "Bad Request", "invalid_password", "This password is too short.");
             if (account.phone.isEmpty()) {
                 state->accounts.append(account);
-                return registered(*session, account, state->now);
+                return registered(*state, *session, account, false);
             }
             AuthFakeChallenge challenge;
             challenge.purpose = QStringLiteral("register");
@@ -285,7 +300,7 @@ std::shared_ptr<AuthFakeState> registerAuthRoutes(FakeService &service,
             if (auto refusal = checkCode(*state, challenge, body.value("code").toString()))
                 return *refusal;
             state->accounts.append(challenge->pending);
-            return registered(*session, challenge->pending, state->now);
+            return registered(*state, *session, challenge->pending, true);
         });
 
     return state;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +64,9 @@ struct AuthFakeState
     // Failure modes of "auth/login".
     bool stallLogin = false;
     bool omitAccess = false;
+
+    // Told the user record of every account a sign-up creates.
+    std::function<void(const QJsonObject &user)> onRegistered;
 
     static QList<AuthFakeAccount> demoAccounts();
     // One line per demo account and the code, for people running the service by hand.

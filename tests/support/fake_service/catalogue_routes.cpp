@@ -3,6 +3,7 @@
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/image_routes.h"
 #include "support/fake_service/landscape_art.h"
+#include "support/fake_service/title_scores.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -51,9 +52,70 @@ std::optional<SampleGenre> sampleGenreNamed(const QString &given)
     return std::nullopt;
 }
 
+std::optional<QJsonObject> catalogueBroadcast(
+    const CatalogueTitle &title, const QString &lang, const QDateTime &now)
+{
+    if (!title.airs())
+        return std::nullopt;
+    const int weekday = int(weekdays().indexOf(title.day)) + 1;
+    QDateTime next(now.date(), title.slotTime());
+    while (next.date().dayOfWeek() != weekday || next <= now)
+        next = next.addDays(1);
+    QJsonObject broadcast { { "day", title.day },
+        { "time", title.slotTime().toString(QStringLiteral("HH:mm")) },
+        { "status", title.delayed() ? "delayed" : "scheduled" } };
+    if (title.delayed()) {
+        next = next.addDays(1);
+        if (title.n % 120 == 16)
+            broadcast.insert("note",
+                lang == u"fa"
+                    ? QStringLiteral("پخش این هفته به دلیل تعطیلات یک روز عقب افتاد.")
+                    : QStringLiteral("This week's episode airs a day late for the holidays."));
+    }
+    broadcast.insert(
+        "countdown", QJsonObject { { "total_seconds", std::max<qint64>(1, now.secsTo(next)) } });
+    broadcast.insert("next_airing", next.toUTC().toString(Qt::ISODate));
+    return broadcast;
+}
+
+QJsonObject CatalogueTitle::toJson(
+    const QString &lang, const QString &host, const TitleScores *scores) const
+{
+    const QString baseHost = host.startsWith(u"api.") ? host.mid(4) : host;
+    const QString synopsis = lang == u"fa"
+        ? QStringLiteral("داستانی دربارهٔ %1 و سفری که همه چیز را تغییر میدهد.").arg(name(lang))
+        : QStringLiteral("The story of %1 and a journey that changes everything.").arg(name(lang));
+    // The viewers' score moves with their ratings; the outside one stays.
+    const QString score
+        = scores ? QString::number(scores->of(id).average) : QString::number(rating, 'f', 1);
+    QJsonObject card {
+        { "id", id },
+        { "urlCover", QStringLiteral("https://m1.%1/images/covers/%2.png").arg(baseHost, id) },
+        { "title", name(lang) },
+        { "rating",
+            QJsonObject { { "external", QString::number(rating, 'f', 1) }, { "final", score } } },
+        { "status", status },
+        { "type", type },
+        { "views", views },
+        { "releaseDate", QDateTime(released, QTime(12, 0), Qt::UTC).toString(Qt::ISODate) },
+        { "languages", QJsonArray { "fa", "en" } },
+        { "studio", QStringLiteral("Studio %1").arg(QChar('A' + n % 7)) },
+        { "genres", QJsonArray::fromStringList(genreLabels(lang)) },
+        { "synopsis", synopsis },
+    };
+    if (const auto broadcast = catalogueBroadcast(*this, lang, QDateTime::currentDateTime()))
+        card.insert("broadcast", *broadcast);
+    return card;
+}
+
 namespace {
 
 using Title = CatalogueTitle;
+
+double scoreOfTitle(const Title &t, const CatalogueFakeState &state)
+{
+    return state.scores ? state.scores->of(t.id).average : t.rating;
+}
 
 const QList<Title> &catalogue()
 {
@@ -73,7 +135,8 @@ const QList<Title> &catalogue()
             t.views = 1000 + (qint64(n) * 7919) % 250000;
             t.released = QDate(2010, 1, 1).addDays((n * 53) % 5400);
             t.episodeStamp = (n * 131) % 997;
-            t.day = weekdays().at((n * 3) % 7);
+            // Spread so that each day has series airing (3n alone puts every film on Saturday).
+            t.day = weekdays().at((n * 3 + n / 7) % 7);
             // 6n + 3 is odd, so the two never coincide.
             t.genres = { n % 12, (n * 7 + 3) % 12 };
             out.append(t);
@@ -100,7 +163,7 @@ QList<Title> matching(const FakeRequest &request, const CatalogueFakeState &stat
     for (const Title &t : catalogue()) {
         if (!type.isEmpty() && !type.split(',').contains(t.type))
             continue;
-        if (!day.isEmpty() && t.day != day)
+        if (!day.isEmpty() && (!t.airs() || t.day != day))
             continue;
         out.append(t);
     }
@@ -114,7 +177,7 @@ QList<Title> matching(const FakeRequest &request, const CatalogueFakeState &stat
     else if (sort == u"latest")
         by([](const Title &t) { return t.released.toJulianDay(); });
     else if (sort == u"top_rated")
-        by([](const Title &t) { return t.rating; });
+        by([&state](const Title &t) { return scoreOfTitle(t, state); });
     else if (sort == u"popular")
         by([](const Title &t) { return t.views; });
     return out;
@@ -160,7 +223,7 @@ FakeResponse answerCatalogueSearch(const FakeRequest &request, const CatalogueFa
     QJsonArray results;
     const int from = (page - 1) * CatalogueFakeState::pageSize;
     for (int i = from; i < std::min<int>(found.size(), from + CatalogueFakeState::pageSize); ++i)
-        results.append(found.at(i).toJson(lang, host));
+        results.append(found.at(i).toJson(lang, host, state.scores.get()));
     QJsonValue next = QJsonValue::Null;
     if (from + CatalogueFakeState::pageSize < found.size()) {
         QUrlQuery query(request.query);
@@ -187,13 +250,14 @@ FakeResponse answerSlider(const FakeRequest &request, const CatalogueFakeState &
     const int size = fault.resultCount.value_or(CatalogueFakeState::sliderSize);
     const QString lang = request.query.queryItemValue("lang");
     QJsonArray list;
-    // The best rated of the releasing titles.
+    // The best rated titles.
     QList<Title> titles = catalogue();
-    std::stable_sort(titles.begin(), titles.end(),
-        [](const Title &a, const Title &b) { return a.rating > b.rating; });
+    std::stable_sort(titles.begin(), titles.end(), [&state](const Title &a, const Title &b) {
+        return scoreOfTitle(a, state) > scoreOfTitle(b, state);
+    });
     for (int i = 0; i < std::min<int>(size, titles.size()); ++i) {
         // A slide shows its title's wide picture.
-        QJsonObject slide = titles.at(i).toJson(lang, request.host());
+        QJsonObject slide = titles.at(i).toJson(lang, request.host(), state.scores.get());
         slide["urlCover"] = slide.value("urlCover").toString().replace(
             QStringLiteral("/images/covers/"), QStringLiteral("/images/banners/"));
         list.append(slide);
@@ -217,6 +281,7 @@ QString CatalogueFakeState::keyOf(const FakeRequest &request)
 std::shared_ptr<CatalogueFakeState> registerCatalogueRoutes(FakeService &service)
 {
     auto state = std::make_shared<CatalogueFakeState>();
+    state->scores = titleScoresOf(service);
     service.route("GET", QStringLiteral("/api/v1/dashboard/slider"),
         [state](const FakeRequest &request) { return answerSlider(request, *state); });
     service.route("GET", QStringLiteral("/api/v1/search"),
@@ -224,11 +289,12 @@ std::shared_ptr<CatalogueFakeState> registerCatalogueRoutes(FakeService &service
     return state;
 }
 
-std::optional<QJsonObject> catalogueTitle(const QString &id, const QString &lang, const QString &host)
+std::optional<QJsonObject> catalogueTitle(
+    const QString &id, const QString &lang, const QString &host, const TitleScores *scores)
 {
     for (const Title &t : catalogue())
         if (t.id == id)
-            return t.toJson(lang, host);
+            return t.toJson(lang, host, scores);
     return std::nullopt;
 }
 

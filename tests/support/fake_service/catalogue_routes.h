@@ -2,12 +2,13 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QHash>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
+#include <QTime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@ namespace zuvo::fake {
 class FakeService;
 struct FakeRequest;
 struct FakeResponse;
+struct TitleScores;
 
 // What one catalogue answer does instead of (or besides) answering normally.
 struct CatalogueFault
@@ -46,6 +48,8 @@ struct CatalogueFakeState
     QHash<QString, CatalogueFault> faults;
     // Extra delay per request, for answer order across requests (0: none).
     std::function<int(const FakeRequest &)> delay;
+    // The score every card carries.
+    std::shared_ptr<TitleScores> scores;
     // The weekday "today" stands for ("Monday" ...); the service's own date when empty.
     QString today;
 
@@ -112,37 +116,25 @@ struct CatalogueTitle
         return out;
     }
 
-    QJsonObject toJson(const QString &lang, const QString &host) const
-    {
-        const QString baseHost = host.startsWith(u"api.") ? host.mid(4) : host;
-        const QString synopsis = lang == u"fa"
-            ? QStringLiteral("داستانی دربارهٔ %1 و سفری که همه چیز را تغییر میدهد.").arg(name(lang))
-            : QStringLiteral("The story of %1 and a journey that changes everything.")
-                  .arg(name(lang));
-        return QJsonObject {
-            { "id", id },
-            { "urlCover", QStringLiteral("https://m1.%1/images/covers/%2.png").arg(baseHost, id) },
-            { "title", name(lang) },
-            { "rating",
-                QJsonObject { { "external", QString::number(rating, 'f', 1) },
-                    { "final", QString::number(rating, 'f', 1) } } },
-            { "status", status },
-            { "type", type },
-            { "views", views },
-            { "broadcast",
-                QJsonObject { { "day", day }, { "time", QStringLiteral("%1:30").arg(10 + n % 12) },
-                    { "status", "scheduled" } } },
-            { "releaseDate", QDateTime(released, QTime(12, 0), Qt::UTC).toString(Qt::ISODate) },
-            { "languages", QJsonArray { "fa", "en" } },
-            { "studio", QStringLiteral("Studio %1").arg(QChar('A' + n % 7)) },
-            { "genres", QJsonArray::fromStringList(genreLabels(lang)) },
-            { "synopsis", synopsis },
-        };
-    }
+    // Airing: a series whose status is releasing. Only these have a weekly slot.
+    bool airs() const { return status == u"releasing" && type != u"movie"; }
+    // The slot's time of day on its weekday, in the service's local time.
+    QTime slotTime() const { return QTime(10 + n % 12, 30); }
+    // This week's episode comes a day after the slot.
+    bool delayed() const { return airs() && n % 60 == 16; }
+
+    // The card; its score is the one `scores` keeps (the catalogue's own without it).
+    QJsonObject toJson(
+        const QString &lang, const QString &host, const TitleScores *scores = nullptr) const;
 };
 
 // The titles in catalogue order, for routes that answer from the same catalogue.
 const QList<CatalogueTitle> &catalogueTitles();
+// The broadcast of an airing title as of `now`: its weekly slot, its status ("delayed" with a
+// note on some), the countdown to the next episode and that episode's time; none for a title
+// that does not air.
+std::optional<QJsonObject> catalogueBroadcast(
+    const CatalogueTitle &title, const QString &lang, const QDateTime &now);
 // The answer of GET /api/v1/search for the home rows and the airing days.
 FakeResponse answerCatalogueSearch(const FakeRequest &request, const CatalogueFakeState &state);
 
@@ -152,7 +144,8 @@ FakeResponse answerCatalogueSearch(const FakeRequest &request, const CatalogueFa
 std::shared_ptr<CatalogueFakeState> registerCatalogueRoutes(FakeService &service);
 
 // A title of the sample catalogue as its cards carry it; none for an unknown id.
-std::optional<QJsonObject> catalogueTitle(const QString &id, const QString &lang, const QString &host);
+std::optional<QJsonObject> catalogueTitle(const QString &id, const QString &lang,
+    const QString &host, const TitleScores *scores = nullptr);
 
 // The cover picture of a title: drawn on request, kept once drawn.
 QByteArray catalogueCover(const QString &id);

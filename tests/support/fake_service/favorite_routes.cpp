@@ -3,6 +3,7 @@
 #include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/fake_service.h"
 #include "support/fake_service/session_routes.h"
+#include "support/fake_service/title_scores.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -59,8 +60,9 @@ std::shared_ptr<FavoriteFakeState> registerFavoriteRoutes(
     FakeService &service, std::shared_ptr<SessionFakeState> session)
 {
     auto state = std::make_shared<FavoriteFakeState>();
-    service.route(
-        "GET", QStringLiteral("/api/v1/favorites"), [state, session](const FakeRequest &request) {
+    std::shared_ptr<TitleScores> scores = titleScoresOf(service);
+    service.route("GET", QStringLiteral("/api/v1/favorites"),
+        [state, session, scores](const FakeRequest &request) {
             const FavoriteFakeState::Fault fault = state->faults.value(QStringLiteral("list"));
             FakeResponse response = [&] {
                 const QString token = bearerToken(request);
@@ -84,7 +86,7 @@ std::shared_ptr<FavoriteFakeState> registerFavoriteRoutes(
                 for (int i = from; i < to; ++i) {
                     const FavoriteFakeState::Entry &entry = entries.at(i);
                     const QJsonObject anime = entry.anime.isEmpty()
-                        ? catalogueTitle(entry.animeId, lang, request.host())
+                        ? catalogueTitle(entry.animeId, lang, request.host(), scores.get())
                               .value_or(QJsonObject {})
                         : entry.anime;
                     results.append(QJsonObject { { "id", entry.id }, { "anime", anime } });

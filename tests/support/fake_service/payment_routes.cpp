@@ -33,8 +33,9 @@ QJsonArray demoPlans(bool persian)
             object.insert("original_price", original);
         return object;
     };
-    // The undiscounted price of a month; longer plans take a percentage off the same rate.
-    constexpr double month = 1500000;
+    // The undiscounted price of a month; longer plans take a percentage off the same rate. Above
+    // 200 thousand toman, so no coupon makes a plan free.
+    constexpr double month = 2500000;
     QJsonObject monthly = plan(1, "monthly-1", "Monthly", "ماهانه", "Try premium for a month.",
         "یک ماه اشتراک ویژه برای امتحان.", 1, month, 0);
     QJsonObject quarterly = plan(2, "quarterly-3", "Three months", "سه ماهه",

@@ -40,9 +40,10 @@ struct PaymentFakeState
 
 // The sample plans' titles are Persian for "fa"; each plan's price, original price and discount
 // agree. By default the plans are a ladder (monthly, three and six months, yearly recommended),
-// each month cheaper the longer the plan; with the service's edge cases they are one plan of each
-// shape the pages must handle: no title, the price under "price_amount", a numeric badge, an
-// inactive plan. A coupon's reason is Persian when the plans were last asked in "fa" (the check
+// each month cheaper the longer the plan, every one dearer than any coupon takes off; with the
+// service's edge cases they are one plan of each shape the pages must handle: no title, the price
+// under "price_amount", a numeric badge, an inactive plan, and a monthly plan MINUS200 makes
+// free. A coupon's reason is Persian when the plans were last asked in "fa" (the check
 // itself names no language), English only with the edge cases. Coupon codes of the check:
 //   SAVE20 applied (20 % off the plan's price); MINUS200 applied (2,000,000 IRR off, at most the
 //   price); EXPIRED rejected as expired; FALLBACK valid with fallback to the default price;

@@ -278,6 +278,11 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
         avatar("panda"), avatar("koi"), avatar("crane") };
     for (QJsonObject &user : state->users)
         refreshBirthdayGift(user, state->today());
+    // A new account keeps its own profile through later sign-ins of others.
+    auth->onRegistered = [weak = std::weak_ptr<ProfileFakeState>(state)](const QJsonObject &user) {
+        if (const auto profiles = weak.lock())
+            profiles->users.insert(user.value("username").toString().toLower(), user);
+    };
     if (accountIndex(*auth, QStringLiteral("Old.Name")) < 0)
         auth->accounts.append(AuthFakeAccount { "Old.Name", "oldname@zuvo.example", "9109998877",
             "Conflict1!", true, { "sms" }, "Old", "Name" });

@@ -51,7 +51,12 @@ void registerAllRoutes(FakeService &service)
     addBirthdayDemoAccounts(*auth, *profile, edgeCases);
     auto favorites = registerFavoriteRoutes(service, session);
     favorites->seedAnimeIds = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
-    registerAnimeDetailRoutes(service, favorites);
+    auto detail = registerAnimeDetailRoutes(service, favorites);
+    // One client signs in at a time: a token stands for whoever signed in last.
+    detail->viewerOf = [session](const QString &token) {
+        return session->validAccess.contains(token) ? session->user.value("username").toString()
+                                                    : token;
+    };
     registerFaqRoutes(service);
 }
 

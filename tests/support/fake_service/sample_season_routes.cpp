@@ -18,8 +18,8 @@ namespace {
 // The clip every mirror file answers with is about this long.
 constexpr int sampleSeasonClipSeconds = 150;
 
-std::optional<QJsonObject> sampleSeasonProgress(
-    const ProgressFakeState *progress, const QString &token, const QString &episodeId, int number)
+std::optional<QJsonObject> sampleSeasonProgress(const ProgressFakeState *progress,
+    const QString &token, const QString &episodeId, int number, bool edgeCases)
 {
     if (token.isEmpty())
         return std::nullopt;
@@ -35,6 +35,8 @@ std::optional<QJsonObject> sampleSeasonProgress(
     }
     switch (number) {
     case 1:
+        if (!edgeCases)
+            return std::nullopt;
         return QJsonObject { { "position_seconds", 0 }, { "watch_progress_percent", 0 } };
     case 2:
         return QJsonObject { { "position_seconds", 75 }, { "position_label", "01:15" },
@@ -111,7 +113,7 @@ QJsonObject sampleSeasonEpisode(const MediaFakeState &media, const QString &base
         e.insert("json_player",
             seal(QStringLiteral("https://player.%1/embed?list=%2/lists/%3.json")
                      .arg(baseHost, listHost, id)));
-    if (const auto watched = sampleSeasonProgress(progress, token, id, number))
+    if (const auto watched = sampleSeasonProgress(progress, token, id, number, edgeCases))
         e.insert("watch_progress", *watched);
     return e;
 }

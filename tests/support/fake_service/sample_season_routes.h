@@ -14,11 +14,12 @@ struct ProgressFakeState;
 // episodes. Every link plays the mirror file under /media/, whose clip is about 150 s long; the
 // clocks and segments lie inside it. Series seasons hold 11 rows for 12 episodes (11-12 is one
 // double episode); a cinema title's one season holds the film. Variants by episode number:
-//   1: progress at 0 s without a label, released today
+//   1: not watched yet, released today
 //   2: progress in the middle with the service's label, released yesterday
 //   3: progress past the ending's start without a label
 //   11: episodes 11-12 in one row
 // and with the edge cases:
+//   1: progress at 0 s without a label
 //   3: duration "hh:mm:ss" (the others "mm:ss")
 //   4: no release date, no duration
 //   5: quality links but no link-list address

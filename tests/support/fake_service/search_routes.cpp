@@ -2,6 +2,7 @@
 
 #include "support/fake_service/catalogue_routes.h"
 #include "support/fake_service/fake_service.h"
+#include "support/fake_service/title_scores.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -68,8 +69,9 @@ bool inList(const QString &csv, const QString &value)
     return csv.isEmpty() || csv.split(QLatin1Char(',')).contains(value);
 }
 
-QList<CatalogueTitle> searchMatches(const FakeRequest &request)
+QList<CatalogueTitle> searchMatches(const FakeRequest &request, const TitleScores &scores)
 {
+    const auto scoreOf = [&scores](const CatalogueTitle &t) { return scores.of(t.id).average; };
     const QHash<QString, QString> q = formQuery(request);
     auto value = [&q](const char *key) { return q.value(QString::fromLatin1(key)); };
     const QString lang = value("lang");
@@ -95,15 +97,15 @@ QList<CatalogueTitle> searchMatches(const FakeRequest &request)
             || !inList(value("age_rating"), ageRatingOf(t))
             || !inList(value("media_format"), mediaFormatOf(t)))
             continue;
-        if (q.contains(QStringLiteral("min_score")) && t.rating < value("min_score").toDouble())
+        if (q.contains(QStringLiteral("min_score")) && scoreOf(t) < value("min_score").toDouble())
             continue;
-        if (q.contains(QStringLiteral("max_score")) && t.rating > value("max_score").toDouble())
+        if (q.contains(QStringLiteral("max_score")) && scoreOf(t) > value("max_score").toDouble())
             continue;
         if (q.contains(QStringLiteral("release_year"))
             && t.released.year() != value("release_year").toInt())
             continue;
         const QString day = value("airing_day");
-        if (!day.isEmpty() && t.day != (day == u"today" ? today : day))
+        if (!day.isEmpty() && (!t.airs() || t.day != (day == u"today" ? today : day)))
             continue;
         out.append(t);
     }
@@ -113,7 +115,7 @@ QList<CatalogueTitle> searchMatches(const FakeRequest &request)
             [&key](const CatalogueTitle &a, const CatalogueTitle &b) { return key(a) > key(b); });
     };
     if (sort == u"top_rated" || sort == u"score")
-        by([](const CatalogueTitle &t) { return t.rating; });
+        by(scoreOf);
     else if (sort == u"latest")
         by([](const CatalogueTitle &t) { return t.released.toJulianDay(); });
     else if (sort == u"popular")
@@ -121,12 +123,13 @@ QList<CatalogueTitle> searchMatches(const FakeRequest &request)
     return out;
 }
 
-FakeResponse answerSearch(const FakeRequest &request, const SearchFakeState &state)
+FakeResponse answerSearch(
+    const FakeRequest &request, const SearchFakeState &state, const TitleScores &scores)
 {
     const SearchEndpointFault fault = state.faults.value(QStringLiteral("search"));
     if (auto failed = searchFaultAnswer(fault))
         return *failed;
-    QList<CatalogueTitle> found = searchMatches(request);
+    QList<CatalogueTitle> found = searchMatches(request, scores);
     if (state.resultCount && *state.resultCount < found.size())
         found = found.mid(0, *state.resultCount);
     const int page = std::max(1, request.query.queryItemValue("page").toInt());
@@ -135,7 +138,7 @@ FakeResponse answerSearch(const FakeRequest &request, const SearchFakeState &sta
     const int from = (page - 1) * size;
     QJsonArray results;
     for (int i = from; i < std::min<int>(found.size(), from + size); ++i)
-        results.append(found.at(i).toJson(lang, request.host()));
+        results.append(found.at(i).toJson(lang, request.host(), &scores));
     QJsonValue next = QJsonValue::Null;
     if (from + size < found.size()) {
         QUrlQuery query(request.query);
@@ -150,7 +153,8 @@ FakeResponse answerSearch(const FakeRequest &request, const SearchFakeState &sta
     return response;
 }
 
-FakeResponse answerTrending(const FakeRequest &request, const SearchFakeState &state)
+FakeResponse answerTrending(
+    const FakeRequest &request, const SearchFakeState &state, const TitleScores &scores)
 {
     const SearchEndpointFault fault = state.faults.value(QStringLiteral("popular"));
     if (auto failed = searchFaultAnswer(fault))
@@ -161,7 +165,7 @@ FakeResponse answerTrending(const FakeRequest &request, const SearchFakeState &s
     const QString lang = request.query.queryItemValue("lang");
     QJsonArray results;
     for (int i = 0; i < trendingSize; ++i)
-        results.append(titles.at(i).toJson(lang, request.host()));
+        results.append(titles.at(i).toJson(lang, request.host(), &scores));
     FakeResponse response = FakeResponse::json(QJsonObject { { "count", int(titles.size()) },
         { "next", QJsonValue::Null }, { "previous", QJsonValue::Null }, { "results", results } });
     response.delayMs = fault.delayMs;
@@ -210,13 +214,14 @@ std::shared_ptr<SearchFakeState> registerSearchRoutes(
     FakeService &service, std::shared_ptr<CatalogueFakeState> catalogue)
 {
     auto state = std::make_shared<SearchFakeState>();
-    service.route(
-        "GET", QStringLiteral("/api/v1/search"), [state, catalogue](const FakeRequest &request) {
+    std::shared_ptr<TitleScores> scores = titleScoresOf(service);
+    service.route("GET", QStringLiteral("/api/v1/search"),
+        [state, catalogue, scores](const FakeRequest &request) {
             if (request.query.hasQueryItem("q"))
-                return answerSearch(request, *state);
+                return answerSearch(request, *state, *scores);
             if (request.query.queryItemValue("sort") == u"popular"
                 && !request.query.hasQueryItem("page"))
-                return answerTrending(request, *state);
+                return answerTrending(request, *state, *scores);
             return answerCatalogueSearch(request, *catalogue);
         });
     service.route("GET", QStringLiteral("/api/v1/genres"),

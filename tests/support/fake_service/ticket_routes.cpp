@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <QMimeDatabase>
 #include <QUrl>
 
 namespace zuvo::fake {
@@ -48,19 +49,35 @@ QByteArray headerParameter(const QByteArray &header, const QByteArray &name)
     return {};
 }
 
-QJsonObject messageOf(
-    const QString &text, const QList<MultipartPart> &files, bool admin, const QString &sender)
+// The type a file was sent with, or the one its name and bytes tell when it came without one.
+QByteArray ticketFileType(const MultipartPart &file)
 {
+    if (!file.contentType.isEmpty() && file.contentType != "application/octet-stream")
+        return file.contentType;
+    return QMimeDatabase().mimeTypeForFileNameAndData(file.fileName, file.body).name().toLatin1();
+}
+
+// Keeps the files and answers their records, each at an address of its own on the request's host.
+QJsonObject messageOf(TicketFakeState &state, const FakeRequest &request, const QString &text,
+    const QList<MultipartPart> &files, bool admin, const QString &sender)
+{
+    const QString host = request.host();
+    const QString origin
+        = QStringLiteral("https://") + (host.startsWith(u"api.") ? host.mid(4) : host);
     QJsonArray attachments;
-    for (const MultipartPart &file : files)
+    for (const MultipartPart &file : files) {
+        state.uploads << file;
         attachments.append(QJsonObject {
-            { "id", attachments.size() + 1 },
-            { "url", QStringLiteral("https://zuvo.example/media/tickets/") + file.fileName },
+            { "id", int(state.uploads.size()) },
+            { "url",
+                origin + QStringLiteral("/uploads/tickets/%1/").arg(state.uploads.size())
+                    + QString::fromLatin1(QUrl::toPercentEncoding(file.fileName)) },
             { "original_name", file.fileName },
-            { "content_type", QString::fromLatin1(file.contentType) },
+            { "content_type", QString::fromLatin1(ticketFileType(file)) },
             { "size_bytes", file.body.size() },
             { "created_at", now() },
         });
+    }
     return QJsonObject {
         { "id", QString::number(QDateTime::currentMSecsSinceEpoch()) },
         { "sender", admin ? 1 : 42 },
@@ -237,7 +254,7 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
             const Payload payload = payloadOf(received);
             const QString message = payload.fields.value("message").toString();
             QJsonArray messages;
-            messages.append(messageOf(message, payload.files, false, asker));
+            messages.append(messageOf(*state, request, message, payload.files, false, asker));
             QJsonObject ticket {
                 { "id", QString::number(state->nextId++) },
                 { "subject", payload.fields.value("subject").toString() },
@@ -267,7 +284,7 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
                 return FakeResponse::error(
                     400, "Bad Request", QJsonObject { { "error", "ticket is closed" } });
             const Payload payload = payloadOf(received);
-            const QJsonObject message = messageOf(
+            const QJsonObject message = messageOf(*state, request,
                 payload.fields.value("message").toString(), payload.files, false, asker);
             QJsonArray messages = ticket->value("messages").toArray();
             messages.append(message);
@@ -303,6 +320,16 @@ std::shared_ptr<TicketFakeState> registerTicketRoutes(
     };
     service.route("*", QStringLiteral("/api/v1/tickets"), handle);
     service.route("*", QStringLiteral("/api/v1/tickets/*"), handle);
+    // The attached files as they came, at the addresses their messages carry.
+    service.route("GET", QStringLiteral("/uploads/tickets/{number}/{name}"),
+        [state](const FakeRequest &request) {
+            bool ok = false;
+            const qsizetype number = request.params.value(QStringLiteral("number")).toLong(&ok);
+            if (!ok || number < 1 || number > state->uploads.size())
+                return FakeResponse::empty(404, "Not Found");
+            const MultipartPart &file = state->uploads.at(number - 1);
+            return FakeResponse::raw(file.body, ticketFileType(file));
+        });
     return state;
 }
 

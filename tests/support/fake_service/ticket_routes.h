@@ -51,6 +51,9 @@ struct TicketFakeState
     // Answers the next ticket calls take instead of the normal one, first first.
     QList<FakeResponse> failures;
     QList<Received> received;
+    // Files attached to messages here, oldest first; the n-th is served under
+    // /uploads/tickets/<n>/.
+    QList<MultipartPart> uploads;
 
     // Queues an error answer {"error": error, "code": code, ...}; empty texts are left out.
     void failWith(
@@ -61,7 +64,8 @@ struct TicketFakeState
 };
 
 // GET/POST /api/v1/tickets, GET /api/v1/tickets/{id}, POST .../{id}/reply, /close, /rate, for
-// a token the session accepts. The id may arrive percent-encoded: it is one segment.
+// a token the session accepts. The id may arrive percent-encoded: it is one segment. Attached
+// files are served back byte for byte under /uploads/tickets/.
 std::shared_ptr<TicketFakeState> registerTicketRoutes(
     FakeService &service, std::shared_ptr<SessionFakeState> session);
 
