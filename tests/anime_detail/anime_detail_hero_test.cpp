@@ -141,7 +141,7 @@ class AnimeDetailScoreLook : public AnimeDetailPage,
 
 INSTANTIATE_TEST_SUITE_P(Themes, AnimeDetailScoreLook,
     ::testing::Values(ScoreLookCase { "fa", false }, ScoreLookCase { "en", false },
-        ScoreLookCase { "fa", true }),
+        ScoreLookCase { "fa", true }, ScoreLookCase { "en", true }),
     [](const ::testing::TestParamInfo<ScoreLookCase> &info) {
         return std::string(info.param.language) + (info.param.dark ? "_Dark" : "_Light");
     });
@@ -168,6 +168,57 @@ TEST_P(AnimeDetailScoreLook, TheScoreAndItsScaleAreReadable)
             << text->text().toStdString() << ": " << look.shown.name().toStdString() << " over "
             << look.behind.name().toStdString();
     }
+}
+
+} // namespace zuvo::test
+
+namespace zuvo::test {
+
+// Where the hero meets the page: its fade runs from the darkened picture to the page's surface,
+// white in the light theme, and the eye catches any step in it as an edge.
+class AnimeDetailHeroFade : public AnimeDetailPage,
+                            public ::testing::WithParamInterface<ScoreLookCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Themes, AnimeDetailHeroFade,
+    ::testing::Values(ScoreLookCase { "fa", false }, ScoreLookCase { "en", false },
+        ScoreLookCase { "fa", true }, ScoreLookCase { "en", true }),
+    [](const ::testing::TestParamInfo<ScoreLookCase> &info) {
+        return std::string(info.param.language) + (info.param.dark ? "_Dark" : "_Light");
+    });
+
+TEST_P(AnimeDetailHeroFade, RunsIntoThePageWithoutAnEdge)
+{
+    const ScoreLookCase c = GetParam();
+    AnimeDetailScreen *screen = standalone(
+        QStringLiteral("a9"), false, { 1100, 800 }, c.dark, QString::fromLatin1(c.language));
+    AnimeDetailHero *hero = screen->hero();
+    ASSERT_TRUE(waitFor([&] { return hero->isVisible() && hero->height() > 0; }));
+    QCoreApplication::processEvents();
+    QWidget *window = hero->window();
+    const QRect box = heroBoxInWindow(hero);
+    const int fade = std::clamp(int(0.32 * hero->height()), 100, 160);
+    // A column beside the meta lines, from where the fade begins to a little into the page.
+    const int x = box.left() + 8;
+    const int top = box.bottom() - fade;
+    const int bottom = std::min(box.bottom() + 12, window->height() - 1);
+    const QImage shown = window->grab().toImage();
+    int largest = 0;
+    int at = -1;
+    for (int y = top + 1; y <= bottom; ++y) {
+        const QRgb above = shown.pixel(x, y - 1);
+        const QRgb here = shown.pixel(x, y);
+        const int step = std::max({ std::abs(qRed(here) - qRed(above)),
+            std::abs(qGreen(here) - qGreen(above)), std::abs(qBlue(here) - qBlue(above)) });
+        if (step > largest) {
+            largest = step;
+            at = y;
+        }
+    }
+    // A smooth fade over this height changes little from one row to the next.
+    EXPECT_LE(largest, 12) << "a step of " << largest << " at y " << at << ", the hero ending at "
+                           << box.bottom();
 }
 
 } // namespace zuvo::test

@@ -82,9 +82,10 @@ protected:
         return a;
     }
 
-    EpisodesScreen *open(const AnimeDetailModel &shown, const QString &language = "en")
+    EpisodesScreen *open(
+        const AnimeDetailModel &shown, const QString &language = "en", bool dark = false)
     {
-        router = openStubbedApp(language);
+        router = openStubbedApp(language, dark);
         wait(router->go(AppRouters::mainWrapperRouter().path));
         wait(router->push(AppRouters::animeEpisodesRouter().path, shown));
         EpisodesScreen *screen = nullptr;
@@ -95,7 +96,7 @@ protected:
     // The real route table with the pages the list leads to (player, sign-in, plans, download) as
     // bare labels: their own screens need services this fixture does not register, and a screen
     // failing to find one would throw out of Qt's show handling.
-    AppRouter *openStubbedApp(const QString &language)
+    AppRouter *openStubbedApp(const QString &language, bool dark = false)
     {
         QHash<QString, AppRouter::Builder> builders = AppRouters::builders();
         for (const char *name : { "player", "login", "payment", "download" })
@@ -105,7 +106,7 @@ protected:
                         playerExtra = state.extra;
                     return new QLabel(state.location);
                 });
-        return showRootView(language, false, { 1200, 800 }, builders);
+        return showRootView(language, dark, { 1200, 800 }, builders);
     }
 
     bool listed(EpisodesScreen *screen, int rows)

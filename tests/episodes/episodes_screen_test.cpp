@@ -1,6 +1,7 @@
 // The episode list and its rows through the real route table against the fake service: the
 // sign-in and premium gates, what the player and download routes receive, the downloaded-file
 // choice, silent reloads on coming back, and the display rules of titles and labels.
+#include "core/widgets/zuvo_cached_network_image.h"
 #include "episodes_screen_fixture.h"
 #include "support/click_in_window.h"
 #include "support/painted_text.h"
@@ -588,6 +589,84 @@ TEST_F(EpisodesScreenTest, AnotherAccountNeverSeesTheFirstOnesProgress)
     if (second) {
         ASSERT_EQ(second->size(), 11);
         EXPECT_FALSE(second->at(3).watchProgress);
+    }
+}
+
+} // namespace zuvo::test
+
+namespace zuvo::test {
+
+struct ThumbnailLookCase
+{
+    const char *language;
+    bool dark;
+};
+
+class EpisodeThumbnailLook : public EpisodesScreenTest,
+                             public ::testing::WithParamInterface<ThumbnailLookCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Themes, EpisodeThumbnailLook,
+    ::testing::Values(ThumbnailLookCase { "en", false }, ThumbnailLookCase { "fa", false },
+        ThumbnailLookCase { "en", true }, ThumbnailLookCase { "fa", true }),
+    [](const ::testing::TestParamInfo<ThumbnailLookCase> &info) {
+        return std::string(info.param.language) + (info.param.dark ? "_Dark" : "_Light");
+    });
+
+// The picture lies inside the thumbnail's rounded frame: at its corners the row shows through,
+// on rows with and without the viewer's progress.
+TEST_P(EpisodeThumbnailLook, ThePictureStaysInsideTheRoundedCorners)
+{
+    const ThumbnailLookCase c = GetParam();
+    signIn();
+    setPremium(true);
+    EpisodesScreen *screen = open(sampleTitle(), QString::fromLatin1(c.language), c.dark);
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+    auto pictureOf = [](EpisodesItem *row) {
+        QWidget *frame = child<QWidget>(row, "episodeThumbnail");
+        return frame ? frame->findChild<ZuvoCachedNetworkImage *>() : nullptr;
+    };
+    // The first rows are in view at this height: their pictures come.
+    for (EpisodesItem *row : screen->rows().mid(0, 3)) {
+        ZuvoCachedNetworkImage *picture = pictureOf(row);
+        ASSERT_TRUE(picture);
+        ASSERT_TRUE(waitFor([&] {
+            return picture->phase() == ZuvoCachedNetworkImage::Phase::loaded
+                && !picture->isShowingPlaceholder();
+        })) << int(picture->phase());
+    }
+    QCoreApplication::processEvents();
+
+    QWidget *window = screen->window();
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget *viewport = screen->list()->viewport();
+    const QRect seen(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+    QList<EpisodesItem *> shown;
+    for (EpisodesItem *row : screen->rows())
+        if (seen.contains(QRect(row->mapTo(window, QPoint(0, 0)), row->size()))
+            && pictureOf(row)->phase() == ZuvoCachedNetworkImage::Phase::loaded)
+            shown << row;
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(),
+        [](EpisodesItem *row) { return row->episode().watchProgress.has_value(); }));
+    ASSERT_TRUE(std::any_of(shown.begin(), shown.end(),
+        [](EpisodesItem *row) { return !row->episode().watchProgress.has_value(); }));
+    auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+            + std::abs(qBlue(a) - qBlue(b));
+    };
+    for (EpisodesItem *row : shown) {
+        QWidget *frame = child<QWidget>(row, "episodeThumbnail");
+        const QRect box(frame->mapTo(window, QPoint(0, 0)), frame->size());
+        // The row's own ground, in its margin just above the thumbnail.
+        const QRgb ground = painted.pixel(box.center().x(), box.top() - 4);
+        ASSERT_GT(distance(painted.pixel(box.center()), ground), 60) << "the picture shows";
+        for (const QPoint corner : { box.topLeft() + QPoint(1, 1), box.topRight() + QPoint(-1, 1),
+                 box.bottomLeft() + QPoint(1, -1), box.bottomRight() + QPoint(-1, -1) })
+            EXPECT_LE(distance(painted.pixel(corner), ground), 24)
+                << row->episode().id.toStdString() << " at " << corner.x() << "," << corner.y()
+                << ": " << QColor(painted.pixel(corner)).name().toStdString() << " over "
+                << QColor(ground).name().toStdString();
     }
 }
 

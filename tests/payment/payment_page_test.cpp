@@ -6,7 +6,10 @@
 #include "widgets/fixture.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace zuvo::test {
 namespace {
@@ -247,6 +250,54 @@ TEST(PaymentPageTest, LeavingWhileLoadingLeavesNoLateUpdate)
     settle();
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(cubit->state().loading);
+}
+
+// Scrolled to its end with the wheel, the page stops just below the last row of cards, whatever
+// the width and the direction.
+TEST(PaymentPageTest, TheScrollEndsBelowTheLastRowOfCards)
+{
+    struct Case
+    {
+        int width;
+        const char *language;
+        bool dark;
+    };
+    for (const Case &c : { Case { 1000, "en", false }, Case { 1000, "fa", true },
+             Case { 700, "fa", false }, Case { 520, "en", true } }) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + c.language);
+        PageRig rig({ PlansState::success(
+                        { plan(1, true), plan(2), plan(3), plan(4), plan(5), plan(6), plan(7) }) },
+            c.width, c.language);
+        ThemeController::of(rig.on.root.get())->set(c.dark, QString::fromLatin1(c.language));
+        auto *scroll = qobject_cast<QScrollArea *>(rig.page->bodyWidget());
+        ASSERT_TRUE(scroll);
+        ASSERT_TRUE(rig.page->plansSection());
+        const QList<PaymentPlanCard *> cards = rig.page->plansSection()->cards();
+        ASSERT_EQ(cards.size(), 7);
+        settle();
+        QWidget *viewport = scroll->viewport();
+        QScrollBar *bar = scroll->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        // The wheel turned down until the page moves no further.
+        for (int turn = 0; turn < 200; ++turn) {
+            const int before = bar->value();
+            const QPoint at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            settle();
+            if (bar->value() == before && bar->value() == bar->maximum())
+                break;
+        }
+        ASSERT_EQ(bar->value(), bar->maximum());
+        int lowest = 0;
+        for (PaymentPlanCard *card : cards)
+            lowest = std::max(lowest, card->mapTo(viewport, QPoint(0, card->height())).y());
+        EXPECT_LE(lowest, viewport->height());
+        // The page's own padding below the last row, and no more.
+        EXPECT_GE(lowest, viewport->height() - 2 * PaymentLayout::pagePadding)
+            << "the last card ends at " << lowest << " of " << viewport->height();
+    }
 }
 
 TEST(PaymentPageTest, DescriptionLinesFitTheirHeight)

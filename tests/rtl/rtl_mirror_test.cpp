@@ -99,6 +99,15 @@ const std::map<QString, const char *> &leftOut()
         { QStringLiteral("player_screen_playing"),
             "plays the clip on the real engine, which needs a GL display; the player's chrome "
             "is checked through the other player entries" },
+        { QStringLiteral("search_results_long_query"),
+            "a query longer than the search field scrolls inside it by the query's own "
+            "direction, which no mirror shows; the field is checked through the other search "
+            "entries, the results line by the search tab's tests" },
+        { QStringLiteral("search_results_long_query_persian"),
+            "as search_results_long_query, with a Persian query" },
+        { QStringLiteral("ticket_file_dialog"),
+            "the toolkit's own file dialog, laid out by the toolkit; the entry shows its type "
+            "filter, which the file dialog's tests check" },
     };
     return entries;
 }

@@ -10,8 +10,9 @@
 #include "features/search/search_screen.h"
 #include "features/search/widgets/search_controls.h"
 #include "search/search_fixture.h"
-#include "support/pull_to_refresh.h"
 #include "style/theme_controller.h"
+#include "support/painted_text.h"
+#include "support/pull_to_refresh.h"
 
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -352,6 +353,74 @@ TEST_F(SearchTab, APullWhileTheNextPageLoadsEndsWithThatPage)
     EXPECT_FALSE(screen->bloc()->state().loadingMore);
     EXPECT_GT(screen->bloc()->state().anime.size(), search->pageSize);
     EXPECT_EQ(searchCount(), searches);
+}
+
+struct LongQueryCase
+{
+    const char *language;
+    const char *query;
+    const char *lead;
+};
+
+const QString latinQuery = QStringLiteral("the long winter voyage of the northern lighthouse "
+                                          "keepers and their ghosts across the frozen sea");
+const QString persianQuery = QStringLiteral(
+    "سفر طولانی زمستانی نگهبانان فانوس دریایی شمال و "
+    "ارواحشان بر دریای یخ‌زده همراه قاچاقچیان و "
+    "همسرایان");
+
+class SearchLongQuery : public SearchTab, public ::testing::WithParamInterface<LongQueryCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Directions, SearchLongQuery,
+    ::testing::Values(LongQueryCase { "en", "latin", "Results for" },
+        LongQueryCase { "fa", "latin", "نتایج برای" },
+        LongQueryCase { "fa", "persian", "نتایج برای" },
+        LongQueryCase { "en", "persian", "Results for" }),
+    [](const ::testing::TestParamInfo<LongQueryCase> &info) {
+        return std::string(info.param.language) + "_" + info.param.query;
+    });
+
+// A query longer than the line: the query is cut in its middle and the words around it stay
+// whole, inside the screen's width, in either direction and with a query of either script.
+TEST_P(SearchLongQuery, IsCutInItsMiddleAndTheLineStaysInside)
+{
+    const LongQueryCase c = GetParam();
+    const QString query = QLatin1String(c.query) == u"latin" ? latinQuery : persianQuery;
+    SearchScreen *screen = openSearch(QString::fromLatin1(c.language));
+    ASSERT_TRUE(screen);
+    screen->field()->setFocus();
+    // Letter by letter, as a keyboard of the query's script sends them.
+    for (const QChar letter : query)
+        QTest::sendKeyEvent(
+            QTest::Click, screen->field(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    ASSERT_EQ(screen->field()->text(), query);
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(settled(screen));
+    QWidget *header = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return screen->statusView()
+            && (header
+                = screen->statusView()->findChild<QWidget *>(QStringLiteral("searchResultsHeader")))
+            && header->isVisible();
+    }));
+    QApplication::processEvents();
+
+    const QRect box(header->mapTo(screen, QPoint(0, 0)), header->size());
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), screen->width() - 1);
+    const QList<PaintedText> lines = paintedTextLines(header);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_GE(lines.first().box.left(), 0);
+    EXPECT_LE(lines.first().box.right(), header->width());
+    QString shown;
+    for (const PaintedText &run : paintedTexts(header))
+        shown += run.text;
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.lead))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(query.left(6))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(query.right(6))) << shown.toStdString();
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace zuvo::gallery {
 
@@ -138,6 +140,16 @@ std::function<void(QWidget *)> review(const char *code)
     };
 }
 
+// The page scrolled as far down as it goes: the last row of cards and the padding below it.
+void scrollToEnd(QWidget *p)
+{
+    settle();
+    for (auto *scroll : p->findChildren<QScrollArea *>())
+        if (scroll->isVisible())
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    settle(200);
+}
+
 QWidget *result(QMap<QString, QString> query)
 {
     return new CheckoutPaymentScreen(PaymentResultDetails::fromQueryParameters(query), {});
@@ -160,6 +172,7 @@ std::vector<Entry> paymentEntries()
         { QStringLiteral("payment_content_wide"), page(plans), { 1100, 1500 }, wait },
         { QStringLiteral("payment_content_medium"), page(plans), { 800, 1700 }, wait },
         { QStringLiteral("payment_content_narrow"), page(plans), { 560, 2000 }, wait },
+        { QStringLiteral("payment_content_scrolled_end"), page(plans), { 1000, 800 }, scrollToEnd },
         { QStringLiteral("payment_review"), page(plans), { 800, 1000 }, review(nullptr) },
         { QStringLiteral("payment_review_applied"), page(plans), { 800, 1000 }, review("SAVE20") },
         { QStringLiteral("payment_review_error"), page(plans), { 800, 1000 }, review("NOPE") },

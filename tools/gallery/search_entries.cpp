@@ -120,6 +120,30 @@ void typeQuery(QWidget *page)
     }
 }
 
+// A query far longer than the results line, in either script.
+void typeLongQuery(QWidget *page, const QString &query)
+{
+    if (auto *screen = searchScreenOf(page)) {
+        screen->field()->insert(query);
+        settle(2500);
+    }
+}
+
+void typeLongLatinQuery(QWidget *page)
+{
+    typeLongQuery(page,
+        QStringLiteral("the long winter voyage of the northern lighthouse keepers and their "
+                       "ghosts across the frozen sea, with smugglers and a choir"));
+}
+
+void typeLongPersianQuery(QWidget *page)
+{
+    typeLongQuery(page,
+        QStringLiteral("سفر طولانی زمستانی نگهبانان فانوس دریایی شمال و ارواحشان بر دریای "
+                       "یخ\u200Cزده همراه قاچاقچیان و گروه همسرایان در شب\u200Cهای بی\u200Cپایان "
+                       "زمستان"));
+}
+
 void applySort(QWidget *page)
 {
     if (auto *screen = searchScreenOf(page)) {
@@ -168,6 +192,10 @@ std::vector<Entry> searchEntries()
             { 1000, 700 } },
         { QStringLiteral("search_results"), [] { return searchTab(Answer::cards); }, { 1100, 900 },
             typeQuery },
+        { QStringLiteral("search_results_long_query"), [] { return searchTab(Answer::cards); },
+            { 720, 700 }, typeLongLatinQuery },
+        { QStringLiteral("search_results_long_query_persian"),
+            [] { return searchTab(Answer::cards); }, { 720, 700 }, typeLongPersianQuery },
         { QStringLiteral("search_results_pending"),
             [] { return searchTab(Answer::cards, Answer::pending); }, { 1000, 700 }, applySort },
         { QStringLiteral("search_results_error"),

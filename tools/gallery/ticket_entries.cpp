@@ -1,18 +1,24 @@
 // Gallery sheets of the support-ticket screens and controls.
+#include "core/extension/extensions.h"
 #include "core/utils/detach.h"
+#include "core/widgets/file_open_dialog.h"
 #include "core/widgets/zuvo_text_field.h"
-#include "share/tickets/bloc/ticket_bloc.h"
 #include "features/tickets/create_ticket_screen.h"
-#include "share/tickets/data/repository/ticket_repository.h"
 #include "features/tickets/widgets/ticket_category_picker.h"
 #include "features/tickets/widgets/ticket_reply_composer.h"
 #include "features/tickets/widgets/ticket_sheets.h"
 #include "gallery.h"
+#include "share/tickets/bloc/ticket_bloc.h"
+#include "share/tickets/data/model/ticket_attachment_rules.h"
+#include "share/tickets/data/repository/ticket_repository.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace zuvo::gallery {
@@ -151,6 +157,35 @@ void openRate(QWidget *page)
     }
 }
 
+// The file dialog the attachment button opens, set into the page: its type filter carries the
+// label of the interface's language.
+void embedFileDialog(QWidget *page)
+{
+    static QTemporaryDir folder;
+    for (const char *name : { "cover.jpg", "frame.png", "log.pdf", "notes.txt" }) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        (void)file.open(QIODevice::WriteOnly);
+    }
+    FilePickRequest request;
+    request.label = StyledCVontext(page).texts().ticketImagesAndPDF();
+    request.extensions = TicketAttachmentRules::allowedExtensions();
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *dialog = new QFileDialog(page);
+    // A dialog is a window of its own whatever it is made with: made a plain child here.
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setNameFilter(FileOpenDialogPicker::nameFilter(request));
+    dialog->setDirectory(folder.path());
+    layout->addWidget(dialog);
+    dialog->show();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace
 
 void appendTicketEntries(std::vector<Entry> &entries)
@@ -164,6 +199,8 @@ void appendTicketEntries(std::vector<Entry> &entries)
     entries.push_back({ QStringLiteral("ticket_composer"), composerPage, { 720, 360 } });
     entries.push_back({ QStringLiteral("ticket_close_sheet"), plain, { 560, 640 }, openClose });
     entries.push_back({ QStringLiteral("ticket_rate_sheet"), plain, { 560, 760 }, openRate });
+    entries.push_back(
+        { QStringLiteral("ticket_file_dialog"), plain, { 820, 520 }, embedFileDialog });
 }
 
 } // namespace zuvo::gallery

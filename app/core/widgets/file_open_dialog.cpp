@@ -1,5 +1,7 @@
 #include "core/widgets/file_open_dialog.h"
 
+#include "core/utils/ltr_text_isolate.h"
+
 #include <QApplication>
 #include <QCoroSignal>
 #include <QFileDialog>
@@ -27,7 +29,13 @@ QString FileOpenDialogPicker::nameFilter(const FilePickRequest &request)
         patterns << QStringLiteral("*.") + extension;
     if (patterns.isEmpty())
         patterns << QStringLiteral("*");
-    return QStringLiteral("%1 (%2)").arg(request.label, patterns.join(QLatin1Char(' ')));
+    // The label reads in its own direction and the patterns left to right after it, in either
+    // interface direction: the label isolated, the space, then a left-to-right mark that the
+    // bracketed patterns follow (the space before the mark keeps the interface's direction, so
+    // it stays between the two). The dialog reads the patterns from the bracketed end of the
+    // text, so nothing may come after it.
+    return bidiIsolated(request.label) + QLatin1Char(' ') + QChar(0x200E) + QLatin1Char('(')
+        + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 QCoro::Task<QStringList> FileOpenDialogPicker::pickFiles(FilePickRequest request)

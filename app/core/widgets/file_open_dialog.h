@@ -12,7 +12,8 @@ public:
 
     QCoro::Task<QStringList> pickFiles(FilePickRequest request) override;
 
-    // "Images (*.jpg *.png)"; "label (*)" without extensions.
+    // "Images (*.jpg *.png)", the label isolated and a left-to-right mark before the patterns;
+    // "label (*)" without extensions.
     static QString nameFilter(const FilePickRequest &request);
 };
 

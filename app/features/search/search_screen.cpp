@@ -514,8 +514,15 @@ void SearchScreen::renderStatus()
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(int(kSide), 16, int(kSide), 0);
         column->setSpacing(6);
-        auto *header = new ZuvoText(
-            resultsHeader(), [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
+        const AppLocalizations &texts = StyledCVontext(this).texts();
+        SearchResultsHeader::Line line;
+        if (text().isEmpty())
+            line = [filters = texts.filters()](const QString &) { return filters; };
+        else
+            line = [texts = &texts](const QString &query) { return texts->resultsFor(query); };
+        auto *header = new SearchResultsHeader(
+            text(), std::move(line),
+            [](const StyledCVontext &c) { return c.textStyle().bodyStrong(); },
             [](const StyledCVontext &c) { return c.colors().textPrimary(); });
         header->setObjectName(QStringLiteral("searchResultsHeader"));
         if (s.anime.isEmpty()) {

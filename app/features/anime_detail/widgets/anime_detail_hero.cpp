@@ -77,15 +77,46 @@ protected:
         bottom.setColorAt(0, Qt::transparent);
         bottom.setColorAt(0.4, QColor::fromRgba(0x59000000));
         bottom.setColorAt(0.72, QColor::fromRgba(0xB8000000));
-        // The meta line sits low in the fade: it stays dark under it, and meets the page's
-        // surface only below, which in the light theme is white.
-        bottom.setColorAt(0.9, QColor::fromRgba(0xC8000000));
-        bottom.setColorAt(1, StyledCVontext(this).colors().surface());
+        // The page's own colour below the hero: ending anywhere else leaves a line where they
+        // meet.
+        bottom.setColorAt(1, StyledCVontext(this).colors().background());
         p.fillRect(QRectF(0, height() - fade, width(), fade), bottom);
     }
 
 private:
     qreal m_topInset;
+};
+
+// The star and the score on a dark pill with a soft rim: the line sits low in the fade, which
+// grows light towards a light page, and the grey figures need a dark ground to read.
+class HeroScoreBacking : public QWidget
+{
+public:
+    static constexpr int rim = 3;
+    static constexpr int padding = 8;
+
+    explicit HeroScoreBacking(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("heroScoreBacking"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF core = QRectF(rect()).adjusted(rim, rim, -rim, -rim);
+        // Each ring a little darker inwards, so the pill's edge melts into what lies behind.
+        for (int i = rim; i >= 1; --i) {
+            const QRectF ring = core.adjusted(-i, -i, i, i);
+            p.setBrush(QColor(0, 0, 0, 22));
+            p.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+        }
+        p.setBrush(QColor(0, 0, 0, 204));
+        p.drawRoundedRect(core, core.height() / 2, core.height() / 2);
+    }
 };
 
 ZuvoText *heroText(
@@ -360,9 +391,10 @@ AnimeDetailHero::AnimeDetailHero(
     }
     auto *row = new WrapRow(4, 4, m_meta);
     row->setObjectName(QStringLiteral("heroMetaLine"));
-    auto *scoreBox = new QWidget(row);
+    auto *scoreBox = new HeroScoreBacking(row);
     auto *scoreLayout = new QHBoxLayout(scoreBox);
-    scoreLayout->setContentsMargins(0, 0, 0, 0);
+    const int inset = HeroScoreBacking::rim + HeroScoreBacking::padding;
+    scoreLayout->setContentsMargins(inset, HeroScoreBacking::rim, inset, HeroScoreBacking::rim);
     scoreLayout->setSpacing(4);
     ZuvoSvgOptions star;
     star.size = 24;

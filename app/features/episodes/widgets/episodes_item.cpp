@@ -470,6 +470,8 @@ void EpisodesItem::build()
     ZuvoCachedNetworkImageConfig image;
     image.imageUrl = m_episode.thumbnailUrl;
     image.fit = ZuvoBoxFit::cover;
+    // Cut to the frame's rounded corners, which the progress overlay and its rim follow.
+    image.shape = ZuvoImageShape::rounded(16);
     m_thumbnail = new ZuvoCachedNetworkImage(std::move(image), m_thumbFrame);
     m_progressOverlay = new ProgressOverlay(m_thumbFrame);
     m_progressOverlay->setObjectName(QStringLiteral("episodeProgress"));

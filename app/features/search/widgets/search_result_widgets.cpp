@@ -4,6 +4,8 @@
 #include "core/widgets/anime_grid/anime_grid_shimmer.h"
 #include "style/app_colors.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -100,6 +102,47 @@ void SearchProgressBar::paintEvent(QPaintEvent *)
     if (isRightToLeft())
         x = width() - x - segment;
     p.fillRect(QRectF(x, 0, segment, height()), context.colors().primary());
+}
+
+SearchResultsHeader::SearchResultsHeader(
+    QString query, Line line, StyleOf style, ColorOf color, QWidget *parent)
+    : ZuvoText(QString(), std::move(style), std::move(color), parent)
+    , m_query(std::move(query))
+    , m_line(std::move(line))
+{
+    // The line takes the width it is given, however long the query: the text is cut to it.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fit();
+}
+
+void SearchResultsHeader::resizeEvent(QResizeEvent *event)
+{
+    ZuvoText::resizeEvent(event);
+    fit();
+}
+
+void SearchResultsHeader::changeEvent(QEvent *event)
+{
+    ZuvoText::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fit();
+}
+
+void SearchResultsHeader::fit()
+{
+    const QString whole = m_line(bidiIsolated(m_query));
+    const QFontMetricsF metrics(font());
+    const qreal room = contentsRect().width();
+    if (m_query.isEmpty() || room <= 0 || metrics.horizontalAdvance(whole) <= room) {
+        if (text() != whole)
+            setText(whole);
+        return;
+    }
+    const qreal around = metrics.horizontalAdvance(m_line(QString()));
+    const QString cut = metrics.elidedText(m_query, Qt::ElideMiddle, std::max(0.0, room - around));
+    const QString shown = m_line(bidiIsolated(cut));
+    if (text() != shown)
+        setText(shown);
 }
 
 } // namespace zuvo

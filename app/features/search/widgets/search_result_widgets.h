@@ -1,6 +1,9 @@
 #pragma once
 // Pieces the result grids of the search tab and the genre results share.
+#include "core/widgets/zuvo_text.h"
+
 #include <QWidget>
+#include <functional>
 
 namespace zuvo {
 
@@ -46,6 +49,29 @@ private:
     qreal m_phase = 0;
     int m_timer = 0;
     void timerEvent(QTimerEvent *event) override;
+};
+
+// The results line around the searched text: a text longer than the line is cut in its middle,
+// and the words around it stay whole. The searched text is isolated, so that it reads in its
+// own direction inside a line of either language.
+class SearchResultsHeader : public ZuvoText
+{
+    Q_OBJECT
+public:
+    // The whole line for a (possibly cut) query.
+    using Line = std::function<QString(const QString &query)>;
+    SearchResultsHeader(
+        QString query, Line line, StyleOf style, ColorOf color, QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void fit();
+
+    QString m_query;
+    Line m_line;
 };
 
 } // namespace zuvo

@@ -46,6 +46,17 @@ PaymentPage::Body paymentPageBodyOf(const PaymentState &state)
     return state.error ? PaymentPage::Body::error : PaymentPage::Body::empty;
 }
 
+// The page's column asks for no minimum height of its own: the scroll gives it the height its
+// contents need at its width. The sum of its parts' minimums would not do: a wrapping line
+// reports its minimum for the width it last had, narrower than now at first, and the page
+// would scroll far past its last row.
+class PaymentPageColumn : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return { QWidget::minimumSizeHint().width(), 0 }; }
+};
+
 QVBoxLayout *paymentPageSlot(QVBoxLayout *column)
 {
     auto *slot = new QVBoxLayout;
@@ -199,7 +210,7 @@ void PaymentPage::showBody(Body body)
 void PaymentPage::buildContent()
 {
     PaymentCubit *holder = m_cubit.get();
-    auto *column = new QWidget;
+    auto *column = new PaymentPageColumn;
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(PaymentLayout::sectionGap);
