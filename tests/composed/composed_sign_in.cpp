@@ -43,29 +43,50 @@ QWidget *pressableLabelled(ComposedClient &client, const QStringList &labels)
     return nullptr;
 }
 
-void signIn(
-    ComposedClient &client, const QString &user, const QString &password, const QString &landsOn)
+LoginScreen *submitSignIn(ComposedClient &client, const QString &user, const QString &password)
 {
-    ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); }))
-        << client.location().toStdString();
+    if (!waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); })) {
+        ADD_FAILURE() << client.location().toStdString();
+        return nullptr;
+    }
     auto *side = client.window()->findChild<SideNav *>();
-    ASSERT_NE(side, nullptr);
-    ASSERT_FALSE(side->items().isEmpty());
+    if (!side || side->items().isEmpty()) {
+        ADD_FAILURE() << "no side navigation";
+        return nullptr;
+    }
     clickAtCentre(side->items().last());
     const QStringList signInLabels { QStringLiteral("LogIn"), QString::fromUtf8("ورود") };
-    ASSERT_TRUE(waitUntil([&] { return pressableLabelled(client, signInLabels) != nullptr; }));
+    if (!waitUntil([&] { return pressableLabelled(client, signInLabels) != nullptr; })) {
+        ADD_FAILURE() << "no sign-in button on the profile tab";
+        return nullptr;
+    }
     clickAtCentre(pressableLabelled(client, signInLabels));
-    ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("login"); }))
-        << client.location().toStdString();
+    if (!waitUntil([&] { return client.routeName() == QLatin1String("login"); })) {
+        ADD_FAILURE() << client.location().toStdString();
+        return nullptr;
+    }
     LoginScreen *login = shownLogin(client);
-    ASSERT_NE(login, nullptr);
+    if (!login) {
+        ADD_FAILURE() << "the login route shows no sign-in page";
+        return nullptr;
+    }
     if (!login->identifierField()->isVisible()) {
         clickAtCentre(login->toEmailButton());
-        ASSERT_TRUE(waitUntil([&] { return login->identifierField()->isVisible(); }));
+        if (!waitUntil([&] { return login->identifierField()->isVisible(); })) {
+            ADD_FAILURE() << "no password form";
+            return nullptr;
+        }
     }
     typeInto(login->identifierField(), user);
     typeInto(login->emailPasswordField(), password);
     clickAtCentre(login->emailLoginButton());
+    return login;
+}
+
+void signIn(
+    ComposedClient &client, const QString &user, const QString &password, const QString &landsOn)
+{
+    ASSERT_NE(submitSignIn(client, user, password), nullptr);
     ASSERT_TRUE(waitUntil([&] {
         return client.routeName() == landsOn && client.navigator()->depth() == 1;
     })) << client.location().toStdString();

@@ -1,6 +1,9 @@
 #include "login_fixture.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QDir>
+#include <QFile>
 
 using namespace zuvo;
 using namespace zuvo::testing;
@@ -117,6 +120,69 @@ TEST_F(LoginTest, AFailingStoreIsThrownAndLeavesTheGate)
     EXPECT_ANY_THROW(test::wait(repository->loginWithPassword("newcomer", "Welcome1!")));
     EXPECT_FALSE(gate->value().has_value());
     EXPECT_FALSE(auth->loginNotifier()->value());
+}
+
+// Every way to a session while the data-protection key cannot be read: the service's tokens are
+// not kept, and the failure is the fixed text in both languages, not the key's technical reason.
+TEST_F(LoginTest, TokensThatCannotBeSealedFailWithTheKeyTextAndLeaveTheFile)
+{
+    ASSERT_TRUE(test::wait(repository->loginWithPassword("demo", "Demo1234!")).isSuccess());
+    ASSERT_TRUE(test::wait(auth->logout()));
+    const QString file = dir.filePath("support/credentials.dat");
+    const auto contentOf = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray sealed = contentOf();
+    ASSERT_FALSE(sealed.isEmpty());
+    const QString key = dir.filePath("config/data_protection.key");
+    ASSERT_TRUE(QFile::remove(key));
+    ASSERT_TRUE(QDir().mkdir(key));
+
+    using Failure = std::optional<ZuvoException>;
+    const auto failureOf
+        = [](const auto &state) { return state.isFailed() ? Failure(state.error()) : Failure(); };
+    const std::pair<const char *, std::function<Failure()>> cases[] = {
+        { "password",
+            [&] {
+                return failureOf(test::wait(repository->loginWithPassword("demo", "Demo1234!")));
+            } },
+        { "sign-up without a code",
+            [&] {
+                return failureOf(test::wait(repository->registerUser(
+                    "Sara", "Ahmadi", "sara", "Abcdefg1", "sara@x.example", {}, {})));
+            } },
+        { "one-time code",
+            [&] {
+                const auto challenge
+                    = test::wait(repository->loginOtpStart("9121234567", "+98", {}));
+                if (challenge.isFailed())
+                    return Failure(challenge.error());
+                return failureOf(test::wait(
+                    repository->loginOtpVerify(authFake->code, authFake->lastSessionToken)));
+            } },
+        { "sign-up code",
+            [&] {
+                const auto challenge = test::wait(repository->registerUser(
+                    "Reza", "K", "reza", "Abcdefg1", {}, QString::fromLatin1("9121110000"), "+98"));
+                if (challenge.isFailed())
+                    return Failure(challenge.error());
+                return failureOf(test::wait(
+                    repository->registerVerify(authFake->code, authFake->lastSessionToken)));
+            } },
+    };
+    for (const auto &[name, attempt] : cases) {
+        SCOPED_TRACE(name);
+        gate->clear();
+        const Failure failure = attempt();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->error, AppLocalizations::forPersian(false).errorSignInNotKept());
+        EXPECT_EQ(failure->errorFa, AppLocalizations::forPersian(true).errorSignInNotKept());
+        EXPECT_FALSE(test::wait(auth->hasLogin()));
+        EXPECT_FALSE(auth->loginNotifier()->value());
+        EXPECT_FALSE(gate->value().has_value());
+        EXPECT_EQ(contentOf(), sealed);
+    }
 }
 
 TEST_F(LoginTest, RegisterWithoutPhoneSignsInAndWithPhoneAsksForACode)

@@ -127,7 +127,8 @@ TEST_F(CredentialStoreTest, UnreadableFileIsDeletedAndThenReadsEmpty)
 }
 
 // A key that is there but cannot be used is the key's fault: the file it sealed is kept byte for
-// byte and reads as signed out, and reads as before once the key is back.
+// byte and reads as signed out, and reads as before once the key is back. A write while the key
+// cannot be read says why and leaves the file alone; a key others could read is replaced instead.
 TEST_F(CredentialStoreTest, UnusableKeyKeepsTheFileForWhenItIsBack)
 {
     struct Case
@@ -135,6 +136,7 @@ TEST_F(CredentialStoreTest, UnusableKeyKeepsTheFileForWhenItIsBack)
         const char *name;
         std::function<void()> spoil;
         std::function<void()> mend;
+        bool unreadable = true;
     };
     const QString aside = keyPath + ".aside";
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -162,7 +164,7 @@ TEST_F(CredentialStoreTest, UnusableKeyKeepsTheFileForWhenItIsBack)
             [&] { QFile::setPermissions(keyPath, ownerOnly); } },
         { "readable by others",
             [&] { QFile::setPermissions(keyPath, ownerOnly | QFileDevice::ReadOther); },
-            [&] { QFile::setPermissions(keyPath, ownerOnly); } },
+            [&] { QFile::setPermissions(keyPath, ownerOnly); }, false },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +178,9 @@ TEST_F(CredentialStoreTest, UnusableKeyKeepsTheFileForWhenItIsBack)
             EXPECT_NO_THROW(values = store->readAll());
             EXPECT_TRUE(values.isEmpty());
             EXPECT_NO_THROW(store->remove("user_auth"));
+            if (c.unreadable) {
+                EXPECT_THROW(store->write("user_auth", "other"), CredentialKeyUnavailable);
+            }
         }
         EXPECT_EQ(readFile(store->filePath()), sealed);
         c.mend();

@@ -165,6 +165,8 @@ void CredentialStore::save(const QMap<QString, QString> &values)
     QByteArray sealed;
     try {
         sealed = m_protection->protect(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    } catch (const DataProtectionKeyUnavailable &error) {
+        throw CredentialKeyUnavailable(error.what());
     } catch (const DataProtectionError &error) {
         throw CredentialStoreError(error.what());
     }

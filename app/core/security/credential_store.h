@@ -15,6 +15,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A write found the data-protection key unreadable: nothing was written, the file is as it was.
+class CredentialKeyUnavailable : public CredentialStoreError
+{
+public:
+    using CredentialStoreError::CredentialStoreError;
+};
+
 // Named text values in one file, sealed whole by the data protection. The file holds the sealed
 // UTF-8 bytes of one JSON object mapping names to texts.
 //
@@ -35,7 +42,8 @@ public:
     // the read fails with CredentialStoreError. Members that are not texts are dropped.
     QMap<QString, QString> readAll();
     std::optional<QString> read(const QString &name);
-    // Throw CredentialStoreError when the file cannot be written after kWriteAttempts tries.
+    // Throw CredentialStoreError when the file cannot be written after kWriteAttempts tries, and
+    // CredentialKeyUnavailable, before touching the file, when the key cannot be read.
     void write(const QString &name, const QString &value);
     // Saves only when the map changed.
     void remove(const QString &name);

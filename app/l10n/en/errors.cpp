@@ -47,6 +47,7 @@ ZUVO_L10N_EN(errorNothingToUpdate, "Nothing to update")
 ZUVO_L10N_EN(errorRequestTimedOutInApp, "The request timed out.")
 ZUVO_L10N_EN(errorInvalidIdentifier, "Invalid identifier")
 ZUVO_L10N_EN(errorRefreshFailed, "Refresh failed")
+ZUVO_L10N_EN(errorSignInNotKept, "Sign-in not saved on this computer: its security key can't be read.")
 // clang-format on
 
 } // namespace zuvo

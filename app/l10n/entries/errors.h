@@ -46,5 +46,6 @@
     X(errorNothingToUpdate)           \
     X(errorRequestTimedOutInApp)      \
     X(errorInvalidIdentifier)         \
-    X(errorRefreshFailed)
+    X(errorRefreshFailed)             \
+    X(errorSignInNotKept)
 // clang-format on

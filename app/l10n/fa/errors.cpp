@@ -48,6 +48,7 @@ ZUVO_L10N_FA(errorNothingToUpdate, "تغییری برای ذخیره وجود ن
 ZUVO_L10N_FA(errorRequestTimedOutInApp, "یک خطای ناشناخته در برنامه رخ داد")
 ZUVO_L10N_FA(errorInvalidIdentifier, "شناسه نامعتبر است")
 ZUVO_L10N_FA(errorRefreshFailed, "تمدید نشست ناموفق بود")
+ZUVO_L10N_FA(errorSignInNotKept, "ورود شما در این رایانه ذخیره نشد: کلید امنیتی آن خوانده نمی\u200Cشود.")
 // clang-format on
 
 } // namespace zuvo

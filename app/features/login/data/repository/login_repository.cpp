@@ -2,9 +2,12 @@
 
 #include "core/auth/profile_completion_gate.h"
 #include "core/network/http_types.h"
+#include "core/security/credential_store.h"
 #include "core/session/auth_manager.h"
 #include "features/login/data/datasource/login_datasource.h"
 #include "l10n/app_localizations.h"
+
+#include <QDebug>
 
 namespace zuvo {
 
@@ -21,6 +24,11 @@ ZuvoException LoginRepositoryIMPL::missingTokensError()
     return ZuvoException::fromTexts(&AppLocalizations::errorRequestFailed);
 }
 
+ZuvoException LoginRepositoryIMPL::signInNotKeptError()
+{
+    return ZuvoException::fromTexts(&AppLocalizations::errorSignInNotKept);
+}
+
 QCoro::Task<DataState<LoginModel>> LoginRepositoryIMPL::saveTokens(
     std::shared_ptr<IAuthManager> authManager, GateLookup gate, AuthTokenResponse tokens)
 {
@@ -28,8 +36,18 @@ QCoro::Task<DataState<LoginModel>> LoginRepositoryIMPL::saveTokens(
     if (!tokens.hasTokenPair())
         co_return DataState<LoginModel>::failure(missingTokensError());
     LoginModel record = tokens.toLoginModel();
-    // A failure to store reaches the caller; the gate is then left as it was.
-    co_await authManager->saveAuth(record);
+    // A failure to store reaches the caller; the gate is then left as it was. An unreadable key
+    // is the user's to hear about in their language; its technical reason is for the log.
+    std::optional<QString> keyFault;
+    try {
+        co_await authManager->saveAuth(record);
+    } catch (const CredentialKeyUnavailable &error) {
+        keyFault = QString::fromUtf8(error.what());
+    }
+    if (keyFault) {
+        qDebug().noquote() << "Sign-in: the session cannot be kept:" << *keyFault;
+        co_return DataState<LoginModel>::failure(signInNotKeptError());
+    }
     if (const auto target = gate())
         target->setValue(tokens.requiresProfileCompletion);
     co_return DataState<LoginModel>::success(record);

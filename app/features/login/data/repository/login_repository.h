@@ -16,8 +16,8 @@ class ILoginDatasource;
 class ProfileCompletionGate;
 
 // Sign-in results as DataState. Token answers are stored through the session manager and set the
-// profile-completion gate; a failure of that store is thrown, everything else is answered as a
-// FailedDataState.
+// profile-completion gate; a failure of that store is thrown, unless the key cannot be read, which
+// is answered as signInNotKeptError; everything else is answered as a FailedDataState.
 class ILoginRepository
 {
 public:
@@ -72,6 +72,8 @@ public:
 
     // "Request failed": a token answer without a usable pair.
     static ZuvoException missingTokensError();
+    // The pair came but cannot be stored: the data-protection key cannot be read.
+    static ZuvoException signInNotKeptError();
 
 private:
     // Stores the pair and sets the gate; answers the stored record or, without a pair, a failure.
