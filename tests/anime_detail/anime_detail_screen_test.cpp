@@ -29,6 +29,7 @@
 #include "support/counting_haptic.h"
 #include "support/fake_service/search_routes.h"
 #include "support/picture_edges.h"
+#include "support/snack_recorder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -376,20 +377,8 @@ TEST_F(AnimeDetailPage, EveryFailedFavouriteOrRatingCallShowsItsMessage)
 {
     signIn();
     AnimeDetailScreen *screen = standalone(QStringLiteral("a2"), true);
-    QStringList shown;
-    struct Recorder : QObject
-    {
-        QStringList *out;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Show)
-                if (auto *view = qobject_cast<ZuvoSnackBarView *>(watched))
-                    *out << view->message();
-            return false;
-        }
-    } recorder;
-    recorder.out = &shown;
-    QCoreApplication::instance()->installEventFilter(&recorder);
+    zuvo::test::SnackRecorder recorder;
+    QStringList &shown = recorder.messages;
 
     detail->faults["add"].errorStatus = 500;
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -410,7 +399,6 @@ TEST_F(AnimeDetailPage, EveryFailedFavouriteOrRatingCallShowsItsMessage)
         EXPECT_EQ(screen->ratingButton()->labelText(), QStringLiteral("Rate"));
     }
     EXPECT_EQ(shown.at(3), shown.at(2));
-    QCoreApplication::instance()->removeEventFilter(&recorder);
 }
 
 TEST_F(AnimeDetailPage, CopyLinkPutsTheShareLinkOnTheClipboardAndCloses)

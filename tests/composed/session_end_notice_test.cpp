@@ -13,6 +13,7 @@
 #include "routers/app_router.h"
 #include "routers/route_page.h"
 #include "support/fake_service/session_routes.h"
+#include "support/snack_recorder.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -25,29 +26,18 @@ namespace {
 const QString kSessionEndedFa
     = QString::fromUtf8("نشست کاربری منقضی شده یا نامعتبر است. لطفا دوباره وارد شوید.");
 
-// Every notice shown in the client, in order, however soon the next one replaces it.
-class SessionNoticeRecorder : public QObject
+// The notices shown, and the page on top when each appeared.
+class SessionNoticeRecorder : public SnackRecorder
 {
 public:
-    SessionNoticeRecorder() { QCoreApplication::instance()->installEventFilter(this); }
-    ~SessionNoticeRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
-
     qsizetype sessionEnded() const { return messages.count(kSessionEndedFa); }
 
-    QStringList messages;
-    // Where each notice was shown: the page on top when it appeared.
     QStringList shownOver;
     std::function<QString()> shownPage;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    SessionNoticeRecorder()
     {
-        if (event->type() == QEvent::Show)
-            if (auto *view = qobject_cast<ZuvoSnackBarView *>(watched)) {
-                messages << view->message();
-                shownOver << (shownPage ? shownPage() : QString());
-            }
-        return false;
+        onShown = [this](const QString &) { shownOver << (shownPage ? shownPage() : QString()); };
     }
 };
 

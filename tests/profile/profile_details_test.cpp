@@ -12,6 +12,7 @@
 #include "support/click_in_window.h"
 #include "support/file_dialog.h"
 #include "support/painted_text.h"
+#include "support/snack_recorder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -304,27 +305,7 @@ TEST_F(ProfileDetailsTest, LoadAndActionFailuresShowInSnacks)
     EXPECT_EQ(hero->usernameEditor()->text(), QStringLiteral("fresh_name"));
 }
 
-namespace {
-
-// Every notice shown, in order, however quickly the next one replaces it.
-class ProfileSnackRecorder : public QObject
-{
-public:
-    ProfileSnackRecorder() { QCoreApplication::instance()->installEventFilter(this); }
-    ~ProfileSnackRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
-    QStringList messages;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto *view = qobject_cast<ZuvoSnackBarView *>(watched))
-                messages << view->message();
-        return false;
-    }
-};
-
-} // namespace
+using ProfileSnackRecorder = zuvo::test::SnackRecorder;
 
 TEST_F(ProfileDetailsTest, LoadErrorShowsAgainWhenAnActionClearsItsOwn)
 {
