@@ -99,6 +99,8 @@ struct ZuvoBottomSheetStyle
 struct ZuvoSnackBarStyle
 {
     std::chrono::milliseconds duration { 3000 };
+    // A notice the user may copy out by hand, such as an address.
+    std::chrono::milliseconds longDuration { 10000 };
     // The standard notice: the full width of the screen, on its bottom edge.
     int margin = 0;
     int radius = 0;

@@ -1,5 +1,6 @@
 // A link the system does not open, or one the client refuses, is told in a notice that names
-// the address for the user to open by hand: checkout, a community channel, a ticket's file link.
+// the address for the user to open by hand: checkout, a community channel, a ticket's file link,
+// the update's download page.
 #include "composed/composed_client.h"
 #include "composed/composed_sign_in.h"
 #include "composed/control_walk.h"
@@ -17,7 +18,10 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
+#include "share/app_update/widgets/app_update_content.h"
+#include "share/app_update/widgets/open_app_update_page.h"
 #include "support/click_in_window.h"
+#include "support/fake_service/version_routes.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -213,6 +217,54 @@ TEST_F(LinkNotOpened, ATicketsFileLinkTheClientRefusesIsNamed)
     ASSERT_TRUE(waitUntil([&] { return !notices.messages.isEmpty(); }));
     EXPECT_TRUE(client->launched().isEmpty()) << client->launched().join(' ').toStdString();
     EXPECT_EQ(notices.messages, QStringList { linkNotOpenedFa(address) });
+}
+
+// The download button of an offered update, on the forced update page and on the optional update's
+// sheet: the page or sheet stays, with the notice over it.
+TEST_F(LinkNotOpened, TheUpdatesDownloadPageTheSystemDoesNotOpenIsNamed)
+{
+    using Fixture = fake::VersionFakeState::Fixture;
+    for (const Fixture fixture : { Fixture::forced, Fixture::flexible }) {
+        SCOPED_TRACE(fixture == Fixture::forced ? "forced" : "flexible");
+        notices.messages.clear();
+        client = std::make_unique<ComposedClient>();
+        fake::registerVersionRoutes(client->service())->fixture = fixture;
+        ASSERT_TRUE(client->start());
+        client->refuseLaunches();
+        AppUpdateContent *update = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            update = visibleOnWindow<AppUpdateContent>();
+            return update && receivesClicksAtCentre(update->downloadButton());
+        })) << client->location().toStdString();
+        waitForAStillPage();
+        const QString shownRoute = client->routeName();
+        const int modals = client->navigator()->modalCount();
+        ASSERT_TRUE(clickAtCentre(update->downloadButton()));
+
+        ASSERT_TRUE(waitUntil([&] { return !notices.messages.isEmpty(); }));
+        const QString address = appUpdatePageAddress();
+        EXPECT_EQ(client->launched(), QStringList { QStringLiteral("launch ") + address });
+        EXPECT_EQ(notices.messages, QStringList { linkNotOpenedFa(address) });
+        auto *notice = visibleOnWindow<ZuvoSnackBarView>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(receivesClicksAtCentre(notice));
+        EXPECT_EQ(visibleOnWindow<AppUpdateContent>(), update);
+        EXPECT_EQ(client->routeName(), shownRoute);
+        EXPECT_EQ(client->navigator()->modalCount(), modals);
+
+        // The notice lies over the foot of the page, the sheet's close button among it: a click
+        // puts it away, and the click goes no further.
+        ASSERT_TRUE(clickAtCentre(notice));
+        ASSERT_TRUE(waitUntil([&] { return !visibleOnWindow<ZuvoSnackBarView>(); }));
+        EXPECT_EQ(client->launched().size(), 1);
+        EXPECT_EQ(client->navigator()->modalCount(), modals);
+        if (ZuvoContainedButton *close = update->closeButton()) {
+            ASSERT_TRUE(receivesClicksAtCentre(close));
+            ASSERT_TRUE(clickAtCentre(close));
+            EXPECT_TRUE(waitUntil([&] { return client->navigator()->modalCount() == 0; }));
+        }
+        client.reset();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/splash/force_update_screen.h"
 #include "share/app_update/widgets/app_update_content.h"
@@ -30,6 +31,7 @@ protected:
         m_navigator = new AppNavigator(host);
         layout->addWidget(m_navigator);
         ThemeController::install(host)->set(false, language);
+        ZuvoSnackBarHost::install(host);
         auto *page = new QWidget;
         m_navigator->push(page);
         host->show();
@@ -160,13 +162,14 @@ TEST_F(UpdateScreens, TheForcedScreenStaysOnEscapeAndBack)
     EXPECT_EQ(router->navigator()->depth(), 1);
 }
 
-TEST_F(UpdateScreens, TheDownloadButtonOpensThePageAndLogsAFailedLaunch)
+TEST_F(UpdateScreens, TheDownloadButtonOpensThePageAndTellsAFailedLaunch)
 {
     QWidget *page = openView();
     AppUpdateContentConfig config;
     config.args = argsWith({});
     auto *content = new AppUpdateContent(config, page);
     content->show();
+    ZuvoSnackBarHost *notices = ZuvoSnackBarHost::of(page);
     const QString address = AppConstant::baseDomainUrl + "/app";
     EXPECT_EQ(appUpdatePageAddress(), address);
 
@@ -174,6 +177,8 @@ TEST_F(UpdateScreens, TheDownloadButtonOpensThePageAndLogsAFailedLaunch)
     ASSERT_TRUE(QTest::qWaitFor([this] { return launched.size() == 1; }, 30000));
     EXPECT_EQ(launched.first(), "launch " + address);
     EXPECT_EQ(linesContaining("Could not launch"), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(notices->current(), nullptr);
 
     struct Case
     {
@@ -188,16 +193,22 @@ TEST_F(UpdateScreens, TheDownloadButtonOpensThePageAndLogsAFailedLaunch)
         { "throws", true, true, false, "no browser" },
         { "missing", true, false, true, "missing_plugin" },
     };
+    const QString told = QStringLiteral("The link could not be opened. You can open it yourself: ")
+        + QChar(0x2066) + address + QChar(0x2069);
     for (const Case &c : cases) {
         launcherAnswer = c.answer;
         launcherThrows = c.throws;
         if (c.missing)
             Messenger::instance().setMethodHandler(UrlActions::channel, MethodHandler());
         capturedMessages().clear();
+        notices->hideCurrent();
         content->downloadButton()->config().onPressed();
         ASSERT_TRUE(QTest::qWaitFor([&] { return linesContaining(c.logged) > 0; }, 30000))
             << c.label;
-        // Nothing else happens: the content and its view are still there.
+        // The user is told over the content, which stays.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notices->current() != nullptr; }, 30000))
+            << c.label;
+        EXPECT_EQ(notices->current()->message(), told) << c.label;
         EXPECT_TRUE(content->isVisible()) << c.label;
     }
     // The failure does not escape as a task failure either.

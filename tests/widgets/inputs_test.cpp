@@ -321,6 +321,7 @@ TEST(UrlActions, LaunchesThroughTheChannelAndCopies)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://zuvo.example/a/1"));
     ASSERT_NE(host->current(), nullptr);
     EXPECT_EQ(host->current()->message(), QStringLiteral("Copy link"));
+    EXPECT_EQ(host->currentDuration(), std::chrono::seconds(3));
 }
 
 // An address the system did not open is named over the context, in its language, left to right.
@@ -356,6 +357,8 @@ TEST(UrlActions, AnAddressNotOpenedIsNamedInTheContextsLanguage)
         QApplication::processEvents();
         ASSERT_NE(host->current(), nullptr);
         EXPECT_EQ(host->current()->message(), c.message);
+        // Long enough to read the address and type it elsewhere.
+        EXPECT_EQ(host->currentDuration(), std::chrono::seconds(10));
     }
     Messenger::instance().setMethodHandler(UrlActions::channel, nullptr);
 }

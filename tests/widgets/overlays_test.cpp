@@ -233,6 +233,48 @@ TEST(SnackBar, ReplacesAtOnceAndHidesAfterThreeSeconds)
     EXPECT_TRUE(QTest::qWaitFor([host] { return host->current() == nullptr; }, 10000));
 }
 
+// A notice given its own time keeps it, and it waits while the pointer rests on it: whether the
+// pointer was there when it appeared or came onto it later.
+TEST(SnackBar, StaysItsOwnTimeAndWhileThePointerRestsOnIt)
+{
+    test::ThemedRoot root;
+    ZuvoSnackBarHost *host = ZuvoSnackBarHost::install(root.root.get());
+    QWindow *window = root.root->windowHandle();
+    const QPoint away(root.root->width() / 2, 20);
+    const QPoint onNotice(root.root->width() / 2, root.root->height() - 10);
+    const std::chrono::milliseconds time(1000);
+
+    QTest::mouseMove(window, away);
+    ZuvoSnackBar(root.first, QStringLiteral("unhovered"), time);
+    QApplication::processEvents();
+    ASSERT_NE(host->current(), nullptr);
+    EXPECT_EQ(host->currentDuration(), time);
+    EXPECT_FALSE(host->isHeld());
+    EXPECT_TRUE(QTest::qWaitFor([host] { return host->current() == nullptr; }, 10000));
+
+    for (const bool pointerFirst : { true, false }) {
+        SCOPED_TRACE(pointerFirst ? "pointer there first" : "pointer comes later");
+        // The system's pointer resting where the notice comes.
+        if (pointerFirst) {
+            QCursor::setPos(root.root->mapToGlobal(onNotice));
+            QApplication::processEvents();
+        }
+        ZuvoSnackBar(root.first, QStringLiteral("hovered"), time);
+        QApplication::processEvents();
+        ASSERT_NE(host->current(), nullptr);
+        ASSERT_EQ(root.root->childAt(onNotice), host->current());
+        if (!pointerFirst)
+            QTest::mouseMove(window, onNotice);
+        EXPECT_TRUE(host->isHeld());
+        QTest::qWait(int(time.count()) * 3 / 2);
+        ASSERT_NE(host->current(), nullptr);
+        EXPECT_TRUE(host->current()->isVisible());
+        QTest::mouseMove(window, away);
+        EXPECT_FALSE(host->isHeld());
+        EXPECT_TRUE(QTest::qWaitFor([host] { return host->current() == nullptr; }, 10000));
+    }
+}
+
 TEST(SnackBar, NothingForAClosingScreenOrWithoutHost)
 {
     test::ThemedRoot root;

@@ -1,15 +1,20 @@
 #include "gallery.h"
 
 #include "core/utils/detach.h"
+#include "core/widgets/zuvo_contained_button.h"
+#include "core/widgets/zuvo_snack_bar.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/main_wrapper/widgets/birthday_greeting_modal.h"
 #include "features/splash/bloc/splash_bloc.h"
 #include "features/splash/data/repository/splash_repository.h"
 #include "features/splash/force_update_screen.h"
 #include "features/splash/splash_screen.h"
+#include "share/app_update/widgets/app_update_content.h"
 #include "share/app_update/widgets/flexible_update_modal.h"
 #include "share/platform_service/platform_service.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -66,6 +71,20 @@ AppUpdateArgs sampleUpdate()
             { QStringLiteral("Fixes"), QStringLiteral("Downloads resume after a restart.") } } };
 }
 
+// Presses the shown update's download button; the gallery has no browser, so the page says the
+// address was not opened.
+void pressDownload(QWidget *page)
+{
+    for (auto *content : page->window()->findChildren<AppUpdateContent *>())
+        if (content->isVisible() && content->downloadButton()->config().onPressed)
+            content->downloadButton()->config().onPressed();
+    ZuvoSnackBarHost *host = ZuvoSnackBarHost::of(page);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000 && !(host && host->current() && host->current()->isVisible()))
+        QApplication::processEvents();
+}
+
 QWidget *shell(int tab)
 {
     MainWrapperServices services;
@@ -85,6 +104,14 @@ std::vector<Entry> shellEntries()
             [](QWidget *page) {
                 detach(showFlexibleUpdateModal(page, sampleUpdate()), "gallery sheet");
                 settle(page);
+            } },
+        { QStringLiteral("force_update_not_opened"),
+            [] { return new ForceUpdateScreen(sampleUpdate()); }, { 520, 820 }, pressDownload },
+        { QStringLiteral("update_sheet_not_opened"), [] { return shell(0); }, { 520, 820 },
+            [](QWidget *page) {
+                detach(showFlexibleUpdateModal(page, sampleUpdate()), "gallery sheet");
+                settle(page);
+                pressDownload(page);
             } },
         { QStringLiteral("shell_side_nav"), [] { return shell(1); }, { 1100, 640 } },
         { QStringLiteral("shell_bottom_bar"), [] { return shell(0); }, { 480, 720 } },

@@ -5,6 +5,7 @@
 #include "core/extension/extensions.h"
 #include "core/utils/ltr_text_isolate.h"
 #include "core/widgets/zuvo_snack_bar.h"
+#include "style/control_styles.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -72,8 +73,10 @@ void UrlActions::tellNotOpened(const QString &url, QWidget *context)
 {
     if (!context)
         return;
+    // Up longer than other notices: the address is to be read and typed by hand.
     ZuvoSnackBar(context,
-        StyledCVontext(context).texts().linkNotOpened(asLtrIsolate(addressForNotice(url))));
+        StyledCVontext(context).texts().linkNotOpened(asLtrIsolate(addressForNotice(url))),
+        ZuvoSnackBarStyle::standard().longDuration);
 }
 
 QCoro::Task<void> UrlActions::openBrowser(QString url, QPointer<QWidget> context)

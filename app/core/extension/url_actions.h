@@ -17,7 +17,7 @@ struct UrlActions
     // notice naming it. A text that is not a valid URL fails the task, after the notice.
     static QCoro::Task<void> openBrowser(QString url, QPointer<QWidget> context = {});
     // Tells the user in a snack bar over `context` that the address was not opened, naming it
-    // so that it can be opened by hand.
+    // so that it can be opened by hand; it stays up longer than other notices.
     static void tellNotOpened(const QString &url, QWidget *context);
     // The address as that notice names it: decoded for reading, without a password, and when
     // long its middle left out, keeping the scheme and host and the end.

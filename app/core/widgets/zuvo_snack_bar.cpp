@@ -86,21 +86,29 @@ ZuvoSnackBarHost *ZuvoSnackBarHost::of(const QWidget *widget)
     return nullptr;
 }
 
-void ZuvoSnackBarHost::show(const QString &message)
+void ZuvoSnackBarHost::show(
+    const QString &message, std::optional<std::chrono::milliseconds> duration)
 {
     if (!m_root)
         return;
     hideCurrent();
+    m_duration = duration.value_or(snackBarStyle().duration);
     m_current = new ZuvoSnackBarView(message, m_root);
+    m_current->installEventFilter(this);
     place();
     m_current->show();
     m_current->raise();
-    m_timer->start(snackBarStyle().duration);
+    m_timer->start(m_duration);
+    // Shown under a pointer that is already there.
+    if (m_current->underMouse())
+        hold();
 }
 
 void ZuvoSnackBarHost::hideCurrent()
 {
     m_timer->stop();
+    m_duration = std::chrono::milliseconds(0);
+    m_remaining.reset();
     if (m_current) {
         m_current->hide();
         m_current->deleteLater();
@@ -117,25 +125,62 @@ void ZuvoSnackBarHost::place()
         m_root->height() - snackBarStyle().margin - size.height(), size.width(), size.height());
 }
 
+void ZuvoSnackBarHost::hold()
+{
+    if (!m_timer->isActive())
+        return;
+    m_remaining = std::chrono::milliseconds(std::max(0, m_timer->remainingTime()));
+    m_timer->stop();
+}
+
+void ZuvoSnackBarHost::release()
+{
+    if (!m_remaining)
+        return;
+    const std::chrono::milliseconds left = *m_remaining;
+    m_remaining.reset();
+    m_timer->start(left);
+}
+
 bool ZuvoSnackBarHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_root && event->type() == QEvent::Resize)
         place();
+    if (watched == m_current && m_current) {
+        switch (event->type()) {
+        case QEvent::Enter:
+            hold();
+            break;
+        case QEvent::Leave:
+            release();
+            break;
+        // A held notice may cover a page's own controls: a click puts it away, and nothing
+        // beneath gets the click's release.
+        case QEvent::MouseButtonPress:
+            return true;
+        case QEvent::MouseButtonRelease:
+            hideCurrent();
+            return true;
+        default:
+            break;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
-void ZuvoSnackBar(QWidget *context, const QString &message)
+void ZuvoSnackBar(
+    QWidget *context, const QString &message, std::optional<std::chrono::milliseconds> duration)
 {
     if (!context || !context->isVisible())
         return;
     QPointer<QWidget> guard(context);
     // After the current frame; the context may be gone or off screen by then.
-    QTimer::singleShot(0, context, [guard, message] {
+    QTimer::singleShot(0, context, [guard, message, duration] {
         try {
             if (!guard || !guard->isVisible())
                 return;
             if (ZuvoSnackBarHost *host = ZuvoSnackBarHost::of(guard))
-                host->show(message);
+                host->show(message, duration);
         } catch (...) {
             qDebug().noquote() << "snack bar not shown:"
                                << describeFailure(std::current_exception());

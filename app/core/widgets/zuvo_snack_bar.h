@@ -1,8 +1,11 @@
 #pragma once
 // Short notices at the bottom of the root view: one at a time, a new one replaces the current.
+// A notice stays while the pointer rests on it and goes when clicked.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
+#include <optional>
 
 class QTimer;
 
@@ -32,10 +35,17 @@ public:
     // The host of the nearest ancestor that has one (the widget itself included), or nullptr.
     static ZuvoSnackBarHost *of(const QWidget *widget);
 
-    // Hides the current notice at once and shows this one for its fixed time.
-    void show(const QString &message);
+    // Hides the current notice at once and shows this one for `duration`, the standard time
+    // when none is given.
+    void show(
+        const QString &message, std::optional<std::chrono::milliseconds> duration = std::nullopt);
     void hideCurrent();
     ZuvoSnackBarView *current() const { return m_current; }
+    // The time the current notice is shown for, without the time the pointer held it; zero
+    // when there is none.
+    std::chrono::milliseconds currentDuration() const { return m_duration; }
+    // The pointer rests on the current notice: its time stands still.
+    bool isHeld() const { return m_remaining.has_value(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,14 +53,21 @@ protected:
 private:
     explicit ZuvoSnackBarHost(QWidget *root);
     void place();
+    void hold();
+    void release();
 
     QPointer<QWidget> m_root;
     QPointer<ZuvoSnackBarView> m_current;
     QTimer *m_timer;
+    std::chrono::milliseconds m_duration { 0 };
+    // The time left when the pointer came onto the notice, while it rests there.
+    std::optional<std::chrono::milliseconds> m_remaining;
 };
 
 // Shows message after the current frame when the context is still on screen and a host exists
-// above it; otherwise nothing happens. Never fails.
-void ZuvoSnackBar(QWidget *context, const QString &message);
+// above it; otherwise nothing happens. Never fails. Without a duration the notice stays for the
+// standard time.
+void ZuvoSnackBar(QWidget *context, const QString &message,
+    std::optional<std::chrono::milliseconds> duration = std::nullopt);
 
 } // namespace zuvo

@@ -361,7 +361,9 @@ AppUpdateContent::AppUpdateContent(AppUpdateContentConfig config, QWidget *paren
     download.type = ZuvoContainedType::Default;
     download.size = ZuvoContainedSize::medium;
     download.width = std::numeric_limits<qreal>::infinity();
-    download.onPressed = [] { detach(openAppUpdatePageLogged(), "open the download page"); };
+    download.onPressed = [this] {
+        detach(openAppUpdatePageLogged(QPointer<QWidget>(this)), "open the download page");
+    };
     auto *downloadButton = new ZuvoContainedButton(download, this);
     downloadButton->setObjectName(QStringLiteral("downloadLatestVersion"));
     buttons->addWidget(downloadButton);

@@ -27,7 +27,7 @@ QCoro::Task<void> openAppUpdatePage()
             (QString::fromLatin1("Could not launch ") + address).toStdString());
 }
 
-QCoro::Task<void> openAppUpdatePageLogged()
+QCoro::Task<void> openAppUpdatePageLogged(QPointer<QWidget> context)
 {
     std::exception_ptr failure;
     try {
@@ -35,9 +35,10 @@ QCoro::Task<void> openAppUpdatePageLogged()
     } catch (...) {
         failure = std::current_exception();
     }
-    // Nothing is shown: the user can press the button again.
-    if (failure)
-        qWarning().noquote() << describeFailure(failure);
+    if (!failure)
+        co_return;
+    qWarning().noquote() << describeFailure(failure);
+    UrlActions::tellNotOpened(appUpdatePageAddress(), context);
 }
 
 } // namespace zuvo

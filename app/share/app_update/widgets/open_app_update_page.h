@@ -1,6 +1,9 @@
 #pragma once
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
+
+class QWidget;
 
 namespace zuvo {
 
@@ -12,7 +15,8 @@ QString appUpdatePageAddress();
 // an error of the launcher) passes through.
 QCoro::Task<void> openAppUpdatePage();
 
-// The download button's action: a failure is logged and nothing else happens.
-QCoro::Task<void> openAppUpdatePageLogged();
+// The download button's action: a failure is logged and, while `context` is on screen, the user
+// told in a notice naming the page's address.
+QCoro::Task<void> openAppUpdatePageLogged(QPointer<QWidget> context = {});
 
 } // namespace zuvo
