@@ -19,6 +19,18 @@ AppNavigator::AppNavigator(QWidget *parent)
     Q_UNUSED(installed)
 }
 
+// Sheets still open are deleted with the navigator, after its own members: they must not call
+// back into it. Closing the window is no pop either.
+AppNavigator::~AppNavigator()
+{
+    for (const QPointer<QWidget> &modal : std::as_const(m_modals))
+        if (modal) {
+            disconnect(modal, nullptr, this, nullptr);
+            modal->removeEventFilter(this);
+        }
+    m_observers.clear();
+}
+
 void AppNavigator::addObserver(RouteObserver *observer)
 {
     m_observers.append(observer);
@@ -119,7 +131,10 @@ void AppNavigator::pushModal(QWidget *modal)
 
 bool AppNavigator::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Hide && isOverlay(qobject_cast<QWidget *>(watched)))
+    auto *widget = qobject_cast<QWidget *>(watched);
+    // A closing window hides its sheets with it: no pop, they go with the window.
+    const bool windowClosing = widget && !widget->isWindow() && !window()->isVisible();
+    if (event->type() == QEvent::Hide && isOverlay(widget) && !windowClosing)
         modalGone(watched);
     return QStackedWidget::eventFilter(watched, event);
 }

@@ -31,6 +31,7 @@ class AppNavigator : public QStackedWidget, public RouteStack
     Q_OBJECT
 public:
     explicit AppNavigator(QWidget *parent = nullptr);
+    ~AppNavigator() override;
 
     void addObserver(RouteObserver *observer);
     void push(QWidget *page);

@@ -22,6 +22,7 @@
 #include "share/app_update/widgets/open_app_update_page.h"
 #include "support/click_in_window.h"
 #include "support/fake_service/version_routes.h"
+#include "support/snack_recorder.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -43,23 +44,7 @@ QString linkNotOpenedFa(const QString &address)
     return kLinkNotOpenedFa + QChar(0x2066) + address + QChar(0x2069);
 }
 
-// Every notice shown, however soon the next one replaces it.
-class LinkNoticeRecorder : public QObject
-{
-public:
-    LinkNoticeRecorder() { QCoreApplication::instance()->installEventFilter(this); }
-    ~LinkNoticeRecorder() override { QCoreApplication::instance()->removeEventFilter(this); }
-    QStringList messages;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto *view = qobject_cast<ZuvoSnackBarView *>(watched))
-                messages << view->message();
-        return false;
-    }
-};
+using LinkNoticeRecorder = SnackRecorder;
 
 class LinkNotOpened : public ::testing::Test
 {

@@ -1060,3 +1060,35 @@ TEST_F(RouterFixture, PaymentRouteShowsTheFakeServicesPlans)
 }
 
 } // namespace
+
+namespace {
+
+struct PopRecorder : RouteObserver
+{
+    int pops = 0;
+    void didPop(QWidget *, QWidget *) override { ++pops; }
+};
+
+// Closing the window with a sheet open deletes the sheet with the navigator: that is no pop, and
+// the sheet must not call back into a navigator that is half destroyed.
+TEST(AppNavigatorTeardown, ASheetDeletedWithTheNavigatorIsNoPop)
+{
+    PopRecorder recorder;
+    auto *window = new QWidget;
+    auto *navigator = new AppNavigator(window);
+    navigator->addObserver(&recorder);
+    navigator->push(new QWidget);
+    window->show();
+    for (int i = 0; i < 3; ++i) {
+        auto *sheet = new QWidget(navigator);
+        sheet->show();
+        navigator->pushOverlay(sheet);
+    }
+    auto *dialog = new QWidget(window);
+    dialog->show();
+    navigator->pushModal(dialog);
+    delete window;
+    EXPECT_EQ(recorder.pops, 0);
+}
+
+} // namespace
