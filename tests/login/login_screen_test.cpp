@@ -329,6 +329,19 @@ protected:
         screen = window.put(new LoginScreen(std::shared_ptr<LoginBloc>(makeBloc()), services));
         return screen;
     }
+    // The screen shown and active, its sign-up tab chosen with the mouse as a user does.
+    void openSignUpTab()
+    {
+        open();
+        window.root.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.root));
+        auto *tabs = screen->findChild<QWidget *>(QStringLiteral("loginTabs"));
+        ASSERT_TRUE(tabs);
+        QTest::mouseClick(
+            tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 4, tabs->height() / 2));
+        ASSERT_EQ(screen->currentTab(), 1);
+    }
+
     static QCoro::Task<void> countSync(int *count)
     {
         ++*count;
@@ -561,13 +574,9 @@ TEST_F(LoginScreenTest, SignUpCodeWithoutItsPurposeShowsOnTheSignUpTab)
         answer.remove("purpose");
         return fake::FakeResponse::json(answer);
     });
-    open();
-    window.root.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.root));
-    auto *tabs = screen->findChild<QWidget *>(QStringLiteral("loginTabs"));
-    ASSERT_TRUE(tabs);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 4, tabs->height() / 2));
-    ASSERT_EQ(screen->currentTab(), 1);
+    openSignUpTab();
+    if (HasFatalFailure())
+        return;
     const std::pair<const char *, const char *> typed[] = { { "firstName", "Reza" },
         { "lastName", "K" }, { "username", "reza" }, { "signUpPhone", "09121110000" },
         { "password", "Abcdefg1" }, { "repeatPassword", "Abcdefg1" } };
@@ -601,13 +610,9 @@ TEST_F(LoginScreenTest, SignUpCodeWithoutItsPurposeShowsOnTheSignUpTab)
 // gets what is typed next.
 TEST_F(LoginScreenTest, SignUpTabLeadsFromPasswordToItsRepeat)
 {
-    open();
-    window.root.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window.root));
-    auto *tabs = screen->findChild<QWidget *>(QStringLiteral("loginTabs"));
-    ASSERT_TRUE(tabs);
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 4, tabs->height() / 2));
-    ASSERT_EQ(screen->currentTab(), 1);
+    openSignUpTab();
+    if (HasFatalFailure())
+        return;
     QLineEdit *password = screen->signUpField("password")->lineEdit();
     QTest::mouseClick(password, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), password);
