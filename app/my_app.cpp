@@ -6,6 +6,7 @@
 #include "core/widgets/image_file_cache.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_snack_bar.h"
+#include "l10n/toolkit_translations.h"
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/app_routers.h"
@@ -93,6 +94,8 @@ void MyApp::rebuild()
     const bool persian = direction == Qt::RightToLeft;
     QLocale::setDefault(persian ? QLocale(QLocale::Persian, QLocale::Iran)
                                 : QLocale(QLocale::English, QLocale::UnitedStates));
+    // The toolkit's own dialogs speak the interface language too.
+    useToolkitTranslations(persian ? QStringLiteral("fa") : QStringLiteral("en"));
     ThemeController::install(this)->set(dark, language);
     const bool rebuilt = std::exchange(m_built, true);
     if (!before.isNull())

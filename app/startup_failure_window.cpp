@@ -45,14 +45,16 @@ QString startupFailureMessage(const StartupFailure &failure, const QString &lang
 {
     const bool fa = language != QLatin1String("en");
     const AppLocalizations &texts = AppLocalizations::forPersian(fa);
-    // Paths read left to right in a Persian line too; the reason keeps its own direction.
+    // The path stands on a line of its own and reads left to right there in a Persian message
+    // too, so a long one wraps without the sentence's words between its pieces; the reason keeps
+    // its own direction.
     const QString path = asLtrIsolate(failure.path);
     // Zero-width non-joiners (U+200C) are written as escapes so that they stay visible in review.
     switch (failure.cause) {
     case BoxError::Cause::fileAccess: {
         const QString reason = failure.reason.isEmpty()
             ? QString()
-            : QStringLiteral(": ") + bidiIsolated(failure.reason);
+            : QStringLiteral(" (") + bidiIsolated(failure.reason) + QLatin1Char(')');
         return texts.startupFileUnusable().arg(path, reason);
     }
     case BoxError::Cause::heldElsewhere:

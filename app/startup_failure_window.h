@@ -34,6 +34,7 @@ public:
     StartupFailureWindow(const StartupFailure &failure, const QString &language, bool dark);
 
     ZuvoContainedButton *closeButton() const { return m_close; }
+    ZuvoText *message() const { return m_message; }
 
 signals:
     void closed();

@@ -671,3 +671,40 @@ TEST_P(EpisodeThumbnailLook, ThePictureStaysInsideTheRoundedCorners)
 }
 
 } // namespace zuvo::test
+
+namespace zuvo::test {
+
+// A half-watched episode's bar fills from where the line is read: the left half in English, the
+// right half in Persian, in either theme.
+TEST_P(EpisodeThumbnailLook, TheProgressBarFillsFromTheReadingStart)
+{
+    const ThumbnailLookCase c = GetParam();
+    signIn();
+    setPremium(true);
+    EpisodesScreen *screen = open(sampleTitle(), QString::fromLatin1(c.language), c.dark);
+    ASSERT_TRUE(waitFor([&] { return listed(screen, 11); }));
+    EpisodesItem *half = nullptr;
+    for (EpisodesItem *row : screen->rows())
+        if (row->episode().watchProgress
+            && qFuzzyCompare(row->episode().watchProgress->progressValue(), 0.5))
+            half = row;
+    ASSERT_TRUE(half);
+    QCoreApplication::processEvents();
+
+    QWidget *window = screen->window();
+    const QImage painted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget *frame = child<QWidget>(half, "episodeThumbnail");
+    ASSERT_TRUE(frame);
+    const QRect box(frame->mapTo(window, QPoint(0, 0)), frame->size());
+    // The middle of the 3-high bar at the frame's foot.
+    const int y = box.bottom() - 1;
+    auto filled = [&](qreal along) {
+        const QRgb pixel = painted.pixel(box.left() + qRound(box.width() * along), y);
+        return qRed(pixel) > 200 && qGreen(pixel) < 150;
+    };
+    const bool rtl = QLatin1String(c.language) == QLatin1String("fa");
+    EXPECT_EQ(filled(0.25), !rtl);
+    EXPECT_EQ(filled(0.75), rtl);
+}
+
+} // namespace zuvo::test

@@ -9,11 +9,15 @@
 #include "features/search/genre_search_screen.h"
 #include "features/search/search_screen.h"
 #include "features/search/widgets/search_controls.h"
+#include "features/search/widgets/search_filters_sheet.h"
 #include "search/search_fixture.h"
+#include "style/app_colors.h"
 #include "style/theme_controller.h"
 #include "support/painted_text.h"
 #include "support/pull_to_refresh.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QWheelEvent>
 
@@ -178,6 +182,29 @@ TEST_F(SearchTab, ATrendingTapSearchesItsTitleAndAGenreChipItsGenre)
     EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=&lang=en&page=1&genres=12"));
 }
 
+// The clear button empties the field and leaves the keyboard in it: the next word typed goes
+// into the field and is searched.
+TEST_F(SearchTab, KeysTypedAfterTheClearButtonLandInTheField)
+{
+    SearchScreen *screen = openSearch(QStringLiteral("fa"));
+    ASSERT_TRUE(screen);
+    QApplication::setActiveWindow(screen->window());
+    type(screen, QStringLiteral("sky"));
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(settled(screen));
+    ASSERT_TRUE(screen->clearButton()->isVisible());
+
+    QTest::mouseClick(screen->clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->field()->text().isEmpty());
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QTest::keyClicks(focus, QStringLiteral("moon"));
+    EXPECT_EQ(screen->field()->text(), QStringLiteral("moon"));
+    clock->advance(std::chrono::milliseconds(350));
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=moon&lang=fa&page=1"));
+}
+
 TEST_F(SearchTab, ALanguageChangeReloadsOnlyGenresAndTrending)
 {
     SearchScreen *screen = openSearch();
@@ -267,6 +294,125 @@ TEST_F(SearchTab, AFailedFirstPageShowsTheErrorStateWhoseRetrySearchesAgain)
     ASSERT_TRUE(waitFor([screen] { return !screen->bloc()->state().anime.isEmpty(); }));
     EXPECT_EQ(queryTargets().size(), 2);
     EXPECT_EQ(queryTargets().last(), QStringLiteral("search?q=&lang=en&page=1&sort=score"));
+}
+
+struct HomeOutageCase
+{
+    const char *name;
+    bool trendingFails;
+    bool genresFail;
+};
+
+class SearchHomeOutage : public SearchTab, public ::testing::WithParamInterface<HomeOutageCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Lists, SearchHomeOutage,
+    ::testing::Values(HomeOutageCase { "both", true, true },
+        HomeOutageCase { "trending", true, false }, HomeOutageCase { "genres", false, true }),
+    [](const ::testing::TestParamInfo<HomeOutageCase> &info) { return info.param.name; });
+
+// The service fails while the tab opens and recovers: the home view shows the error state in
+// place of what is missing (never the genre title alone), and its retry fills both lists.
+TEST_P(SearchHomeOutage, TheErrorStateStandsInForTheListsAndItsRetryFillsThem)
+{
+    const HomeOutageCase c = GetParam();
+    if (c.trendingFails)
+        search->faults[QStringLiteral("popular")].errorStatus = 500;
+    if (c.genresFail)
+        search->faults[QStringLiteral("genres")].errorStatus = 500;
+    router = openApp(QStringLiteral("fa"));
+    wait(router->go(AppRouters::mainWrapperRouter().path + QStringLiteral("?page=1")));
+    SearchScreen *screen = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (screen = host->findChild<SearchScreen *>()) != nullptr; }));
+    ASSERT_TRUE(waitFor([screen] {
+        const SearchState &s = screen->bloc()->state();
+        return !s.loadingGenres && !s.loadingPopular && screen->homeErrorView()
+            && screen->homeErrorView()->isVisible();
+    }));
+    auto *error = qobject_cast<ZuvoErrorState *>(screen->homeErrorView());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(screen->trendingSection() != nullptr, !c.trendingFails);
+    EXPECT_EQ(screen->genresSection() != nullptr, !c.genresFail);
+
+    search->faults.clear();
+    const int genreRequests = int(searchTargets().count(QStringLiteral("genres?lang=fa")));
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([screen] {
+        const SearchState &s = screen->bloc()->state();
+        return !s.popular.isEmpty() && !s.genres.isEmpty() && !s.loadingGenres
+            && !s.loadingPopular;
+    }));
+    EXPECT_EQ(screen->homeErrorView(), nullptr);
+    ASSERT_TRUE(screen->trendingSection());
+    EXPECT_EQ(screen->trendingSection()->findChildren<ItemTrending *>().size(), 4);
+    auto *genres = qobject_cast<SearchGenresSection *>(screen->genresSection());
+    ASSERT_TRUE(genres);
+    EXPECT_EQ(genres->cells().size(), 12);
+    // A list that had loaded is not asked for again.
+    EXPECT_EQ(int(searchTargets().count(QStringLiteral("genres?lang=fa"))),
+        genreRequests + (c.genresFail ? 1 : 0));
+}
+
+class SearchScoreList : public SearchTab, public ::testing::WithParamInterface<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Themes, SearchScoreList, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Dark" : "Light"; });
+
+// The filter sheet's score list, opened with the mouse, is painted in the theme's colours: the
+// surface behind the numbers and the primary text on it.
+TEST_P(SearchScoreList, OpensInTheThemesColours)
+{
+    const bool dark = GetParam();
+    SearchScreen *screen = openSearch(QStringLiteral("fa"));
+    ASSERT_TRUE(screen);
+    ThemeController::of(host)->setDarkMode(dark);
+    const AppColors &colors = AppColors::forDarkMode(dark);
+    QTest::mouseClick(screen->filterButton(), Qt::LeftButton);
+    SearchFiltersSheet *sheet = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return (sheet = host->window()->findChild<SearchFiltersSheet *>()) != nullptr
+            && sheet->minScoreBox()->isVisible()
+            && sheet->minScoreBox()->visibleRegion().boundingRect()
+            == sheet->minScoreBox()->rect();
+    }));
+    QComboBox *box = sheet->minScoreBox();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QWidget *popup = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (popup = QApplication::activePopupWidget()) != nullptr; }));
+    QAbstractItemView *list = box->view();
+    ASSERT_TRUE(popup->isAncestorOf(list));
+    QCoreApplication::processEvents();
+
+    // The colour most of the list is painted in, and whether the text's colour shows on it.
+    const QImage painted = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ++counts[painted.pixel(x, y)];
+    QRgb ground = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(ground))
+            ground = it.key();
+    auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+            + std::abs(qBlue(a) - qBlue(b));
+    };
+    EXPECT_LE(distance(ground, colors.surface().rgb()), 12)
+        << QColor(ground).name().toStdString();
+    const bool textShows = std::any_of(counts.keyBegin(), counts.keyEnd(),
+        [&](QRgb pixel) { return distance(pixel, colors.textPrimary().rgb()) <= 24; });
+    EXPECT_TRUE(textShows);
+
+    // Still a working list: the number under "Any" chosen with the keys closes it and is kept.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(sheet->workingCopy().minScore(), 1);
+    QTest::mouseClick(sheet->applyButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([screen] { return screen->bloc()->state().filters.minScore() == 1; }));
 }
 
 TEST_F(SearchTab, GenreResultsTitleAndSearch)

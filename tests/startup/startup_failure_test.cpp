@@ -9,6 +9,7 @@
 #include "startup_failure_window.h"
 #include "startup_fixture.h"
 #include "support/obey_file_permissions.h"
+#include "support/painted_text.h"
 #include "support/wait.h"
 
 #include <QApplication>
@@ -41,6 +42,17 @@ QString startupFailureShownText(const QWidget *window)
     for (const ZuvoText *text : window->findChildren<ZuvoText *>())
         texts << text->text();
     return texts.join(QLatin1Char('\n'));
+}
+
+// A painted line without the invisible marks that set its direction.
+QString startupFailureVisible(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (!(c.unicode() >= 0x2066 && c.unicode() <= 0x2069) && c != QChar(0x200E)
+            && c != QChar(0x200F) && !c.isSpace())
+            out += c;
+    return out;
 }
 
 void storeLanguage(const QString &folder, const QString &language)
@@ -130,6 +142,17 @@ TEST_F(StartupFailureTest, ABoxThatCannotBeOpenedIsShownInAWindowUntilTheUserClo
         EXPECT_EQ(shown.contains(QStringLiteral("Another running instance")), c.anotherInstance)
             << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("نمونه"))) << shown.toStdString();
+        // The path on lines of its own, read left to right, with none of the sentence's words.
+        QApplication::processEvents();
+        QString pathShown;
+        for (const test::PaintedText &line : test::paintedTextLines(window->message())) {
+            const QString text = startupFailureVisible(line.text);
+            if (!text.contains(QLatin1Char('/')))
+                continue;
+            EXPECT_FALSE(test::hasPersianLetters(text)) << text.toStdString();
+            pathShown += text;
+        }
+        EXPECT_EQ(pathShown, damaged);
         const QString log = test::startupLog().join(QLatin1Char('\n'));
         EXPECT_EQ(log.contains(QStringLiteral("Quit every running instance")), c.anotherInstance);
         EXPECT_TRUE(log.contains(QStringLiteral("The boxes failed to open")));

@@ -1,5 +1,6 @@
 #include "core/db/box_store.h"
 #include "core/db/hive_boxes.h"
+#include "core/widgets/file_open_dialog.h"
 #include "core/widgets/after_first_paint.h"
 #include "engine/channels.h"
 #include "engine/engine.h"
@@ -8,12 +9,15 @@
 #include "routers/app_navigator.h"
 #include "startup.h"
 #include "startup_fixture.h"
+#include "support/file_dialog.h"
 #include "support/wait.h"
 
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +134,45 @@ TEST_F(StartupTest, StoredEnglishAndLightGiveLeftToRightAndReapplyOnChange)
     EXPECT_EQ(root->layoutDirection(), Qt::RightToLeft);
     HiveBoxes::themeMode().put(BoxKey(0u), true);
     EXPECT_TRUE(root->isDark());
+}
+
+// The toolkit's file dialog, opened as the program opens it, reads in the interface language
+// and follows a change of it while open.
+TEST_F(StartupTest, TheToolkitsOwnDialogSpeaksTheInterfaceLanguage)
+{
+    start(steps());
+    FileOpenDialogPicker picker;
+    QCoro::Task<QStringList> picked = picker.pickFiles({ QStringLiteral("Images"), { "png" }, false });
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&dialog] { return (dialog = test::shownFileDialog()) != nullptr; }));
+    auto shown = [dialog](const char *name) {
+        auto *label = dialog->findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QString();
+    };
+    auto accept = [dialog] {
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QPushButton *open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        return open ? open->text().remove(QLatin1Char('&')) : QString();
+    };
+    EXPECT_EQ(shown("fileNameLabel"), QStringLiteral("&نام پرونده:"));
+    EXPECT_EQ(accept(), QStringLiteral("بازکردن"));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"),
+        QStringLiteral("تاریخ تغییر"));
+    EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft);
+
+    HiveBoxes::language().put(BoxKey(0u), QStringLiteral("en"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(shown("fileNameLabel"), QStringLiteral("File &name:"));
+    EXPECT_EQ(accept(), QStringLiteral("Open"));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Date Modified"),
+        QStringLiteral("Date Modified"));
+    EXPECT_EQ(dialog->layoutDirection(), Qt::LeftToRight);
+
+    HiveBoxes::language().put(BoxKey(0u), QStringLiteral("fa"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(shown("fileNameLabel"), QStringLiteral("&نام پرونده:"));
+    dialog->reject();
+    EXPECT_TRUE(test::wait(std::move(picked)).isEmpty());
 }
 
 TEST_F(StartupTest, OpenBoxesFailingOnceIsRetriedAfterOneBannerAnd400ms)

@@ -190,6 +190,8 @@ std::vector<Entry> searchEntries()
         { QStringLiteral("search_home"), [] { return searchTab(Answer::cards); }, { 1000, 800 } },
         { QStringLiteral("search_home_loading"), [] { return searchTab(Answer::pending); },
             { 1000, 700 } },
+        { QStringLiteral("search_home_error"), [] { return searchTab(Answer::failure); },
+            { 1000, 700 } },
         { QStringLiteral("search_results"), [] { return searchTab(Answer::cards); }, { 1100, 900 },
             typeQuery },
         { QStringLiteral("search_results_long_query"), [] { return searchTab(Answer::cards); },

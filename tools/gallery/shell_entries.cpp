@@ -1,5 +1,6 @@
 #include "gallery.h"
 
+#include "core/extension/extensions.h"
 #include "core/utils/detach.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
@@ -12,6 +13,7 @@
 #include "share/app_update/widgets/app_update_content.h"
 #include "share/app_update/widgets/flexible_update_modal.h"
 #include "share/platform_service/platform_service.h"
+#include "startup_failure_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,6 +87,23 @@ void pressDownload(QWidget *page)
         QApplication::processEvents();
 }
 
+// The start-up failure window's content in the staged theme and language, naming a file whose
+// path is longer than a line.
+void showStartupFailure(QWidget *page)
+{
+    const StyledCVontext context(page);
+    StartupFailure failure;
+    failure.cause = BoxError::Cause::fileAccess;
+    failure.path = QStringLiteral("/home/someone/.local/share/zuvo-company/zuvo/"
+                                  "a-folder-with-a-rather-long-name/thememodekey.box");
+    failure.reason = QStringLiteral("Permission denied");
+    auto *window = new StartupFailureWindow(failure, context.languageCode(), context.isDarkMode());
+    window->setParent(page);
+    window->setGeometry(page->rect());
+    window->show();
+    settle(page);
+}
+
 QWidget *shell(int tab)
 {
     MainWrapperServices services;
@@ -113,6 +132,8 @@ std::vector<Entry> shellEntries()
                 settle(page);
                 pressDownload(page);
             } },
+        { QStringLiteral("startup_failure"), [] { return new QWidget; }, { 520, 420 },
+            showStartupFailure },
         { QStringLiteral("shell_side_nav"), [] { return shell(1); }, { 1100, 640 } },
         { QStringLiteral("shell_bottom_bar"), [] { return shell(0); }, { 480, 720 } },
         { QStringLiteral("birthday_greeting"), [] { return shell(3); }, { 480, 720 },

@@ -65,12 +65,15 @@ SearchScreen::SearchScreen(
         m_bloc.get(), this, [this](const AnimeModel &anime) { onTrendingSelected(anime); });
     m_genresSlot = new SearchGenresSlot(
         m_bloc.get(), [this](const GenreModel &genre) { onGenreSelected(genre); });
+    m_homeErrorSlot = new SearchHomeErrorSlot(m_bloc.get(), [this] { retryHomeLists(); });
     m_trendingSliver = new SearchSlotSliver(m_trendingSlot);
+    m_homeErrorSliver = new SearchSlotSliver(m_homeErrorSlot);
     m_genresSliver = new SearchSlotSliver(m_genresSlot);
     m_statusSliver = new SearchSlotSliver(new SearchSlotWidget);
     m_grid = new AnimeGridSliver(AnimeGridMetrics {},
         [this](const AnimeModel &anime, int index) { return makeCell(anime, index); });
-    for (SearchSlotSliver *sliver : { m_trendingSliver, m_genresSliver, m_statusSliver })
+    for (SearchSlotSliver *sliver :
+        { m_trendingSliver, m_homeErrorSliver, m_genresSliver, m_statusSliver })
         m_body->adopt(sliver);
     m_body->adopt(m_grid);
     PaginationWidget::Config config;
@@ -157,6 +160,11 @@ QWidget *SearchScreen::trendingSection() const
 QWidget *SearchScreen::genresSection() const
 {
     return m_genresSlot->child();
+}
+
+QWidget *SearchScreen::homeErrorView() const
+{
+    return m_homeErrorSlot->child();
 }
 
 QWidget *SearchScreen::statusView() const
@@ -354,6 +362,14 @@ void SearchScreen::onTrendingSelected(const AnimeModel &anime)
     renderView(false);
 }
 
+void SearchScreen::retryHomeLists()
+{
+    // Only a list that is missing is asked for again.
+    const QString language = languageCode();
+    m_bloc->add(SearchPopularRequestEvent { language, false });
+    m_bloc->add(SearchGenresRequestEvent { language, false });
+}
+
 void SearchScreen::onRetry()
 {
     const SearchState &state = m_bloc->state();
@@ -470,7 +486,8 @@ void SearchScreen::renderView(bool drawn)
     if (results)
         m_body->setActive({ m_statusSliver, showsGridFor(awaiting) });
     else
-        m_body->setActive({ m_trendingSliver, m_genresSliver });
+        m_body->setActive({ m_trendingSliver, m_homeErrorSliver, m_genresSliver });
+    m_homeErrorSliver->setFill(m_homeErrorSlot->standsAlone());
     renderList();
     m_drawnResults = results;
 }

@@ -18,6 +18,7 @@ class PaginationWidget;
 class SearchAnimeGridShimmerSliver;
 class SearchFieldBar;
 class SearchGenresSlot;
+class SearchHomeErrorSlot;
 class SearchTrendingSlot;
 class SearchSwitchSliver;
 class SearchSlotSliver;
@@ -47,6 +48,8 @@ public:
     bool showsResults() const { return m_resultsShown; }
     QWidget *trendingSection() const;
     QWidget *genresSection() const;
+    // The home view's error state while its lists failed to load.
+    QWidget *homeErrorView() const;
     // The results' status area (error state, header text, progress bar) when it shows anything.
     QWidget *statusView() const;
     AnimeGridSliver *grid() const { return m_grid; }
@@ -75,6 +78,7 @@ private:
     void onGenreSelected(const GenreModel &genre);
     void onTrendingSelected(const AnimeModel &anime);
     void onRetry();
+    void retryHomeLists();
     void beginFilterSearch();
     void setPendingResults(bool pending);
     void requestSearch(const QString &text);
@@ -123,7 +127,9 @@ private:
     SearchSwitchSliver *m_body;
     SearchTrendingSlot *m_trendingSlot;
     SearchGenresSlot *m_genresSlot;
+    SearchHomeErrorSlot *m_homeErrorSlot;
     SearchSlotSliver *m_trendingSliver;
+    SearchSlotSliver *m_homeErrorSliver;
     SearchSlotSliver *m_genresSliver;
     SearchSlotSliver *m_statusSliver;
     AnimeGridSliver *m_grid;

@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/navigation/main_nav.h"
 #include "core/utils/detach.h"
+#include "core/widgets/rtl.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -94,7 +95,9 @@ protected:
         p.fillRect(QRectF(0, height() - 32, width(), 32), foot);
         const QRectF bar(0, height() - 3, width(), 3);
         p.fillRect(bar, QColor(255, 255, 255, int(255 * 0.2)));
-        p.fillRect(QRectF(bar.left(), bar.top(), bar.width() * m_value, 3), episodeRowBrand);
+        // Filled from the reading start: the right edge in a right-to-left list.
+        p.fillRect(mirrored(this, QRectF(bar.left(), bar.top(), bar.width() * m_value, 3)),
+            episodeRowBrand);
         const qreal labelHeight = m_label.isEmpty() ? 0 : 18;
         const QRectF tick((width() - 22) / 2.0, (height() - 3 - 22 - labelHeight) / 2.0, 22, 22);
         paintZuvoSvg(p, tick, QStringLiteral("assets/icons/tick-circle.svg"), Qt::white);

@@ -88,9 +88,14 @@ SearchFieldBar::SearchFieldBar(SearchBloc *bloc, Actions actions, QWidget *paren
     clear.onTap = [this] {
         if (m_actions.onClear)
             m_actions.onClear();
+        // The next keys typed belong to the emptied field: the button hides as the text goes,
+        // and the focus would move on to the filter button.
+        m_edit->setFocus(Qt::OtherFocusReason);
     };
     m_clear = new ZuvoIconButton(std::move(clear), m_frame);
     m_clear->setObjectName(QStringLiteral("searchClear"));
+    // A click leaves the focus in the field; Tab still reaches the button.
+    m_clear->setFocusPolicy(Qt::TabFocus);
     m_clear->hide();
     row->addWidget(m_clear);
     // The clear button shows while the field holds text, typed or set.

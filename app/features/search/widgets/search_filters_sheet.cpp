@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/widgets/bidi_text.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_text.h"
@@ -9,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "style/app_colors.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -121,6 +123,39 @@ protected:
             QComboBox::wheelEvent(event);
         else
             event->ignore();
+    }
+    void showEvent(QShowEvent *event) override
+    {
+        QComboBox::showEvent(event);
+        followTheme(this, [this] { restyle(); });
+        restyle();
+    }
+
+private:
+    // The box and its list in the theme's colours. The list opens as a window of its own whose
+    // rows the style paints as menu entries, taking every colour not set on the list itself from
+    // the application's menu palette (light): so the list gets the palette too.
+    void restyle()
+    {
+        const AppColors &c = StyledCVontext(this).colors();
+        QPalette palette = this->palette();
+        for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+            for (const QPalette::ColorRole role :
+                { QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button })
+                palette.setColor(group, role, c.surface());
+            for (const QPalette::ColorRole role :
+                { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+                palette.setColor(group, role, c.textPrimary());
+            for (const QPalette::ColorRole role :
+                { QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark })
+                palette.setColor(group, role, c.border());
+            palette.setColor(group, QPalette::Highlight, c.primary());
+            palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        }
+        palette.setColor(QPalette::Disabled, QPalette::Text, c.textSecondary());
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, c.textSecondary());
+        setPalette(palette);
+        view()->setPalette(palette);
     }
 };
 

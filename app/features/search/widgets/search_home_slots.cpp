@@ -1,6 +1,7 @@
 #include "features/search/widgets/search_home_slots.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/zuvo_feedback_states.h"
 #include "core/widgets/zuvo_shimmer.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
@@ -49,6 +50,17 @@ protected:
 private:
     std::function<void()> m_onTap;
 };
+
+// A list that failed to load and has nothing from before to show.
+bool popularFailed(const SearchState &state)
+{
+    return state.popularError && state.popular.isEmpty() && !state.loadingPopular;
+}
+
+bool genresFailed(const SearchState &state)
+{
+    return state.genresError && state.genres.isEmpty() && !state.loadingGenres;
+}
 
 } // namespace
 
@@ -117,21 +129,64 @@ SearchGenresSlot::SearchGenresSlot(
     , m_onSelected(std::move(onSelected))
 {
     bloc->selectWith(
-        [](const SearchState &state) { return std::pair(state.genres, state.loadingGenres); }, this,
-        [this](const std::pair<QList<GenreModel>, bool> &slice) {
-            build(slice.first, slice.second);
+        [](const SearchState &state) {
+            return std::tuple(state.genres, state.loadingGenres, genresFailed(state));
+        },
+        this, [this](const std::tuple<QList<GenreModel>, bool, bool> &slice) {
+            build(std::get<0>(slice), std::get<1>(slice), std::get<2>(slice));
         });
 }
 
 void SearchGenresSlot::rebuild()
 {
-    build(m_bloc->state().genres, m_bloc->state().loadingGenres);
+    const SearchState &state = m_bloc->state();
+    build(state.genres, state.loadingGenres, genresFailed(state));
 }
 
-void SearchGenresSlot::build(const QList<GenreModel> &genres, bool loading)
+void SearchGenresSlot::build(const QList<GenreModel> &genres, bool loading, bool failed)
 {
+    if (failed) {
+        setChild(nullptr);
+        return;
+    }
     setChild(new SearchGenresSection(
         genres, loading, [this](const GenreModel &genre) { m_onSelected(genre); }));
+}
+
+SearchHomeErrorSlot::SearchHomeErrorSlot(SearchBloc *bloc, std::function<void()> onRetry)
+    : m_onRetry(std::move(onRetry))
+{
+    setObjectName(QStringLiteral("searchHomeError"));
+    bloc->selectWith(
+        [](const SearchState &state) {
+            std::optional<ZuvoException> error;
+            if (popularFailed(state))
+                error = state.popularError;
+            else if (genresFailed(state))
+                error = state.genresError;
+            return std::pair(error, genresFailed(state));
+        },
+        this, [this](const std::pair<std::optional<ZuvoException>, bool> &slice) {
+            build(slice.first, slice.second);
+        });
+}
+
+void SearchHomeErrorSlot::build(const std::optional<ZuvoException> &error, bool alone)
+{
+    m_standsAlone = error && alone;
+    if (!error) {
+        setChild(nullptr);
+        return;
+    }
+    ZuvoErrorStateConfig config;
+    config.error = [shown = *error](const QString &language) {
+        return shown.getLocalizations(language);
+    };
+    // The view is this slot's: it cannot call back once the slot is gone.
+    config.onRetry = [this] { m_onRetry(); };
+    auto *view = new ZuvoErrorState(std::move(config));
+    view->setMinimumHeight(360);
+    setChild(view);
 }
 
 } // namespace zuvo
