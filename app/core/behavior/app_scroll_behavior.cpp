@@ -148,6 +148,10 @@ bool AppScrollBehavior::applyTo(QAbstractScrollArea *area)
     if (QScroller::hasScroller(area->viewport()))
         return true;
     QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
+    // Tab goes from control to control and the area follows the focus: an area that took Tab
+    // itself would hold the focus where no ring can show it.
+    if (area->focusPolicy() & Qt::TabFocus)
+        area->setFocusPolicy(Qt::ClickFocus);
     return true;
 }
 
