@@ -188,6 +188,17 @@ function(zuvo_add_test_folder dir)
     target_compile_definitions(${target} PRIVATE ZUVO_TEST_NEEDS_DISPLAY=1)
     set(props PROPERTIES LABELS display TIMEOUT 900 ENVIRONMENT QT_QPA_PLATFORM=xcb)
     zuvo_own_display(${target})
+    # Input and the window's place again on other screens and at other scale factors (a laptop's
+    # 1366 x 768, and 1280 x 800 logical pixels at 150 % and 200 %).
+    foreach(screen "1366x768@1" "1920x1200@1.5" "2560x1600@2")
+      string(REPLACE "@" ";" parts ${screen})
+      list(GET parts 0 size)
+      list(GET parts 1 scale)
+      # One variable (a property's list would be split): own-display sets the scale factor.
+      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_SUFFIX " [${screen}]"
+        TEST_FILTER "Scaled*:WindowOnScreen*"
+        PROPERTIES LABELS display TIMEOUT 900 ENVIRONMENT ZUVO_TEST_SCREEN=${size}x24@${scale})
+    endforeach()
   endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 ${props})
 endfunction()

@@ -1,9 +1,11 @@
 #include "host/host_window.h"
 
 #include "host/title_bar_theme.h"
+#include "plugins/window_manager/window_fit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <QWindow>
 
 namespace zuvo {
@@ -36,15 +38,22 @@ bool HostWindow::open(const QString &title, QPoint origin, QSize size)
     // the monitor's scale): a move before the native window exists places the frame, and the
     // client area is what the frame leaves inside. Placing the client area at the origin would
     // push the title bar off the top of the screen.
-    resize(size);
-    move(origin);
+    // The first window lies inside the available area of the screen at its origin (a laptop's
+    // screen, or one at 200 %, may be smaller than the asked size).
+    QRect frame(origin, size);
+    if (const QScreen *screen = QGuiApplication::screenAt(origin)
+            ? QGuiApplication::screenAt(origin)
+            : QGuiApplication::primaryScreen())
+        frame = placeWindow(frame, QMargins(), QSize(), screen->availableGeometry()).frame;
+    resize(frame.size());
+    move(frame.topLeft());
     // The content and its start-up come first: the native window's creation waits on the window
     // system, which may be busy at launch (a session bus being started holds the display).
     if (!onOpened())
         return false;
     create();
     if (const QWindow *native = windowHandle())
-        resize(size.shrunkBy(native->frameMargins()));
+        resize(frame.size().shrunkBy(native->frameMargins()));
     // A hidden window gets its resize event only when shown: the content takes the client area
     // now, before its first layout.
     if (m_content)

@@ -25,6 +25,8 @@ public:
     virtual QColor statusPending() const = 0;
     virtual QColor statusPaused() const = 0;
     virtual QColor shadow() const = 0;
+    // The keyboard focus ring: against the background and over the brand fills alike.
+    virtual QColor focusRing() const = 0;
 
     // Brand colours, the same in both looks.
     QColor primary() const { return QColor::fromRgba(0xFFFF3D9A); }
@@ -55,6 +57,7 @@ public:
     QColor statusPending() const override { return QColor::fromRgba(0xFF2196F3); }
     QColor statusPaused() const override { return QColor::fromRgba(0xFF424242); }
     QColor shadow() const override { return QColor::fromRgba(0xFFEEEEEE); }
+    QColor focusRing() const override { return QColor::fromRgba(0xFF000000); }
 };
 
 class AppColorsDark final : public AppColors
@@ -77,6 +80,7 @@ public:
     QColor statusPending() const override { return QColor::fromRgba(0xFF448AFF); }
     QColor statusPaused() const override { return QColor::fromRgba(0xFF9E9E9E); }
     QColor shadow() const override { return QColor::fromRgba(0xFF616161); }
+    QColor focusRing() const override { return QColor::fromRgba(0xFFFFFFFF); }
 };
 
 } // namespace zuvo

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -32,8 +33,14 @@ TEST(HostWindow, ShowsAtTheFirstFrameFillsItselfAndEndsWithZeroOnClose)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("zuvo"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 30000));
-    // The origin and size are the outer frame's: the title bar is on the screen.
-    EXPECT_EQ(window.frameGeometry(), QRect(10, 10, 1280, 720));
+    // The origin and size are the outer frame's: the title bar is on the screen. A screen too
+    // small for them (the offscreen one is 800 x 600) holds the window inside its available area.
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.frameGeometry()));
+    if (available.contains(QRect(10, 10, 1280, 720)))
+        EXPECT_EQ(window.frameGeometry(), QRect(10, 10, 1280, 720));
+    else
+        EXPECT_EQ(window.frameGeometry().size(), QSize(1280, 720).boundedTo(available.size()));
     Engine *engine = window.viewController()->engine();
     EXPECT_TRUE(engine->hasFrame());
     // The platform services were registered before the entry point ran.

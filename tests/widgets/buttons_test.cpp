@@ -7,8 +7,10 @@
 #include "style/app_text_style.h"
 #include "support/click_in_window.h"
 
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace zuvo {
@@ -410,6 +412,49 @@ TEST(ZuvoSvg, EveryVocabularyAssetLoads)
           << QStringLiteral("assets/flags/US.svg");
     for (const QString &path : paths)
         EXPECT_FALSE(svgNaturalSize(path).isEmpty()) << path.toStdString();
+}
+
+// Tab onto the pink "Watch Now": its ring stands out from the fill it is drawn on, in both looks.
+TEST(ZuvoContainedButtonTest, TheFocusRingStandsOutOnThePinkFill)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](qreal v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+            + 0.0722 * channel(c.blueF());
+    };
+    for (const bool dark : { true, false }) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        test::ThemedRoot root(dark);
+        auto *row = new QWidget;
+        auto *layout = new QHBoxLayout(row);
+        ZuvoContainedButtonConfig before;
+        before.text = QStringLiteral("Rate");
+        before.type = ZuvoContainedType::secondary;
+        before.onPressed = [] {};
+        auto *first = new ZuvoContainedButton(before);
+        layout->addWidget(first);
+        ZuvoContainedButtonConfig watch;
+        watch.text = QStringLiteral("Watch Now");
+        watch.isGradient = true;
+        watch.width = 240;
+        watch.onPressed = [] {};
+        auto *button = new ZuvoContainedButton(watch);
+        layout->addWidget(button);
+        root.pushPage(row);
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Tab);
+        ASSERT_TRUE(button->hasFocus());
+        const QImage picture = button->grab().toImage();
+        const int middle = picture.height() / 2;
+        const QColor ring = picture.pixelColor(1, middle);
+        const QColor fill = picture.pixelColor(10, middle);
+        const qreal lighter = std::max(luminance(ring), luminance(fill));
+        const qreal darker = std::min(luminance(ring), luminance(fill));
+        EXPECT_GE((lighter + 0.05) / (darker + 0.05), 3.0)
+            << ring.name().toStdString() << " on " << fill.name().toStdString();
+    }
 }
 
 } // namespace

@@ -198,6 +198,8 @@ std::vector<Entry> detailEntries()
             waitForCovers },
         { QStringLiteral("detail_page_airing"), [] { return page(Answer::airing); }, { 1100, 900 },
             waitForCovers },
+        { QStringLiteral("detail_focus_watch_now"), [] { return page(Answer::plain); },
+            { 1100, 900 }, [](QWidget *shown) { tabFocusTo(shown, QStringLiteral("watchNow")); } },
         { QStringLiteral("detail_page_airing_scrolled"), [] { return page(Answer::airing); },
             { 420, 320 }, scrollToEnd },
         { QStringLiteral("detail_placeholder"), [] { return page(Answer::pending); },

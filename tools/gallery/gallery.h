@@ -90,6 +90,9 @@ bool waitUntilSettled(QWidget *page, int limitMs = 30000);
 void openGalleryBoxes();
 // Settles before an afterShow goes on (to open a sheet over the loaded page).
 void waitForCovers(QWidget *page);
+// Settles, then gives the keyboard focus (as Tab does) to the page's first visible child of that
+// object or class name, so that its focus ring shows.
+void tabFocusTo(QWidget *page, const QString &name);
 // The favourites tab.
 std::vector<Entry> favoriteEntries();
 // The profile completion step, the contact, password and avatar sheets and the verified chip.

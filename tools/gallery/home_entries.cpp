@@ -119,6 +119,21 @@ void waitForCovers(QWidget *page)
     (void)waitUntilSettled(page);
 }
 
+void tabFocusTo(QWidget *page, const QString &name)
+{
+    (void)waitUntilSettled(page);
+    for (QWidget *child : page->findChildren<QWidget *>()) {
+        if (child->isVisible()
+            && (child->objectName() == name
+                || QLatin1String(child->metaObject()->className()) == name)) {
+            page->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            child->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+    (void)waitUntilSettled(page);
+}
+
 std::vector<Entry> homeEntries()
 {
     return {
@@ -126,6 +141,8 @@ std::vector<Entry> homeEntries()
         { QStringLiteral("home_loaded"), [] { return home(Answer::cards); }, { 1100, 1000 },
             waitForCovers },
         { QStringLiteral("home_error"), [] { return home(Answer::failure); }, { 900, 700 } },
+        { QStringLiteral("home_focus_view_all"), [] { return home(Answer::cards); }, { 1100, 700 },
+            [](QWidget *page) { tabFocusTo(page, QStringLiteral("zuvo::HomeTextLink")); } },
         { QStringLiteral("home_section_list"), sectionList, { 1100, 800 }, waitForCovers },
         { QStringLiteral("airing_schedule"), schedule, { 1100, 800 }, waitForCovers },
     };

@@ -13,6 +13,7 @@
 #include <QStyleOptionSlider>
 #include <QTextEdit>
 #include <QWheelEvent>
+#include <QWidget>
 
 namespace zuvo {
 
@@ -147,6 +148,10 @@ bool AppScrollBehavior::applyTo(QAbstractScrollArea *area)
     if (QScroller::hasScroller(area->viewport()))
         return true;
     QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
+    // Tab goes from control to control and the area follows the focus: an area that took Tab
+    // itself would hold the focus where no ring can show it.
+    if (area->focusPolicy() & Qt::TabFocus)
+        area->setFocusPolicy(Qt::ClickFocus);
     return true;
 }
 
@@ -214,8 +219,67 @@ bool AppScrollBehavior::mirrorSidewaysWheel(QWidget *bar, QEvent *event)
     return true;
 }
 
+namespace {
+
+// The held-back press or release a drag scroller hands on, at the point the user pressed or let go,
+// keeping its spontaneity: a spontaneous press also gives the clicked control the focus.
+class AppScrollRepositionedMouseEvent : public QMouseEvent
+{
+public:
+    AppScrollRepositionedMouseEvent(const QMouseEvent &handedOn, QWidget *target, QPointF global)
+        : QMouseEvent(handedOn)
+    {
+        const QMouseEvent placed(handedOn.type(), target->mapFromGlobal(global),
+            target->window()->mapFromGlobal(global), global, handedOn.button(), handedOn.buttons(),
+            handedOn.modifiers(), handedOn.pointingDevice());
+        m_points = placed.points();
+    }
+};
+
+bool appScrollIsPressOrRelease(const QEvent *event)
+{
+    return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease;
+}
+
+} // namespace
+
+// A drag scroller holds a press back until it knows the pointer is not dragging, then hands it (and
+// a quick click's release) to the control under it; at a scale factor other than 1 the events it
+// makes carry the pointer's position in device pixels, so the control sees the click elsewhere
+// (outside itself). Such an event, made by the scroller rather than the window system, has no
+// time stamp: it is replaced by one at the point where the window saw the press or release. The
+// release a scroller sends far away to cancel a press when a drag begins stays where it is.
+bool AppScrollBehavior::replaceHeldBackPress(QWidget *target, QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (m_replacing || !event->spontaneous() || mouse->timestamp() != 0)
+        return false;
+    const QPointF at = event->type() == QEvent::MouseButtonPress ? m_pressedAt : m_releasedAt;
+    const QPointF handedOn = mouse->globalPosition();
+    constexpr qreal farAway = -QWIDGETSIZE_MAX / 2.0;
+    if (handedOn == at || handedOn.x() < farAway)
+        return false;
+    AppScrollRepositionedMouseEvent replaced(*mouse, target, at);
+    // Delivered as the window system's events are (sendEvent would make it non-spontaneous); the
+    // scroller, still handing on its own event, lets it pass.
+    m_replacing = true;
+    qApp->notify(target, &replaced);
+    m_replacing = false;
+    event->setAccepted(replaced.isAccepted());
+    return true;
+}
+
 bool AppScrollBehavior::eventFilter(QObject *watched, QEvent *event)
 {
+    if (appScrollIsPressOrRelease(event)) {
+        if (watched->isWindowType()) {
+            const QPointF at = static_cast<QMouseEvent *>(event)->globalPosition();
+            (event->type() == QEvent::MouseButtonPress ? m_pressedAt : m_releasedAt) = at;
+        } else if (auto *widget = qobject_cast<QWidget *>(watched)) {
+            if (replaceHeldBackPress(widget, event))
+                return true;
+        }
+    }
     if (event->type() == QEvent::Wheel && !m_mirroring) {
         if (QScrollBar *bar = appScrollMirroredBarOf(watched, event))
             return mirrorSidewaysWheel(bar, event);

@@ -3,6 +3,7 @@
 // scroll bars take the app's thin themed look. In a right-to-left area the drag and the sideways
 // wheel move the content the same way on screen as in a left-to-right one.
 #include <QObject>
+#include <QPointF>
 
 class QAbstractScrollArea;
 
@@ -25,6 +26,14 @@ private:
     using QObject::QObject;
     bool mirrorDragScroll(QAbstractScrollArea *area, QEvent *event);
     bool mirrorSidewaysWheel(QWidget *bar, QEvent *event);
+    bool replaceHeldBackPress(QWidget *target, QEvent *event);
+
+    // Where the last press and release reached a window, in logical pixels.
+    QPointF m_pressedAt;
+    QPointF m_releasedAt;
+    // While a replaced press or release is on its way (to the control, then its parents): it is
+    // not replaced again.
+    bool m_replacing = false;
 
     // While the mirrored event of a right-to-left area is on its way.
     bool m_mirroring = false;

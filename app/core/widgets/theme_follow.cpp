@@ -1,5 +1,6 @@
 #include "core/widgets/theme_follow.h"
 
+#include "core/extension/extensions.h"
 #include "style/theme_controller.h"
 
 #include <QPainter>
@@ -30,7 +31,9 @@ void paintFocusRing(
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(widget->palette().color(QPalette::Highlight), width);
+    // The theme's ring colour, not the palette's highlight: that is the brand pink, invisible on
+    // the pink buttons.
+    QPen pen(StyledCVontext(widget).colors().focusRing(), width);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);

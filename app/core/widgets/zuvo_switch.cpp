@@ -2,11 +2,13 @@
 
 #include "core/extension/extensions.h"
 #include "core/widgets/rtl.h"
+#include "core/widgets/theme_follow.h"
 #include "style/control_styles.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace zuvo {
@@ -84,13 +86,10 @@ void ZuvoSwitch::paintEvent(QPaintEvent *)
     p.drawEllipse(thumbRect);
     const qreal icon = switchStyle().iconRadius * scale;
     p.drawEllipse(thumbRect.center(), icon, icon);
-    if (hasFocus()) {
-        QColor ring = palette().color(QPalette::Highlight);
-        p.setPen(QPen(ring, switchStyle().focusRingWidth));
-        p.setBrush(Qt::NoBrush);
-        const qreal reach = switchStyle().reactionRadius;
-        p.drawEllipse(thumbRect.adjusted(-reach / 2, -reach / 2, reach / 2, reach / 2));
-    }
+    const qreal reach = switchStyle().reactionRadius;
+    QPainterPath focus;
+    focus.addEllipse(thumbRect.adjusted(-reach / 2, -reach / 2, reach / 2, reach / 2));
+    paintFocusRing(p, this, focus, switchStyle().focusRingWidth);
 }
 
 void ZuvoSwitch::mouseReleaseEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/rtl.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_shimmer.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
@@ -112,6 +113,9 @@ void HomeTextLink::paintEvent(QPaintEvent *)
     p.setFont(textFont());
     p.setPen(StyledCVontext(this).colors().primary());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    QPainterPath focus;
+    focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    paintFocusRing(p, this, focus, 2);
 }
 
 void HomeTextLink::mouseReleaseEvent(QMouseEvent *event)
