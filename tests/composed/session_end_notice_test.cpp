@@ -1,17 +1,13 @@
 // A session the service ends is told to the user once, on the page they are on; one the user
 // ends is not.
 #include "composed/composed_client.h"
-#include "composed/composed_sign_in.h"
-#include "composed/control_walk.h"
+#include "composed/profile_tab_steps.h"
 #include "core/model/login_model.h"
-#include "core/network/http_client.h"
+#include "core/navigation/main_nav.h"
 #include "core/security/credential_store.h"
 #include "core/session/auth_manager.h"
 #include "core/widgets/zuvo_snack_bar.h"
-#include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/profile/profile_screen.h"
-#include "routers/app_router.h"
-#include "routers/route_page.h"
 #include "support/fake_service/session_routes.h"
 #include "support/snack_recorder.h"
 #include "support/wait.h"
@@ -41,67 +37,10 @@ public:
     }
 };
 
-// The shell on top; a replaced one may linger until its deletion runs.
-MainWrapperScreen *shownShell(ComposedClient &client)
-{
-    RoutePage *page = client.router() ? client.router()->currentPage() : nullptr;
-    return page ? qobject_cast<MainWrapperScreen *>(page->screen()) : nullptr;
-}
-
-ProfileScreen *shownProfileTab(ComposedClient &client)
-{
-    MainWrapperScreen *shell = shownShell(client);
-    if (!shell || shell->selectedIndex()->value() != profileTabIndex)
-        return nullptr;
-    auto *profile = qobject_cast<ProfileScreen *>(shell->pagesStack()->page(profileTabIndex));
-    return profile && profile->isVisible() ? profile : nullptr;
-}
-
 // The route on top, and the tab when it is the profile tab.
 QString shownPageOf(ComposedClient &client)
 {
     return client.routeName() + (shownProfileTab(client) ? QStringLiteral("/profile") : QString());
-}
-
-void openSideTab(ComposedClient &client, int tab)
-{
-    MainWrapperScreen *shell = shownShell(client);
-    ASSERT_NE(shell, nullptr);
-    ASSERT_TRUE(clickAtCentre(shell->sideNav()->items().at(tab)));
-    ASSERT_TRUE(waitUntil([&] { return shell->selectedIndex()->value() == tab; }));
-}
-
-// Every request the client sent has been answered and what they started has settled.
-bool quiet()
-{
-    return !HttpClient::anyRequestRunning();
-}
-
-// Signed in as demo, on the profile tab with the user's card.
-void signInToProfileTab(ComposedClient &client)
-{
-    ASSERT_TRUE(client.start());
-    signIn(client, QStringLiteral("demo"), QStringLiteral("Demo1234!"));
-    if (::testing::Test::HasFatalFailure())
-        return;
-    openSideTab(client, profileTabIndex);
-    ASSERT_TRUE(waitUntil([&] {
-        ProfileScreen *profile = shownProfileTab(client);
-        return profile && profile->signedInForm()
-            && profile->cardArea() == ProfileScreen::CardArea::card && quiet();
-    }));
-}
-
-// Clicks one of the profile tab's controls and waits for the tab's signed-out form.
-void clickOnProfileTabUntilSignedOut(ComposedClient &client, const QString &element)
-{
-    QWidget *control = shownProfileTab(client)->element(element);
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(clickAtCentre(control));
-    ASSERT_TRUE(waitUntil([&] {
-        ProfileScreen *profile = shownProfileTab(client);
-        return profile && !profile->signedInForm() && quiet();
-    }));
 }
 
 // Home and back: a notice already told is not told again.

@@ -44,6 +44,8 @@ public:
 class PlayerInputTest : public test::ShownPlayerTest
 {
 protected:
+    using ShownPlayerTest::key;
+
     DesktopVideoPlayer &make(std::shared_ptr<ISystemVolume> system = nullptr)
     {
         Setup setup;
@@ -255,20 +257,50 @@ TEST_F(PlayerInputTest, SliderSnapsAndMuteReturnsToTheLastLevel)
     }
 }
 
-TEST_F(PlayerInputTest, WithoutSystemVolumeTheEngineTakesTheLevel)
+TEST_F(PlayerInputTest, UpAndDownStepFromTheLevelShown)
 {
-    make();
-    EXPECT_DOUBLE_EQ(state().volume(), 1.0);
-    EXPECT_FALSE(state().systemVolumeAvailable());
-    key(QEvent::KeyPress, Qt::Key_Up);
-    EXPECT_DOUBLE_EQ(state().volume(), 0.60);
-    EXPECT_EQ(callValues(QStringLiteral("volume")).last(), 60.0);
-    // Wheel up raises the volume.
-    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton,
-        Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(m_player->page(), &wheel);
-    settle();
-    EXPECT_EQ(state().volumeStepIndex(), 10);
+    struct Case
+    {
+        const char *name;
+        // The sound server's level; none when no server answers.
+        std::optional<double> system;
+        // Shown at the start, then after Up, a wheel notch up, Down and Down.
+        QStringList shown;
+    };
+    const Case cases[] = {
+        { "no sound server", std::nullopt, { "100%", "100%", "100%", "93%", "87%" } },
+        { "server at 100 %", 1.0, { "100%", "100%", "100%", "93%", "87%" } },
+        { "server at 50 %", 0.5, { "47%", "53%", "60%", "53%", "47%" } },
+        { "server at 55 %", 0.55, { "53%", "60%", "67%", "60%", "53%" } },
+        { "server at 10 %", 0.1, { "7%", "13%", "20%", "13%", "7%" } },
+        { "server at 0 %", 0.0, { "0%", "7%", "13%", "7%", "0%" } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<FakeSystemVolume> system;
+        if (c.system) {
+            system = std::make_shared<FakeSystemVolume>();
+            system->level = *c.system;
+        }
+        m_player.reset();
+        make(system);
+        EXPECT_EQ(state().systemVolumeAvailable(), c.system.has_value());
+        QWidget *page = m_player->page();
+        QStringList shown { chrome()->volumeText()->text() };
+        key(Qt::Key_Up);
+        shown << chrome()->volumeText()->text();
+        wheel(page, page->rect().center(), 120);
+        shown << chrome()->volumeText()->text();
+        key(Qt::Key_Down);
+        shown << chrome()->volumeText()->text();
+        key(Qt::Key_Down);
+        shown << chrome()->volumeText()->text();
+        EXPECT_EQ(shown, c.shown);
+        // The level shown is the level played.
+        const double played
+            = system ? system->writes.last() : callValues(QStringLiteral("volume")).last() / 100;
+        EXPECT_EQ(QString::number(qRound(played * 100)) + QLatin1Char('%'), c.shown.last());
+    }
 }
 
 TEST_F(PlayerInputTest, SystemVolumeStartsTheStepsAndItsChangesAreNotWrittenBack)
@@ -307,6 +339,65 @@ TEST_F(PlayerInputTest, SeeksClampAndShowTheHint)
     EXPECT_EQ(fmt(3599s), QStringLiteral("59:59"));
     EXPECT_EQ(fmt(3600s), QStringLiteral("01:00:00"));
     EXPECT_EQ(fmt(309s), QStringLiteral("05:09"));
+}
+
+TEST_F(PlayerInputTest, QuickSeeksAddUpFromTheTargetTheEngineHasNotReached)
+{
+    make();
+    m_engine->durationValue = 600s;
+    play(true);
+    const auto poll = [&] { advance(milliseconds(DesktopVideoPlayerState::kPollMs)); };
+    struct Case
+    {
+        const char *name;
+        int key;
+        milliseconds gap;
+        milliseconds landsAt;
+    };
+    const Case cases[] = {
+        { "three Lefts 12 ms apart", Qt::Key_Left, 12ms, 70s },
+        { "three Rights 12 ms apart", Qt::Key_Right, 12ms, 130s },
+        { "three Lefts, the stale position polled between", Qt::Key_Left, 250ms, 70s },
+        { "three Rights, the stale position polled between", Qt::Key_Right, 250ms, 130s },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_engine->positionValue = 100s;
+        poll();
+        ASSERT_EQ(state().position(), 100s);
+        // The engine reports 01:40 until it has sought.
+        for (int press = 0; press < 3; ++press) {
+            if (press > 0)
+                advance(c.gap);
+            key(c.key);
+        }
+        EXPECT_EQ(callValues(QStringLiteral("seek")).last(), double(c.landsAt.count()));
+        EXPECT_EQ(state().position(), c.landsAt);
+        EXPECT_EQ(state().seekFeedbackTarget(), c.landsAt);
+
+        // There, and played on for 5 s: the next seek starts from where it plays.
+        m_engine->positionValue = c.landsAt;
+        poll();
+        m_engine->positionValue = c.landsAt + 5s;
+        poll();
+        EXPECT_EQ(state().position(), c.landsAt + 5s);
+        key(c.key);
+        const milliseconds step = c.key == Qt::Key_Left ? -10s : 10s;
+        EXPECT_EQ(state().position(), c.landsAt + 5s + step);
+        m_engine->positionValue = c.landsAt + 5s + step;
+        poll();
+    }
+
+    // A seek the engine never makes holds the position no longer than its patience.
+    m_engine->positionValue = 100s;
+    poll();
+    key(Qt::Key_Left);
+    EXPECT_EQ(state().position(), 90s);
+    advance(milliseconds(PlayerSeekChase::kManualSeekPatienceMs));
+    poll();
+    EXPECT_EQ(state().position(), 100s);
+    key(Qt::Key_Left);
+    EXPECT_EQ(state().position(), 90s);
 }
 
 TEST(PlayerSpeed, LabelsAndBadge)

@@ -39,6 +39,14 @@ public:
         m_notifier.setValue(signedIn);
     }
 
+    // The service refused the session: signed out without the user's Log Out.
+    void endByService()
+    {
+        token.reset();
+        m_signedIn = false;
+        m_notifier.setSignedOut(false);
+    }
+
     QCoro::Task<bool> hasLogin() override { co_return m_signedIn; }
     QCoro::Task<std::optional<LoginModel>> getUserAuth() override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> getAccessToken() override

@@ -148,4 +148,34 @@ TEST_F(UnsentProgress, WhatTheRunHandedOverIsNotSentAgain)
     expectRuns(runs, 24);
 }
 
+TEST_F(UnsentProgress, WhatASessionTheServiceEndedLeftIsSentWhenItsUserReturns)
+{
+    // Each after 24 s of play: the service ends the session, 20 s more play, the run's end, then
+    // the same user signs in again.
+    const auto endedByTheService = [&](EpisodeWatchProgressTracker &t) {
+        session->endByService();
+        play(t, 20);
+    };
+    const auto signInAgain = [&] {
+        session->setSignedIn(true, QStringLiteral("tok"));
+        wait(sync->flush());
+    };
+    const QList<UnsentRun> runs {
+        { "closed: the closing report waited in the outbox",
+            [&](auto &t) {
+                endedByTheService(t);
+                wait(t.close());
+                signInAgain();
+            },
+            { body(44, 44) }, {} },
+        { "killed: its own slot kept the seconds",
+            [&](auto &t) {
+                endedByTheService(t);
+                signInAgain();
+            },
+            {}, { body(40, 40) } },
+    };
+    expectRuns(runs, 24);
+}
+
 } // namespace

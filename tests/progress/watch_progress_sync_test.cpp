@@ -87,6 +87,7 @@ TEST_F(Progress, SignedOutReportIsRefusedAndNothingIsKept)
 TEST_F(Progress, FlushSendsInKeyOrderAndStopsAtTheFirstFailure)
 {
     session->setSignedIn(true, QStringLiteral("tok"));
+    storeUser(7);
     Box &outbox = HiveBoxes::watchProgressOutbox();
     outbox.put(BoxKey(QStringLiteral("ep3")), record(7, "ep3", 30, 300));
     outbox.put(BoxKey(QStringLiteral("ep1")), record(7, "ep1", 10, 100));
@@ -112,6 +113,7 @@ TEST_F(Progress, FlushSendsInKeyOrderAndStopsAtTheFirstFailure)
 TEST_F(Progress, ARecordThatLostItsEpisodeIsSentForItsKeyAndDoesNotBlockTheFlush)
 {
     session->setSignedIn(true, QStringLiteral("tok"));
+    storeUser(7);
     Box &outbox = HiveBoxes::watchProgressOutbox();
     outbox.put(BoxKey(QStringLiteral("ep1")),
         QStringLiteral(R"({"userId":7,"watchDeltaSeconds":10,"positionSeconds":100})"));
@@ -126,6 +128,7 @@ TEST_F(Progress, ARecordThatLostItsEpisodeIsSentForItsKeyAndDoesNotBlockTheFlush
 TEST_F(Progress, ReportAndFlushNeverInterleave)
 {
     session->setSignedIn(true, QStringLiteral("tok"));
+    storeUser(7);
     HiveBoxes::watchProgressOutbox().put(BoxKey(QStringLiteral("ep1")), record(7, "ep1", 20, 100));
     WatchProgressSync sync(repository(), session);
 
@@ -141,6 +144,7 @@ TEST_F(Progress, ReportAndFlushNeverInterleave)
 
 TEST_F(Progress, SignInFlushesAndSignOutEmptiesTheOutboxAtOnce)
 {
+    storeUser(7);
     Box &outbox = HiveBoxes::watchProgressOutbox();
     outbox.put(BoxKey(QStringLiteral("ep1")), record(7, "ep1", 10, 100));
     WatchProgressSync sync(repository(), session);
@@ -153,6 +157,44 @@ TEST_F(Progress, SignInFlushesAndSignOutEmptiesTheOutboxAtOnce)
     outbox.put(BoxKey(QStringLiteral("ep3")), record(7, "ep3", 30, 300));
     session->setSignedIn(false);
     EXPECT_TRUE(outbox.keys().isEmpty()) << "cleared without waiting for the event loop";
+}
+
+TEST_F(Progress, ASessionTheServiceEndedLeavesTheOutboxToItsUsersReturn)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 nextUser;
+        QStringList sent;
+    };
+    const Case cases[] = {
+        { "the same user signs in again: sent", 42, { "ep1" } },
+        { "another user signs in: dropped", 43, {} },
+    };
+    Box &outbox = HiveBoxes::watchProgressOutbox();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        progress->received.clear();
+        session->setSignedIn(true, QStringLiteral("tok-1"));
+        storeUser(42);
+        WatchProgressSync sync(repository(), session);
+        outbox.put(BoxKey(QStringLiteral("ep1")), record(42, "ep1", 45, 300));
+
+        session->endByService();
+        // As the session manager forgets the signed-out user.
+        HiveBoxes::userInformation().clear();
+        EXPECT_EQ(outboxText(QStringLiteral("ep1")), record(42, "ep1", 45, 300));
+
+        // Signed in again; the profile that names the user comes later.
+        session->setSignedIn(true, QStringLiteral("tok-2"));
+        wait(sync.flush());
+        EXPECT_TRUE(progress->received.isEmpty()) << "nobody's progress before the user is known";
+        EXPECT_EQ(outboxText(QStringLiteral("ep1")), record(42, "ep1", 45, 300));
+
+        storeUser(c.nextUser);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return outbox.keys().isEmpty(); }, 30000));
+        EXPECT_EQ(progress->receivedEpisodes(), c.sent);
+    }
 }
 
 TEST_F(Progress, SeedingPostsOneZeroReportPerEpisodeEvenWhenCalledConcurrently)

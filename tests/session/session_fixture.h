@@ -25,7 +25,7 @@
 
 namespace zuvo::testing {
 
-// Counts sign-outs of the real session manager.
+// Counts sign-outs of the real session manager, the user's and the service's.
 class CountingAuthManager : public AuthManagerIMPL
 {
 public:
@@ -34,6 +34,11 @@ public:
     {
         ++logouts;
         return AuthManagerIMPL::logout();
+    }
+    QCoro::Task<bool> logoutRefusedSession() override
+    {
+        ++logouts;
+        return AuthManagerIMPL::logoutRefusedSession();
     }
     int logouts = 0;
 };

@@ -19,9 +19,20 @@ void LoginNotifier::setValue(bool value)
 {
     if (value)
         m_endedByService = false;
+    else
+        m_lastSignOutByUser = true;
     if (m_value == value)
         return;
     m_value = value;
+    emit changed();
+}
+
+void LoginNotifier::setSignedOut(bool byUser)
+{
+    m_lastSignOutByUser = byUser;
+    if (!m_value)
+        return;
+    m_value = false;
     emit changed();
 }
 
@@ -133,11 +144,22 @@ QCoro::Task<void> AuthManagerIMPL::saveAuth(LoginModel auth)
 
 QCoro::Task<bool> AuthManagerIMPL::logout()
 {
+    return signOut(true);
+}
+
+QCoro::Task<bool> AuthManagerIMPL::logoutRefusedSession()
+{
+    return signOut(false);
+}
+
+QCoro::Task<bool> AuthManagerIMPL::signOut(bool byUser)
+{
     try {
         m_record.reset();
         m_credentials->remove(QLatin1String(kUserAuthKey));
         m_record = std::optional<LoginModel>();
-        m_loginNotifier->setValue(false);
+        // Before the user is forgotten: the notifier's listeners may still read who it was.
+        m_loginNotifier->setSignedOut(byUser);
         m_premiumStatus->clear();
         m_userInformation->clear();
     } catch (const std::exception &error) {

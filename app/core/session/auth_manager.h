@@ -25,8 +25,14 @@ public:
     using QObject::QObject;
 
     bool value() const { return m_value; }
-    // Notifies only when the value really changes. A sign-in drops a notice not yet shown.
+    // Notifies only when the value really changes. A sign-in drops a notice not yet shown; a
+    // sign-out through here counts as the user's own.
     void setValue(bool value);
+    // Signs out, telling the listeners of changed() whether the user asked for it: a session the
+    // service refused leaves behind what its user will want back after signing in again.
+    void setSignedOut(bool byUser);
+    // Whether the last sign-out was the user's own Log Out.
+    bool lastSignOutByUser() const { return m_lastSignOutByUser; }
 
     // A signed-in session was ended by the service (its refresh refused, or revoked).
     void noteEndedByService();
@@ -41,6 +47,7 @@ signals:
 private:
     bool m_value = false;
     bool m_endedByService = false;
+    bool m_lastSignOutByUser = true;
 };
 
 // The session manager: the stored token pair and whether a user is signed in.
@@ -58,8 +65,12 @@ public:
     virtual QCoro::Task<std::optional<QString>> getRefreshToken() = 0;
     // Stores the record, then raises the login notifier. Throws when the record cannot be stored.
     virtual QCoro::Task<void> saveAuth(LoginModel auth) = 0;
-    // False when the record or the notifier could not be reset; never throws.
+    // The user's own Log Out. False when the record or the notifier could not be reset; never
+    // throws.
     virtual QCoro::Task<bool> logout() = 0;
+    // A sign-out the user did not ask for (the service refused the session): as logout(), with
+    // the login notifier telling its listeners so.
+    virtual QCoro::Task<bool> logoutRefusedSession() { return logout(); }
     virtual LoginNotifier *loginNotifier() = 0;
 };
 
@@ -95,10 +106,12 @@ public:
     QCoro::Task<std::optional<QString>> getRefreshToken() override;
     QCoro::Task<void> saveAuth(LoginModel auth) override;
     QCoro::Task<bool> logout() override;
+    QCoro::Task<bool> logoutRefusedSession() override;
     LoginNotifier *loginNotifier() override { return m_loginNotifier; }
 
 private:
     std::optional<LoginModel> readUserAuth();
+    QCoro::Task<bool> signOut(bool byUser);
 
     std::shared_ptr<CredentialStore> m_credentials;
     // The record as last read or written; unset until the file has been read once, and again

@@ -51,7 +51,7 @@ QCoro::Task<void> TokenRefresher::signOutOnce(bool refused)
         bool signedIn = false;
         if (refused)
             signedIn = co_await m_authManager->hasLogin();
-        const bool done = co_await m_authManager->logout();
+        const bool done = co_await m_authManager->logoutRefusedSession();
         if (!done)
             qDebug() << "Session: the sign-out was incomplete";
         else if (signedIn)

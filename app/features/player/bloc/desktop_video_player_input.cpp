@@ -94,7 +94,10 @@ void DesktopVideoPlayerState::seekBySeconds(int seconds, bool reveal)
         surfacePlaybackError(QString::fromUtf8(error.what()));
         return;
     }
-    const ms target = seekTarget(std::max(enginePosition, m_position), seconds, engineDuration);
+    // Seeks pressed before the engine got to the last one add up from its target.
+    const std::optional<ms> unreached = m_seekChase.unreachedManualSeek(enginePosition);
+    const ms base = unreached ? *unreached : std::max(enginePosition, m_position);
+    const ms target = seekTarget(base, seconds, engineDuration);
     m_lastSeekDeltaSeconds = seconds;
     setSeekFeedbackTarget(target);
     seekByUser(target, "seek");

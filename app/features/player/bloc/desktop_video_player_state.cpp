@@ -487,6 +487,7 @@ QCoro::Task<void> DesktopVideoPlayerState::setPlaybackRate(double rate)
 void DesktopVideoPlayerState::seekByUser(ms target, const char *where)
 {
     dropPendingSeek();
+    m_seekChase.noteManualSeek(target);
     setPosition(target);
     detach(seekPlayer(target), where);
 }

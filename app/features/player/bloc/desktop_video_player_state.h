@@ -281,7 +281,7 @@ private:
     template <typename... Args>
     QCoro::Task<void> callEngine(const char *failure,
         QCoro::Task<void> (IPlaybackEngine::*call)(Args...), std::type_identity_t<Args>... args);
-    // A seek the user asked for: it ends the chase and shows its target at once.
+    // A seek the user asked for: it ends the chase and shows its target until the engine is there.
     void seekByUser(ms target, const char *where);
     void startPositionPoll();
     void showPosition(ms position);

@@ -36,10 +36,31 @@ void PlayerSeekChase::dropPendingSeek()
 {
     m_pendingSeek.reset();
     m_pendingSeekAttempts = kMaxPendingSeeks;
+    m_manualSeek.reset();
+}
+
+void PlayerSeekChase::noteManualSeek(ms target)
+{
+    m_manualSeek = target;
+    m_manualSeekAt = m_state.clock().monotonicMs();
+}
+
+std::optional<PlayerSeekChase::ms> PlayerSeekChase::unreachedManualSeek(ms enginePosition)
+{
+    if (!m_manualSeek)
+        return std::nullopt;
+    const bool reached = std::abs((enginePosition - *m_manualSeek).count()) <= kManualSeekReachedMs;
+    // A seek the engine dropped must not hold the position for ever.
+    const bool givenUp = m_state.clock().monotonicMs() - m_manualSeekAt >= kManualSeekPatienceMs;
+    if (reached || givenUp)
+        m_manualSeek.reset();
+    return m_manualSeek;
 }
 
 std::optional<PlayerSeekChase::ms> PlayerSeekChase::heldPosition(ms position)
 {
+    if (const std::optional<ms> manual = unreachedManualSeek(position))
+        return manual;
     clampPendingSeekToSafePosition();
     if (!m_pendingSeek || *m_pendingSeek <= seconds(2))
         return std::nullopt;

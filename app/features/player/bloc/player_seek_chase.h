@@ -20,18 +20,35 @@ public:
     static constexpr int kMaxPendingSeeks = 6;
     static constexpr qint64 kPendingSeekSpacingMs = 800;
     static constexpr qint64 kSeekReachedMs = 4000;
+    // A manual seek is reached once the engine reports a position this near its target (seeks
+    // step by 10 seconds and more), or given up when the engine has not got there this long
+    // after it was asked for.
+    static constexpr qint64 kManualSeekReachedMs = 2000;
+    static constexpr qint64 kManualSeekPatienceMs = 3000;
 
     explicit PlayerSeekChase(DesktopVideoPlayerState &state);
 
     std::optional<ms> pendingSeek() const { return m_pendingSeek; }
-    void setPendingSeek(std::optional<ms> position) { m_pendingSeek = position; }
+    // A new target replaces a manual seek on its way too.
+    void setPendingSeek(std::optional<ms> position)
+    {
+        m_pendingSeek = position;
+        m_manualSeek.reset();
+    }
     // A new open counts its seeks afresh.
     void restartAttempts();
     // A manual seek or a seek-bar drag ends the chase.
     void dropPendingSeek();
 
-    // The target the screen shows instead of an engine position that has not reached it yet;
-    // none once the position counts (the target reached, or the seeks used up).
+    // A seek the user asked for. Until the engine reports a position near it, the target stands
+    // in for the engine's stale position, so seeks pressed faster than the engine seeks add up.
+    void noteManualSeek(ms target);
+    // The manual seek the engine, now at `enginePosition`, has not reached yet.
+    std::optional<ms> unreachedManualSeek(ms enginePosition);
+
+    // The target the screen shows instead of an engine position that has not reached it yet
+    // (the chased one, or a manual seek's); none once the position counts (the target reached,
+    // or the seeks used up).
     std::optional<ms> heldPosition(ms enginePosition);
     void applyPendingSeekIfNeeded();
     void clampPendingSeekToSafePosition();
@@ -43,6 +60,8 @@ private:
     std::optional<ms> m_pendingSeek;
     int m_pendingSeekAttempts = 0;
     std::optional<qint64> m_lastPendingSeekAt;
+    std::optional<ms> m_manualSeek;
+    qint64 m_manualSeekAt = 0;
 };
 
 } // namespace zuvo

@@ -141,7 +141,9 @@ QCoro::Task<void> PlayerVolumeControl::initSound()
         co_return;
     m_systemVolumeAvailable = false;
     attachLevelListener();
-    m_state.setVolume(1.0);
+    // The engine's own volume at full, on the step that shows it: the next step up or down moves
+    // from there.
+    setVolumeByStepIndex(findNearestStepIndex(1.0));
 }
 
 void PlayerVolumeControl::onSystemVolume(double level)

@@ -1,6 +1,7 @@
 #include "features/player/data/watch_progress/watch_progress_sync.h"
 
 #include "core/db/box_store.h"
+#include "core/db/hive_boxes.h"
 #include "core/db/stored_user.h"
 #include "core/session/auth_manager.h"
 #include "core/utils/async_primitives.h"
@@ -9,6 +10,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <algorithm>
 
 namespace zuvo {
 
@@ -23,6 +25,12 @@ WatchProgressSync::WatchProgressSync(std::shared_ptr<IWatchProgressRepository> r
 {
     connect(m_authManager->loginNotifier(), &LoginNotifier::changed, this,
         &WatchProgressSync::onAuthChanged);
+    try {
+        connect(&HiveBoxes::userInformation(store), &Box::changed, this,
+            &WatchProgressSync::onUserStored);
+    } catch (const std::exception &error) {
+        qDebug().noquote() << "Watch progress cannot follow the stored user:" << error.what();
+    }
     // One sender per run, made before its first tracker: every slot is an earlier run's.
     m_outbox.adoptUnsent();
 }
@@ -38,12 +46,13 @@ qint64 WatchProgressSync::userId() const
 void WatchProgressSync::keepUnsent(
     quint32 slot, const QString &episodeId, qint64 seconds, qint64 positionSeconds)
 {
-    if (!m_authManager->loginNotifier()->value()) {
+    const bool signedIn = m_authManager->loginNotifier()->value();
+    if (!signedIn && !m_endedSessionUser) {
         m_outbox.dropUnsent(slot);
         return;
     }
-    m_outbox.keepUnsent(
-        slot, PendingWatchProgress { userId(), episodeId, seconds, positionSeconds });
+    const qint64 user = signedIn ? userId() : *m_endedSessionUser;
+    m_outbox.keepUnsent(slot, PendingWatchProgress { user, episodeId, seconds, positionSeconds });
 }
 
 void WatchProgressSync::dropUnsent(quint32 slot)
@@ -53,12 +62,29 @@ void WatchProgressSync::dropUnsent(quint32 slot)
 
 void WatchProgressSync::onAuthChanged()
 {
-    if (m_authManager->loginNotifier()->value()) {
+    const LoginNotifier *notifier = m_authManager->loginNotifier();
+    if (notifier->value()) {
+        m_endedSessionUser.reset();
         detach(flush(), "WatchProgressSync sign-in flush");
         return;
     }
+    if (!notifier->lastSignOutByUser()) {
+        // Not the user's choice: the outbox waits for their next sign-in, whose flush sends it,
+        // or drops it when someone else signs in. Read while the session still knows its user.
+        m_endedSessionUser = userId();
+        return;
+    }
+    m_endedSessionUser.reset();
     // Not through the lock: a signed-out user's progress must not wait behind running work.
     detach(m_outbox.clear(), "WatchProgressSync sign-out clear");
+}
+
+void WatchProgressSync::onUserStored()
+{
+    if (!m_waitingForUser || !m_authManager->loginNotifier()->value() || userId() == 0)
+        return;
+    m_waitingForUser = false;
+    detach(flush(), "WatchProgressSync flush for the stored user");
 }
 
 QCoro::Task<bool> WatchProgressSync::sendOrEnqueue(
@@ -91,8 +117,16 @@ QCoro::Task<bool> WatchProgressSync::runSendOrEnqueue(
     std::shared_ptr<IWatchProgressRepository> repository = m_repository;
     try {
         const bool signedIn = co_await authManager->hasLogin();
-        if (!self || !signedIn)
+        if (!self)
             co_return false;
+        if (!signedIn) {
+            if (!m_endedSessionUser)
+                co_return false;
+            // The service ended the session: kept for its user, as an undelivered report.
+            co_await m_outbox.merge(
+                episodeId, request.positionSeconds, *m_endedSessionUser, request.watchDeltaSeconds);
+            co_return true;
+        }
         const qint64 user = userId();
         std::optional<PendingWatchProgress> pending = m_outbox.get(episodeId);
         if (pending && !PendingWatchProgress::sameUser(pending->userId, user))
@@ -132,9 +166,17 @@ QCoro::Task<void> WatchProgressSync::runFlush()
             co_return;
         const qint64 user = userId();
         const QList<PendingWatchProgress> records = m_outbox.values();
+        // Whose session this is shows once its profile is stored: a known user's records wait
+        // until then, and the stored user starts the next flush.
+        m_waitingForUser = user == 0
+            && std::any_of(records.begin(), records.end(),
+                [](const PendingWatchProgress &record) { return record.userId != 0; });
         for (const PendingWatchProgress &record : records) {
+            if (user == 0 && record.userId != 0)
+                continue;
             if (!PendingWatchProgress::sameUser(record.userId, user)) {
-                // Left by a user who signed out while it was being sent.
+                // Another user's: the service ended their session, or they signed out while it
+                // was being sent.
                 qDebug().noquote() << "Watch progress of another user dropped:" << record.episodeId;
                 co_await m_outbox.deleteRecord(record.episodeId);
                 continue;
