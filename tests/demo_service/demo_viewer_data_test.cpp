@@ -121,7 +121,8 @@ TEST_F(DemoViewerDataTest, TheProgressRouteRefusesARequestWithoutAValidToken)
 {
     DemoClient asker(service);
     const QJsonObject body { { "position_seconds", 30 }, { "watch_delta_seconds", 30 } };
-    for (const QString token : { QString(), QStringLiteral("null"), QStringLiteral("acc-9-x") }) {
+    for (const QString &token :
+        { QString(), QStringLiteral("null"), QStringLiteral("acc-9-x") }) {
         SCOPED_TRACE(token.toStdString());
         asker.token = token;
         EXPECT_EQ(
