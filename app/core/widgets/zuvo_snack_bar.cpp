@@ -28,10 +28,12 @@ const ZuvoSnackBarStyle &snackBarStyle()
     return ZuvoSnackBarStyle::standard();
 }
 
-// What a user may press or type into: buttons, fields, links, and the rows and cards that show
-// the pointing hand.
+// What a user may press or type into: buttons, fields (with the frame around their editor),
+// links, and the rows and cards that show the pointing hand.
 bool snackBarPressable(const QWidget *w)
 {
+    if (const QWidget *proxy = w->focusProxy(); proxy && proxy != w && snackBarPressable(proxy))
+        return true;
     if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
         || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w))
         return true;
