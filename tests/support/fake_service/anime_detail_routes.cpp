@@ -195,6 +195,8 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
                 return FakeResponse::error(
                     404, "Not Found", QJsonObject { { "detail", "Not found." } });
             if (!state->extraDetails.contains(id)) {
+                if (!state->horizontalCovers)
+                    detail->remove("cover_image_horizontal");
                 const TitleScores::Score score = state->scores->of(id);
                 detail->insert("user_score_avg", score.average);
                 detail->insert("user_score_count", score.count);
