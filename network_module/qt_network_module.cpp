@@ -3,6 +3,7 @@
 #include "core/network/network_module.h"
 
 #include <QHttpMultiPart>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -71,6 +72,9 @@ public:
             QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         if (wire.transferTimeoutMs > 0)
             request.setTransferTimeout(wire.transferTimeoutMs);
+        // The interface's language (the application's default locale), not the system's: the
+        // service answers its texts in it.
+        request.setRawHeader("Accept-Language", QLocale().name().replace(u'_', u'-').toLatin1());
         for (const auto &[name, value] : std::as_const(wire.headers))
             request.setRawHeader(name, value);
 

@@ -75,6 +75,7 @@ namespace zuvo {
     X(infoCardLanguage)                                                                            \
     X(infoCardStudio)                                                                              \
     X(copyLink)                                                                                    \
+    X(linkNotWebAddress)                                                                           \
     /* date picker */                                                                              \
     X(selectYear)                                                                                  \
     /* carousel */                                                                                 \

@@ -45,6 +45,7 @@ namespace zuvo {
     X(infoCardLanguage, "Language")                                                   \
     X(infoCardStudio, "Studio")                                                       \
     X(copyLink, "Copy link")                                                          \
+    X(linkNotWebAddress, "The link was not opened: it is not a web address.")         \
     X(selectYear, "Select year")                                                      \
     X(details, "Details")                                                             \
     X(errorStateTitle, "Something went wrong")                                        \

@@ -46,6 +46,7 @@ namespace zuvo {
     X(infoCardLanguage, "زبان")                                                                   \
     X(infoCardStudio, "استودیو")                                                                  \
     X(copyLink, "کپی لینک")                                                                       \
+    X(linkNotWebAddress, "لینک باز نشد: این لینک آدرس وب نیست.")                                  \
     X(selectYear, "انتخاب سال")                                                                   \
     X(details, "جزئیات")                                                                          \
     X(errorStateTitle, "مشکلی پیش آمد")                                                           \

@@ -191,6 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Themes, AnimeDetailHeroFade,
 TEST_P(AnimeDetailHeroFade, RunsIntoThePageWithoutAnEdge)
 {
     const ScoreLookCase c = GetParam();
+    // Over the cover, whose hills stay clear of the measured column; a horizontal picture's own
+    // hill line may cross it.
+    detail->horizontalCovers = false;
     AnimeDetailScreen *screen = standalone(
         QStringLiteral("a9"), false, { 1100, 800 }, c.dark, QString::fromLatin1(c.language));
     AnimeDetailHero *hero = screen->hero();

@@ -1,6 +1,6 @@
-// A link the system does not open, or one the client refuses, is told in a notice that names
-// the address for the user to open by hand: checkout, a community channel, a ticket's file link,
-// the update's download page.
+// A web address the system does not open is told in a notice that names it for the user to open
+// by hand: checkout, a community channel, the update's download page. A link the client refuses
+// because it is no web address (a ticket's file link) is said to be one, and not named.
 #include "composed/composed_client.h"
 #include "composed/composed_sign_in.h"
 #include "composed/control_walk.h"
@@ -43,6 +43,8 @@ QString linkNotOpenedFa(const QString &address)
 {
     return kLinkNotOpenedFa + QChar(0x2066) + address + QChar(0x2069);
 }
+
+const QString kLinkNotWebAddressFa = QString::fromUtf8("لینک باز نشد: این لینک آدرس وب نیست.");
 
 using LinkNoticeRecorder = SnackRecorder;
 
@@ -90,9 +92,63 @@ protected:
         })) << name.toStdString();
     }
 
+    // The part of the widget the window shows, in the window's coordinates.
+    QRect shownInWindow(QWidget *w) const
+    {
+        return w->visibleRegion().boundingRect().translated(w->mapTo(client->window(), QPoint()));
+    }
+
+    // The notice up lies over no control the page offers, the named ones among them: the user
+    // puts it away by a click, and the page's controls are measured against where it lay.
+    void expectTheNoticeCoveredNoControl(const QStringList &named)
+    {
+        ZuvoSnackBarView *notice = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (notice = visibleOnWindow<ZuvoSnackBarView>()); }));
+        waitForAStillPage();
+        const QRect covered = shownInWindow(notice);
+        ASSERT_TRUE(clickAtCentre(notice));
+        ASSERT_TRUE(waitUntil([&] { return !visibleOnWindow<ZuvoSnackBarView>(); }));
+        QStringList under;
+        for (QWidget *control : ControlWalk(*client).pressables())
+            if (shownInWindow(control).intersects(covered))
+                under << ControlWalk::keyOf(control);
+        EXPECT_TRUE(under.isEmpty()) << under.join(QStringLiteral(", ")).toStdString();
+        for (const QString &name : named) {
+            QWidget *control = visibleOnWindow<QWidget>(name);
+            ASSERT_NE(control, nullptr) << name.toStdString();
+            EXPECT_FALSE(shownInWindow(control).intersects(covered)) << name.toStdString();
+        }
+    }
+
     std::unique_ptr<ComposedClient> client;
     LinkNoticeRecorder notices;
 };
+
+// The address stays up ten seconds to be read: meanwhile the page's controls stay in reach, Log
+// Out under the community links among them.
+TEST_F(LinkNotOpened, TheNoticeCoversNoControlAtTheProfilesFoot)
+{
+    client = std::make_unique<ComposedClient>();
+    ASSERT_TRUE(client->start());
+    ASSERT_NO_FATAL_FAILURE(signIn(*client, QStringLiteral("demo"), QStringLiteral("Demo1234!")));
+    client->refuseLaunches();
+    ASSERT_NO_FATAL_FAILURE(openProfileTab());
+    const QString link = QStringLiteral("communityLink0");
+    const QString logOut = QStringLiteral("profileLogOut");
+    // The page's foot in view, as the user brings it by the wheel.
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget *a = visibleOnWindow<QWidget>(link);
+        QWidget *b = visibleOnWindow<QWidget>(logOut);
+        if (a && b && receivesClicksAtCentre(a) && receivesClicksAtCentre(b))
+            return true;
+        wheelInWindow(visibleOnWindow<ProfileScreen>(), std::nullopt, -120);
+        return false;
+    }));
+    waitForAStillPage();
+    ASSERT_TRUE(clickAtCentre(visibleOnWindow<QWidget>(link)));
+    ASSERT_TRUE(waitUntil([&] { return !notices.messages.isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(expectTheNoticeCoveredNoControl({ link, logOut }));
+}
 
 TEST_F(LinkNotOpened, ACommunityChannelTheSystemDoesNotOpenIsNamed)
 {
@@ -145,10 +201,13 @@ TEST_F(LinkNotOpened, ACheckoutTheSystemDoesNotOpenIsNamedOnThePlansPage)
     EXPECT_EQ(notices.messages, QStringList { linkNotOpenedFa(address) });
     EXPECT_TRUE(waitUntil([&] { return client->navigator()->modalCount() == 0; }));
     EXPECT_EQ(shownRoute<PaymentPage>(), plans);
+    // The plans' buttons stay in reach while the address is up.
+    ASSERT_NO_FATAL_FAILURE(expectTheNoticeCoveredNoControl({}));
 }
 
-// The client keeps a ticket's local file link from the system, and says so.
-TEST_F(LinkNotOpened, ATicketsFileLinkTheClientRefusesIsNamed)
+// The client keeps a ticket's local file link from the system, and says why without inviting the
+// user to open it by hand.
+TEST_F(LinkNotOpened, ATicketsFileLinkIsRefusedAsNoWebAddressWithoutNamingIt)
 {
     client = std::make_unique<ComposedClient>(ComposedClient::EdgeCases {});
     ASSERT_TRUE(client->start());
@@ -201,7 +260,8 @@ TEST_F(LinkNotOpened, ATicketsFileLinkTheClientRefusesIsNamed)
 
     ASSERT_TRUE(waitUntil([&] { return !notices.messages.isEmpty(); }));
     EXPECT_TRUE(client->launched().isEmpty()) << client->launched().join(' ').toStdString();
-    EXPECT_EQ(notices.messages, QStringList { linkNotOpenedFa(address) });
+    EXPECT_EQ(notices.messages, QStringList { kLinkNotWebAddressFa });
+    EXPECT_FALSE(notices.messages.value(0).contains(QStringLiteral("passwd")));
 }
 
 // The download button of an offered update, on the forced update page and on the optional update's

@@ -43,6 +43,8 @@ public:
         QNetworkRequest request(QUrl(m_service.origin().toString() + pathAndQuery));
         if (!token.isEmpty())
             request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        if (!language.isEmpty())
+            request.setRawHeader("Accept-Language", language);
         QByteArray payload;
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
@@ -93,16 +95,33 @@ public:
             reply->readAll(), reply->rawHeader("Content-Type") };
     }
 
-    // Signs in by password and keeps the access token for the calls that follow.
+    // Signs in by password and keeps the token pair for the calls that follow.
     bool signIn(const QString &username, const QString &password)
     {
         const DemoAnswer answer = call("POST", QStringLiteral("/api/v1/auth/login"),
             QJsonObject { { "identifier", username }, { "password", password } });
         token = answer.object().value("access").toString();
+        refresh = answer.object().value("refresh").toString();
         return !token.isEmpty();
     }
 
+    // Trades the refresh token for a new pair, as the client does when its access token expires.
+    bool refreshSession()
+    {
+        const QJsonObject answer = call("POST", QStringLiteral("/api/v1/token/refresh"),
+            QJsonObject { { "refresh", refresh } })
+                                       .object();
+        if (answer.value("access").toString().isEmpty())
+            return false;
+        token = answer.value("access").toString();
+        refresh = answer.value("refresh").toString();
+        return true;
+    }
+
     QString token;
+    QString refresh;
+    // Sent as Accept-Language when set.
+    QByteArray language;
 
 private:
     const fake::FakeService &m_service;

@@ -507,7 +507,7 @@ TEST_F(EpisodesScreenTest, ComingBackKeepsTheScrollAndUpdatesProgress)
     ASSERT_TRUE(token);
     progress->received << fake::ProgressFakeState::Report { QStringLiteral("a1-s2-e4"),
         QJsonObject { { "position_seconds", 60 }, { "watch_delta_seconds", 60 } },
-        "Bearer " + token->toUtf8() };
+        "Bearer " + token->toUtf8(), {} };
     const qsizetype before = episodeRequests().size();
     router->pop();
     bool sawLoading = false;

@@ -95,7 +95,7 @@ TEST_F(FavoriteBlocTest, TwoQuickRefreshesEndWithTheNewestListAndNoFlagSet)
     EXPECT_TRUE(bloc()->state().refreshing);
 
     favorites->faults.clear();
-    favorites->add(token, QStringLiteral("a9"));
+    favorites->add(favorites->viewerOf(token), QStringLiteral("a9"));
     bloc()->add(FavoriteRefreshEvent { QStringLiteral("en") });
     ASSERT_TRUE(waitFor([&] { return settled() && bloc()->state().anime.size() == 4; }));
     const FavoriteState &state = bloc()->state();

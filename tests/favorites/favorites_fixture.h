@@ -34,7 +34,7 @@ protected:
         signIn();
         const QString token = *wait(auth->getAccessToken());
         for (int n = count; n >= 1; --n)
-            favorites->add(token, QStringLiteral("a%1").arg(n));
+            favorites->add(favorites->viewerOf(token), QStringLiteral("a%1").arg(n));
         return token;
     }
 

@@ -126,7 +126,7 @@ TEST_F(FavoritesTab, TheRefreshIconReloadsPageOne)
     FavoritesScreen *screen = openFavorites(QStringLiteral("en"));
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitFor([&] { return loaded(screen, 2); }));
-    favorites->add(token, QStringLiteral("a7"));
+    favorites->add(favorites->viewerOf(token), QStringLiteral("a7"));
     ASSERT_TRUE(screen->refreshButton());
     QTest::mouseClick(screen->refreshButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return loaded(screen, 3); }));

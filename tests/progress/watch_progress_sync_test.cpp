@@ -19,11 +19,15 @@ TEST_F(Progress, ReportIsPostedWithTheBearerHeaderOnlyWhenATokenExists)
     };
     for (const Case &c : { Case { QStringLiteral("tok-1"), "Bearer tok-1" }, Case { {}, {} } }) {
         progress->received.clear();
+        progress->refused.clear();
         session->token = c.token;
-        EXPECT_TRUE(wait(repository()->sendWatchProgress(
-            QStringLiteral("ep-7"), EpisodeProgressRequest { 30, 95 })));
-        ASSERT_EQ(progress->received.size(), 1);
-        const auto &report = progress->received.first();
+        // Without a token the service refuses the report, as every private route does.
+        EXPECT_EQ(wait(repository()->sendWatchProgress(
+                      QStringLiteral("ep-7"), EpisodeProgressRequest { 30, 95 })),
+            c.token.has_value());
+        const auto &reports = c.token ? progress->received : progress->refused;
+        ASSERT_EQ(reports.size(), 1);
+        const auto &report = reports.first();
         EXPECT_EQ(report.episodeId, QStringLiteral("ep-7"));
         EXPECT_EQ(report.body, body(30, 95));
         EXPECT_EQ(report.authorization, c.expectedHeader);

@@ -324,25 +324,41 @@ TEST(UrlActions, LaunchesThroughTheChannelAndCopies)
     EXPECT_EQ(host->currentDuration(), std::chrono::seconds(3));
 }
 
-// An address the system did not open is named over the context, in its language, left to right.
+// A web address the system did not open is named over the context, in its language, left to
+// right; anything else is only said to be no web address, for the standard time.
 TEST(UrlActions, AnAddressNotOpenedIsNamedInTheContextsLanguage)
 {
     const QString address = QStringLiteral("https://t.me/zuvo_support");
     const QString named = QChar(0x2066) + address + QChar(0x2069);
+    const QString notWebEn = QStringLiteral("The link was not opened: it is not a web address.");
+    const QString notWebFa = QString::fromUtf8("لینک باز نشد: این لینک آدرس وب نیست.");
     struct Case
     {
         const char *label;
+        QString url;
         bool launcherThere;
         const char *language;
         QString message;
+        std::chrono::seconds duration;
     };
     const Case cases[] = {
-        { "refused", true, "en",
-            QStringLiteral("The link could not be opened. You can open it yourself: ") + named },
-        { "refused", true, "fa",
-            QString::fromUtf8("لینک باز نشد. می\u200Cتوانید خودتان آن را باز کنید: ") + named },
-        { "no launcher", false, "en",
-            QStringLiteral("The link could not be opened. You can open it yourself: ") + named },
+        { "refused", address, true, "en",
+            QStringLiteral("The link could not be opened. You can open it yourself: ") + named,
+            std::chrono::seconds(10) },
+        { "refused", address, true, "fa",
+            QString::fromUtf8("لینک باز نشد. می\u200Cتوانید خودتان آن را باز کنید: ") + named,
+            std::chrono::seconds(10) },
+        { "no launcher", address, false, "en",
+            QStringLiteral("The link could not be opened. You can open it yourself: ") + named,
+            std::chrono::seconds(10) },
+        { "a local file", QStringLiteral("file:///etc/passwd"), true, "en", notWebEn,
+            std::chrono::seconds(3) },
+        { "a local file", QStringLiteral("file:///etc/passwd"), true, "fa", notWebFa,
+            std::chrono::seconds(3) },
+        { "an app's scheme", QStringLiteral("zuvo://open"), false, "fa", notWebFa,
+            std::chrono::seconds(3) },
+        { "a web address without a host", QStringLiteral("https:///x"), true, "en", notWebEn,
+            std::chrono::seconds(3) },
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.label) + " " + c.language);
@@ -353,12 +369,16 @@ TEST(UrlActions, AnAddressNotOpenedIsNamedInTheContextsLanguage)
             Messenger::instance().setMethodHandler(UrlActions::channel, nullptr);
         test::ThemedRoot root(true, QString::fromLatin1(c.language));
         ZuvoSnackBarHost *host = ZuvoSnackBarHost::install(root.root.get());
-        test::wait(UrlActions::openBrowser(address, root.first));
+        try {
+            test::wait(UrlActions::openBrowser(c.url, root.first));
+        } catch (const std::invalid_argument &) {
+            // Not a valid address at all: the task fails after its notice.
+        }
         QApplication::processEvents();
         ASSERT_NE(host->current(), nullptr);
         EXPECT_EQ(host->current()->message(), c.message);
-        // Long enough to read the address and type it elsewhere.
-        EXPECT_EQ(host->currentDuration(), std::chrono::seconds(10));
+        // An address stays long enough to read and type it elsewhere.
+        EXPECT_EQ(host->currentDuration(), c.duration);
     }
     Messenger::instance().setMethodHandler(UrlActions::channel, nullptr);
 }

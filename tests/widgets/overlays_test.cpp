@@ -11,13 +11,17 @@
 #include "support/painted_text.h"
 #include "support/wait.h"
 
+#include <QCursor>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace zuvo {
 namespace {
@@ -273,6 +277,72 @@ TEST(SnackBar, StaysItsOwnTimeAndWhileThePointerRestsOnIt)
         EXPECT_FALSE(host->isHeld());
         EXPECT_TRUE(QTest::qWaitFor([host] { return host->current() == nullptr; }, 10000));
     }
+}
+
+// A notice keeps clear of what the user may press next: the bottom edge when nothing is there,
+// else the top edge, else the lowest free band; with no free band, not over the control the
+// pointer rests on (the one just pressed).
+TEST(SnackBar, LiesWhereItCoversNoControl)
+{
+    // Rows of buttons 40 high, by their top in a 700-high page.
+    struct Case
+    {
+        const char *label;
+        QList<int> rows;
+        // Where the pointer rests: on the button of that row, or nowhere.
+        std::optional<int> pressedRow;
+        std::function<bool(const QRect &notice)> placed;
+    };
+    const Case cases[] = {
+        { "nothing below", { 100 }, std::nullopt,
+            [](const QRect &r) { return r.bottom() == 699; } },
+        { "buttons at the foot", { 650 }, 650, [](const QRect &r) { return r.top() == 0; } },
+        { "buttons at the foot and the head", { 0, 650 }, 650,
+            [](const QRect &r) { return r.top() >= 40 && r.bottom() < 650; } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        test::ThemedRoot root(true, QStringLiteral("en"), 1000, 700);
+        ZuvoSnackBarHost *host = ZuvoSnackBarHost::install(root.root.get());
+        auto *page = new QWidget(root.root.get());
+        page->setGeometry(root.root->rect());
+        QList<QPushButton *> buttons;
+        for (const int top : c.rows) {
+            auto *button = new QPushButton(QStringLiteral("Press"), page);
+            button->setGeometry(400, top, 200, 40);
+            buttons << button;
+        }
+        page->show();
+        QCursor::setPos(root.root->mapToGlobal(c.pressedRow
+                ? QPoint(500, *c.pressedRow + 20)
+                : QPoint(-50, -50)));
+        ZuvoSnackBar(root.first, QStringLiteral("The link could not be opened."));
+        QApplication::processEvents();
+        ASSERT_NE(host->current(), nullptr);
+        const QRect notice = host->current()->geometry();
+        EXPECT_TRUE(c.placed(notice)) << notice.top() << ".." << notice.bottom();
+        for (QPushButton *button : std::as_const(buttons))
+            EXPECT_FALSE(notice.intersects(button->geometry())) << button->y();
+    }
+
+    // Buttons everywhere: it covers some, never the one under the pointer.
+    test::ThemedRoot root(true, QStringLiteral("en"), 1000, 700);
+    ZuvoSnackBarHost *host = ZuvoSnackBarHost::install(root.root.get());
+    auto *page = new QWidget(root.root.get());
+    page->setGeometry(root.root->rect());
+    QList<QPushButton *> buttons;
+    for (int top = 0; top < 700; top += 44) {
+        auto *button = new QPushButton(QStringLiteral("Press"), page);
+        button->setGeometry(400, top, 200, 40);
+        buttons << button;
+    }
+    page->show();
+    QPushButton *pressed = buttons.last();
+    QCursor::setPos(pressed->mapToGlobal(pressed->rect().center()));
+    ZuvoSnackBar(root.first, QStringLiteral("The link could not be opened."));
+    QApplication::processEvents();
+    ASSERT_NE(host->current(), nullptr);
+    EXPECT_FALSE(host->current()->geometry().intersects(pressed->geometry()));
 }
 
 TEST(SnackBar, NothingForAClosingScreenOrWithoutHost)

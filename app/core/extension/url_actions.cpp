@@ -69,10 +69,28 @@ QString UrlActions::addressForNotice(const QString &url)
     return shown.left(head) + ellipsis + shown.mid(tail);
 }
 
+bool UrlActions::isWebAddress(const QString &url)
+{
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    if (!parsed.isValid())
+        return false;
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !parsed.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !parsed.host().isEmpty();
+}
+
 void UrlActions::tellNotOpened(const QString &url, QWidget *context)
 {
     if (!context)
         return;
+    // Naming a local file or an app's own scheme would invite the user to open by hand what the
+    // client refused to.
+    if (!isWebAddress(url)) {
+        ZuvoSnackBar(context, StyledCVontext(context).texts().linkNotWebAddress());
+        return;
+    }
     // Up longer than other notices: the address is to be read and typed by hand.
     ZuvoSnackBar(context,
         StyledCVontext(context).texts().linkNotOpened(asLtrIsolate(addressForNotice(url))),

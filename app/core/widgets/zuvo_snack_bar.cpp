@@ -5,11 +5,20 @@
 #include "core/widgets/bidi_text.h"
 #include "style/control_styles.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCursor>
 #include <QDebug>
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <exception>
+#include <limits>
 
 namespace zuvo {
 
@@ -17,6 +26,50 @@ namespace {
 const ZuvoSnackBarStyle &snackBarStyle()
 {
     return ZuvoSnackBarStyle::standard();
+}
+
+// What a user may press or type into: buttons, fields (with the frame around their editor),
+// links, and the rows and cards that show the pointing hand.
+bool snackBarPressable(const QWidget *w)
+{
+    if (const QWidget *proxy = w->focusProxy(); proxy && proxy != w && snackBarPressable(proxy))
+        return true;
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QLineEdit *>(w)
+        || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w))
+        return true;
+    if (const auto *edit = qobject_cast<const QTextEdit *>(w))
+        return !edit->isReadOnly();
+    if (const auto *edit = qobject_cast<const QPlainTextEdit *>(w))
+        return !edit->isReadOnly();
+    if (const auto *label = qobject_cast<const QLabel *>(w))
+        if ((label->textInteractionFlags() & Qt::LinksAccessibleByMouse)
+            && label->text().contains(QLatin1String("href")))
+            return true;
+    return w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor;
+}
+
+// The shown parts, in root's coordinates, of the controls under root a click can reach: those
+// behind a sheet's barrier or scrolled out of their view are left out.
+QList<QRect> snackBarPressableRects(QWidget *root)
+{
+    QList<QRect> out;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->isVisible() || !w->isEnabled() || qobject_cast<ZuvoSnackBarView *>(w)
+            || !snackBarPressable(w))
+            continue;
+        QRect shown(w->mapTo(root, QPoint(0, 0)), w->size());
+        for (QWidget *up = w->parentWidget(); up && up != root && !shown.isEmpty();
+             up = up->parentWidget())
+            shown &= QRect(up->mapTo(root, QPoint(0, 0)), up->size());
+        shown &= root->rect();
+        if (shown.isEmpty())
+            continue;
+        // A notice already up may lie over it.
+        QWidget *hit = root->childAt(shown.center());
+        if (hit == w || w->isAncestorOf(hit) || qobject_cast<ZuvoSnackBarView *>(hit))
+            out << shown;
+    }
+    return out;
 }
 } // namespace
 
@@ -94,7 +147,13 @@ void ZuvoSnackBarHost::show(
     hideCurrent();
     m_duration = duration.value_or(snackBarStyle().duration);
     m_current = new ZuvoSnackBarView(message, m_root);
+    m_watched = m_current;
     m_current->installEventFilter(this);
+    // Deleted with its parent or by anyone else: the events of its destruction are not ours.
+    connect(m_current, &QObject::destroyed, this, [this](QObject *gone) {
+        if (m_watched == gone)
+            m_watched = nullptr;
+    });
     place();
     m_current->show();
     m_current->raise();
@@ -110,19 +169,56 @@ void ZuvoSnackBarHost::hideCurrent()
     m_duration = std::chrono::milliseconds(0);
     m_remaining.reset();
     if (m_current) {
+        unwatchCurrent();
         m_current->hide();
         m_current->deleteLater();
         m_current = nullptr;
     }
 }
 
+void ZuvoSnackBarHost::unwatchCurrent()
+{
+    if (m_current)
+        m_current->removeEventFilter(this);
+    m_watched = nullptr;
+}
+
+// On the bottom edge, unless it would cover something the user may press next there: then on
+// the top edge, else the lowest band that covers nothing. Where every band covers a control, the
+// one covering fewest, and the control under the pointer (the one just pressed) only when every
+// band covers it.
 void ZuvoSnackBarHost::place()
 {
     if (!m_current || !m_root)
         return;
     const QSize size = m_current->sizeHint();
-    m_current->setGeometry(snackBarStyle().margin,
-        m_root->height() - snackBarStyle().margin - size.height(), size.width(), size.height());
+    const int margin = snackBarStyle().margin;
+    const int bottom = m_root->height() - margin - size.height();
+    QList<int> tops { bottom };
+    if (margin < bottom)
+        tops << margin;
+    constexpr int step = 4;
+    for (int y = bottom - step; y > margin; y -= step)
+        tops << y;
+    const QList<QRect> pressable = snackBarPressableRects(m_root);
+    const QPoint pointer = m_root->mapFromGlobal(QCursor::pos());
+    const int pressedWeight = int(pressable.size()) + 1;
+    int best = bottom;
+    int bestCost = std::numeric_limits<int>::max();
+    for (const int y : std::as_const(tops)) {
+        const QRect band(margin, y, size.width(), size.height());
+        int cost = 0;
+        for (const QRect &r : pressable)
+            if (band.intersects(r))
+                cost += r.contains(pointer) ? pressedWeight : 1;
+        if (cost < bestCost) {
+            best = y;
+            bestCost = cost;
+        }
+        if (cost == 0)
+            break;
+    }
+    m_current->setGeometry(margin, best, size.width(), size.height());
 }
 
 void ZuvoSnackBarHost::hold()
@@ -146,7 +242,7 @@ bool ZuvoSnackBarHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_root && event->type() == QEvent::Resize)
         place();
-    if (watched == m_current && m_current) {
+    if (watched == m_watched) {
         switch (event->type()) {
         case QEvent::Enter:
             hold();

@@ -1,6 +1,7 @@
 #pragma once
-// Short notices at the bottom of the root view: one at a time, a new one replaces the current.
-// A notice stays while the pointer rests on it and goes when clicked.
+// Short notices across the root view: one at a time, a new one replaces the current. A notice
+// lies on the bottom edge unless it would cover a control there the user may press next; it
+// stays while the pointer rests on it and goes when clicked.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -55,9 +56,13 @@ private:
     void place();
     void hold();
     void release();
+    void unwatchCurrent();
 
     QPointer<QWidget> m_root;
     QPointer<ZuvoSnackBarView> m_current;
+    // The notice whose events this host takes, only ever compared: a notice being destroyed
+    // still sends events, and a typed pointer to it must not be followed or cast then.
+    QObject *m_watched = nullptr;
     QTimer *m_timer;
     std::chrono::milliseconds m_duration { 0 };
     // The time left when the pointer came onto the notice, while it rests there.

@@ -94,6 +94,8 @@ std::optional<QJsonObject> sampleAnimeDetail(
                      .arg(card->value("title").toString()) },
         // Covers name mirror 3, which serves no pictures; the client moves them.
         { "cover_image", QStringLiteral("https://m3.%1/images/covers/%2.png").arg(baseHost, id) },
+        { "cover_image_horizontal",
+            QStringLiteral("https://m3.%1/images/backdrops/%2.png").arg(baseHost, id) },
         { "status", card->value("status") },
         { "type", card->value("type") },
         { "release_date", card->value("releaseDate") },
@@ -193,6 +195,8 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
                 return FakeResponse::error(
                     404, "Not Found", QJsonObject { { "detail", "Not found." } });
             if (!state->extraDetails.contains(id)) {
+                if (!state->horizontalCovers)
+                    detail->remove("cover_image_horizontal");
                 const TitleScores::Score score = state->scores->of(id);
                 detail->insert("user_score_avg", score.average);
                 detail->insert("user_score_count", score.count);
@@ -242,7 +246,7 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
             if (auto failed = faultOf(*state, "status"))
                 return *failed;
             // A not-favourite answer carries no id.
-            if (const FavoriteFakeState::Entry *entry = favorites->find(token, segments.at(2)))
+            if (const FavoriteFakeState::Entry *entry = favorites->find(favorites->viewerOf(token), segments.at(2)))
                 return FakeResponse::json(QJsonObject { { "is_favorited", true },
                     { "favorite", QJsonObject { { "id", entry->id } } } });
             return FakeResponse::json(QJsonObject { { "is_favorited", false } });
@@ -250,7 +254,7 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
         if (segments.size() == 2 && request.method == "DELETE") {
             if (auto failed = faultOf(*state, "remove"))
                 return *failed;
-            QList<FavoriteFakeState::Entry> &entries = favorites->entriesOf(token);
+            QList<FavoriteFakeState::Entry> &entries = favorites->entriesOf(favorites->viewerOf(token));
             const qint64 id = segments.at(1).toLongLong();
             const qsizetype before = entries.size();
             entries.removeIf(
@@ -272,9 +276,10 @@ std::shared_ptr<AnimeDetailFakeState> registerAnimeDetailRoutes(
         if (state->addAnswersFalse)
             return FakeResponse::json(QJsonObject { { "created", false } });
         const QString animeId = request.jsonBody().value("anime_id").toString();
-        const FavoriteFakeState::Entry *existing = favorites->find(token, animeId);
+        const QString viewer = favorites->viewerOf(token);
+        const FavoriteFakeState::Entry *existing = favorites->find(viewer, animeId);
         const FavoriteFakeState::Entry entry
-            = existing ? *existing : favorites->add(token, animeId);
+            = existing ? *existing : favorites->add(viewer, animeId);
         return FakeResponse::json(
             QJsonObject { { "created", true }, { "id", entry.id } }, 201, "Created");
     });

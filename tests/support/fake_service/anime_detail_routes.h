@@ -40,6 +40,8 @@ struct AnimeDetailFakeState
     bool addAnswersFalse = false;
     // The removal of a rating answers with an empty body.
     bool emptyRatingRemoval = true;
+    // Sample titles carry a horizontal cover; off, they have none and the cover stands in.
+    bool horizontalCovers = true;
     // Detail answers for ids outside the catalogue (keyed by id), answered in every language.
     QHash<QString, QJsonObject> extraDetails;
 };

@@ -55,12 +55,12 @@ int findAccount(const AuthFakeState &state, const QString &identifier)
 
 FakeResponse tokens(SessionFakeState &session, const AuthFakeAccount &account, const char *status)
 {
-    const auto [access, refresh] = session.issue();
     session.user[QStringLiteral("username")] = account.username;
     session.user[QStringLiteral("first_name")] = account.firstName;
     session.user[QStringLiteral("last_name")] = account.lastName;
     session.user[QStringLiteral("email")] = account.email;
     session.user[QStringLiteral("requires_profile_completion")] = account.requiresProfileCompletion;
+    const auto [access, refresh] = session.issue();
     return FakeResponse::json(QJsonObject { { "status", status }, { "access", access },
         { "refresh", refresh }, { "username", account.username },
         { "requires_profile_completion", account.requiresProfileCompletion } });

@@ -325,4 +325,16 @@ QByteArray catalogueBanner(const QString &id)
     return png;
 }
 
+QByteArray catalogueBackdrop(const QString &id)
+{
+    static QHash<QString, QByteArray> drawn;
+    if (const auto it = drawn.constFind(id); it != drawn.constEnd())
+        return *it;
+    // The detail page's backdrop spans the page: a 1280-wide window at 200 % takes 2560 pixels
+    // across, and the hero is about half as high as wide.
+    const QByteArray png = drawLandscapePng(2560, 1280, qHash(id) ^ 0x5bd1e995u);
+    drawn.insert(id, png);
+    return png;
+}
+
 } // namespace zuvo::fake

@@ -151,5 +151,8 @@ std::optional<QJsonObject> catalogueTitle(const QString &id, const QString &lang
 QByteArray catalogueCover(const QString &id);
 // The wide picture of a title that the slider shows: drawn on request, kept once drawn.
 QByteArray catalogueBanner(const QString &id);
+// The horizontal cover of a title that its detail page shows behind it: drawn on request, kept
+// once drawn.
+QByteArray catalogueBackdrop(const QString &id);
 
 } // namespace zuvo::fake

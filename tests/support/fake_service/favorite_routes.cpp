@@ -30,27 +30,33 @@ QString bearerToken(const FakeRequest &request)
     return token == u"null" ? QString() : token;
 }
 
-QList<FavoriteFakeState::Entry> &FavoriteFakeState::entriesOf(const QString &token)
+QString FavoriteFakeState::viewerOf(const QString &token) const
 {
-    if (!byToken.contains(token)) {
-        QList<Entry> &seeded = byToken[token];
-        for (const QString &animeId : std::as_const(seedAnimeIds))
+    const QString user = session ? session->userOf(token) : QString();
+    return user.isEmpty() ? token : user;
+}
+
+QList<FavoriteFakeState::Entry> &FavoriteFakeState::entriesOf(const QString &viewer)
+{
+    if (!byViewer.contains(viewer)) {
+        QList<Entry> &seeded = byViewer[viewer];
+        for (const QString &animeId : seeds.value(viewer))
             seeded.append(Entry { nextId++, animeId, {} });
     }
-    return byToken[token];
+    return byViewer[viewer];
 }
 
 FavoriteFakeState::Entry FavoriteFakeState::add(
-    const QString &token, const QString &animeId, const QJsonObject &anime)
+    const QString &viewer, const QString &animeId, const QJsonObject &anime)
 {
     Entry entry { nextId++, animeId, anime };
-    entriesOf(token).prepend(entry);
+    entriesOf(viewer).prepend(entry);
     return entry;
 }
 
-FavoriteFakeState::Entry *FavoriteFakeState::find(const QString &token, const QString &animeId)
+FavoriteFakeState::Entry *FavoriteFakeState::find(const QString &viewer, const QString &animeId)
 {
-    for (Entry &entry : entriesOf(token))
+    for (Entry &entry : entriesOf(viewer))
         if (entry.animeId == animeId)
             return &entry;
     return nullptr;
@@ -60,6 +66,7 @@ std::shared_ptr<FavoriteFakeState> registerFavoriteRoutes(
     FakeService &service, std::shared_ptr<SessionFakeState> session)
 {
     auto state = std::make_shared<FavoriteFakeState>();
+    state->session = session;
     std::shared_ptr<TitleScores> scores = titleScoresOf(service);
     service.route("GET", QStringLiteral("/api/v1/favorites"),
         [state, session, scores](const FakeRequest &request) {
@@ -77,7 +84,8 @@ std::shared_ptr<FavoriteFakeState> registerFavoriteRoutes(
                 if (fault.errorStatus)
                     return FakeResponse::error(fault.errorStatus, "Internal Server Error",
                         QJsonObject { { "detail", "Favorites unavailable." } });
-                const QList<FavoriteFakeState::Entry> entries = state->entriesOf(token);
+                const QList<FavoriteFakeState::Entry> entries
+                    = state->entriesOf(state->viewerOf(token));
                 const int page = std::max(1, request.query.queryItemValue("page").toInt());
                 const QString lang = request.query.queryItemValue("lang");
                 const int from = (page - 1) * state->pageSize;

@@ -12,7 +12,8 @@ class FakeService;
 struct FakeRequest;
 struct SessionFakeState;
 
-// The viewer's favourites, per access token; tests set the entries and the faults.
+// The viewers' favourites, each under the user its access tokens were issued to (the token
+// itself without a session); tests set the entries and the faults.
 struct FavoriteFakeState
 {
     struct Entry
@@ -35,18 +36,23 @@ struct FavoriteFakeState
 
     int pageSize = 20;
     qint64 nextId = 500;
-    QHash<QString, QList<Entry>> byToken;
-    // The favourites a token starts with when it is first seen (local runs).
-    QStringList seedAnimeIds;
+    QHash<QString, QList<Entry>> byViewer;
+    // The favourites a viewer starts with when first seen (the local runs' demo account).
+    QHash<QString, QStringList> seeds;
     // Keyed by endpoint: "list".
     QHash<QString, Fault> faults;
+    // Whose tokens they are; none in tests that sign nobody in.
+    std::shared_ptr<SessionFakeState> session;
 
-    // The token's entries, seeded on first use.
-    QList<Entry> &entriesOf(const QString &token);
-    // Adds the anime to the token's favourites, newest first; answers the entry.
-    Entry add(const QString &token, const QString &animeId, const QJsonObject &anime = {});
-    // The token's entry for the anime, or null.
-    Entry *find(const QString &token, const QString &animeId);
+    // The viewer an access token stands for: its user, or the token itself when the session
+    // knows none.
+    QString viewerOf(const QString &token) const;
+    // The viewer's entries, seeded on first use.
+    QList<Entry> &entriesOf(const QString &viewer);
+    // Adds the anime to the viewer's favourites, newest first; answers the entry.
+    Entry add(const QString &viewer, const QString &animeId, const QJsonObject &anime = {});
+    // The viewer's entry for the anime, or null.
+    Entry *find(const QString &viewer, const QString &animeId);
 };
 
 // GET /api/v1/favorites?lang=..&page=.. for an access token (checked against the session when

@@ -140,6 +140,7 @@ std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service)
         static const QString covers = QStringLiteral("/images/covers/");
         static const QString banners = QStringLiteral("/images/banners/");
         static const QString avatars = QStringLiteral("/images/avatars/");
+        static const QString backdrops = QStringLiteral("/images/backdrops/");
         if (request.path.startsWith(covers)) {
             const QString id = request.path.mid(covers.size()).section(QLatin1Char('.'), 0, 0);
             return FakeResponse::raw(catalogueCover(id), "image/png");
@@ -147,6 +148,10 @@ std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service)
         if (request.path.startsWith(banners)) {
             const QString id = request.path.mid(banners.size()).section(QLatin1Char('.'), 0, 0);
             return FakeResponse::raw(catalogueBanner(id), "image/png");
+        }
+        if (request.path.startsWith(backdrops)) {
+            const QString id = request.path.mid(backdrops.size()).section(QLatin1Char('.'), 0, 0);
+            return FakeResponse::raw(catalogueBackdrop(id), "image/png");
         }
         if (request.path.startsWith(avatars)) {
             const QString slug = request.path.mid(avatars.size()).section(QLatin1Char('.'), 0, 0);

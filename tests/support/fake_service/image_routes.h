@@ -32,8 +32,8 @@ QByteArray encodePng(
 // GET /images/* on any host: PNG files by mirror behaviour (down: 503, slow: never answers,
 // garbage: 200 with bytes that are not a picture). Every mirror serves until a test says
 // otherwise; /images/covers/<id>.png is that catalogue title's own cover and
-// /images/banners/<id>.png its wide picture; /images/avatars/<slug>.png draws an avatar of its
-// own for each name.
+// /images/banners/<id>.png its wide picture, /images/backdrops/<id>.png its horizontal cover;
+// /images/avatars/<slug>.png draws an avatar of its own for each name.
 std::shared_ptr<ImageFakeState> registerImageRoutes(FakeService &service);
 
 } // namespace zuvo::fake

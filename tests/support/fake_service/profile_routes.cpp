@@ -33,9 +33,11 @@ struct ProfileRank
 {
     const char *name;
     int levelXp;
+    const char *persianName;
 };
-constexpr ProfileRank profileRanks[] = { { "Rookie", 100 }, { "Explorer", 500 }, { "Otaku", 1000 },
-    { "Sensei", 2000 }, { "Legend", 4000 } };
+constexpr ProfileRank profileRanks[] = { { "Rookie", 100, "تازه\u200Cکار" },
+    { "Explorer", 500, "کاوشگر" }, { "Otaku", 1000, "اوتاکو" }, { "Sensei", 2000, "استاد" },
+    { "Legend", 4000, "اسطوره" } };
 
 // Adds experience to the user, moving up a rank each time a level fills.
 void addXp(QJsonObject &user, int gained)
@@ -141,9 +143,46 @@ QString mirrorOrigin(const FakeRequest &request)
     return QStringLiteral("https://m1.") + (host.startsWith(u"api.") ? host.mid(4) : host);
 }
 
+// The request's language: its "lang" query, else the first of its Accept-Language header.
+QString profileRequestLanguage(const FakeRequest &request)
+{
+    const QString lang = request.query.queryItemValue("lang");
+    const QString tag = !lang.isEmpty() ? lang : QString::fromLatin1(request.header("Accept-Language"));
+    return tag.left(2).toLower();
+}
+
+// Rank names are kept in English and answered in Persian to a Persian request.
+QJsonValue ranksInLanguage(const QJsonValue &value, bool persian)
+{
+    if (!persian)
+        return value;
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &item : value.toArray())
+            out.append(ranksInLanguage(item, persian));
+        return out;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject out = value.toObject();
+    for (auto it = out.begin(); it != out.end(); ++it) {
+        const bool rankKey = it.key() == u"rank" || it.key() == u"current_rank"
+            || it.key() == u"next_rank" || it.key() == u"previous_rank";
+        if (rankKey && it->isString()) {
+            for (const ProfileRank &rank : profileRanks)
+                if (it->toString() == QLatin1String(rank.name))
+                    *it = QString::fromUtf8(rank.persianName);
+        } else if (it->isObject() || it->isArray()) {
+            *it = ranksInLanguage(*it, persian);
+        }
+    }
+    return out;
+}
+
 FakeResponse answer(const FakeRequest &request, const QJsonValue &value)
 {
-    return FakeResponse::json(onHost(value, mirrorOrigin(request)));
+    const bool persian = profileRequestLanguage(request) == u"fa";
+    return FakeResponse::json(onHost(ranksInLanguage(value, persian), mirrorOrigin(request)));
 }
 
 int accountIndex(const AuthFakeState &auth, const QString &username)
@@ -344,6 +383,7 @@ std::shared_ptr<ProfileFakeState> registerProfileRoutes(FakeService &service,
                 = updated.value("requires_profile_completion").toBool();
         }
         state->session->user["username"] = newName;
+        state->session->renameUser(oldName, newName);
         state->session->user["requires_profile_completion"]
             = updated.value("requires_profile_completion");
         if (newName.toLower() != oldName.toLower() && state->users.contains(oldName.toLower()))

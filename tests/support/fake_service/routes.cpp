@@ -39,7 +39,8 @@ void registerAllRoutes(FakeService &service)
     // Local runs have no way to sign in yet, so their tickets answer without a token.
     tickets->open = true;
     registerImageRoutes(service);
-    auto progress = registerProgressRoutes(service);
+    auto progress = registerProgressRoutes(service, session);
+    progress->seededViewers = QSet<QString> { QStringLiteral("demo") };
     addSampleSeasons(*media, progress, edgeCases);
     registerVersionRoutes(service);
     auto catalogue = registerCatalogueRoutes(service);
@@ -50,13 +51,11 @@ void registerAllRoutes(FakeService &service)
     auto profile = registerProfileRoutes(service, session, auth, usernames);
     addBirthdayDemoAccounts(*auth, *profile, edgeCases);
     auto favorites = registerFavoriteRoutes(service, session);
-    favorites->seedAnimeIds = { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" };
+    // Only the demo account has a history; a new account starts with none.
+    favorites->seeds.insert(QStringLiteral("demo"),
+        { "a3", "a17", "a42", "a58", "a90", "a121", "a150", "a201", "a260" });
     auto detail = registerAnimeDetailRoutes(service, favorites);
-    // One client signs in at a time: a token stands for whoever signed in last.
-    detail->viewerOf = [session](const QString &token) {
-        return session->validAccess.contains(token) ? session->user.value("username").toString()
-                                                    : token;
-    };
+    detail->viewerOf = [favorites](const QString &token) { return favorites->viewerOf(token); };
     registerFaqRoutes(service);
 }
 

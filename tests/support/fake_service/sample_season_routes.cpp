@@ -19,19 +19,18 @@ namespace {
 constexpr int sampleSeasonClipSeconds = 150;
 
 std::optional<QJsonObject> sampleSeasonProgress(const ProgressFakeState *progress,
-    const QString &token, const QString &episodeId, int number, bool edgeCases)
+    const QString &viewer, const QString &episodeId, int number, bool edgeCases)
 {
-    if (token.isEmpty())
+    if (viewer.isEmpty())
         return std::nullopt;
     if (progress) {
-        const QByteArray authorization = "Bearer " + token.toUtf8();
-        for (auto it = progress->received.crbegin(); it != progress->received.crend(); ++it) {
-            if (it->episodeId != episodeId || it->authorization != authorization)
-                continue;
-            const double position = it->body.value("position_seconds").toDouble();
+        if (const ProgressFakeState::Report *last = progress->latestOf(viewer, episodeId)) {
+            const double position = last->body.value("position_seconds").toDouble();
             return QJsonObject { { "position_seconds", qRound64(position) },
                 { "watch_progress_percent", position * 100.0 / sampleSeasonClipSeconds } };
         }
+        if (progress->seededViewers && !progress->seededViewers->contains(viewer))
+            return std::nullopt;
     }
     switch (number) {
     case 1:
@@ -50,7 +49,7 @@ std::optional<QJsonObject> sampleSeasonProgress(const ProgressFakeState *progres
 
 QJsonObject sampleSeasonEpisode(const MediaFakeState &media, const QString &baseHost,
     const QString &animeId, const QString &season, int seasonNumber, int number, bool cinema,
-    const QString &token, const ProgressFakeState *progress, bool edgeCases)
+    const QString &viewer, const ProgressFakeState *progress, bool edgeCases)
 {
     const QString id = QStringLiteral("%1-e%2").arg(season).arg(number);
     const QString mirror
@@ -113,7 +112,7 @@ QJsonObject sampleSeasonEpisode(const MediaFakeState &media, const QString &base
         e.insert("json_player",
             seal(QStringLiteral("https://player.%1/embed?list=%2/lists/%3.json")
                      .arg(baseHost, listHost, id)));
-    if (const auto watched = sampleSeasonProgress(progress, token, id, number, edgeCases))
+    if (const auto watched = sampleSeasonProgress(progress, viewer, id, number, edgeCases))
         e.insert("watch_progress", *watched);
     return e;
 }
@@ -137,12 +136,12 @@ std::optional<QJsonArray> sampleSeasonEpisodes(const MediaFakeState &media,
     if (cinema && seasonNumber != 1)
         return std::nullopt;
     const QString animeId = QStringLiteral("a%1").arg(n);
-    const QString token = bearerToken(request);
+    const QString viewer = progress ? progress->viewerOf(request) : bearerToken(request);
     QJsonArray out;
     const int rows = cinema ? 1 : 11;
     for (int number = 1; number <= rows; ++number)
         out.append(sampleSeasonEpisode(media, baseHost, animeId, season, seasonNumber, number,
-            cinema, token, progress, edgeCases));
+            cinema, viewer, progress, edgeCases));
     return out;
 }
 

@@ -24,7 +24,8 @@ struct ProgressFakeState;
 //   4: no release date, no duration
 //   5: quality links but no link-list address
 //   6: no link at all
-// Progress only reaches a signed-in caller, and what that caller reported last replaces it.
+// Progress only reaches a signed-in caller (the seeded variants only the progress state's seeded
+// viewers), and what that viewer reported last replaces it, whichever of their tokens reported.
 std::optional<QJsonArray> sampleSeasonEpisodes(const MediaFakeState &media,
     const ProgressFakeState *progress, const FakeRequest &request, const QString &season,
     const QString &baseHost, bool edgeCases);

@@ -86,7 +86,20 @@ std::pair<QString, QString> SessionFakeState::issue()
     const QString access = QStringLiteral("acc-%1-%2").arg(issued).arg(randomPart());
     currentRefresh = QStringLiteral("ref-%1-%2").arg(issued).arg(randomPart());
     validAccess.insert(access);
+    ownerOfAccess.insert(access, user.value("username").toString().toLower());
     return { access, currentRefresh };
+}
+
+QString SessionFakeState::userOf(const QString &access) const
+{
+    return validAccess.contains(access) ? ownerOfAccess.value(access) : QString();
+}
+
+void SessionFakeState::renameUser(const QString &from, const QString &to)
+{
+    for (QString &owner : ownerOfAccess)
+        if (owner == from.toLower())
+            owner = to.toLower();
 }
 
 std::shared_ptr<SessionFakeState> registerSessionRoutes(FakeService &service)

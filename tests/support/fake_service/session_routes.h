@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QString>
@@ -33,9 +34,16 @@ struct SessionFakeState
 
     // The profile answer.
     QJsonObject user;
+    // The user (lower-case username) each access token was issued to: what a viewer keeps
+    // (progress, ratings, favourites) stays theirs through a refresh and the next sign-in.
+    QHash<QString, QString> ownerOfAccess;
 
-    // A new token pair the service accepts (the sign-in the tests start from).
+    // A new token pair the service accepts, issued to `user` (the sign-in the tests start from).
     std::pair<QString, QString> issue();
+    // The user an accepted access token stands for; empty for a refused or unknown one.
+    QString userOf(const QString &access) const;
+    // A username changed: the tokens issued under the old one stand for the new one.
+    void renameUser(const QString &from, const QString &to);
     // Every access token issued so far stops being accepted.
     void expireAccess() { validAccess.clear(); }
 };

@@ -10,14 +10,7 @@ namespace zuvo {
 
 bool isOpenableLink(const QString &url)
 {
-    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
-    if (!parsed.isValid())
-        return false;
-    const QString scheme = parsed.scheme().toLower();
-    if (scheme == QLatin1String("mailto"))
-        return true;
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        && !parsed.host().isEmpty();
+    return UrlActions::isWebAddress(url);
 }
 
 void openTicketLink(const QString &url, QWidget *context)
