@@ -20,6 +20,8 @@ class MpvReply : public QObject
 public:
     bool finished = false;
     int error = 0;
+    // An open that a later one replaced before it reached libmpv.
+    bool replaced = false;
     void finish(int code)
     {
         if (finished)
@@ -27,6 +29,11 @@ public:
         finished = true;
         error = code;
         emit done();
+    }
+    void replace()
+    {
+        replaced = true;
+        finish(0);
     }
 signals:
     void done();
@@ -174,10 +181,10 @@ void MpvEngine::setRenderContextRelease(std::function<void()> release)
 void MpvEngine::setRenderContextReady(bool ready)
 {
     m_renderReady = ready;
-    if (!ready)
-        return;
-    for (const auto &waiter : std::exchange(m_renderWaiters, {}))
-        waiter->finish(0);
+    if (ready && m_handle && m_waitingOpen) {
+        const WaitingOpen waiting = *std::exchange(m_waitingOpen, std::nullopt);
+        load(waiting.item, waiting.reply);
+    }
 }
 
 void MpvEngine::setHardwareDecoding(bool enabled)
@@ -216,19 +223,8 @@ QCoro::Task<void> MpvEngine::setProperty(const char *name, QString value)
     return awaitFinished(reply, QString::fromLatin1(name));
 }
 
-QCoro::Task<void> MpvEngine::open(MediaItem item)
+void MpvEngine::load(const MediaItem &item, std::shared_ptr<MpvReply> reply)
 {
-    requireHandle();
-    QPointer<MpvEngine> self(this);
-    // The video output fails without a render context: a view not yet shown is waited for.
-    if (!m_renderReady) {
-        auto waiter = std::make_shared<MpvReply>();
-        m_renderWaiters.append(waiter);
-        co_await awaitFinished(waiter, QString::fromLatin1("Open failed"));
-        if (!self)
-            co_return;
-        requireHandle();
-    }
     m_loaded = false;
     m_eof = false;
     m_awaitingRestart = true;
@@ -252,13 +248,33 @@ QCoro::Task<void> MpvEngine::open(MediaItem item)
     command.add("flags", "replace");
     mpv_node commandNode = command.node("options", &optionsNode);
 
-    quint64 id = 0;
-    auto reply = newReply(id);
+    // Reply id 0 is left to calls nobody waits for.
+    const quint64 id = ++m_nextReply + 1;
+    m_replies.insert(id, reply);
     const int error = mpv_command_node_async(m_handle, id, &commandNode);
-    if (error < 0)
+    if (error < 0) {
+        m_replies.remove(id);
         reply->finish(error);
+    }
+}
+
+QCoro::Task<void> MpvEngine::open(MediaItem item)
+{
+    requireHandle();
+    QPointer<MpvEngine> self(this);
+    auto reply = std::make_shared<MpvReply>();
+    if (m_renderReady) {
+        load(item, reply);
+    } else {
+        // The video output fails without a render context: the file waits for the view and goes
+        // to libmpv the moment the view is ready. A later open replaces it while it waits, so
+        // libmpv never fetches a file only to drop it.
+        if (m_waitingOpen)
+            m_waitingOpen->reply->replace();
+        m_waitingOpen = WaitingOpen { std::move(item), reply };
+    }
     co_await awaitFinished(reply, QString::fromLatin1("Open failed"));
-    if (!self)
+    if (!self || reply->replaced)
         co_return;
     // Pause survives a new file: the next episode would otherwise start paused.
     co_await self->setProperty("pause", QString::fromLatin1("no"));
@@ -350,8 +366,8 @@ void MpvEngine::releaseHandle()
     const auto pending = std::exchange(m_replies, {});
     for (const auto &reply : pending)
         reply->finish(MPV_ERROR_UNINITIALIZED);
-    for (const auto &waiter : std::exchange(m_renderWaiters, {}))
-        waiter->finish(MPV_ERROR_UNINITIALIZED);
+    if (const auto waiting = std::exchange(m_waitingOpen, std::nullopt))
+        waiting->reply->finish(MPV_ERROR_UNINITIALIZED);
 }
 
 bool MpvEngine::isPlaying() const

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct mpv_handle;
 struct mpv_event;
@@ -49,7 +50,8 @@ public:
 
     // The view's render context must go before the handle: it registers its release here.
     void setRenderContextRelease(std::function<void()> release);
-    // A view's render context exists: the video output can start, and opens stop waiting for it.
+    // A view's render context exists: the video output can start, and the open waiting for it
+    // goes to libmpv at once.
     void setRenderContextReady(bool ready);
     // Hardware decoding only where frames stay on the GPU.
     void setHardwareDecoding(bool enabled);
@@ -62,6 +64,8 @@ private slots:
 
 private:
     std::shared_ptr<MpvReply> newReply(quint64 &id);
+    // Hands the file to libmpv; `reply` finishes with libmpv's answer.
+    void load(const MediaItem &item, std::shared_ptr<MpvReply> reply);
     QCoro::Task<void> setProperty(const char *name, QString value);
     void requireHandle() const;
     void handleEvent(const mpv_event &event);
@@ -73,7 +77,13 @@ private:
     std::function<void()> m_releaseRenderContext;
     QHash<quint64, std::shared_ptr<MpvReply>> m_replies;
     bool m_renderReady = false;
-    QList<std::shared_ptr<MpvReply>> m_renderWaiters;
+    // The open waiting for the view's render context: only the last one asked for.
+    struct WaitingOpen
+    {
+        MediaItem item;
+        std::shared_ptr<MpvReply> reply;
+    };
+    std::optional<WaitingOpen> m_waitingOpen;
     quint64 m_nextReply = 0;
 
     // Observed values.

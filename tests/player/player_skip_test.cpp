@@ -418,7 +418,7 @@ TEST_F(PlayerSkipTest, WatchThisEpisodeAgainPlaysFromTheStartWithTheChrome)
     EXPECT_EQ(state.episodeId(), "e1");
 }
 
-TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsAtZero)
+TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsWhereTheEpisodeWasLeft)
 {
     AnimeEpisodeModel second = skipEpisode("e2", 2);
     second.watchProgress = EpisodeWatchProgressModel { 600, {} };
@@ -450,9 +450,10 @@ TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsAtZero)
     EXPECT_EQ(state.hardSubInfo()->segments, second.segments);
     EXPECT_EQ(state.hardSubInfo()->animeTitle, "Show");
     EXPECT_EQ(state.hardSubInfo()->episodes.size(), 3);
-    EXPECT_FALSE(state.hardSubInfo()->startPositionSeconds);
-    EXPECT_FALSE(state.pendingSeek());
-    EXPECT_EQ(state.position(), 0ms);
+    // Its saved position, as its row in the list would start it.
+    EXPECT_EQ(state.hardSubInfo()->startPositionSeconds, 600);
+    EXPECT_EQ(state.pendingSeek(), std::optional<milliseconds>(600s));
+    EXPECT_EQ(state.position(), 600s);
     EXPECT_EQ(state.selection()->carriedQualityLabel, "720p");
     EXPECT_TRUE(state.selection()->reloadOnSources);
     EXPECT_TRUE(state.selection()->serverForced);

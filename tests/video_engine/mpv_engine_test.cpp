@@ -174,6 +174,34 @@ TEST_F(MpvEngineTest, TheEndStaysLoadedAndPaused)
     EXPECT_GE(engine.position(), 148s);
 }
 
+// Opens asked for before the view can show anything wait for it; only the last of them reaches
+// libmpv, so the file it replaced is never fetched.
+TEST_F(MpvEngineTest, OpensBeforeTheViewIsReadyHandLibmpvOneFile)
+{
+    MpvEngine engine;
+    bool playing = false;
+    auto subscription = engine.playingStream.listen([&](const bool &value) { playing = value; });
+    auto first = engine.open(item(QStringLiteral("m1"), QStringLiteral("/media/first.mp4")));
+    auto second = engine.open(item(QStringLiteral("m5"), QStringLiteral("/media/second.mp4")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(mediaHosts().isEmpty());
+    VideoView view(&engine, VideoView::Output::software);
+    test::wait(std::move(first));
+    test::wait(std::move(second));
+    ASSERT_TRUE(waitUntil([&] { return playing && engine.position() > 0ms; }));
+    auto mediaPaths = [this] {
+        QStringList paths;
+        for (const auto &request : m_service->requests())
+            if (request.path.startsWith(QLatin1String("/media/")))
+                paths << request.path;
+        return paths;
+    };
+    const QStringList paths = mediaPaths();
+    EXPECT_EQ(QSet<QString>(paths.cbegin(), paths.cend()),
+        QSet<QString> { QStringLiteral("/media/second.mp4") });
+    test::wait(engine.dispose());
+}
+
 // Each view draws changing frames of the clip up to its end.
 TEST_F(MpvEngineTest, ViewsPaintTheClipToItsEnd)
 {

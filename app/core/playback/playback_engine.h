@@ -81,7 +81,8 @@ class IPlaybackEngine
 public:
     virtual ~IPlaybackEngine() = default;
 
-    // Opening starts playback.
+    // Opening starts playback. A later open replaces it; one replaced before the engine took it
+    // up completes without opening anything.
     virtual QCoro::Task<void> open(MediaItem item) = 0;
     virtual QCoro::Task<void> play() = 0;
     virtual QCoro::Task<void> pause() = 0;

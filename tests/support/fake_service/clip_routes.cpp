@@ -9,16 +9,15 @@ namespace zuvo::fake {
 bool registerMediaClip(
     FakeService &service, const QString &clipPath, const QSet<QString> &missingMirrors)
 {
-    QFile file(clipPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFile(clipPath).open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    service.route("*", "/media/*", [bytes, missingMirrors](const FakeRequest &request) {
+    // Read from disk as each answer goes out, as a file server does: the demo's clip is large.
+    service.route("*", "/media/*", [clipPath, missingMirrors](const FakeRequest &request) {
         if (missingMirrors.contains(request.host().section(QLatin1Char('.'), 0, 0)))
             return FakeResponse::empty(404, "Not Found");
         if (request.method != "GET" && request.method != "HEAD")
             return FakeResponse::empty(405, "Method Not Allowed");
-        return FakeResponse::file(request, bytes, "video/mp4");
+        return FakeResponse::diskFile(request, clipPath, "video/mp4");
     });
     return true;
 }

@@ -1,6 +1,7 @@
 #include "support/fake_service/fake_service.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -131,41 +132,73 @@ FakeResponse FakeResponse::drop()
     return response;
 }
 
+namespace {
+
+// A ranged answer of `total` bytes read through `read(offset, length)` as the socket drains.
+FakeResponse rangedAnswer(const FakeRequest &request, qint64 total,
+    std::function<QByteArray(qint64 offset, qint64 length)> read, QByteArray contentType)
+{
+    const QByteArray range = request.header("Range").trimmed();
+    qint64 first = 0;
+    qint64 last = total - 1;
+    const bool ranged = range.startsWith("bytes=");
+    if (ranged) {
+        const QByteArray rangeSet = range.mid(6).split(',').first().trimmed();
+        const qsizetype dash = rangeSet.indexOf('-');
+        bool ok = dash >= 0;
+        first = -1;
+        if (ok && dash == 0) {
+            const qint64 suffix = rangeSet.mid(1).toLongLong(&ok);
+            first = qMax<qint64>(0, total - suffix);
+        } else if (ok) {
+            first = rangeSet.left(dash).toLongLong(&ok);
+            if (ok && dash + 1 < rangeSet.size())
+                last = qMin<qint64>(total - 1, rangeSet.mid(dash + 1).toLongLong(&ok));
+        }
+        if (!ok || first < 0 || first >= total || last < first) {
+            FakeResponse response = FakeResponse::empty(416, "Range Not Satisfiable");
+            response.withHeader("Content-Range", "bytes */" + QByteArray::number(total));
+            return response;
+        }
+    }
+    FakeResponse response = ranged
+        ? FakeResponse::raw({}, std::move(contentType), 206, "Partial Content")
+        : FakeResponse::raw({}, std::move(contentType));
+    response.withHeader("Accept-Ranges", "bytes");
+    if (ranged)
+        response.withHeader("Content-Range",
+            "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
+                + QByteArray::number(total));
+    response.stream = [read = std::move(read), first](qint64 offset, qint64 length) {
+        return read(first + offset, length);
+    };
+    response.streamSize = last - first + 1;
+    return response;
+}
+
+} // namespace
+
 FakeResponse FakeResponse::file(
     const FakeRequest &request, const QByteArray &bytes, QByteArray contentType)
 {
-    const qsizetype total = bytes.size();
-    const QByteArray range = request.header("Range").trimmed();
-    if (!range.startsWith("bytes=")) {
-        FakeResponse response = raw(bytes, contentType);
-        response.withHeader("Accept-Ranges", "bytes");
-        return response;
-    }
-    const QByteArray rangeSet = range.mid(6).split(',').first().trimmed();
-    const qsizetype dash = rangeSet.indexOf('-');
-    qsizetype first = -1;
-    qsizetype last = total - 1;
-    bool ok = dash >= 0;
-    if (ok && dash == 0) {
-        const qsizetype suffix = rangeSet.mid(1).toLongLong(&ok);
-        first = qMax<qsizetype>(0, total - suffix);
-    } else if (ok) {
-        first = rangeSet.left(dash).toLongLong(&ok);
-        if (ok && dash + 1 < rangeSet.size())
-            last = qMin<qsizetype>(total - 1, rangeSet.mid(dash + 1).toLongLong(&ok));
-    }
-    if (!ok || first < 0 || first >= total || last < first) {
-        FakeResponse response = empty(416, "Range Not Satisfiable");
-        response.withHeader("Content-Range", "bytes */" + QByteArray::number(total));
-        return response;
-    }
-    FakeResponse response
-        = raw(bytes.mid(first, last - first + 1), contentType, 206, "Partial Content");
-    response.withHeader("Accept-Ranges", "bytes");
-    response.withHeader("Content-Range",
-        "bytes " + QByteArray::number(first) + '-' + QByteArray::number(last) + '/'
-            + QByteArray::number(total));
-    return response;
+    return rangedAnswer(
+        request, bytes.size(),
+        [bytes](qint64 offset, qint64 length) { return bytes.mid(offset, length); },
+        std::move(contentType));
+}
+
+FakeResponse FakeResponse::diskFile(
+    const FakeRequest &request, const QString &path, QByteArray contentType)
+{
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return empty(404, "Not Found");
+    return rangedAnswer(
+        request, file->size(),
+        [file](qint64 offset, qint64 length) {
+            return file->seek(offset) ? file->read(length) : QByteArray();
+        },
+        std::move(contentType));
 }
 
 FakeService::FakeService(QObject *parent)

@@ -84,7 +84,12 @@ struct FakeResponse
     // Closes the connection without answering.
     static FakeResponse drop();
     // A file's bytes honouring a "Range: bytes=a-b" header (206 with Content-Range) and HEAD.
+    // As a file server sends a file, the answer goes out piece by piece as the socket drains:
+    // its first bytes leave before the rest is read.
     static FakeResponse file(const FakeRequest &request, const QByteArray &bytes,
+        QByteArray contentType = "application/octet-stream");
+    // The same from a file on disk, read as it goes out; 404 when it cannot be opened.
+    static FakeResponse diskFile(const FakeRequest &request, const QString &path,
         QByteArray contentType = "application/octet-stream");
 };
 

@@ -1,6 +1,7 @@
 // The session's moves between episodes: pressing the skip button, the move to the next episode
 // and watching the ended episode again.
 #include "core/db/settings_readers.h"
+#include "core/model/episode_segment_model.h"
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/player_watch_progress.h"
 #include "l10n/app_localizations.h"
@@ -101,18 +102,26 @@ QCoro::Task<void> DesktopVideoPlayerState::goToNextEpisode()
     const bool persian = SettingsReaders::language(m_deps.boxStore) == QLatin1String("fa");
     m_episodeId = next->id;
     m_playbackTitle = episodePlayerTitle(*next, persian);
-    m_hardSubInfo = std::make_shared<HardSubPlayerInfo>(next->qualities, next->jsonPlayer,
-        std::nullopt, next->segments, next->startTime, next->endTime, m_hardSubInfo->animeTitle,
+    // It starts where the list would start it: a move the viewer did not aim at a position
+    // keeps the one the episode saved.
+    const std::optional<qint64> resume = resolveSafeResumeSeconds(next->durationSeconds(),
+        next->endTime,
+        next->watchProgress ? std::optional<qint64>(next->watchProgress->positionSeconds)
+                            : std::nullopt,
+        next->segments);
+    m_hardSubInfo = std::make_shared<HardSubPlayerInfo>(next->qualities, next->jsonPlayer, resume,
+        next->segments, next->startTime, next->endTime, m_hardSubInfo->animeTitle,
         m_hardSubInfo->episodes);
+    const ms start = resume ? std::chrono::seconds(*resume) : ms(0);
 
-    m_seekChase.setPendingSeek(std::nullopt);
+    m_seekChase.setPendingSeek(start > ms(0) ? std::optional<ms>(start) : std::nullopt);
     m_selection->carriedQualityLabel = label;
     m_selection->reloadOnSources = true;
     m_selection->serverForced = true;
     m_skip.resetReadyForSkip();
     m_skip.clearSkipOfferState();
     clearPlaybackError();
-    setPosition(ms(0));
+    setPosition(start);
     setDuration(ms(0));
     setBuffering(true);
     setPlaying(false);
@@ -131,7 +140,7 @@ QCoro::Task<void> DesktopVideoPlayerState::goToNextEpisode()
     if (auto progress = m_deps.watchProgress) {
         progress->resetDownloadPosition();
         progress->episodeId = m_episodeId.value_or(QString());
-        progress->shownPosition = ms(0);
+        progress->shownPosition = start;
         progress->playing = false;
         progress->buffering = true;
         try {

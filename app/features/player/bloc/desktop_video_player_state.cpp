@@ -94,6 +94,11 @@ ZUVO_OBSERVABLE_SETTER(setFullscreen, m_fullscreen, fullscreenChanged(value))
 
 void DesktopVideoPlayerState::initState()
 {
+    // The server list goes out first: its answer crosses the network while the engine and the
+    // page are made, and a server it names early replaces the first open before libmpv has it.
+    const bool online = dynamic_cast<HardSubPlayerInfo *>(m_route.info.get()) != nullptr;
+    if (m_deps.servers && online)
+        detach(m_selection->loadPlayerServers(), "player servers");
     try {
         if (!m_deps.createEngine)
             throw std::runtime_error("no playback engine");
@@ -132,8 +137,6 @@ void DesktopVideoPlayerState::initState()
         m_deps.watchProgress->episodeId = m_episodeId.value_or(QString());
         detach(m_deps.watchProgress->initWatchProgressTracker(), "watch progress tracker");
     }
-    if (m_deps.servers && m_hardSubInfo)
-        detach(m_selection->loadPlayerServers(), "player servers");
     detach(m_volumeControl.initSound(), "init sound");
 }
 
