@@ -163,6 +163,9 @@ PaginationScrollView::PaginationScrollView(QWidget *parent)
     setVerticalScrollBar(new PaginationScrollBar(Qt::Vertical));
     // Dragging is ours; the application's kinetic drag would fight it.
     setProperty("zuvoNoDragScroll", true);
+    // Tab goes from control to control and the list follows the focus; a list that took Tab
+    // itself would hold the focus where no ring shows it. A click still gives it the keys.
+    setFocusPolicy(Qt::ClickFocus);
     // The content paints the page background itself: an opaque viewport lets a scroll move the
     // pixels already drawn and repaint only the strip that comes into view.
     viewport()->setAutoFillBackground(false);
