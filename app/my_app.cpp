@@ -137,9 +137,12 @@ void MyApp::crossFadeFrom(const QPixmap &before)
     QPointer<QLabel> fade = m_fade;
     connect(animation, &QVariantAnimation::valueChanged, effect,
             [effect](const QVariant &value) { effect->setOpacity(value.toDouble()); });
+    // The effect goes with the fade: a hidden cover keeps nothing of it.
     connect(animation, &QVariantAnimation::finished, this, [fade] {
-        if (fade)
-            fade->hide();
+        if (!fade)
+            return;
+        fade->hide();
+        fade->setGraphicsEffect(nullptr);
     });
     m_fadeAnimation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -8,7 +8,10 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedLayout>
+#include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -35,6 +38,54 @@ void postSoftwareFrame(void *view)
     QMetaObject::invokeMethod(static_cast<QObject *>(view), "renderFrame", Qt::QueuedConnection);
 }
 
+// Makes a top-level's native window again: the toolkit picks its surface anew from the widgets
+// now inside it. Frame position, size, state, visibility and focus are kept.
+class NativeWindowRemake : public QWidget
+{
+public:
+    static void remake(QWidget *window)
+    {
+        // Named through this class, the protected members may be called on any widget.
+        void (QWidget::*destroyNative)(bool, bool) = &NativeWindowRemake::destroy;
+        void (QWidget::*createNative)(WId, bool, bool) = &NativeWindowRemake::create;
+        const QPoint framePosition = window->pos();
+        const QSize size = window->size();
+        const Qt::WindowStates states = window->windowState();
+        const bool shown = window->isVisible();
+        const bool active = window->isActiveWindow();
+        QPointer<QWidget> focus = window->focusWidget();
+        (window->*destroyNative)(true, true);
+        (window->*createNative)(0, true, true);
+        window->resize(size);
+        window->move(framePosition);
+        window->setWindowState(states);
+        if (!shown)
+            return;
+        window->show();
+        if (active)
+            window->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+// From the first OpenGL view shown in it, a window composes every repaint through OpenGL (on
+// machines without a GPU, in software threads), and the toolkit keeps it so after the view is
+// gone: an idle page would cost many times what it costs in raster. Once the last OpenGL view
+// has left a window, the window is made again so that it draws as it did before the video came.
+void restoreRasterComposition(QPointer<QWidget> window)
+{
+    if (!window || !window->isWindow())
+        return;
+    const QWindow *native = window->windowHandle();
+    if (!native || native->surfaceType() == QSurface::RasterSurface)
+        return;
+    if (!window->findChildren<QOpenGLWidget *>().isEmpty()
+        || qEnvironmentVariableIntValue("QT_WIDGETS_RHI") != 0)
+        return;
+    NativeWindowRemake::remake(window);
+}
+
 } // namespace
 
 GlVideoView::GlVideoView(MpvEngine *engine, bool failRenderContext, QWidget *parent)
@@ -50,6 +101,11 @@ GlVideoView::~GlVideoView()
     if (QOpenGLContext *current = context())
         disconnect(current, nullptr, this, nullptr);
     releaseRenderContext();
+    // Once this view is gone: the window it leaves must not be made again while it is being
+    // destroyed or in the middle of the event that removes the view.
+    QPointer<QWidget> window = this->window();
+    if (window != this)
+        QTimer::singleShot(0, window, [window] { restoreRasterComposition(window); });
 }
 
 void GlVideoView::initializeGL()

@@ -3,6 +3,7 @@
 #include "widgets/fixture.h"
 
 #include "core/extension/extensions.h"
+#include "core/utils/clock.h"
 #include "core/widgets/anime_episode_countdown_banner.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/navigation_hook.h"
@@ -233,25 +234,47 @@ TEST(CountdownBannerText, TotalsAndText)
     }
 }
 
-TEST(CountdownBannerTest, CountsOnlyOnScreenAndStopsAtZero)
+// The banners read a clock moved by hand.
+class CountdownBannerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { setCountdownClock(clock); }
+    void TearDown() override { setCountdownClock(nullptr); }
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+};
+
+TEST_F(CountdownBannerTest, HiddenForFiveMinutesItShowsTheTimeLeftAndTicksOnlyOnScreen)
 {
     test::ThemedRoot root(true, "en", 1000, 700);
-    auto *banner = new AnimeEpisodeCountdownBanner(CountdownModel { 2, {}, {}, {} }, false, true);
-    QWidget *page = root.pushPage(banner);
-    Q_UNUSED(page)
+    auto *banner
+        = new AnimeEpisodeCountdownBanner(CountdownModel { 3600, {}, {}, {} }, false, true);
+    root.pushPage(banner);
     EXPECT_TRUE(banner->isTicking());
-    // Another route covers the page: the count freezes.
+    clock->advance(std::chrono::seconds(2));
+    EXPECT_EQ(banner->displayText(), QStringLiteral("00:59:58"));
+    // Another route covers the page for five minutes: nothing ticks meanwhile.
     root.pushPage(new QWidget);
     EXPECT_FALSE(banner->isTicking());
-    test::spin(1200);
-    EXPECT_EQ(banner->remainingSeconds(), 2);
+    clock->advance(std::chrono::minutes(5));
+    EXPECT_EQ(clock->activeTimers(), 0);
     root.navigator->pop();
     QApplication::processEvents();
     EXPECT_TRUE(banner->isTicking());
-    ASSERT_TRUE(waitUntil([&] { return banner->remainingSeconds() == 1; }, 30000));
+    EXPECT_EQ(banner->displayText(), QStringLiteral("00:54:58"));
+    clock->advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(banner->remainingSeconds(), 3600 - 303);
+}
+
+TEST_F(CountdownBannerTest, StopsAtZeroAndANewTotalWaitsForTheNextShow)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *banner = new AnimeEpisodeCountdownBanner(CountdownModel { 2, {}, {}, {} }, false, true);
+    root.pushPage(banner);
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(banner->remainingSeconds(), 1);
     EXPECT_GE(banner->rollingDigits(), 1);
-    ASSERT_TRUE(waitUntil([&] { return banner->remainingSeconds() == 0; }, 30000));
-    test::spin(50);
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(banner->remainingSeconds(), 0);
     EXPECT_FALSE(banner->isTicking());
     EXPECT_EQ(banner->sizeHint(), QSize(0, 0));
 
@@ -263,8 +286,34 @@ TEST(CountdownBannerTest, CountsOnlyOnScreenAndStopsAtZero)
     banner->show();
     EXPECT_TRUE(banner->isTicking());
     // An equal total leaves the running count alone.
+    clock->advance(std::chrono::seconds(1));
     banner->setCountdown(CountdownModel { 5, {}, {}, {} });
-    EXPECT_EQ(banner->remainingSeconds(), 5);
+    EXPECT_EQ(banner->remainingSeconds(), 4);
+}
+
+// A card built again later from the same answer (scrolled back into view) counts to the moment
+// the first one fixed, as a card of another list answered later does.
+TEST_F(CountdownBannerTest, ACardBuiltAgainFromTheSameAnswerShowsTheSameTime)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    AnimeModel anime = sampleAnime("a1");
+    anime.status = AnimeStatusEnum::releasing;
+    BroadcastModel broadcast;
+    broadcast.countdown = CountdownModel { 7200, {}, {}, {} };
+    anime.broadcast = broadcast;
+    auto *first = new ItemAnime(anime);
+    root.pushPage(first);
+    ASSERT_NE(first->countdownBanner(), nullptr);
+    clock->advance(std::chrono::minutes(5));
+    auto *again = new ItemAnime(anime);
+    root.pushPage(again);
+    ASSERT_NE(again->countdownBanner(), nullptr);
+    EXPECT_EQ(again->countdownBanner()->displayText(), QStringLiteral("01:55:00"));
+    // A later answer for the title counts from its own total.
+    anime.broadcast->countdown = CountdownModel { 6900, {}, {}, {} };
+    auto *later = new ItemAnime(anime);
+    root.pushPage(later);
+    EXPECT_EQ(later->countdownBanner()->displayText(), QStringLiteral("01:55:00"));
 }
 
 } // namespace

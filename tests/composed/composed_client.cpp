@@ -58,9 +58,10 @@ ComposedClient::~ComposedClient()
 
 bool ComposedClient::start()
 {
-    if (m_folder.isEmpty() || !m_service.start(0))
+    if (m_folder.isEmpty() || (!m_externalOrigin && !m_service.start(0)))
         return false;
-    qputenv("ZUVO_SERVICE_ORIGIN", m_service.origin().toString().toUtf8());
+    qputenv("ZUVO_SERVICE_ORIGIN",
+        m_externalOrigin.value_or(m_service.origin()).toString().toUtf8());
     EngineProject project = EngineProject::fromDataFolder(QStringLiteral(ZUVO_TEST_DATA_FOLDER));
     project.linkedPlatformRegistrant = [] { registerPlatformServices(); };
     project.linkedEntrypoint = [](EngineContext *context) { startApplication(*context); };

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,9 @@ public:
     explicit ComposedClient(EdgeCases);
     ~ComposedClient();
 
+    // Against a service running elsewhere (a process of its own) instead of the in-process one;
+    // before start().
+    void useService(QUrl origin) { m_externalOrigin = std::move(origin); }
     // Opens the window and waits for the root view; false when start-up failed.
     bool start();
 
@@ -58,6 +62,7 @@ private:
     BrowserLaunches m_browser;
     std::unique_ptr<EngineWindow> m_window;
     QString m_startupFailure;
+    std::optional<QUrl> m_externalOrigin;
 };
 
 } // namespace zuvo::test

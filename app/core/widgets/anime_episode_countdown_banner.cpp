@@ -1,11 +1,13 @@
 #include "core/widgets/anime_episode_countdown_banner.h"
 
 #include "core/extension/extensions.h"
+#include "core/utils/clock.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <map>
 
 namespace zuvo {
 
@@ -23,7 +25,56 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// The text with every digit as 0: what its layout depends on.
+QString countdownShape(QString text)
+{
+    for (QChar &c : text)
+        if (isDigit(c))
+            c = QLatin1Char('0');
+    return text;
+}
+
+struct CountdownAnchors
+{
+    std::shared_ptr<IClock> clock;
+    // The moment each title's countdown ends, by the total an answer gave for it.
+    std::map<std::pair<QString, qint64>, qint64> deadlines;
+};
+
+CountdownAnchors &countdownAnchors()
+{
+    static CountdownAnchors anchors;
+    return anchors;
+}
+
+std::shared_ptr<IClock> countdownClock()
+{
+    CountdownAnchors &anchors = countdownAnchors();
+    return anchors.clock ? anchors.clock : SystemClock::instance();
+}
+
+// A card drawn again from the same answer counts to the moment the first one fixed, not from
+// the answer's total once more.
+qint64 countdownDeadline(const QString &animeId, qint64 total, qint64 nowMs)
+{
+    // On a whole second of the clock: the service counts in whole seconds, and every countdown on
+    // screen then ticks at the same moment, drawn in one pass.
+    const qint64 fresh = nowMs - nowMs % 1000 + total * 1000;
+    if (animeId.isEmpty())
+        return fresh;
+    auto &known = countdownAnchors().deadlines;
+    std::erase_if(known, [nowMs](const auto &entry) { return entry.second <= nowMs; });
+    return known.try_emplace({ animeId, total }, fresh).first->second;
+}
+
 } // namespace
+
+void setCountdownClock(std::shared_ptr<IClock> clock)
+{
+    CountdownAnchors &anchors = countdownAnchors();
+    anchors.clock = std::move(clock);
+    anchors.deadlines.clear();
+}
 
 qint64 countdownTotalSeconds(const CountdownModel &countdown)
 {
@@ -47,23 +98,41 @@ QString countdownDisplayText(qint64 s)
     return text + pad2(hours) + QLatin1Char(':') + pad2(minutes) + QLatin1Char(':') + pad2(seconds);
 }
 
-AnimeEpisodeCountdownBanner::AnimeEpisodeCountdownBanner(
-    CountdownModel countdown, bool onDarkSurface, bool compact, QWidget *parent)
+AnimeEpisodeCountdownBanner::AnimeEpisodeCountdownBanner(CountdownModel countdown,
+    bool onDarkSurface, bool compact, QWidget *parent, QString animeId)
     : QWidget(parent)
     , m_countdown(std::move(countdown))
     , m_onDarkSurface(onDarkSurface)
     , m_compact(compact)
-    , m_remainingSeconds(countdownTotalSeconds(m_countdown))
+    , m_animeId(std::move(animeId))
+    , m_clock(countdownClock())
 {
-    m_timer.setInterval(1000);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &AnimeEpisodeCountdownBanner::tick);
+    m_timer = m_clock->createTimer(false, [this] { tick(); });
     setObjectName(QStringLiteral("episodeCountdown"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    anchor();
+    m_remainingSeconds = secondsLeft();
     syncCells();
 }
 
 AnimeEpisodeCountdownBanner::~AnimeEpisodeCountdownBanner() = default;
+
+void AnimeEpisodeCountdownBanner::anchor()
+{
+    m_deadlineMs = countdownDeadline(m_animeId, countdownTotalSeconds(m_countdown),
+        m_clock->now().toMSecsSinceEpoch());
+}
+
+qint64 AnimeEpisodeCountdownBanner::secondsLeft() const
+{
+    const qint64 left = m_deadlineMs - m_clock->now().toMSecsSinceEpoch();
+    return left <= 0 ? 0 : (left + 999) / 1000;
+}
+
+bool AnimeEpisodeCountdownBanner::isTicking() const
+{
+    return m_timer->isActive();
+}
 
 void AnimeEpisodeCountdownBanner::setCountdown(CountdownModel countdown)
 {
@@ -72,26 +141,59 @@ void AnimeEpisodeCountdownBanner::setCountdown(CountdownModel countdown)
     m_countdown = std::move(countdown);
     if (!changed)
         return;
-    m_remainingSeconds = total;
+    anchor();
+    m_remainingSeconds = secondsLeft();
     syncCells();
+    if (m_timer->isActive())
+        scheduleTick();
     updateGeometry();
     update();
 }
 
-// Counting runs only while the banner is on screen (a covered route hides its pages).
+// Counting runs only while the banner is on screen (a covered route hides its pages); shown
+// again, it shows the time left now.
 void AnimeEpisodeCountdownBanner::syncTimer()
 {
     if (isVisible() && m_remainingSeconds > 0) {
-        if (!m_timer.isActive())
-            m_timer.start();
+        if (!m_timer->isActive())
+            scheduleTick();
     } else {
-        m_timer.stop();
+        m_timer->stop();
     }
+}
+
+// The next tick falls when the shown second changes.
+void AnimeEpisodeCountdownBanner::scheduleTick()
+{
+    const qint64 left = m_deadlineMs - m_clock->now().toMSecsSinceEpoch();
+    const qint64 untilChange = left - (m_remainingSeconds - 1) * 1000;
+    m_timer->start(std::chrono::milliseconds(std::clamp<qint64>(untilChange, 1, 1000)));
+}
+
+bool AnimeEpisodeCountdownBanner::catchUp()
+{
+    const qint64 now = secondsLeft();
+    if (now == m_remainingSeconds)
+        return false;
+    const QSize hintBefore = sizeHint();
+    const QString shapeBefore = countdownShape(displayText());
+    m_remainingSeconds = now;
+    // Changed digits roll, each repainting its own cell; only a new shape repaints the row.
+    syncCells();
+    if (sizeHint() != hintBefore)
+        updateGeometry();
+    if (countdownShape(displayText()) != shapeBefore)
+        update();
+    return true;
 }
 
 void AnimeEpisodeCountdownBanner::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The window may have changed its form factor while the banner was hidden.
+    m_paintLayout.valid = false;
+    if (m_remainingSeconds > 0)
+        catchUp();
     syncTimer();
 }
 
@@ -103,18 +205,12 @@ void AnimeEpisodeCountdownBanner::hideEvent(QHideEvent *event)
 
 void AnimeEpisodeCountdownBanner::tick()
 {
-    if (m_remainingSeconds < 1) {
-        m_timer.stop();
+    if (m_remainingSeconds < 1)
         return;
-    }
-    --m_remainingSeconds;
-    syncCells();
-    // At zero there is nothing left to count: stop now rather than on one more empty tick.
-    if (m_remainingSeconds < 1) {
-        m_timer.stop();
-        updateGeometry();
-    }
-    update();
+    catchUp();
+    // At zero there is nothing left to count.
+    if (m_remainingSeconds > 0 && isVisible())
+        scheduleTick();
 }
 
 QString AnimeEpisodeCountdownBanner::displayText() const
@@ -135,29 +231,21 @@ int AnimeEpisodeCountdownBanner::rollingDigits() const
 void AnimeEpisodeCountdownBanner::syncCells()
 {
     const QString text = displayText();
-    QString shape = text;
-    for (QChar &c : shape)
-        if (isDigit(c))
-            c = QLatin1Char('0');
-    QString oldShape = m_layout;
-    for (QChar &c : oldShape)
-        if (isDigit(c))
-            c = QLatin1Char('0');
     std::vector<int> digits;
     for (QChar c : text)
         if (isDigit(c))
             digits.push_back(c.unicode() - '0');
-    if (shape != oldShape || m_cells.size() != digits.size()) {
+    if (countdownShape(text) != countdownShape(m_cellsText) || m_cells.size() != digits.size()) {
         for (Cell &cell : m_cells)
             if (cell.roll)
                 cell.roll->stop();
         m_cells.assign(digits.size(), Cell {});
         for (size_t i = 0; i < digits.size(); ++i)
             m_cells[i].displayed = digits[i];
-        m_layout = text;
+        m_cellsText = text;
         return;
     }
-    m_layout = text;
+    m_cellsText = text;
     for (size_t i = 0; i < digits.size(); ++i) {
         Cell &cell = m_cells[i];
         // A change that arrives while a roll runs is ignored.
@@ -165,15 +253,24 @@ void AnimeEpisodeCountdownBanner::syncCells()
             continue;
         cell.incoming = digits[i];
         cell.progress = 0;
+        cell.drawnShift = 0;
         auto *roll = new QVariantAnimation(this);
         roll->setStartValue(0.0);
         roll->setEndValue(1.0);
         roll->setDuration(kRollMs);
         roll->setEasingCurve(QEasingCurve::InOutCubic);
-        connect(roll, &QVariantAnimation::valueChanged, this, [this, i](const QVariant &v) {
-            if (i < m_cells.size())
-                m_cells[i].progress = v.toReal();
-            update();
+        // A frame that moves the digits by no whole device pixel draws nothing new.
+        const qreal travel = layout().metrics.cellHeight * devicePixelRatioF();
+        connect(roll, &QVariantAnimation::valueChanged, this, [this, i, travel](const QVariant &v) {
+            if (i >= m_cells.size())
+                return;
+            Cell &rolling = m_cells[i];
+            rolling.progress = v.toReal();
+            const int shift = qRound(rolling.progress * travel);
+            if (shift == rolling.drawnShift)
+                return;
+            rolling.drawnShift = shift;
+            update(cellBox(i).toAlignedRect());
         });
         connect(roll, &QVariantAnimation::finished, this, [this, i] {
             if (i >= m_cells.size())
@@ -183,7 +280,8 @@ void AnimeEpisodeCountdownBanner::syncCells()
                 done.displayed = done.incoming;
             done.incoming = -1;
             done.progress = 0;
-            update();
+            done.drawnShift = 0;
+            update(cellBox(i).toAlignedRect());
         });
         cell.roll = roll;
         roll->start(QAbstractAnimation::DeleteWhenStopped);
@@ -198,14 +296,83 @@ AnimeEpisodeCountdownBanner::Metrics AnimeEpisodeCountdownBanner::metrics() cons
     return { desktop ? 24 : 16, 700, 0.5, 14, 28, 4 };
 }
 
-QFont AnimeEpisodeCountdownBanner::digitFont() const
+QFont AnimeEpisodeCountdownBanner::digitFont(const Metrics &m) const
 {
-    const Metrics m = metrics();
     QFont f = font();
     f.setPixelSize(m.fontSize);
     f.setWeight(QFont::Weight(m.weight));
     f.setLetterSpacing(QFont::AbsoluteSpacing, m.letterSpacing);
     return f;
+}
+
+// Each tick and each frame of a roll paints from here: the text's shape, the size and the look
+// change far more rarely than the digits.
+const AnimeEpisodeCountdownBanner::Layout &AnimeEpisodeCountdownBanner::layout() const
+{
+    const QString shape = countdownShape(displayText());
+    Layout &l = m_paintLayout;
+    if (l.valid && l.shape == shape && l.size == size())
+        return l;
+    const bool lookChanged = !l.valid;
+    l.valid = true;
+    l.shape = shape;
+    l.size = size();
+    if (lookChanged) {
+        l.metrics = metrics();
+        l.font = digitFont(l.metrics);
+        for (int d = 0; d < 10; ++d) {
+            l.digits[size_t(d)] = QStaticText(QString::number(d));
+            l.digits[size_t(d)].setTextFormat(Qt::PlainText);
+            l.digits[size_t(d)].prepare(QTransform(), l.font);
+        }
+    }
+    const Metrics &m = l.metrics;
+    const QFontMetricsF fm(l.font);
+    qreal total = 0;
+    std::vector<qreal> widths;
+    for (QChar c : shape) {
+        qreal w = m.cellWidth;
+        if (!isDigit(c))
+            w = fm.horizontalAdvance(c) + (c == QLatin1Char('d') ? 0 : 2 * m.separatorSpace);
+        widths.push_back(w);
+        total += w;
+    }
+    // Always left to right, centred in the full width.
+    qreal x = (width() - std::ceil(total)) / 2.0;
+    const qreal top = (height() - m.cellHeight) / 2.0;
+    l.boxes.clear();
+    for (qreal w : widths) {
+        l.boxes.emplace_back(x, top, w, m.cellHeight);
+        x += w;
+    }
+    return l;
+}
+
+QRectF AnimeEpisodeCountdownBanner::cellBox(size_t index) const
+{
+    const Layout &l = layout();
+    size_t cell = 0;
+    for (int i = 0; i < l.shape.size(); ++i) {
+        if (!isDigit(l.shape.at(i)))
+            continue;
+        if (cell++ == index)
+            return l.boxes[size_t(i)];
+    }
+    return {};
+}
+
+void AnimeEpisodeCountdownBanner::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_paintLayout.valid = false;
+}
+
+void AnimeEpisodeCountdownBanner::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange
+        || event->type() == QEvent::PaletteChange)
+        m_paintLayout.valid = false;
 }
 
 QSize AnimeEpisodeCountdownBanner::sizeHint() const
@@ -214,7 +381,7 @@ QSize AnimeEpisodeCountdownBanner::sizeHint() const
     if (text.isEmpty())
         return QSize(0, 0);
     const Metrics m = metrics();
-    const QFontMetricsF fm(digitFont());
+    const QFontMetricsF fm(digitFont(m));
     qreal w = 0;
     for (QChar c : text)
         w += isDigit(c) ? m.cellWidth
@@ -223,13 +390,12 @@ QSize AnimeEpisodeCountdownBanner::sizeHint() const
     return QSize(int(std::ceil(w)), int(std::ceil(m.cellHeight)));
 }
 
-void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *)
+void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *event)
 {
     const QString text = displayText();
     if (text.isEmpty())
         return;
-    const StyledCVontext ctx(this);
-    const Metrics m = metrics();
+    const Layout &l = layout();
     QColor digitColor;
     QColor separatorColor;
     if (m_onDarkSurface) {
@@ -237,46 +403,51 @@ void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *)
         separatorColor = QColor::fromRgb(0x9E9E9E);
         separatorColor.setAlphaF(0.75f);
     } else {
+        const StyledCVontext ctx(this);
         digitColor = ctx.colors().textPrimary();
         separatorColor = ctx.colors().textSecondary();
         separatorColor.setAlphaF(0.6f);
     }
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(digitFont());
-    const QFontMetricsF fm(p.font());
-    // Always left to right, centred in the full width.
-    const QSize hint = sizeHint();
-    qreal x = (width() - hint.width()) / 2.0;
-    const qreal top = (height() - m.cellHeight) / 2.0;
+    p.setFont(l.font);
+    const QRectF dirty = event->rect();
+    const qreal dpr = devicePixelRatioF();
+    const qreal cellHeight = l.metrics.cellHeight;
+    auto drawDigit = [&](int digit, const QRectF &box, qreal dy) {
+        const QStaticText &glyph = l.digits[size_t(digit)];
+        const QSizeF size = glyph.size();
+        p.drawStaticText(QPointF(box.center().x() - size.width() / 2,
+                             box.center().y() - size.height() / 2 + dy),
+            glyph);
+    };
     size_t cellIndex = 0;
-    for (QChar c : text) {
-        if (isDigit(c)) {
-            const QRectF cellRect(x, top, m.cellWidth, m.cellHeight);
-            const Cell &cell = cellIndex < m_cells.size() ? m_cells[cellIndex] : Cell {};
-            p.save();
-            p.setClipRect(cellRect);
-            p.setPen(digitColor);
-            if (cell.incoming < 0) {
-                p.drawText(cellRect, Qt::AlignCenter, QString::number(cell.displayed));
-            } else {
-                const qreal v = cell.progress;
-                p.drawText(cellRect.translated(0, -v * m.cellHeight), Qt::AlignCenter,
-                    QString::number(cell.displayed));
-                p.drawText(cellRect.translated(0, (1 - v) * m.cellHeight), Qt::AlignCenter,
-                    QString::number(cell.incoming));
-            }
-            p.restore();
-            x += m.cellWidth;
-            ++cellIndex;
-        } else {
-            const bool letter = c == QLatin1Char('d');
-            const qreal advance = fm.horizontalAdvance(c);
-            const qreal w = letter ? advance : advance + 2 * m.separatorSpace;
-            p.setPen(letter ? digitColor : separatorColor);
-            p.drawText(QRectF(x, top, w, m.cellHeight), Qt::AlignCenter, QString(c));
-            x += w;
+    for (int i = 0; i < text.size() && size_t(i) < l.boxes.size(); ++i) {
+        const QChar c = text.at(i);
+        const QRectF &box = l.boxes[size_t(i)];
+        const bool digit = isDigit(c);
+        const size_t index = cellIndex;
+        cellIndex += digit ? 1 : 0;
+        if (!box.intersects(dirty))
+            continue;
+        if (!digit) {
+            p.setPen(c == QLatin1Char('d') ? digitColor : separatorColor);
+            p.drawText(box, Qt::AlignCenter, QString(c));
+            continue;
         }
+        const Cell &cell = index < m_cells.size() ? m_cells[index] : Cell {};
+        p.save();
+        p.setClipRect(box);
+        p.setPen(digitColor);
+        if (cell.incoming < 0) {
+            drawDigit(cell.displayed, box, 0);
+        } else {
+            // Whole device pixels: the frames the roll skips would look the same.
+            const qreal shift = cell.drawnShift / dpr;
+            drawDigit(cell.displayed, box, -shift);
+            drawDigit(cell.incoming, box, cellHeight - shift);
+        }
+        p.restore();
     }
 }
 

@@ -1,29 +1,40 @@
 #pragma once
 // The live time left until an anime's next episode, days-hours:minutes:seconds, whose digits
-// roll upward when they change. It counts on its own from the value it receives, only while it
-// is on screen; it never asks the service again.
+// roll upward when they change. The value it receives fixes the moment the episode airs; it shows
+// that moment minus now, ticking only while it is on screen, and never asks the service again.
 #include "core/model/anime_model.h"
 
 #include <QPointer>
-#include <QTimer>
+#include <QStaticText>
 #include <QWidget>
+#include <array>
+#include <memory>
 #include <vector>
 
 class QVariantAnimation;
 
 namespace zuvo {
 
+class IClock;
+class ITimer;
+
 // total_seconds when positive, else days, hours and minutes added up (absent parts count 0).
 qint64 countdownTotalSeconds(const CountdownModel &countdown);
 // "01d-01:01:01", or "00:59:59" without a day part; every number padded to two digits.
 QString countdownDisplayText(qint64 seconds);
 
+// The clock every countdown reads and ticks on (tests move one by hand); none: the system clock.
+// Banners made afterwards use it.
+void setCountdownClock(std::shared_ptr<IClock> clock);
+
 class AnimeEpisodeCountdownBanner : public QWidget
 {
     Q_OBJECT
 public:
-    AnimeEpisodeCountdownBanner(
-        CountdownModel countdown, bool onDarkSurface, bool compact, QWidget *parent = nullptr);
+    // `animeId` names the title: banners of one title given the same total (one answer drawn
+    // again, a card built anew as it scrolls back into view) count to the same moment.
+    AnimeEpisodeCountdownBanner(CountdownModel countdown, bool onDarkSurface, bool compact,
+        QWidget *parent = nullptr, QString animeId = {});
     ~AnimeEpisodeCountdownBanner() override;
 
     // A new countdown from the parent: a different total replaces the running count; the timer
@@ -31,7 +42,7 @@ public:
     void setCountdown(CountdownModel countdown);
 
     qint64 remainingSeconds() const { return m_remainingSeconds; }
-    bool isTicking() const { return m_timer.isActive(); }
+    bool isTicking() const;
     // What the banner shows now ("" when it draws nothing).
     QString displayText() const;
     // Digit cells rolling now.
@@ -55,6 +66,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Cell
@@ -62,21 +75,47 @@ private:
         int displayed = 0;
         int incoming = -1;
         qreal progress = 0; // eased 0..1 while rolling
+        // How far the roll has moved the digits, in device pixels, as last drawn.
+        int drawnShift = 0;
         QPointer<QVariantAnimation> roll;
     };
+    // What painting needs, made again only when the text's shape, the size or the look changes.
+    struct Layout
+    {
+        bool valid = false;
+        QString shape;
+        QSize size;
+        Metrics metrics {};
+        QFont font;
+        std::vector<QRectF> boxes; // each character's place
+        std::array<QStaticText, 10> digits;
+    };
 
+    void anchor();
+    // The whole seconds left now, rounded up.
+    qint64 secondsLeft() const;
     void syncTimer();
+    void scheduleTick();
     void tick();
+    // Takes the time left now; false when it is unchanged.
+    bool catchUp();
     void syncCells();
-    QFont digitFont() const;
+    QFont digitFont(const Metrics &m) const;
+    const Layout &layout() const;
+    QRectF cellBox(size_t index) const;
 
     CountdownModel m_countdown;
     bool m_onDarkSurface;
     bool m_compact;
+    QString m_animeId;
+    std::shared_ptr<IClock> m_clock;
+    // When the episode airs, in milliseconds since the epoch on m_clock.
+    qint64 m_deadlineMs = 0;
     qint64 m_remainingSeconds = 0;
-    QTimer m_timer;
-    QString m_layout; // the text the cells were laid out for
+    std::unique_ptr<ITimer> m_timer;
+    QString m_cellsText; // the text the cells were laid out for
     std::vector<Cell> m_cells;
+    mutable Layout m_paintLayout;
 };
 
 } // namespace zuvo

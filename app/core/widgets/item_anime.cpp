@@ -281,8 +281,8 @@ void ItemAnime::rebuildChildren()
         && m_anime.broadcast->countdown->hasValue()) {
         m_strip = new CountdownStrip(this);
         m_strip->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_banner
-            = new AnimeEpisodeCountdownBanner(*m_anime.broadcast->countdown, false, true, m_strip);
+        m_banner = new AnimeEpisodeCountdownBanner(
+            *m_anime.broadcast->countdown, false, true, m_strip, m_anime.id);
         m_strip->hide();
     }
 }
@@ -403,7 +403,7 @@ void ItemAnime::changeEvent(QEvent *event)
     }
 }
 
-void ItemAnime::paintEvent(QPaintEvent *)
+void ItemAnime::paintEvent(QPaintEvent *event)
 {
     // Only the text below the cover is kept: the cover hides the rest, and a card-sized picture
     // costs twice the memory to make, fill and keep.
@@ -422,7 +422,13 @@ void ItemAnime::paintEvent(QPaintEvent *)
     }
     QPainter p(this);
     p.drawPixmap(0, panelTop, m_panel);
-    if (panelTop > 0) {
+    // A repaint inside the card (the countdown's digits ticking over the cover) stays clear of
+    // the outline: stroking the whole rounded card for it would cost more than the digits.
+    const int corner = int(std::ceil(kRadius));
+    const QRect area = event->rect();
+    const bool outlineClear = QRect(corner, 2, width() - 2 * corner, height() - 4).contains(area)
+        || QRect(2, corner, width() - 4, height() - 2 * corner).contains(area);
+    if (panelTop > 0 && !outlineClear) {
         // The outline beside the cover.
         p.setClipRect(0, 0, width(), panelTop);
         p.setRenderHint(QPainter::Antialiasing);

@@ -494,8 +494,12 @@ void ZuvoCachedNetworkImage::showImage(QImage image, bool animate)
         });
     connect(fade, &QVariantAnimation::finished, this, [this] {
         m_imageOpacity = 1;
-        if (m_placeholder)
+        if (m_placeholder) {
             m_placeholder->hide();
+            // Only while it fades: a placeholder shown again starts at full opacity anyway.
+            m_placeholder->setGraphicsEffect(nullptr);
+        }
+        m_placeholderEffect = nullptr;
         update();
     });
     m_fade = fade;

@@ -100,10 +100,7 @@ ZuvoShimmer::ZuvoShimmer(QWidget *child, Opacity opacity, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_child) {
         layout->addWidget(m_child);
-        if (opacity == Opacity::layer) {
-            m_effect = new QGraphicsOpacityEffect(this);
-            m_child->setGraphicsEffect(m_effect);
-        }
+        m_layered = opacity == Opacity::layer;
         setSizePolicy(m_child->sizePolicy());
     }
     setPulse(opacityFor(0));
@@ -144,6 +141,11 @@ void ZuvoShimmer::showEvent(QShowEvent *event)
     if (m_pulsing || !m_child)
         return;
     m_pulsing = true;
+    // The layer exists only while the child pulses.
+    if (m_layered) {
+        m_effect = new QGraphicsOpacityEffect(this);
+        m_child->setGraphicsEffect(m_effect);
+    }
     ShimmerPulseClock &clock = ShimmerPulseClock::shared();
     clock.watch(this, [this, &clock] { setPulse(clock.opacity()); });
     setPulse(clock.opacity());
@@ -154,6 +156,10 @@ void ZuvoShimmer::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     m_pulsing = false;
     ShimmerPulseClock::shared().unwatch(this);
+    if (m_effect && m_child) {
+        m_child->setGraphicsEffect(nullptr);
+        m_effect = nullptr;
+    }
 }
 
 ZuvoShimmerBox::ZuvoShimmerBox(

@@ -59,6 +59,7 @@ private:
     void setPulse(qreal opacity);
 
     QWidget *m_child;
+    bool m_layered = false;
     QGraphicsOpacityEffect *m_effect = nullptr;
     qreal m_opacity = 0;
     bool m_pulsing = false;

@@ -5,7 +5,6 @@
 #include "share/carousel_slider/item_carousel_slider.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -94,6 +93,49 @@ private:
     QWidget *m_shade;
     ItemCarouselSlider *m_text;
     QMargins m_padding;
+};
+
+// The two slides of a switch, each caught once as it stands, drawn over each other at the fade's
+// opacities. Opacity effects on the live slides would render both slides' whole trees off screen
+// again on every frame of the fade.
+class SlideCrossFade : public QWidget
+{
+public:
+    SlideCrossFade(QPixmap from, QPixmap to, QWidget *parent)
+        : QWidget(parent)
+        , m_from(std::move(from))
+        , m_to(std::move(to))
+    {
+        setObjectName(QStringLiteral("carouselCrossFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setProgress(qreal t)
+    {
+        m_progress = t;
+        update();
+    }
+    // The arriving slide changed while it was faded in (its picture came): caught again.
+    void setTo(QPixmap to)
+    {
+        m_to = std::move(to);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        // The new slide eases out into view while the old one eases in out of it.
+        p.setOpacity(1 - QEasingCurve(QEasingCurve::InQuad).valueForProgress(m_progress));
+        p.drawPixmap(0, 0, m_from);
+        p.setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(m_progress));
+        p.drawPixmap(0, 0, m_to);
+    }
+
+private:
+    QPixmap m_from;
+    QPixmap m_to;
+    qreal m_progress = 0;
 };
 
 } // namespace
@@ -240,12 +282,25 @@ void ZuvoCarouselSlider::setIndex(int index, bool animate)
     }
 }
 
-void ZuvoCarouselSlider::showSlide(bool animate)
+// Ends a switch under way at once: the arriving slide stands alone.
+void ZuvoCarouselSlider::finishSwitch()
 {
     if (m_switch)
         m_switch->stop();
     if (m_leaving)
         m_leaving->deleteLater();
+    if (!m_crossFade)
+        return;
+    m_crossFade->hide();
+    m_crossFade->deleteLater();
+    m_crossFade = nullptr;
+    if (m_slide)
+        m_slide->show();
+}
+
+void ZuvoCarouselSlider::showSlide(bool animate)
+{
+    finishSwitch();
     if (m_items.isEmpty()) {
         if (m_slide)
             m_slide->deleteLater();
@@ -263,33 +318,25 @@ void ZuvoCarouselSlider::showSlide(bool animate)
         old->deleteLater();
         return;
     }
-    // Cross-fade: the new slide eases out into view while the old one eases in out of it.
     m_leaving = old;
-    auto *inEffect = new QGraphicsOpacityEffect(slide);
-    inEffect->setOpacity(0);
-    slide->setGraphicsEffect(inEffect);
-    auto *outEffect = new QGraphicsOpacityEffect(old);
-    old->setGraphicsEffect(outEffect);
+    auto *crossFade = new SlideCrossFade(old->grab(), slide->grab(), this);
+    crossFade->setGeometry(slideRect());
+    crossFade->show();
+    old->hide();
+    slide->hide();
+    m_crossFade = crossFade;
+    m_dots->raise();
+    // The arriving picture may come while the switch runs: the fade shows it from then on.
+    if (auto *cover = slide->findChild<ZuvoCachedNetworkImage *>())
+        connect(cover, &ZuvoCachedNetworkImage::phaseChanged, crossFade,
+            [crossFade, slide] { crossFade->setTo(slide->grab()); });
     auto *fade = new QVariantAnimation(this);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->setDuration(int(switchDuration.count()));
-    QPointer<QWidget> in = slide;
-    QPointer<QWidget> out = old;
-    connect(fade, &QVariantAnimation::valueChanged, this,
-        [inEffect, outEffect, in, out](const QVariant &v) {
-            const qreal t = v.toReal();
-            if (in)
-                inEffect->setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t));
-            if (out)
-                outEffect->setOpacity(1 - QEasingCurve(QEasingCurve::InQuad).valueForProgress(t));
-        });
-    connect(fade, &QVariantAnimation::finished, this, [in, out] {
-        if (out)
-            out->deleteLater();
-        if (in)
-            in->setGraphicsEffect(nullptr);
-    });
+    connect(fade, &QVariantAnimation::valueChanged, crossFade,
+        [crossFade](const QVariant &v) { crossFade->setProgress(v.toReal()); });
+    connect(fade, &QVariantAnimation::finished, this, &ZuvoCarouselSlider::finishSwitch);
     m_switch = fade;
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -301,6 +348,8 @@ void ZuvoCarouselSlider::placeChildren()
         m_slide->setGeometry(box);
     if (m_leaving)
         m_leaving->setGeometry(box);
+    if (m_crossFade)
+        m_crossFade->setGeometry(box);
     const QSize dots = m_dots->sizeHint();
     m_dots->setGeometry(box.x() + (box.width() - dots.width()) / 2,
         box.bottom() + 1 - int(kDotsBottom) - dots.height(), dots.width(), dots.height());

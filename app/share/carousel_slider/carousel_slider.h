@@ -66,6 +66,7 @@ private:
     void tickersChanged(bool enabled);
     void setIndex(int index, bool animate);
     void showSlide(bool animate);
+    void finishSwitch();
     QRect slideRect() const;
     void placeChildren();
 
@@ -76,6 +77,7 @@ private:
     bool m_everShown = false;
     QPointer<QWidget> m_slide;
     QPointer<QWidget> m_leaving;
+    QPointer<QWidget> m_crossFade;
     QPointer<QVariantAnimation> m_switch;
     CarouselDots *m_dots;
     // Horizontal drag.
