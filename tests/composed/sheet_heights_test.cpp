@@ -95,9 +95,12 @@ TEST(ComposedSheets, TheLanguageAndAvatarSheetsShowAllTheyHoldWithoutAScrollBar)
         detach(client.router()->push(
                    AppRouters::profileDetailsRouter().path, std::any(*profile->state().user)),
             "sheets test");
+        ASSERT_TRUE(sheetsShownNamed(client, QStringLiteral("profileAvatar"))) << language;
+        waitForAStillPage();
+        // The page builds its card again when its own fetch of the profile answers: the avatar
+        // is found on the page as it stands.
         QWidget *avatar = sheetsShownNamed(client, QStringLiteral("profileAvatar"));
         ASSERT_TRUE(avatar) << language;
-        waitForAStillPage();
         clickAtCentre(avatar);
         sheet = sheetsOpen(client);
         ASSERT_TRUE(sheet) << language;

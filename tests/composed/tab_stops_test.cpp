@@ -47,6 +47,10 @@ TEST(TabStops, HomeAndTheDetailPageStopOnlyOnControls)
     ComposedClient client;
     ASSERT_TRUE(client.start());
     ASSERT_TRUE(waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); }));
+    // Keys go to the active window: with no window manager nothing activates it.
+    QWidget *window = client.window()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     languageSettle();
     const QStringList home = tabStopsFrom(client.window(), 20);
     EXPECT_FALSE(anAreaAmong(home)) << home.join(QLatin1String(", ")).toStdString();

@@ -105,6 +105,10 @@ const std::map<QString, const char *> &leftOut()
             "entries, the results line by the search tab's tests" },
         { QStringLiteral("search_results_long_query_persian"),
             "as search_results_long_query, with a Persian query" },
+        { QStringLiteral("startup_failure"),
+            "the start-up failure window takes its direction from the stored language, read "
+            "before any interface exists, not from the layout around it; the start-up tests "
+            "check its lines in both languages" },
         { QStringLiteral("ticket_file_dialog"),
             "the toolkit's own file dialog, laid out by the toolkit; the entry shows its type "
             "filter, which the file dialog's tests check" },
