@@ -72,8 +72,18 @@ TEST(ItemAnimeLayoutTest, RatingLabels)
 class ItemAnimeTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { test::CatalogueEnvironment::get().resetImages(); }
-    void TearDown() override { setPushLocationHandler({}); }
+    void SetUp() override
+    {
+        test::CatalogueEnvironment::get().resetImages();
+        // Countdowns read a still clock: a real second passing mid-test would take one off.
+        setCountdownClock(clock);
+    }
+    void TearDown() override
+    {
+        setPushLocationHandler({});
+        setCountdownClock(nullptr);
+    }
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
 };
 
 TEST_F(ItemAnimeTest, DefaultSizeFollowsTheInsets)
