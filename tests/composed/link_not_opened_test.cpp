@@ -222,7 +222,13 @@ TEST_F(LinkNotOpened, ATicketsFileLinkIsRefusedAsNoWebAddressWithoutNamingIt)
         for (TicketListItem *candidate : list->items())
             if (candidate->ticket().subject == QLatin1String("Playback stops on episode 3"))
                 item = candidate;
-        return item && receivesClicksAtCentre(item);
+        if (!item)
+            return false;
+        if (receivesClicksAtCentre(item))
+            return true;
+        // Below the list's fold, or under a notice that goes by itself.
+        wheelInWindow(list, std::nullopt, -120);
+        return false;
     })) << client->location().toStdString();
     clickInWindow(item);
 
