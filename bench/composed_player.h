@@ -5,6 +5,7 @@
 // the clip's picture is on it. Its floor is libmpv alone, a bare render context in a plain window
 // over the same place of the screen, opening the same address from the same service. Run under
 // Xvfb.
+#include "bench_mpv_view.h"
 #include "bench_report.h"
 #include "build_config.h"
 #include "engine/engine.h"
@@ -35,8 +36,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPointer>
 #include <QProcess>
 #include <QScrollArea>
@@ -52,8 +51,6 @@
 #include <clocale>
 #include <cstdio>
 #include <mpv/client.h>
-#include <mpv/render.h>
-#include <mpv/render_gl.h>
 #include <optional>
 #include <thread>
 
@@ -254,95 +251,18 @@ inline bool runUntil(const std::function<bool()> &done, int timeoutMs = 30000)
 
 // The floor: libmpv alone, a bare render context in a plain QOpenGLWidget of its own window over
 // the player's place on the screen, opening the address when asked.
-class FloorMpvView : public QOpenGLWidget
+class FloorMpvView : public BenchMpvView
 {
 public:
-    explicit FloorMpvView(QWidget *parent = nullptr)
-        : QOpenGLWidget(parent)
-        , m_handle(mpv_create())
-    {
-        // The player's own options: a default handle would also load the built-in scripts.
-        for (const auto &[name, value] : { std::pair { "vo", "libmpv" }, { "config", "no" },
-                 { "terminal", "no" }, { "load-scripts", "no" }, { "osc", "no" }, { "ytdl", "no" },
-                 { "input-default-bindings", "no" }, { "hwdec", "auto-safe" } })
-            mpv_set_option_string(m_handle, name, value);
-        mpv_initialize(m_handle);
-        mpv_set_wakeup_callback(
-            m_handle,
-            [](void *self) {
-                QMetaObject::invokeMethod(static_cast<FloorMpvView *>(self),
-                    &FloorMpvView::drainEvents, Qt::QueuedConnection);
-            },
-            this);
-    }
-    ~FloorMpvView() override
-    {
-        mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
-        makeCurrent();
-        if (m_context)
-            mpv_render_context_free(m_context);
-        doneCurrent();
-        mpv_terminate_destroy(m_handle);
-    }
-    bool ready() const { return m_context != nullptr; }
+    using BenchMpvView::BenchMpvView;
     void load(const QString &url, const QByteArray &hostHeader)
     {
         const QByteArray header = "Host: " + hostHeader;
-        mpv_set_property_string(m_handle, "http-header-fields", header.constData());
+        mpv_set_property_string(handle(), "http-header-fields", header.constData());
         const QByteArray path = url.toUtf8();
         const char *command[] = { "loadfile", path.constData(), nullptr };
-        mpv_command_async(m_handle, 0, command);
+        mpv_command_async(handle(), 0, command);
     }
-
-protected:
-    void initializeGL() override
-    {
-        mpv_opengl_init_params init { &procAddress, nullptr };
-        mpv_render_param params[] = { { MPV_RENDER_PARAM_API_TYPE,
-                                          const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL) },
-            { MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init }, { MPV_RENDER_PARAM_INVALID, nullptr } };
-        if (mpv_render_context_create(&m_context, m_handle, params) < 0) {
-            m_context = nullptr;
-            return;
-        }
-        mpv_render_context_set_update_callback(
-            m_context,
-            [](void *self) {
-                QMetaObject::invokeMethod(static_cast<FloorMpvView *>(self),
-                    &FloorMpvView::onUpdate, Qt::QueuedConnection);
-            },
-            this);
-    }
-    void paintGL() override
-    {
-        if (!m_context)
-            return;
-        mpv_opengl_fbo fbo { int(defaultFramebufferObject()), int(width() * devicePixelRatioF()),
-            int(height() * devicePixelRatioF()), 0 };
-        int flip = 1;
-        mpv_render_param params[] = { { MPV_RENDER_PARAM_OPENGL_FBO, &fbo },
-            { MPV_RENDER_PARAM_FLIP_Y, &flip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
-        mpv_render_context_render(m_context, params);
-    }
-
-private:
-    static void *procAddress(void *, const char *name)
-    {
-        QOpenGLContext *context = QOpenGLContext::currentContext();
-        return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
-    }
-    void drainEvents()
-    {
-        while (mpv_wait_event(m_handle, 0)->event_id != MPV_EVENT_NONE) { }
-    }
-    void onUpdate()
-    {
-        if (m_context && (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME))
-            update();
-    }
-
-    mpv_handle *m_handle;
-    mpv_render_context *m_context = nullptr;
 };
 
 // The composed client signed in as the demo account on an anime's episode list, its mirror files

@@ -2,6 +2,7 @@
 // in a plain QOpenGLWidget playing the same clip in the same process (run it under Xvfb: both draw
 // with OpenGL). The peak resident size of the player's runs is set against the mpv command
 // showing one frame of the clip.
+#include "bench_mpv_view.h"
 #include "bench_report.h"
 #include "core/di/service_locator.h"
 #include "engine/channels.h"
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QProcess>
@@ -29,8 +29,6 @@
 #include <clocale>
 #include <cstdio>
 #include <mpv/client.h>
-#include <mpv/render.h>
-#include <mpv/render_gl.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -91,102 +89,27 @@ double pushToFirstFrame(AppRouter *router, const QString &clip)
 
 // The floor: a bare libmpv render context in a plain QOpenGLWidget, made from nothing, loading
 // the clip as soon as its render context exists; done at its first drawn video frame.
-class BareMpvView : public QOpenGLWidget
+class BareMpvView : public bench::BenchMpvView
 {
 public:
-    explicit BareMpvView(QString clip, QWidget *parent)
-        : QOpenGLWidget(parent)
+    BareMpvView(QString clip, QWidget *parent)
+        : BenchMpvView(parent)
         , m_clip(std::move(clip))
-        , m_handle(mpv_create())
-    {
-        // The player's own options: a default handle would also load the built-in scripts, whose
-        // start-up costs more than the whole player route.
-        for (const auto &[name, value] : { std::pair { "vo", "libmpv" }, { "config", "no" },
-                 { "terminal", "no" }, { "load-scripts", "no" }, { "osc", "no" }, { "ytdl", "no" },
-                 { "input-default-bindings", "no" }, { "hwdec", "auto-safe" } })
-            mpv_set_option_string(m_handle, name, value);
-        mpv_initialize(m_handle);
-        // A client reads its events: the queue is drained on the event loop.
-        mpv_set_wakeup_callback(
-            m_handle,
-            [](void *self) {
-                QMetaObject::invokeMethod(static_cast<BareMpvView *>(self),
-                    &BareMpvView::drainEvents, Qt::QueuedConnection);
-            },
-            this);
-    }
-    ~BareMpvView() override
-    {
-        mpv_set_wakeup_callback(m_handle, nullptr, nullptr);
-        makeCurrent();
-        if (m_context)
-            mpv_render_context_free(m_context);
-        doneCurrent();
-        mpv_terminate_destroy(m_handle);
-    }
-    bool drewFrame() const { return m_drewFrame; }
+    { }
     double loadfileMs = -1;
     QElapsedTimer clock;
 
 protected:
-    void initializeGL() override
+    void contextCreated() override
     {
-        mpv_opengl_init_params init { &bareProcAddress, nullptr };
-        mpv_render_param params[] = { { MPV_RENDER_PARAM_API_TYPE,
-                                          const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL) },
-            { MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init }, { MPV_RENDER_PARAM_INVALID, nullptr } };
-        if (mpv_render_context_create(&m_context, m_handle, params) < 0) {
-            m_context = nullptr;
-            return;
-        }
-        mpv_render_context_set_update_callback(
-            m_context,
-            [](void *self) {
-                QMetaObject::invokeMethod(static_cast<BareMpvView *>(self),
-                    &BareMpvView::onUpdate, Qt::QueuedConnection);
-            },
-            this);
         const QByteArray path = m_clip.toUtf8();
         const char *command[] = { "loadfile", path.constData(), nullptr };
         loadfileMs = clock.nsecsElapsed() / 1e6;
-        mpv_command(m_handle, command);
-    }
-    void paintGL() override
-    {
-        if (!m_context)
-            return;
-        mpv_opengl_fbo fbo { int(defaultFramebufferObject()), int(width() * devicePixelRatioF()),
-            int(height() * devicePixelRatioF()), 0 };
-        int flip = 1;
-        mpv_render_param params[] = { { MPV_RENDER_PARAM_OPENGL_FBO, &fbo },
-            { MPV_RENDER_PARAM_FLIP_Y, &flip }, { MPV_RENDER_PARAM_INVALID, nullptr } };
-        mpv_render_context_render(m_context, params);
-        m_drewFrame = m_drewFrame || std::exchange(m_framePending, false);
+        mpv_command(handle(), command);
     }
 
 private:
-    static void *bareProcAddress(void *, const char *name)
-    {
-        QOpenGLContext *context = QOpenGLContext::currentContext();
-        return context ? reinterpret_cast<void *>(context->getProcAddress(name)) : nullptr;
-    }
-    void drainEvents()
-    {
-        while (mpv_wait_event(m_handle, 0)->event_id != MPV_EVENT_NONE) { }
-    }
-    void onUpdate()
-    {
-        if (m_context && (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME)) {
-            m_framePending = true;
-            update();
-        }
-    }
-
     QString m_clip;
-    mpv_handle *m_handle;
-    mpv_render_context *m_context = nullptr;
-    bool m_framePending = false;
-    bool m_drewFrame = false;
 };
 
 double bareFirstFrame(QWidget *window, const QString &clip)
