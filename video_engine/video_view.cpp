@@ -38,6 +38,31 @@ void postSoftwareFrame(void *view)
     QMetaObject::invokeMethod(static_cast<QObject *>(view), "renderFrame", Qt::QueuedConnection);
 }
 
+// A remade window keeps the widgets' memory of the OpenGL view: an exposure would only be handed
+// to a compositor that is no longer there, and what another window left on it would stay. Each
+// exposure repaints the window instead.
+class ExposureRepaint : public QObject
+{
+public:
+    explicit ExposureRepaint(QWidget *window)
+        : QObject(window->windowHandle())
+        , m_window(window)
+    {
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && m_window)
+            m_window->update();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
 // Makes a top-level's native window again: the toolkit picks its surface anew from the widgets
 // now inside it. Frame position, size, state, visibility and focus are kept.
 class NativeWindowRemake : public QWidget
@@ -56,6 +81,7 @@ public:
         QPointer<QWidget> focus = window->focusWidget();
         (window->*destroyNative)(true, true);
         (window->*createNative)(0, true, true);
+        new ExposureRepaint(window);
         window->resize(size);
         window->move(framePosition);
         window->setWindowState(states);

@@ -5,6 +5,7 @@
 #include "video_view.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -42,5 +43,53 @@ TEST(VideoViewWindow, LeavingAnOpenGlViewGivesTheWindowBackItsRasterDrawing)
     EXPECT_EQ(window.geometry().size(), geometry.size());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("zuvo"));
     EXPECT_EQ(window.focusWidget(), field);
+    test::wait(engine.dispose());
+}
+
+
+// Another window passing over it (a menu, a dialog, another program) must not leave its picture
+// on the remade window.
+TEST(VideoViewWindow, TheRemadeWindowRepaintsWhatAnotherWindowCovered)
+{
+    QWidget window(nullptr, Qt::FramelessWindowHint);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 128, 128));
+    window.setPalette(palette);
+    window.setGeometry(20, 20, 480, 360);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    MpvEngine engine;
+    auto *view = new VideoView(&engine, VideoView::Output::automatic, &window);
+    view->setGeometry(0, 0, 320, 180);
+    view->show();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return window.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
+    }));
+    delete view;
+    ASSERT_TRUE(test::waitUntil([&] {
+        return window.windowHandle()->surfaceType() == QSurface::RasterSurface;
+    }));
+    QTest::qWait(300);
+
+    const QRect covered(window.geometry().topLeft() + QPoint(40, 40), QSize(200, 150));
+    QWidget cover(nullptr, Qt::FramelessWindowHint);
+    cover.setAutoFillBackground(true);
+    QPalette red = cover.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    cover.setPalette(red);
+    cover.setGeometry(covered);
+    cover.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+    QTest::qWait(200);
+    cover.hide();
+
+    QScreen *screen = window.screen();
+    const QPoint middle = covered.center();
+    EXPECT_TRUE(test::waitUntil([&] {
+        const QImage shot = screen->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage();
+        return shot.pixelColor(0, 0) == QColor(0, 128, 128);
+    })) << "the covered area still shows what covered it";
     test::wait(engine.dispose());
 }
