@@ -125,7 +125,7 @@ TEST_F(NeighbourServices, ServerListNeverFailsItsCaller)
     EXPECT_EQ(wait(repository.getServers()), QList<PlayerServerModel> { server("s1") });
     EXPECT_EQ(wait(repository.getServers()), QList<PlayerServerModel> { server("s1") })
         << "a failure answers the last list";
-    EXPECT_EQ(repository.lastList().size(), 1);
+    EXPECT_EQ(repository.lastServers().size(), 1);
 }
 
 TEST_F(NeighbourServices, PlayerAndDownloadSettingsFallBackToTheirDefaults)

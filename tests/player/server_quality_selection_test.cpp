@@ -54,10 +54,16 @@ class ListedServers : public IPlayerServersRepository
 {
 public:
     QList<PlayerServerModel> list;
+    // Whether an earlier fetch (start-up's) already answered the list.
+    bool answeredBefore = false;
     QCoro::Task<QList<PlayerServerModel>> getServers() override
     {
         QList<PlayerServerModel> copy = list;
         co_return copy;
+    }
+    QList<PlayerServerModel> lastServers() const override
+    {
+        return answeredBefore ? list : PlayerServerModel::builtIn();
     }
 };
 
@@ -164,6 +170,19 @@ TEST_F(Selection, ALateListMovingTheServerResumesWhereItWas)
     EXPECT_EQ(host.opened.last().link, on(m2, Q::p480));
     EXPECT_EQ(host.opened.last().at, milliseconds(42s));
     EXPECT_EQ(selection->triedServerIds, QSet<QString> { m2 });
+}
+
+// Start-up fetched the list: sources arriving before the screen's own fetch answers open on the
+// list's default at once, and that answer, naming the same server, opens nothing more.
+TEST_F(Selection, AListFetchedBeforeTheScreenOpensTheRightServerOnce)
+{
+    using Q = EpisodeVideoQuality;
+    repository->answeredBefore = true;
+    selection = std::make_unique<ServerQualitySelection>(&host, repository, true);
+    selection->onPlaybackSourcesLoaded(links({ Q::p1080, Q::p480 }));
+    wait(selection->loadPlayerServers());
+    ASSERT_EQ(host.opened.size(), 1);
+    EXPECT_EQ(host.opened.first().link, on(m2, Q::p480));
 }
 
 TEST_F(Selection, TryAnotherServerAfterAFailedOpenKeepsTheShownPosition)

@@ -173,8 +173,7 @@ void PlayerSettingsSection::showEvent(QShowEvent *event)
     }
     m_started = true;
     m_quality = m_settings.quality();
-    auto *known = dynamic_cast<PlayerServersRepositoryIMPL *>(m_repository.get());
-    applyServers(known ? known->lastList() : PlayerServerModel::builtIn());
+    applyServers(m_repository ? m_repository->lastServers() : PlayerServerModel::builtIn());
     rebuild();
     if (m_repository)
         detach(loadServers(this, m_repository), "player settings servers");

@@ -12,8 +12,10 @@ ServerQualitySelection::ServerQualitySelection(IPlaybackHost *host,
     std::shared_ptr<IPlayerServersRepository> serverRepository, bool hardSub,
     std::optional<QString> localVideoPath, BoxStore *store, QObject *parent)
     : QObject(parent)
-    , servers(PlayerServerModel::builtIn())
-    , currentServerId(PlayerServerModel::defaultIdFrom(PlayerServerModel::builtIn()))
+    // The list start-up or an earlier screen fetched: the first open then goes to the server the
+    // screen's own fetch would name, and libmpv is not asked for the file twice.
+    , servers(serverRepository ? serverRepository->lastServers() : PlayerServerModel::builtIn())
+    , currentServerId(PlayerServerModel::defaultIdFrom(servers))
     , playbackSettings(store)
     , m_host(host)
     , m_repository(std::move(serverRepository))

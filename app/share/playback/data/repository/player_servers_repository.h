@@ -16,6 +16,9 @@ public:
     // The streaming-server list; never fails: a failure answers the last list. A plain list, not
     // a DataState: every caller shows a list, and there is always one to show.
     virtual QCoro::Task<QList<PlayerServerModel>> getServers() = 0;
+    // The list the last fetch left (the built-in one before any answered), at once: a screen
+    // starts from it instead of waiting for a fetch that most often answers the same.
+    virtual QList<PlayerServerModel> lastServers() const { return PlayerServerModel::builtIn(); }
 };
 
 class PlayerServersRepositoryIMPL : public IPlayerServersRepository
@@ -26,7 +29,7 @@ public:
         std::shared_ptr<IPlayerServersDatasource> datasource, QList<PlayerServerModel> fallback);
 
     QCoro::Task<QList<PlayerServerModel>> getServers() override;
-    const QList<PlayerServerModel> &lastList() const { return m_last; }
+    QList<PlayerServerModel> lastServers() const override { return m_last; }
 
 private:
     std::shared_ptr<IPlayerServersDatasource> m_datasource;
