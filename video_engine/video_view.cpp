@@ -99,6 +99,44 @@ public:
 // machines without a GPU, in software threads), and the toolkit keeps it so after the view is
 // gone: an idle page would cost many times what it costs in raster. Once the last OpenGL view
 // has left a window, the window is made again so that it draws as it did before the video came.
+void restoreRasterComposition(QPointer<QWidget> window);
+
+// Waits, on a window asked to keep its OpenGL drawing, until it is no longer asked to.
+class KeptDrawingWatch : public QObject
+{
+public:
+    static void watch(QWidget *window)
+    {
+        if (window->findChild<QObject *>(kName, Qt::FindDirectChildrenOnly))
+            return;
+        window->installEventFilter(new KeptDrawingWatch(window));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange
+            && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName()
+                == kKeepVideoDrawingProperty
+            && !watched->property(kKeepVideoDrawingProperty).toBool()) {
+            QPointer<QWidget> window = static_cast<QWidget *>(watched);
+            deleteLater();
+            // Not inside the property change: the window is made again on the next turn.
+            QTimer::singleShot(0, window, [window] { restoreRasterComposition(window); });
+        }
+        return false;
+    }
+
+private:
+    static constexpr QLatin1StringView kName { "keptVideoDrawingWatch" };
+
+    explicit KeptDrawingWatch(QWidget *window)
+        : QObject(window)
+    {
+        setObjectName(kName);
+    }
+};
+
 void restoreRasterComposition(QPointer<QWidget> window)
 {
     if (!window || !window->isWindow())
@@ -109,6 +147,12 @@ void restoreRasterComposition(QPointer<QWidget> window)
     if (!window->findChildren<QOpenGLWidget *>().isEmpty()
         || qEnvironmentVariableIntValue("QT_WIDGETS_RHI") != 0)
         return;
+    // A page a video starts from is static: it costs nothing idle in OpenGL, and the next video
+    // then finds the window's compositor already running.
+    if (window->property(kKeepVideoDrawingProperty).toBool()) {
+        KeptDrawingWatch::watch(window);
+        return;
+    }
     NativeWindowRemake::remake(window);
 }
 

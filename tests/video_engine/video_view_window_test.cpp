@@ -47,6 +47,37 @@ TEST(VideoViewWindow, LeavingAnOpenGlViewGivesTheWindowBackItsRasterDrawing)
 }
 
 
+// A page videos start from asks the window to keep its OpenGL drawing: the next video finds the
+// compositor running. The window goes back to raster once it is no longer asked to.
+TEST(VideoViewWindow, AWindowAskedToKeepItsVideoDrawingGoesBackToRasterWhenReleased)
+{
+    QWidget window;
+    window.resize(480, 360);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.setProperty(kKeepVideoDrawingProperty, true);
+
+    MpvEngine engine;
+    auto *view = new VideoView(&engine, VideoView::Output::automatic, &window);
+    view->setGeometry(0, 0, 320, 180);
+    view->show();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return window.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
+    }));
+    const WId kept = window.winId();
+    delete view;
+    QTest::qWait(300);
+    EXPECT_EQ(window.windowHandle()->surfaceType(), QSurface::OpenGLSurface);
+    EXPECT_EQ(window.winId(), kept) << "the window was made again while asked to keep it";
+
+    window.setProperty(kKeepVideoDrawingProperty, false);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return window.windowHandle()->surfaceType() == QSurface::RasterSurface;
+    }));
+    EXPECT_TRUE(window.isVisible());
+    test::wait(engine.dispose());
+}
+
 // Another window passing over it (a menu, a dialog, another program) must not leave its picture
 // on the remade window.
 TEST(VideoViewWindow, TheRemadeWindowRepaintsWhatAnotherWindowCovered)

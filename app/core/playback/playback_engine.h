@@ -17,6 +17,11 @@ class QWidget;
 
 namespace zuvo {
 
+// On a top-level window, how many pages a video is likely to start from (episode lists) it holds:
+// while there is one, the window keeps its OpenGL drawing after the video view has left it; it
+// goes back to raster once there is none (the property false or 0).
+inline constexpr char kKeepVideoDrawingProperty[] = "zuvoKeepVideoDrawing";
+
 // Cancels one stream listener; does nothing once the stream is gone.
 using EngineSubscription = std::function<void()>;
 

@@ -1,6 +1,7 @@
 #include "features/episodes/episodes_screen.h"
 
 #include "core/extension/extensions.h"
+#include "core/playback/playback_engine.h"
 #include "core/utils/detach.h"
 #include "core/widgets/rtl.h"
 #include "core/widgets/theme_follow.h"
@@ -251,6 +252,10 @@ EpisodesScreen::~EpisodesScreen()
 {
     if (m_subscribed)
         AppRouters::routeObserver().unsubscribe(this);
+    // A count: another list may still be in the window.
+    if (m_videoWindow)
+        m_videoWindow->setProperty(kKeepVideoDrawingProperty,
+            std::max(0, m_videoWindow->property(kKeepVideoDrawingProperty).toInt() - 1));
 }
 
 QWidget *EpisodesScreen::body() const
@@ -303,6 +308,13 @@ void EpisodesScreen::applyTexts()
 void EpisodesScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Episodes start playing from here, and come back here: while the list is in the window,
+    // the window keeps the drawing a video needs once it has had one.
+    if (!m_videoWindow) {
+        m_videoWindow = window();
+        m_videoWindow->setProperty(kKeepVideoDrawingProperty,
+            m_videoWindow->property(kKeepVideoDrawingProperty).toInt() + 1);
+    }
     // The page stays in the stack while the settings above it switch the language.
     followTheme(this, [this] {
         if (StyledCVontext(this).languageCode() != m_textsLanguage)

@@ -7,6 +7,7 @@
 #include "routers/app_routers.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -83,6 +84,8 @@ private:
     // The language the texts were last applied in.
     QString m_textsLanguage;
     bool m_subscribed = false;
+    // The window asked to keep its video drawing while this list is in it.
+    QPointer<QWidget> m_videoWindow;
     bool m_showScrollToEndFlag = false;
     qreal m_lastScrollOffset = 0;
     bool m_scrollHintShown = false;
