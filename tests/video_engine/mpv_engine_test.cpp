@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <mpv/client.h>
 
 using namespace zuvo;
 using namespace std::chrono_literals;
@@ -199,6 +200,11 @@ TEST_F(MpvEngineTest, OpensBeforeTheViewIsReadyHandLibmpvOneFile)
     const QStringList paths = mediaPaths();
     EXPECT_EQ(QSet<QString>(paths.cbegin(), paths.cend()),
         QSet<QString> { QStringLiteral("/media/second.mp4") });
+    // libmpv numbers every file it is handed: a first one dropped before it was fetched still
+    // took number 1.
+    int64_t entry = 0;
+    ASSERT_GE(mpv_get_property(engine.handle(), "playlist/0/id", MPV_FORMAT_INT64, &entry), 0);
+    EXPECT_EQ(entry, 1) << "libmpv was handed " << entry << " files";
     test::wait(engine.dispose());
 }
 
