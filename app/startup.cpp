@@ -15,6 +15,7 @@
 #include "features/player/bloc/playback_module_loader.h"
 #include "my_app.h"
 #include "share/playback/data/repository/player_servers_repository.h"
+#include "share/playback/spare_playback_engine.h"
 #include "startup_failure_window.h"
 #include "style/app_fonts.h"
 
@@ -188,6 +189,9 @@ QCoro::Task<MyApp *> runStartup(StartupSteps steps)
     const auto fontsIn = qScopeGuard([&firstScreenFonts] { firstScreenFonts.waitForFinished(); });
     setAssetBundleRoot(steps.assetsPath);
     co_await steps.initPlaybackEngine();
+    // However the engine library was found, pages videos start from make an engine ahead.
+    SparePlaybackEngine::instance().setFactory(
+        [] { return PlaybackModuleLoader::instance().module().createEngine(); });
     co_await steps.configureDesktopWindow();
 
     // Steps 4-6 are fatal: the failure is printed between its banners and ends start-up.

@@ -4,6 +4,7 @@
 #include "demo_road_fixture.h"
 #include "features/episodes/widgets/episodes_item.h"
 #include "features/player/zuvo_player_entry.h"
+#include "share/playback/spare_playback_engine.h"
 
 #include <QWindow>
 
@@ -47,4 +48,42 @@ TEST_F(DemoRoadTest, TheEpisodeListKeepsTheVideoDrawingUntilItIsLeft)
     EXPECT_TRUE(demoRoadWait([&] { return surface() == QSurface::RasterSurface; }, 10000))
         << "the detail page still draws through OpenGL";
     EXPECT_TRUE(root->isVisible());
+}
+
+// The list makes a playback engine ahead once it is drawn; play takes it, so the click does not
+// wait for libmpv to start; back on the list another is made, and leaving the list lets it go.
+TEST_F(DemoRoadTest, TheEpisodeListMakesTheNextPlayersEngineAhead)
+{
+    MyApp *root = start();
+    root->resize(1280, 800);
+    root->show();
+    QApplication::setActiveWindow(root);
+    AppRouter *router = root->router();
+    ASSERT_TRUE(demoRoadWait([&] { return router->currentLocation().startsWith(u"/mainWrapper"); }));
+    signInAsDemo();
+    SparePlaybackEngine &spare = SparePlaybackEngine::instance();
+    EXPECT_FALSE(spare.holdsOne());
+    EpisodesScreen *list = openEpisodes(router);
+    ASSERT_TRUE(list) << router->currentLocation().toStdString();
+    ASSERT_TRUE(demoRoadWait([&] { return spare.holdsOne(); }, 5000));
+
+    test::wait(list->rows().at(0)->onRowPlayTap());
+    ASSERT_TRUE(demoRoadWait([&] {
+        auto *player = demoRoadScreen<DesktopVideoPlayer>(router);
+        return player && player->state()->playing();
+    })) << router->currentLocation().toStdString();
+    EXPECT_FALSE(spare.holdsOne()) << "the player made its own engine";
+
+    QTest::keyClick(root, Qt::Key_Escape);
+    ASSERT_TRUE(demoRoadWait([&] { return demoRoadScreen<EpisodesScreen>(router) == list; }));
+    EXPECT_TRUE(demoRoadWait([&] { return spare.holdsOne(); }, 5000));
+
+    QWidget *back = nullptr;
+    for (auto *button : list->findChildren<QWidget *>())
+        if (button->accessibleName() == QLatin1String("back") && button->isVisible())
+            back = button;
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
+    ASSERT_TRUE(demoRoadWait([&] { return demoRoadScreen<AnimeDetailScreen>(router) != nullptr; }));
+    EXPECT_TRUE(demoRoadWait([&] { return !spare.holdsOne(); }, 10000));
 }

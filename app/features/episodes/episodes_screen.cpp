@@ -14,6 +14,7 @@
 #include "features/episodes/widgets/episodes_loading_shimmer.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
+#include "share/playback/spare_playback_engine.h"
 #include "style/app_colors.h"
 #include "style/app_text_style.h"
 #include "style/control_styles.h"
@@ -33,6 +34,8 @@ namespace zuvo {
 namespace {
 
 const QColor episodesBrand = QColor::fromRgba(0xFFFF6B6B);
+// After the list's first frames: starting libmpv takes the UI thread a few milliseconds.
+constexpr int kSpareEngineDelay = 250;
 
 QString seasonText(bool persian, qint64 number)
 {
@@ -253,9 +256,12 @@ EpisodesScreen::~EpisodesScreen()
     if (m_subscribed)
         AppRouters::routeObserver().unsubscribe(this);
     // A count: another list may still be in the window.
-    if (m_videoWindow)
-        m_videoWindow->setProperty(kKeepVideoDrawingProperty,
-            std::max(0, m_videoWindow->property(kKeepVideoDrawingProperty).toInt() - 1));
+    if (m_videoWindow) {
+        const int lists = m_videoWindow->property(kKeepVideoDrawingProperty).toInt() - 1;
+        m_videoWindow->setProperty(kKeepVideoDrawingProperty, std::max(0, lists));
+        if (lists <= 0)
+            SparePlaybackEngine::instance().release();
+    }
 }
 
 QWidget *EpisodesScreen::body() const
@@ -315,6 +321,11 @@ void EpisodesScreen::showEvent(QShowEvent *event)
         m_videoWindow->setProperty(kKeepVideoDrawingProperty,
             m_videoWindow->property(kKeepVideoDrawingProperty).toInt() + 1);
     }
+    // Once the list is drawn, an engine is made ahead for the episode about to be played.
+    QTimer::singleShot(kSpareEngineDelay, this, [this] {
+        if (isVisible())
+            SparePlaybackEngine::instance().prepare();
+    });
     // The page stays in the stack while the settings above it switch the language.
     followTheme(this, [this] {
         if (StyledCVontext(this).languageCode() != m_textsLanguage)

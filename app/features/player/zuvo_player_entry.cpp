@@ -17,6 +17,7 @@
 #include "routers/app_router.h"
 #include "share/download_manager/download_manager.h"
 #include "share/playback/data/repository/player_servers_repository.h"
+#include "share/playback/spare_playback_engine.h"
 
 #include <QApplication>
 
@@ -161,7 +162,12 @@ DesktopVideoPlayer::~DesktopVideoPlayer()
 DesktopVideoPlayerState::Dependencies DesktopVideoPlayer::defaultDependencies()
 {
     DesktopVideoPlayerState::Dependencies deps;
-    deps.createEngine = [] { return PlaybackModuleLoader::instance().module().createEngine(); };
+    deps.createEngine = []() -> std::unique_ptr<IPlaybackEngine> {
+        // The one made while the list was shown, when there is one: libmpv has started already.
+        if (auto spare = SparePlaybackEngine::instance().take())
+            return spare;
+        return PlaybackModuleLoader::instance().module().createEngine();
+    };
     deps.clock = SystemClock::instance();
     if (PlatformServices::instance().has<IWakeLock>())
         deps.wakeLock = platformService<IWakeLock>();
