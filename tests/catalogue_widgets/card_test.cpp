@@ -301,6 +301,56 @@ TEST_F(CountdownBannerTest, StopsAtZeroAndANewTotalWaitsForTheNextShow)
     EXPECT_EQ(banner->remainingSeconds(), 4);
 }
 
+// Records where a widget is repainted.
+class CountdownPaintRegions : public QObject
+{
+public:
+    explicit CountdownPaintRegions(QWidget *watched) { watched->installEventFilter(this); }
+    QList<QRect> rects;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects << static_cast<QPaintEvent *>(event)->region().boundingRect();
+        return false;
+    }
+};
+
+// A roll lands 480 ms into the clock, repainting only its own cell and no more often than the
+// eye follows; a banner hidden mid-roll lands it at once and leaves nothing running.
+TEST_F(CountdownBannerTest, ARollRepaintsOnlyItsCellAFewTimesAndStopsWhenHidden)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *banner
+        = new AnimeEpisodeCountdownBanner(CountdownModel { 3605, {}, {}, {} }, false, true);
+    root.pushPage(banner);
+    QApplication::processEvents();
+    CountdownPaintRegions paints(banner);
+    clock->advance(std::chrono::seconds(1));
+    ASSERT_EQ(banner->displayText(), QStringLiteral("01:00:04"));
+    ASSERT_EQ(banner->rollingDigits(), 1);
+    for (int ms = 0; ms < 480; ms += 4) {
+        clock->advance(std::chrono::milliseconds(4));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(banner->rollingDigits(), 0);
+    EXPECT_GE(paints.rects.size(), 3);
+    EXPECT_LE(paints.rects.size(), 13);
+    const qreal cell = banner->metrics().cellWidth;
+    // The last digit's cell, at the row's end.
+    const QRect last(int(std::floor((banner->width() + banner->sizeHint().width()) / 2.0 - cell)) - 1,
+        0, int(std::ceil(cell)) + 3, banner->height());
+    for (const QRect &painted : paints.rects)
+        EXPECT_TRUE(last.contains(painted)) << painted.x() << "," << painted.width();
+
+    clock->advance(std::chrono::milliseconds(520 + 100));
+    ASSERT_EQ(banner->rollingDigits(), 1);
+    banner->hide();
+    EXPECT_EQ(banner->rollingDigits(), 0);
+    EXPECT_EQ(clock->activeTimers(), 0);
+}
+
 // A card built again later from the same answer (scrolled back into view) counts to the moment
 // the first one fixed, as a card of another list answered later does.
 TEST_F(CountdownBannerTest, ACardBuiltAgainFromTheSameAnswerShowsTheSameTime)

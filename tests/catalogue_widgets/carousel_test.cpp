@@ -4,6 +4,7 @@
 
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/navigation_hook.h"
+#include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "share/carousel_slider/carousel_slider.h"
 #include "share/carousel_slider/item_carousel_slider.h"
@@ -110,6 +111,57 @@ TEST_F(CarouselTest, ALeftwardSwipeShowsTheNextSlideAndDelaysTheNextStep)
         // A drag too short to be a swipe does nothing.
         swipe(carousel, -10);
         EXPECT_EQ(carousel->index(), 2);
+    }
+}
+
+// Counts the paints each slide's text and the cross-fade get, a picture caught of a slide
+// included.
+class CarouselPaints : public QObject
+{
+public:
+    CarouselPaints() { qApp->installEventFilter(this); }
+    ~CarouselPaints() override { qApp->removeEventFilter(this); }
+    int slides = 0;
+    int crossFade = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            slides += qobject_cast<ItemCarouselSlider *>(watched) ? 1 : 0;
+            crossFade += watched->objectName() == u"carouselCrossFade" ? 1 : 0;
+        }
+        return false;
+    }
+};
+
+// Once every slide has been on screen with its picture in, a switch paints only the arriving
+// slide, once, as it takes over from the cross-fade of the two kept pictures.
+TEST_F(CarouselTest, AWarmSwitchCatchesNoSlideAgainAndFadesInAFewFrames)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *carousel = new ZuvoCarouselSlider(slides(2));
+    root.pushPage(carousel);
+    auto settled = [&] {
+        auto *cover = carousel->currentSlide()->findChild<ZuvoCachedNetworkImage *>();
+        return carousel->currentSlide()->isVisible()
+            && cover->phase() == ZuvoCachedNetworkImage::Phase::loaded
+            && !cover->isShowingPlaceholder();
+    };
+    ASSERT_TRUE(waitUntil(settled));
+    for (int i = 0; i < 2; ++i) {
+        carousel->next();
+        ASSERT_TRUE(waitUntil(settled));
+    }
+    for (int i = 0; i < 2; ++i) {
+        CarouselPaints paints;
+        carousel->next();
+        ASSERT_TRUE(waitUntil(settled));
+        test::spin(50);
+        EXPECT_EQ(paints.slides, 1) << i;
+        // 400 ms at 25 frames a second, and the first frame; the dots' frames fall in step.
+        EXPECT_GE(paints.crossFade, 1) << i;
+        EXPECT_LE(paints.crossFade, 14) << i;
     }
 }
 

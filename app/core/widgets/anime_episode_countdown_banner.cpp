@@ -6,7 +6,6 @@
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <map>
 
 namespace zuvo {
@@ -14,6 +13,9 @@ namespace zuvo {
 namespace {
 
 constexpr int kRollMs = 480;
+// A digit moves at most a cell's height in a roll: 25 frames a second show it as smoothly as 60
+// on the cell sizes used, at less than half the repaints.
+constexpr std::chrono::milliseconds kRollFrame { 40 };
 
 QString pad2(qint64 value)
 {
@@ -108,6 +110,7 @@ AnimeEpisodeCountdownBanner::AnimeEpisodeCountdownBanner(CountdownModel countdow
     , m_clock(countdownClock())
 {
     m_timer = m_clock->createTimer(false, [this] { tick(); });
+    m_rollFrames = m_clock->createTimer(true, [this] { rollFrame(); });
     setObjectName(QStringLiteral("episodeCountdown"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     anchor();
@@ -200,6 +203,8 @@ void AnimeEpisodeCountdownBanner::showEvent(QShowEvent *event)
 void AnimeEpisodeCountdownBanner::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // Nothing moves off screen: a roll under way lands at once.
+    finishRolls();
     syncTimer();
 }
 
@@ -236,9 +241,7 @@ void AnimeEpisodeCountdownBanner::syncCells()
         if (isDigit(c))
             digits.push_back(c.unicode() - '0');
     if (countdownShape(text) != countdownShape(m_cellsText) || m_cells.size() != digits.size()) {
-        for (Cell &cell : m_cells)
-            if (cell.roll)
-                cell.roll->stop();
+        m_rollFrames->stop();
         m_cells.assign(digits.size(), Cell {});
         for (size_t i = 0; i < digits.size(); ++i)
             m_cells[i].displayed = digits[i];
@@ -246,45 +249,62 @@ void AnimeEpisodeCountdownBanner::syncCells()
         return;
     }
     m_cellsText = text;
+    bool rolls = false;
     for (size_t i = 0; i < digits.size(); ++i) {
         Cell &cell = m_cells[i];
         // A change that arrives while a roll runs is ignored.
         if (cell.incoming >= 0 || cell.displayed == digits[i])
             continue;
         cell.incoming = digits[i];
-        cell.progress = 0;
+        cell.rollStart = m_clock->monotonicMs();
         cell.drawnShift = 0;
-        auto *roll = new QVariantAnimation(this);
-        roll->setStartValue(0.0);
-        roll->setEndValue(1.0);
-        roll->setDuration(kRollMs);
-        roll->setEasingCurve(QEasingCurve::InOutCubic);
-        // A frame that moves the digits by no whole device pixel draws nothing new.
-        const qreal travel = layout().metrics.cellHeight * devicePixelRatioF();
-        connect(roll, &QVariantAnimation::valueChanged, this, [this, i, travel](const QVariant &v) {
-            if (i >= m_cells.size())
-                return;
-            Cell &rolling = m_cells[i];
-            rolling.progress = v.toReal();
-            const int shift = qRound(rolling.progress * travel);
-            if (shift == rolling.drawnShift)
-                return;
-            rolling.drawnShift = shift;
+        rolls = true;
+    }
+    if (rolls && isVisible() && !m_rollFrames->isActive())
+        m_rollFrames->start(kRollFrame);
+    else if (rolls && !isVisible())
+        finishRolls();
+}
+
+// A frame that moves a digit by no whole device pixel draws nothing new; each moved cell
+// repaints only itself.
+void AnimeEpisodeCountdownBanner::rollFrame()
+{
+    const qint64 now = m_clock->monotonicMs();
+    const qreal travel = layout().metrics.cellHeight * devicePixelRatioF();
+    const QEasingCurve curve(QEasingCurve::InOutCubic);
+    bool rolling = false;
+    for (size_t i = 0; i < m_cells.size(); ++i) {
+        Cell &cell = m_cells[i];
+        if (cell.incoming < 0)
+            continue;
+        const qreal t = qreal(now - cell.rollStart) / kRollMs;
+        if (t >= 1) {
+            cell.displayed = cell.incoming;
+            cell.incoming = -1;
+            cell.drawnShift = 0;
             update(cellBox(i).toAlignedRect());
-        });
-        connect(roll, &QVariantAnimation::finished, this, [this, i] {
-            if (i >= m_cells.size())
-                return;
-            Cell &done = m_cells[i];
-            if (done.incoming >= 0)
-                done.displayed = done.incoming;
-            done.incoming = -1;
-            done.progress = 0;
-            done.drawnShift = 0;
-            update(cellBox(i).toAlignedRect());
-        });
-        cell.roll = roll;
-        roll->start(QAbstractAnimation::DeleteWhenStopped);
+            continue;
+        }
+        rolling = true;
+        const int shift = qRound(curve.valueForProgress(std::max<qreal>(0, t)) * travel);
+        if (shift == cell.drawnShift)
+            continue;
+        cell.drawnShift = shift;
+        update(cellBox(i).toAlignedRect());
+    }
+    if (!rolling)
+        m_rollFrames->stop();
+}
+
+void AnimeEpisodeCountdownBanner::finishRolls()
+{
+    m_rollFrames->stop();
+    for (Cell &cell : m_cells) {
+        if (cell.incoming >= 0)
+            cell.displayed = cell.incoming;
+        cell.incoming = -1;
+        cell.drawnShift = 0;
     }
 }
 

@@ -4,14 +4,11 @@
 // that moment minus now, ticking only while it is on screen, and never asks the service again.
 #include "core/model/anime_model.h"
 
-#include <QPointer>
 #include <QStaticText>
 #include <QWidget>
 #include <array>
 #include <memory>
 #include <vector>
-
-class QVariantAnimation;
 
 namespace zuvo {
 
@@ -74,10 +71,10 @@ private:
     {
         int displayed = 0;
         int incoming = -1;
-        qreal progress = 0; // eased 0..1 while rolling
+        // When the roll began, on the clock's monotonic milliseconds.
+        qint64 rollStart = 0;
         // How far the roll has moved the digits, in device pixels, as last drawn.
         int drawnShift = 0;
-        QPointer<QVariantAnimation> roll;
     };
     // What painting needs, made again only when the text's shape, the size or the look changes.
     struct Layout
@@ -100,6 +97,8 @@ private:
     // Takes the time left now; false when it is unchanged.
     bool catchUp();
     void syncCells();
+    void rollFrame();
+    void finishRolls();
     QFont digitFont(const Metrics &m) const;
     const Layout &layout() const;
     QRectF cellBox(size_t index) const;
@@ -113,6 +112,8 @@ private:
     qint64 m_deadlineMs = 0;
     qint64 m_remainingSeconds = 0;
     std::unique_ptr<ITimer> m_timer;
+    // Moves the rolling cells on, one frame per interval, while any rolls.
+    std::unique_ptr<ITimer> m_rollFrames;
     QString m_cellsText; // the text the cells were laid out for
     std::vector<Cell> m_cells;
     mutable Layout m_paintLayout;

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <cmath>
 
 namespace zuvo {
@@ -79,6 +78,7 @@ public:
         resize(size.toSize());
     }
     ItemCarouselSlider *text() const { return m_text; }
+    ZuvoCachedNetworkImage *cover() const { return m_cover; }
 
 protected:
     void resizeEvent(QResizeEvent *) override
@@ -161,6 +161,10 @@ ZuvoCarouselSlider::ZuvoCarouselSlider(QList<AnimeModel> items, QWidget *parent)
     // A coarse timer may shift a 5.5 s step by a quarter of a second.
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ZuvoCarouselSlider::next);
+    m_switchFrames.setInterval(switchFrameInterval);
+    // Due with the dots' frames, so that both paint in one pass.
+    m_switchFrames.setTimerType(Qt::PreciseTimer);
+    connect(&m_switchFrames, &QTimer::timeout, this, &ZuvoCarouselSlider::stepSwitch);
     m_dots->setCount(int(m_items.size()));
     m_dots->setActive(safeIndex(), false);
     m_clock.start();
@@ -208,6 +212,8 @@ QRect ZuvoCarouselSlider::slideRect() const
 void ZuvoCarouselSlider::setItems(QList<AnimeModel> items)
 {
     m_items = std::move(items);
+    // Slides are kept by index: another list builds them anew.
+    dropSlides();
     if (m_items.isEmpty())
         m_index = 0;
     else if (m_index >= m_items.size())
@@ -285,10 +291,8 @@ void ZuvoCarouselSlider::setIndex(int index, bool animate)
 // Ends a switch under way at once: the arriving slide stands alone.
 void ZuvoCarouselSlider::finishSwitch()
 {
-    if (m_switch)
-        m_switch->stop();
-    if (m_leaving)
-        m_leaving->deleteLater();
+    m_switchFrames.stop();
+    m_arriving = -1;
     if (!m_crossFade)
         return;
     m_crossFade->hide();
@@ -298,47 +302,110 @@ void ZuvoCarouselSlider::finishSwitch()
         m_slide->show();
 }
 
+void ZuvoCarouselSlider::stepSwitch()
+{
+    const qreal t = qreal(m_switchClock.elapsed()) / qreal(switchDuration.count());
+    // The last frame is the arriving slide itself.
+    if (t >= 1 || !m_crossFade)
+        return finishSwitch();
+    static_cast<SlideCrossFade *>(m_crossFade.data())->setProgress(t);
+}
+
+ZuvoCarouselSlider::SlideLook ZuvoCarouselSlider::currentLook() const
+{
+    const StyledCVontext ctx(this);
+    return { slideRect().size(), devicePixelRatioF(), ctx.isDarkMode(), layoutDirection(),
+        ctx.languageCode() };
+}
+
+// Each slide is built once for a look and kept, hidden while another one shows.
+QWidget *ZuvoCarouselSlider::slideAt(int index)
+{
+    const SlideLook look = currentLook();
+    KeptSlide &kept = m_kept[index];
+    if (kept.slide && kept.look == look)
+        return kept.slide;
+    if (kept.slide) {
+        kept.slide->hide();
+        kept.slide->deleteLater();
+    }
+    auto *slide = new CarouselSlide(m_items.at(index), slideSize(), this);
+    slide->hide();
+    kept = KeptSlide { slide, look, {}, false };
+    // Its picture came (or failed): what was caught of it is stale, and a switch fading it in
+    // shows it from then on.
+    connect(slide->cover(), &ZuvoCachedNetworkImage::phaseChanged, this, [this, index] {
+        m_kept[index].capture = QPixmap();
+        if (m_crossFade && m_arriving == index)
+            static_cast<SlideCrossFade *>(m_crossFade.data())->setTo(captureOf(index));
+    });
+    return slide;
+}
+
+// A slide is caught again only when its look changed: its picture came, or another size,
+// theme, language or direction.
+QPixmap ZuvoCarouselSlider::captureOf(int index)
+{
+    KeptSlide &kept = m_kept[index];
+    if (!kept.slide)
+        return {};
+    const SlideLook look = currentLook();
+    if (!kept.capture.isNull() && kept.settled && kept.look == look)
+        return kept.capture;
+    auto *slide = static_cast<CarouselSlide *>(kept.slide.data());
+    kept.capture = slide->grab();
+    kept.look = look;
+    const ZuvoCachedNetworkImage *cover = slide->cover();
+    kept.settled = cover->phase() != ZuvoCachedNetworkImage::Phase::loading
+        && !cover->isShowingPlaceholder();
+    return kept.capture;
+}
+
+void ZuvoCarouselSlider::dropSlides()
+{
+    for (auto &[index, kept] : m_kept)
+        if (kept.slide) {
+            kept.slide->hide();
+            kept.slide->deleteLater();
+        }
+    m_kept.clear();
+    m_slide = nullptr;
+}
+
 void ZuvoCarouselSlider::showSlide(bool animate)
 {
     finishSwitch();
     if (m_items.isEmpty()) {
-        if (m_slide)
-            m_slide->deleteLater();
+        dropSlides();
         return;
     }
-    QWidget *old = m_slide;
-    auto *slide = new CarouselSlide(m_items.at(safeIndex()), slideSize(), this);
+    QPointer<QWidget> old = m_slide;
+    int oldIndex = -1;
+    for (const auto &[index, kept] : m_kept)
+        if (old && kept.slide == old)
+            oldIndex = index;
+    const int index = safeIndex();
+    QWidget *slide = slideAt(index);
     slide->setGeometry(slideRect());
     slide->show();
     m_slide = slide;
     m_dots->raise();
-    if (!old)
+    if (!old || old == slide)
         return;
-    if (!animate || !isVisible()) {
-        old->deleteLater();
+    if (!animate || !isVisible() || oldIndex < 0) {
+        old->hide();
         return;
     }
-    m_leaving = old;
-    auto *crossFade = new SlideCrossFade(old->grab(), slide->grab(), this);
+    auto *crossFade = new SlideCrossFade(captureOf(oldIndex), captureOf(index), this);
     crossFade->setGeometry(slideRect());
     crossFade->show();
     old->hide();
     slide->hide();
     m_crossFade = crossFade;
+    m_arriving = index;
     m_dots->raise();
-    // The arriving picture may come while the switch runs: the fade shows it from then on.
-    if (auto *cover = slide->findChild<ZuvoCachedNetworkImage *>())
-        connect(cover, &ZuvoCachedNetworkImage::phaseChanged, crossFade,
-            [crossFade, slide] { crossFade->setTo(slide->grab()); });
-    auto *fade = new QVariantAnimation(this);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setDuration(int(switchDuration.count()));
-    connect(fade, &QVariantAnimation::valueChanged, crossFade,
-        [crossFade](const QVariant &v) { crossFade->setProgress(v.toReal()); });
-    connect(fade, &QVariantAnimation::finished, this, &ZuvoCarouselSlider::finishSwitch);
-    m_switch = fade;
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    m_switchClock.start();
+    m_switchFrames.start();
 }
 
 void ZuvoCarouselSlider::placeChildren()
@@ -346,8 +413,6 @@ void ZuvoCarouselSlider::placeChildren()
     const QRect box = slideRect();
     if (m_slide)
         m_slide->setGeometry(box);
-    if (m_leaving)
-        m_leaving->setGeometry(box);
     if (m_crossFade)
         m_crossFade->setGeometry(box);
     const QSize dots = m_dots->sizeHint();
@@ -417,6 +482,9 @@ CarouselDots::CarouselDots(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // Always laid out left to right.
     setLayoutDirection(Qt::LeftToRight);
+    m_frames.setInterval(ZuvoCarouselSlider::switchFrameInterval);
+    m_frames.setTimerType(Qt::PreciseTimer);
+    connect(&m_frames, &QTimer::timeout, this, &CarouselDots::stepFrame);
 }
 
 void CarouselDots::setCount(int count)
@@ -425,6 +493,7 @@ void CarouselDots::setCount(int count)
     m_active = std::clamp(m_active, 0, std::max(0, count - 1));
     m_previous = m_active;
     m_progress = 1;
+    m_frames.stop();
     resize(sizeHint());
     update();
 }
@@ -435,30 +504,29 @@ void CarouselDots::setActive(int active, bool animate)
         return;
     m_previous = m_active;
     m_active = active;
-    if (m_animation)
-        m_animation->stop();
-    if (!animate) {
-        m_progress = 1;
-        update();
+    m_frames.stop();
+    m_progress = animate ? 0 : 1;
+    update();
+    if (!animate)
         return;
-    }
-    m_progress = 0;
-    auto *a = new QVariantAnimation(this);
-    a->setStartValue(0.0);
-    a->setEndValue(1.0);
-    a->setDuration(int(ZuvoCarouselSlider::dotsDuration.count()));
-    a->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_progress = v.toReal();
-        update();
-    });
-    m_animation = a;
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    // In step with the slides' cross-fade: the dots lie over it, so a frame of theirs between
+    // two of its frames would paint it once more.
+    m_clock.start();
+    m_frames.start();
+}
+
+void CarouselDots::stepFrame()
+{
+    const qreal t = qreal(m_clock.elapsed()) / qreal(ZuvoCarouselSlider::dotsDuration.count());
+    if (t >= 1)
+        m_frames.stop();
+    m_progress = QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(std::min<qreal>(1, t));
+    update();
 }
 
 bool CarouselDots::isAnimating() const
 {
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
+    return m_frames.isActive();
 }
 
 qreal CarouselDots::dotWidth(int i) const

@@ -6,12 +6,12 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
-
-class QVariantAnimation;
+#include <map>
 
 namespace zuvo {
 
@@ -28,6 +28,8 @@ public:
     static constexpr std::chrono::milliseconds autoplayInterval { 5500 };
     static constexpr std::chrono::milliseconds switchDuration { 400 };
     static constexpr std::chrono::milliseconds dotsDuration { 300 };
+    // A cross-fade of two still pictures looks the same at 25 frames a second as at 60.
+    static constexpr std::chrono::milliseconds switchFrameInterval { 40 };
 
     explicit ZuvoCarouselSlider(QList<AnimeModel> items, QWidget *parent = nullptr);
     ~ZuvoCarouselSlider() override;
@@ -62,11 +64,36 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // What a slide's widgets and picture were made for.
+    struct SlideLook
+    {
+        bool operator==(const SlideLook &) const = default;
+        QSize size;
+        qreal ratio = 1;
+        bool dark = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        QString language;
+    };
+    // A slide built once and kept while hidden, with its picture as last caught.
+    struct KeptSlide
+    {
+        QPointer<QWidget> slide;
+        SlideLook look;
+        QPixmap capture;
+        // Caught with its picture fully in: a picture still loading or fading in is caught again.
+        bool settled = false;
+    };
+
     void startTimer();
     void tickersChanged(bool enabled);
     void setIndex(int index, bool animate);
     void showSlide(bool animate);
     void finishSwitch();
+    void stepSwitch();
+    SlideLook currentLook() const;
+    QWidget *slideAt(int index);
+    QPixmap captureOf(int index);
+    void dropSlides();
     QRect slideRect() const;
     void placeChildren();
 
@@ -76,9 +103,11 @@ private:
     bool m_tickersEnabled = true;
     bool m_everShown = false;
     QPointer<QWidget> m_slide;
-    QPointer<QWidget> m_leaving;
+    std::map<int, KeptSlide> m_kept;
     QPointer<QWidget> m_crossFade;
-    QPointer<QVariantAnimation> m_switch;
+    int m_arriving = -1;
+    QTimer m_switchFrames;
+    QElapsedTimer m_switchClock;
     CarouselDots *m_dots;
     // Horizontal drag.
     bool m_dragging = false;
@@ -107,11 +136,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void stepFrame();
+
     int m_count = 0;
     int m_active = 0;
     int m_previous = 0;
     qreal m_progress = 1;
-    QPointer<QVariantAnimation> m_animation;
+    QTimer m_frames;
+    QElapsedTimer m_clock;
 };
 
 } // namespace zuvo
