@@ -544,6 +544,14 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
 
     auto *watch = new ReplyWatch(wire, reply, *request.connectTimeout, *request.sendTimeout,
                                  *request.receiveTimeout, request.cancelToken.get(), streamed);
+    if (request.onSent) {
+        // Once: a redirect sends the request again.
+        auto onSent = std::make_shared<std::function<void()>>(request.onSent);
+        wire.watch(reply, watch, [onSent](WireEvent event, qint64) {
+            if (event == WireEvent::requestSent && *onSent)
+                std::exchange(*onSent, nullptr)();
+        });
+    }
     QPointer<QIODevice> guard(reply);
     // The watch goes with the reply, and the reply with this client's pool: that ends the wait too.
     if (!watch->isSettled())
