@@ -148,8 +148,10 @@ QCoro::Task<bool> WatchProgressSync::runSendOrEnqueue(
         combined.watchDeltaSeconds = PendingWatchProgress::addSeconds(
             pending ? pending->watchDeltaSeconds : 0, request.watchDeltaSeconds);
         combined.positionSeconds = request.positionSeconds;
-        const WatchProgressDelivery delivery = co_await repository->deliverWatchProgress(
-            episodeId, combined, [onItsWay] { callOnItsWayOnce(onItsWay); });
+        // Named: GCC 12 destroys a capturing lambda twice as a temporary of a co_await.
+        const auto onSent = [onItsWay] { callOnItsWayOnce(onItsWay); };
+        const WatchProgressDelivery delivery
+            = co_await repository->deliverWatchProgress(episodeId, combined, onSent);
         if (!self)
             co_return false;
         if (delivery == WatchProgressDelivery::refused)
