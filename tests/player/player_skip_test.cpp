@@ -4,6 +4,7 @@
 #include "core/db/hive_boxes.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "features/player/bloc/desktop_video_player_state.h"
+#include "features/player/bloc/zuvo_player_bloc.h"
 #include "features/player/widgets/player_skip_overlays.h"
 #include "features/player/zuvo_player_entry.h"
 #include "support/fake_engine.h"
@@ -60,7 +61,11 @@ protected:
         QList<AnimeEpisodeModel> episodes = { skipEpisode("e1", 1), skipEpisode("e2", 2) },
         QString current = QStringLiteral("e1"), std::optional<qint64> start = {})
     {
-        auto info = std::make_shared<HardSubPlayerInfo>(EpisodeVideoQualities {},
+        EpisodeVideoQualities qualities;
+        for (const AnimeEpisodeModel &episode : std::as_const(episodes))
+            if (episode.id == current)
+                qualities = episode.qualities;
+        auto info = std::make_shared<HardSubPlayerInfo>(qualities,
             QStringLiteral("https://m1.zuvo.example/list/") + current, std::nullopt,
             std::move(segments), std::nullopt, std::nullopt, QStringLiteral("Show"),
             std::move(episodes));
@@ -72,6 +77,7 @@ protected:
         };
         deps.clock = m_clock;
         deps.boxStore = &m_store;
+        deps.loader = m_loader;
         m_state = std::make_unique<DesktopVideoPlayerState>(
             DesktopVideoPlayerState::RouteInput { current, info, start, QString() },
             std::move(deps));
@@ -129,6 +135,8 @@ protected:
     BoxStore m_store { m_dir.path() };
     std::shared_ptr<ManualClock> m_clock = std::make_shared<ManualClock>();
     FakeEngine *m_engine = nullptr;
+    // The sources' loader, when a test follows the move to the next file.
+    std::shared_ptr<ZuvoPlayerBloc> m_loader;
     std::unique_ptr<DesktopVideoPlayerState> m_state;
 };
 
@@ -433,18 +441,9 @@ TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsWhereTheEpisodeWas
     state.toggleVideoEnhance();
     state.setFullscreen(true);
     play(1440s, 700s);
-    m_engine->autoComplete = false;
     m_engine->calls.clear();
-    auto move = state.goToNextEpisode();
-    ASSERT_EQ(m_engine->names(), QStringList { "pause" });
-    QCoro::waitFor(state.goToNextEpisode()); // ignored while the first runs
-    m_engine->complete(0);
-    skipSettle();
-    ASSERT_EQ(m_engine->names(), (QStringList { "pause", "stop" }));
-    m_engine->complete(1);
-    QCoro::waitFor(std::move(move));
-    // The state's release on destruction must not wait on calls nobody completes.
-    m_engine->autoComplete = true;
+    QCoro::waitFor(state.goToNextEpisode());
+    EXPECT_EQ(m_engine->names(), (QStringList { "pause", "stop" }));
     EXPECT_EQ(state.episodeId(), "e2");
     EXPECT_FALSE(state.switchingEpisode());
     EXPECT_EQ(state.hardSubInfo()->segments, second.segments);
@@ -465,6 +464,33 @@ TEST_F(PlayerSkipTest, TheMoveKeepsThePlayersSettingsAndStartsWhereTheEpisodeWas
     EXPECT_TRUE(state.fullscreen());
     EXPECT_TRUE(state.controlsVisible());
     EXPECT_TRUE(state.hasNextEpisode()) << "e3 follows";
+}
+
+// The engine answers nothing until the next file is asked for: the move waits for none of its
+// replies, and the engine takes the pause and the stop ahead of the next file.
+TEST_F(PlayerSkipTest, TheMoveAsksForTheNextFileWithoutWaitingForTheEngine)
+{
+    AnimeEpisodeModel first = skipEpisode("e1", 1);
+    first.qualities.video720p = QStringLiteral("https://m1.zuvo.example/media/e1-720.mp4");
+    AnimeEpisodeModel second = skipEpisode("e2", 2);
+    second.qualities.video720p = QStringLiteral("https://m1.zuvo.example/media/e2-720.mp4");
+    m_loader = std::make_shared<ZuvoPlayerBloc>(nullptr);
+    auto &state = make(kOpeningAndEnding, { first, second });
+    play(1440s, 700s);
+    m_engine->autoComplete = false;
+    m_engine->calls.clear();
+    auto move = state.goToNextEpisode();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_engine->count("open") == 1; }, 30000))
+        << m_engine->names().join(u',').toStdString();
+    EXPECT_EQ(m_engine->names(), (QStringList { "pause", "stop", "open" }));
+    EXPECT_EQ(m_engine->calls.at(2).item.url, "https://m1.zuvo.example/media/e2-720.mp4");
+    QCoro::waitFor(std::move(move));
+    EXPECT_EQ(state.episodeId(), "e2");
+    for (int i = 0; i < m_engine->calls.size(); ++i)
+        m_engine->complete(i);
+    skipSettle();
+    // The state's release on destruction must not wait on calls nobody completes.
+    m_engine->autoComplete = true;
 }
 
 // The screen: the button under the title bar at the right, the ended overlay's buttons, and both

@@ -1,4 +1,5 @@
 #include "core/db/open_boxes.h"
+#include "core/utils/async_primitives.h"
 #include "core/utils/clock.h"
 #include "features/player/bloc/player_watch_progress.h"
 #include "features/player/data/watch_progress/episode_watch_progress_tracker.h"
@@ -53,6 +54,39 @@ TEST_F(Tracking, BufferingAndPausedTimeAreNotCounted)
     EXPECT_EQ(bodies(), QList<QJsonObject> { body(10, 75) });
     play(tracker, 5);
     EXPECT_EQ(tracker.pendingSeconds(), 0) << "a closed tracker counts nothing";
+}
+
+// The service answers late. A close is on its way as its last report goes out, before the answer:
+// whether the close sends that report or a flush already had it on its way.
+TEST_F(Tracking, ACloseIsOnItsWayBeforeTheAnswer)
+{
+    service.delayAnswers(QStringLiteral("/api/v1/episodes/"), 2000);
+    for (const bool flushFirst : { false, true }) {
+        SCOPED_TRACE(flushFirst ? "a flush's report already on its way" : "the close sends it");
+        const QString episode = flushFirst ? QStringLiteral("ep2") : QStringLiteral("ep1");
+        const QString path = QStringLiteral("/api/v1/episodes/") + episode + "/progress";
+        EpisodeWatchProgressTracker tracker(episode, sync, clock);
+        tracker.updatePlaybackState(false, true);
+        play(tracker, 5);
+        tracker.updatePlaybackState(false, false);
+        QCoro::Task<void> flushing = flushFirst ? tracker.flush() : QCoro::Task<void> {};
+        if (flushFirst) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return service.count("POST", path) == 1; }, 30000));
+        }
+        const auto onItsWay = std::make_shared<AsyncEvent>();
+        QCoro::Task<void> closing = tracker.close(onItsWay);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onItsWay->isSet(); }, 30000));
+        EXPECT_FALSE(closing.isReady());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !progress->received.isEmpty(); }, 30000));
+        EXPECT_FALSE(closing.isReady()) << "the answer is still to come";
+        EXPECT_EQ(bodies(), QList<QJsonObject> { body(5, 5) });
+        if (flushFirst)
+            wait(std::move(flushing));
+        wait(std::move(closing));
+        EXPECT_TRUE(tracker.isDisposed());
+        EXPECT_EQ(service.count("POST", path), 1) << "nothing more to send";
+        progress->received.clear();
+    }
 }
 
 TEST_F(Tracking, SignedOutTheTrackerKeepsItsSeconds)

@@ -67,6 +67,9 @@ QCoro::Task<void> FakeEngine::record(QString name, double value, MediaItem item)
 
 QCoro::Task<void> FakeEngine::open(MediaItem item)
 {
+    // As the real engine: the last file's position and length are not the new one's.
+    positionValue = std::chrono::milliseconds(0);
+    durationValue = std::chrono::milliseconds(0);
     return record(QStringLiteral("open"), 0, std::move(item));
 }
 QCoro::Task<void> FakeEngine::play()

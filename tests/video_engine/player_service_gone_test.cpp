@@ -1,5 +1,5 @@
-// The player of the local demo when the service goes away, and the faces its texts are drawn in,
-// through the real start-up, registry and engine.
+// The player of the local demo when the service goes away or answers late, and the faces its
+// texts are drawn in, through the real start-up, registry and engine.
 #include "demo_road_fixture.h"
 #include "features/episodes/widgets/episodes_item.h"
 #include "features/player/widgets/desktop_player_chrome.h"
@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QJsonObject>
 #include <QLabel>
 
 using namespace zuvo;
@@ -103,6 +104,61 @@ TEST_F(PlayerServiceGoneTest, AnEpisodeThatNeverPlayedStaysOnItsErrorAndRecordsN
         << "the episode that played is kept for the service's return";
     EXPECT_FALSE(outbox.containsKey(BoxKey(QStringLiteral("a1-s2-e4"))))
         << outbox.get(BoxKey(QStringLiteral("a1-s2-e4"))).toString().toStdString();
+}
+
+// The service answers the progress reports of the playing episode late. "Next episode" on the
+// chrome: that episode's last report goes out first, with where it was left, and the next
+// episode's file is asked for without waiting for the report's answer.
+TEST_F(PlayerServiceGoneTest, TheNextFileIsAskedForBeforeTheLastReportIsAnswered)
+{
+    EpisodesScreen *list = showEpisodes();
+    ASSERT_TRUE(list);
+    DesktopVideoPlayer *player = play(list, 0);
+    ASSERT_TRUE(player);
+    DesktopVideoPlayerState *state = player->state();
+    ASSERT_TRUE(demoRoadWait([&] { return state->playing(); }));
+    const QString episode = state->episodeId().value_or(QString());
+    const std::optional<AnimeEpisodeModel> next = state->nextEpisode();
+    ASSERT_TRUE(next);
+    const std::chrono::milliseconds started = state->position();
+    ASSERT_TRUE(demoRoadWait([&] { return state->position() >= started + 3s; }));
+    // Far longer than the test waits below, and than the client waits for any answer.
+    const QString reports = QStringLiteral("/api/v1/episodes/") + episode + "/progress";
+    m_service.delayAnswers(reports, 120000);
+
+    QWidget *button = player->chrome()->nextEpisodeButton();
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(demoRoadWait([&] {
+        QTest::mouseMove(button->window()->windowHandle(), test::pointInWindow(button));
+        return player->chrome()->barsClickable() && test::receivesClicksAtCentre(button);
+    }));
+    const qint64 leftAt = std::chrono::duration_cast<std::chrono::seconds>(state->position()).count();
+    test::clickInWindow(button);
+
+    const QString nextFile = QStringLiteral("e%1-").arg(next->episodeNumber);
+    auto indexOf = [&](auto matches) -> qsizetype {
+        const QList<fake::FakeRequest> &requests = m_service.requests();
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            if (matches(requests.at(i)))
+                return i;
+        return -1;
+    };
+    auto isNextFile = [&](const fake::FakeRequest &request) {
+        return request.method == "GET" && request.path.startsWith(u"/media/")
+            && request.path.section(QLatin1Char('/'), -1).startsWith(nextFile);
+    };
+    auto isReport = [&](const fake::FakeRequest &request) {
+        return request.method == "POST" && request.path == reports;
+    };
+    ASSERT_TRUE(demoRoadWait([&] { return indexOf(isNextFile) >= 0; }, 30000))
+        << "the next episode's file was not asked for while the report waited for its answer";
+    const qsizetype report = indexOf(isReport);
+    ASSERT_GE(report, 0) << "no report of the episode left";
+    EXPECT_LT(report, indexOf(isNextFile)) << "the report went out after the next file";
+    const QJsonObject body = m_service.requests().at(report).jsonBody();
+    EXPECT_NEAR(body.value("position_seconds").toInteger(), leftAt, 1);
+    EXPECT_GE(body.value("watch_delta_seconds").toInteger(), 2);
+    EXPECT_EQ(state->episodeId(), next->id);
 }
 
 // The chrome and the error card are made before the player joins the themed page: on its first

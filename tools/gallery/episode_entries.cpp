@@ -51,7 +51,7 @@ public:
         co_return false;
     }
     QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
-        QString, EpisodeProgressRequest) override
+        QString, EpisodeProgressRequest, std::function<void()>) override
     {
         co_return WatchProgressDelivery::failed;
     }

@@ -70,6 +70,11 @@ public:
                     settle();
                 return;
             case WireEvent::requestSent:
+                // Once: a redirect sends the request again.
+                if (m_onSent)
+                    std::exchange(m_onSent, nullptr)();
+                enterReceive();
+                return;
             case WireEvent::readyRead:
             case WireEvent::downloadProgress:
                 enterReceive();
@@ -87,6 +92,7 @@ public:
         arm(m_connect);
     }
 
+    void setOnSent(std::function<void()> onSent) { m_onSent = std::move(onSent); }
     bool isSettled() const { return m_settled; }
     bool isFinished() const { return m_finished; }
     std::optional<TransportErrorKind> abortReason() const { return m_abortReason; }
@@ -156,6 +162,7 @@ private:
     Phase m_phase = Phase::connect;
     bool m_settled = false;
     bool m_finished = false;
+    std::function<void()> m_onSent;
     std::optional<TransportErrorKind> m_abortReason;
 };
 
@@ -544,6 +551,7 @@ QCoro::Task<HttpResponse> HttpClient::send(RequestOptions request)
 
     auto *watch = new ReplyWatch(wire, reply, *request.connectTimeout, *request.sendTimeout,
                                  *request.receiveTimeout, request.cancelToken.get(), streamed);
+    watch->setOnSent(request.onSent);
     QPointer<QIODevice> guard(reply);
     // The watch goes with the reply, and the reply with this client's pool: that ends the wait too.
     if (!watch->isSettled())

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -114,6 +115,8 @@ struct RequestOptions
     std::optional<CacheOptions> cacheOptions;
     std::shared_ptr<CancelToken> cancelToken;
     QVariantMap extra;
+    // Called once the request has been written to its connection; never when it failed before.
+    std::function<void()> onSent;
 
     // Set by the client before the interceptors run: the complete address with its query.
     QUrl url;

@@ -2,6 +2,7 @@
 // and watching the ended episode again.
 #include "core/db/settings_readers.h"
 #include "core/model/episode_segment_model.h"
+#include "core/utils/detach.h"
 #include "features/player/bloc/desktop_video_player_state.h"
 #include "features/player/bloc/player_watch_progress.h"
 #include "l10n/app_localizations.h"
@@ -78,18 +79,19 @@ QCoro::Task<void> DesktopVideoPlayerState::goToNextEpisode()
     m_skip.cancelGoToNextAutoTimer();
     m_skip.setSkipOffer(std::nullopt);
     setEpisodeEnded(false);
-    // The old episode stops where it is, so its tracker closes on its real position and no
-    // later position of it reaches the new episode's records.
-    co_await pausePlayer();
-    if (!self)
-        co_return;
+    // The old episode stops where it is, and its tracker closes on the position shown. The engine
+    // takes its commands in the order given: the pause is ahead of the next file without the move
+    // waiting for its reply.
+    detach(pausePlayer(), "pause before the next episode");
     const QualityEntryPtr selected = m_selection->selectedQuality();
     const std::optional<QString> label
         = selected ? std::optional<QString>(selected->label) : std::nullopt;
     if (auto progress = m_deps.watchProgress) {
         progress->shownPosition = m_position;
+        // The old episode's last report goes out before anything of the next one; its answer is
+        // not waited for.
         try {
-            co_await progress->closeWatchProgressTracker();
+            co_await progress->sendOffWatchProgressTracker();
         } catch (const std::exception &error) {
             skipLogFailure("Close watch progress before next episode failed: ", error);
         }
@@ -125,18 +127,13 @@ QCoro::Task<void> DesktopVideoPlayerState::goToNextEpisode()
     setDuration(ms(0));
     setBuffering(true);
     setPlaying(false);
-    // Any open of the old episode still under way no longer counts, nor do its positions.
+    // Any open of the old episode still under way no longer counts, nor do its positions. The
+    // engine lets the old file go before it takes the next one; the open need not wait for that.
     ++m_openGeneration;
     m_awaitingEpisodeSources = true;
-    if (m_player) {
-        try {
-            co_await m_player->stop();
-        } catch (const std::exception &error) {
-            skipLogFailure("Stop before next episode failed: ", error);
-        }
-        if (!self || !isLive())
-            co_return;
-    }
+    if (m_player)
+        detach(callEngine("Stop before next episode failed: ", &IPlaybackEngine::stop),
+            "stop before the next episode");
     if (auto progress = m_deps.watchProgress) {
         progress->resetDownloadPosition();
         progress->episodeId = m_episodeId.value_or(QString());

@@ -1,6 +1,7 @@
 #include "features/player/bloc/player_watch_progress.h"
 
 #include "core/session/auth_manager.h"
+#include "core/utils/async_primitives.h"
 #include "core/utils/detach.h"
 #include "features/player/data/watch_progress/episode_watch_progress_tracker.h"
 #include "features/player/data/watch_progress/watch_progress_sync.h"
@@ -28,10 +29,11 @@ QCoro::Task<void> storeWatchPosition(
     }
 }
 
-QCoro::Task<void> closeTracker(std::unique_ptr<EpisodeWatchProgressTracker> tracker)
+QCoro::Task<void> closeTracker(std::unique_ptr<EpisodeWatchProgressTracker> tracker,
+    std::shared_ptr<AsyncEvent> onItsWay = nullptr)
 {
     try {
-        co_await tracker->close();
+        co_await tracker->close(std::move(onItsWay));
     } catch (const std::exception &error) {
         qDebug().noquote() << "Watch progress close failed:" << error.what();
     }
@@ -123,6 +125,18 @@ QCoro::Task<void> PlayerWatchProgress::closeWatchProgressTracker()
         co_return;
     tracker->position = shownPosition;
     co_await closeTracker(std::move(tracker));
+}
+
+QCoro::Task<void> PlayerWatchProgress::sendOffWatchProgressTracker()
+{
+    std::unique_ptr<EpisodeWatchProgressTracker> tracker = std::move(m_tracker);
+    persistDownloadWatchPosition(true);
+    if (!tracker)
+        co_return;
+    tracker->position = shownPosition;
+    const auto onItsWay = std::make_shared<AsyncEvent>();
+    detach(closeTracker(std::move(tracker), onItsWay), "player watch-progress close");
+    co_await onItsWay->wait();
 }
 
 void PlayerWatchProgress::resetDownloadPosition()

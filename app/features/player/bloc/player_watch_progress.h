@@ -48,6 +48,9 @@ public:
     void persistDownloadWatchPosition(bool forced);
     // Stores the position forcibly, then closes the tracker with its final report.
     QCoro::Task<void> closeWatchProgressTracker();
+    // The same, completing once the final report is on its way: the service's answer is left to
+    // the close, which ends by itself.
+    QCoro::Task<void> sendOffWatchProgressTracker();
     // The move to the next episode starts the spacing afresh.
     void resetDownloadPosition();
 

@@ -43,10 +43,11 @@ QCoro::Task<QList<AnimeEpisodeModel>> EpisodeDatasourceIMPL::episodes(
 }
 
 QCoro::Task<void> EpisodeDatasourceIMPL::sendWatchProgress(
-    QString episodeId, EpisodeProgressRequest request)
+    QString episodeId, EpisodeProgressRequest request, std::function<void()> onSent)
 {
     std::shared_ptr<HttpClient> client = m_client;
-    const RequestOptions options = co_await episodeRequestOptions(m_authManager);
+    RequestOptions options = co_await episodeRequestOptions(m_authManager);
+    options.onSent = std::move(onSent);
     const QVariantMap body {
         { QString::fromLatin1("watch_delta_seconds"), request.watchDeltaSeconds },
         { QString::fromLatin1("position_seconds"), request.positionSeconds },

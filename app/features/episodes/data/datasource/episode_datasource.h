@@ -21,7 +21,9 @@ public:
         QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel = nullptr)
         = 0;
     // POST "episodes/{episodeId}/progress"; the answer is ignored. Throws on any failure.
-    virtual QCoro::Task<void> sendWatchProgress(QString episodeId, EpisodeProgressRequest request)
+    // `onSent` is called once the request is on its connection.
+    virtual QCoro::Task<void> sendWatchProgress(
+        QString episodeId, EpisodeProgressRequest request, std::function<void()> onSent = {})
         = 0;
 };
 
@@ -34,7 +36,8 @@ public:
     // Both calls send the bearer header only when a token is stored.
     QCoro::Task<QList<AnimeEpisodeModel>> episodes(
         QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel) override;
-    QCoro::Task<void> sendWatchProgress(QString episodeId, EpisodeProgressRequest request) override;
+    QCoro::Task<void> sendWatchProgress(QString episodeId, EpisodeProgressRequest request,
+        std::function<void()> onSent = {}) override;
 
 private:
     std::shared_ptr<HttpClient> m_client;

@@ -38,11 +38,11 @@ QCoro::Task<bool> EpisodeRepositoryIMPL::sendWatchProgress(
 }
 
 QCoro::Task<WatchProgressDelivery> EpisodeRepositoryIMPL::deliverWatchProgress(
-    QString episodeId, EpisodeProgressRequest request)
+    QString episodeId, EpisodeProgressRequest request, std::function<void()> onSent)
 {
     std::shared_ptr<IEpisodeDatasource> datasource = m_datasource;
     try {
-        co_await datasource->sendWatchProgress(std::move(episodeId), request);
+        co_await datasource->sendWatchProgress(std::move(episodeId), request, std::move(onSent));
     } catch (const TransportError &error) {
         const int status = error.response ? error.response->statusCode : 0;
         const bool refused = error.kind == TransportErrorKind::badResponse && status >= 400

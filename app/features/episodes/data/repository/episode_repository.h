@@ -30,8 +30,8 @@ public:
     QCoro::Task<DataState<QList<AnimeEpisodeModel>>> episodes(
         QString seasonId, QString lang, std::shared_ptr<CancelToken> cancel) override;
     QCoro::Task<bool> sendWatchProgress(QString episodeId, EpisodeProgressRequest request) override;
-    QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
-        QString episodeId, EpisodeProgressRequest request) override;
+    QCoro::Task<WatchProgressDelivery> deliverWatchProgress(QString episodeId,
+        EpisodeProgressRequest request, std::function<void()> onSent = {}) override;
 
 private:
     std::shared_ptr<IEpisodeDatasource> m_datasource;

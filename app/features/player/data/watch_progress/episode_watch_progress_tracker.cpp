@@ -140,13 +140,28 @@ QCoro::Task<bool> EpisodeWatchProgressTracker::sendChunk(qint64 seconds)
     request.watchDeltaSeconds = seconds;
     request.positionSeconds = positionSeconds();
     m_sentPosition = request.positionSeconds;
+    QPointer<EpisodeWatchProgressTracker> self(this);
+    auto onItsWay = [self, seconds] {
+        if (self)
+            self->onReportOnItsWay(seconds);
+    };
+    bool sent = false;
     try {
-        const bool sent = co_await sync->sendOrEnqueue(request, episodeId);
-        co_return sent;
+        sent = co_await sync->sendOrEnqueue(request, episodeId, onItsWay);
     } catch (const std::exception &error) {
         qDebug().noquote() << "Watch progress send failed:" << error.what();
     }
-    co_return false;
+    if (self)
+        m_reportOnItsWay.reset();
+    co_return sent;
+}
+
+void EpisodeWatchProgressTracker::onReportOnItsWay(qint64 seconds)
+{
+    m_reportOnItsWay = seconds;
+    // Counted seconds leave only once the answer came: until then they include this report's.
+    if (m_closed && m_closeOnItsWay && seconds >= m_pendingSeconds)
+        m_closeOnItsWay->set();
 }
 
 QCoro::Task<void> EpisodeWatchProgressTracker::flush()
@@ -169,12 +184,26 @@ QCoro::Task<void> EpisodeWatchProgressTracker::flush()
     }
 }
 
-QCoro::Task<void> EpisodeWatchProgressTracker::close()
+QCoro::Task<void> EpisodeWatchProgressTracker::close(std::shared_ptr<AsyncEvent> onItsWay)
 {
     QPointer<EpisodeWatchProgressTracker> self(this);
     m_closed = true;
     m_tickTimer->stop();
-    co_await flush();
+    m_closeOnItsWay = onItsWay;
+    // A flush may already have sent all there is: that report is the last.
+    if (m_reportOnItsWay)
+        onReportOnItsWay(*m_reportOnItsWay);
+    std::exception_ptr failure;
+    try {
+        co_await flush();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Nothing was sent, or the last report never went out.
+    if (onItsWay)
+        onItsWay->set();
+    if (failure)
+        std::rethrow_exception(failure);
     if (self)
         dispose();
 }

@@ -38,8 +38,9 @@ public:
     // Sends what was counted, a partial chunk included; a position-only report when nothing was.
     // Nothing at all before the episode has played.
     QCoro::Task<void> flush();
-    // No more counting; the final flush still sends.
-    QCoro::Task<void> close();
+    // No more counting; the final flush still sends. `onItsWay` is set once the last report has
+    // gone out on its connection (or there is none to send), before the service answers it.
+    QCoro::Task<void> close(std::shared_ptr<AsyncEvent> onItsWay = nullptr);
     // Ends it at once; what it kept on disk goes too.
     void dispose();
 
@@ -52,6 +53,9 @@ private:
     QCoro::Task<void> ensureDrain();
     QCoro::Task<bool> runDrain();
     QCoro::Task<bool> sendChunk(qint64 seconds);
+    // A report carrying `seconds` went out: once closed, one that carries all that is left is the
+    // last.
+    void onReportOnItsWay(qint64 seconds);
     qint64 positionSeconds() const;
     void keepUnsent();
     // After a report went out: the rest is kept, or nothing when it carried everything.
@@ -68,6 +72,9 @@ private:
     bool m_disposed = false;
     bool m_flushRequested = false;
     std::optional<SharedTask<bool>> m_drain;
+    // The seconds of the report that went out and is waiting for its answer.
+    std::optional<qint64> m_reportOnItsWay;
+    std::shared_ptr<AsyncEvent> m_closeOnItsWay;
     quint64 m_drainGeneration = 0;
     const quint32 m_unsentSlot;
     // What is on disk for this tracker (nothing counted at the start position when nothing is).

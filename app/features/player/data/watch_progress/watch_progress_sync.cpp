@@ -14,6 +14,16 @@
 
 namespace zuvo {
 
+namespace {
+
+void callOnItsWayOnce(const std::shared_ptr<std::function<void()>> &onItsWay)
+{
+    if (*onItsWay)
+        std::exchange(*onItsWay, nullptr)();
+}
+
+} // namespace
+
 WatchProgressSync::WatchProgressSync(std::shared_ptr<IWatchProgressRepository> repository,
     std::shared_ptr<IAuthManager> authManager, BoxStore *store, QObject *parent)
     : QObject(parent)
@@ -88,14 +98,17 @@ void WatchProgressSync::onUserStored()
 }
 
 QCoro::Task<bool> WatchProgressSync::sendOrEnqueue(
-    EpisodeProgressRequest request, QString episodeId)
+    EpisodeProgressRequest request, QString episodeId, std::function<void()> onItsWay)
 {
     QPointer<WatchProgressSync> self(this);
+    const OnItsWay once = std::make_shared<std::function<void()>>(std::move(onItsWay));
     std::shared_ptr<AsyncMutex> lock = m_lock;
     AsyncMutex::Guard guard = co_await lock->lock();
-    if (!self)
-        co_return false;
-    const bool result = co_await runSendOrEnqueue(request, std::move(episodeId));
+    bool result = false;
+    if (self)
+        result = co_await runSendOrEnqueue(request, std::move(episodeId), once);
+    // A report that never went out (signed out, kept, the sender gone) is settled all the same.
+    callOnItsWayOnce(once);
     co_return result;
 }
 
@@ -110,7 +123,7 @@ QCoro::Task<void> WatchProgressSync::flush()
 }
 
 QCoro::Task<bool> WatchProgressSync::runSendOrEnqueue(
-    EpisodeProgressRequest request, QString episodeId)
+    EpisodeProgressRequest request, QString episodeId, OnItsWay onItsWay)
 {
     QPointer<WatchProgressSync> self(this);
     std::shared_ptr<IAuthManager> authManager = m_authManager;
@@ -135,8 +148,10 @@ QCoro::Task<bool> WatchProgressSync::runSendOrEnqueue(
         combined.watchDeltaSeconds = PendingWatchProgress::addSeconds(
             pending ? pending->watchDeltaSeconds : 0, request.watchDeltaSeconds);
         combined.positionSeconds = request.positionSeconds;
+        // Named: GCC 12 destroys a capturing lambda twice as a temporary of a co_await.
+        const auto onSent = [onItsWay] { callOnItsWayOnce(onItsWay); };
         const WatchProgressDelivery delivery
-            = co_await repository->deliverWatchProgress(episodeId, combined);
+            = co_await repository->deliverWatchProgress(episodeId, combined, onSent);
         if (!self)
             co_return false;
         if (delivery == WatchProgressDelivery::refused)

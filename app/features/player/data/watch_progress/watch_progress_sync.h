@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,8 +32,11 @@ public:
 
     // True when the report (with what the outbox held for the episode) was delivered or kept in
     // the outbox; false when the user signed out or the step failed. After a session the service
-    // ended, the report waits in the outbox for its user.
-    QCoro::Task<bool> sendOrEnqueue(EpisodeProgressRequest request, QString episodeId);
+    // ended, the report waits in the outbox for its user. `onItsWay` is called once, as the report
+    // is written to its connection or settled without going out: a caller that only needs the
+    // report to go out first need not wait for the service's answer.
+    QCoro::Task<bool> sendOrEnqueue(EpisodeProgressRequest request, QString episodeId,
+        std::function<void()> onItsWay = {});
     // Sends the outbox in key order and stops at the first record that is not delivered. Records
     // of another user go; those of a known user wait while the signed-in user is not known yet.
     QCoro::Task<void> flush();
@@ -50,7 +54,10 @@ public:
 private:
     void onAuthChanged();
     void onUserStored();
-    QCoro::Task<bool> runSendOrEnqueue(EpisodeProgressRequest request, QString episodeId);
+    // The caller's `onItsWay`, shared with the step so that whichever comes first calls it.
+    using OnItsWay = std::shared_ptr<std::function<void()>>;
+    QCoro::Task<bool> runSendOrEnqueue(
+        EpisodeProgressRequest request, QString episodeId, OnItsWay onItsWay);
     QCoro::Task<void> runFlush();
 
     std::shared_ptr<IWatchProgressRepository> m_repository;

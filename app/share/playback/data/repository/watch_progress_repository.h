@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 
 namespace zuvo {
 
@@ -19,9 +20,10 @@ public:
     // DataState: the progress sync keeps an undelivered report whatever the failure was.
     virtual QCoro::Task<bool> sendWatchProgress(QString episodeId, EpisodeProgressRequest request)
         = 0;
-    // Refused: a 4xx answer other than 401, 408 and 429. Never throws.
+    // Refused: a 4xx answer other than 401, 408 and 429. Never throws. `onSent` is called once
+    // the report is on its connection.
     virtual QCoro::Task<WatchProgressDelivery> deliverWatchProgress(
-        QString episodeId, EpisodeProgressRequest request)
+        QString episodeId, EpisodeProgressRequest request, std::function<void()> onSent = {})
         = 0;
 };
 
