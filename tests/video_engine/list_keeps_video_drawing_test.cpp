@@ -10,15 +10,44 @@
 
 using namespace zuvo;
 
-TEST_F(DemoRoadTest, TheEpisodeListKeepsTheVideoDrawingUntilItIsLeft)
+namespace {
+
+class EpisodeListAhead : public DemoRoadTest
 {
-    MyApp *root = start();
-    root->resize(1280, 800);
-    root->show();
-    QApplication::setActiveWindow(root);
-    AppRouter *router = root->router();
-    ASSERT_TRUE(demoRoadWait([&] { return router->currentLocation().startsWith(u"/mainWrapper"); }));
-    signInAsDemo();
+protected:
+    void startSignedIn(MyApp *&root, AppRouter *&router)
+    {
+        root = start();
+        root->resize(1280, 800);
+        root->show();
+        QApplication::setActiveWindow(root);
+        router = root->router();
+        ASSERT_TRUE(
+            demoRoadWait([&] { return router->currentLocation().startsWith(u"/mainWrapper"); }));
+        signInAsDemo();
+    }
+
+    // The list's own back arrow, clicked.
+    static void backToTheDetailPage(EpisodesScreen *list, AppRouter *router)
+    {
+        QWidget *back = nullptr;
+        for (auto *button : list->findChildren<QWidget *>())
+            if (button->accessibleName() == QLatin1String("back") && button->isVisible())
+                back = button;
+        ASSERT_TRUE(back);
+        QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
+        ASSERT_TRUE(
+            demoRoadWait([&] { return demoRoadScreen<AnimeDetailScreen>(router) != nullptr; }));
+    }
+};
+
+} // namespace
+
+TEST_F(EpisodeListAhead, TheEpisodeListKeepsTheVideoDrawingUntilItIsLeft)
+{
+    MyApp *root = nullptr;
+    AppRouter *router = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startSignedIn(root, router));
     EpisodesScreen *list = openEpisodes(router);
     ASSERT_TRUE(list) << router->currentLocation().toStdString();
     const auto surface = [root] { return root->windowHandle()->surfaceType(); };
@@ -38,13 +67,7 @@ TEST_F(DemoRoadTest, TheEpisodeListKeepsTheVideoDrawingUntilItIsLeft)
     EXPECT_EQ(surface(), QSurface::OpenGLSurface);
     EXPECT_EQ(root->winId(), drawnIn) << "the window was made again on the list";
 
-    QWidget *back = nullptr;
-    for (auto *button : list->findChildren<QWidget *>())
-        if (button->accessibleName() == QLatin1String("back") && button->isVisible())
-            back = button;
-    ASSERT_TRUE(back);
-    QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
-    ASSERT_TRUE(demoRoadWait([&] { return demoRoadScreen<AnimeDetailScreen>(router) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(backToTheDetailPage(list, router));
     EXPECT_TRUE(demoRoadWait([&] { return surface() == QSurface::RasterSurface; }, 10000))
         << "the detail page still draws through OpenGL";
     EXPECT_TRUE(root->isVisible());
@@ -52,15 +75,11 @@ TEST_F(DemoRoadTest, TheEpisodeListKeepsTheVideoDrawingUntilItIsLeft)
 
 // The list makes a playback engine ahead once it is drawn; play takes it, so the click does not
 // wait for libmpv to start; back on the list another is made, and leaving the list lets it go.
-TEST_F(DemoRoadTest, TheEpisodeListMakesTheNextPlayersEngineAhead)
+TEST_F(EpisodeListAhead, TheEpisodeListMakesTheNextPlayersEngineAhead)
 {
-    MyApp *root = start();
-    root->resize(1280, 800);
-    root->show();
-    QApplication::setActiveWindow(root);
-    AppRouter *router = root->router();
-    ASSERT_TRUE(demoRoadWait([&] { return router->currentLocation().startsWith(u"/mainWrapper"); }));
-    signInAsDemo();
+    MyApp *root = nullptr;
+    AppRouter *router = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startSignedIn(root, router));
     SparePlaybackEngine &spare = SparePlaybackEngine::instance();
     EXPECT_FALSE(spare.holdsOne());
     EpisodesScreen *list = openEpisodes(router);
@@ -78,12 +97,6 @@ TEST_F(DemoRoadTest, TheEpisodeListMakesTheNextPlayersEngineAhead)
     ASSERT_TRUE(demoRoadWait([&] { return demoRoadScreen<EpisodesScreen>(router) == list; }));
     EXPECT_TRUE(demoRoadWait([&] { return spare.holdsOne(); }, 5000));
 
-    QWidget *back = nullptr;
-    for (auto *button : list->findChildren<QWidget *>())
-        if (button->accessibleName() == QLatin1String("back") && button->isVisible())
-            back = button;
-    ASSERT_TRUE(back);
-    QTest::mouseClick(back, Qt::LeftButton, Qt::NoModifier, back->rect().center());
-    ASSERT_TRUE(demoRoadWait([&] { return demoRoadScreen<AnimeDetailScreen>(router) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(backToTheDetailPage(list, router));
     EXPECT_TRUE(demoRoadWait([&] { return !spare.holdsOne(); }, 10000));
 }

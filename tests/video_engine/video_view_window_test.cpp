@@ -13,6 +13,24 @@
 
 using namespace zuvo;
 
+namespace {
+
+bool drawsIn(QWidget &window, QSurface::SurfaceType type)
+{
+    return test::waitUntil([&] { return window.windowHandle()->surfaceType() == type; });
+}
+
+// An OpenGL view shown in the window, once the window draws through OpenGL; null if it never does.
+VideoView *showOpenGlView(MpvEngine &engine, QWidget &window, QRect where)
+{
+    auto *view = new VideoView(&engine, VideoView::Output::automatic, &window);
+    view->setGeometry(where);
+    view->show();
+    return drawsIn(window, QSurface::OpenGLSurface) ? view : nullptr;
+}
+
+} // namespace
+
 TEST(VideoViewWindow, LeavingAnOpenGlViewGivesTheWindowBackItsRasterDrawing)
 {
     QWidget window;
@@ -28,24 +46,17 @@ TEST(VideoViewWindow, LeavingAnOpenGlViewGivesTheWindowBackItsRasterDrawing)
     const QRect geometry = window.geometry();
 
     MpvEngine engine;
-    auto *view = new VideoView(&engine, VideoView::Output::automatic, &window);
-    view->setGeometry(0, 50, 320, 180);
-    view->show();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return window.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
-    }));
+    VideoView *view = showOpenGlView(engine, window, QRect(0, 50, 320, 180));
+    ASSERT_TRUE(view);
     ASSERT_FALSE(view->usesSoftware());
     delete view;
-    ASSERT_TRUE(test::waitUntil([&] {
-        return window.windowHandle()->surfaceType() == QSurface::RasterSurface;
-    }));
+    ASSERT_TRUE(drawsIn(window, QSurface::RasterSurface));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry().size(), geometry.size());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("zuvo"));
     EXPECT_EQ(window.focusWidget(), field);
     test::wait(engine.dispose());
 }
-
 
 // A page videos start from asks the window to keep its OpenGL drawing: the next video finds the
 // compositor running. The window goes back to raster once it is no longer asked to.
@@ -58,12 +69,8 @@ TEST(VideoViewWindow, AWindowAskedToKeepItsVideoDrawingGoesBackToRasterWhenRelea
     window.setProperty(kKeepVideoDrawingProperty, true);
 
     MpvEngine engine;
-    auto *view = new VideoView(&engine, VideoView::Output::automatic, &window);
-    view->setGeometry(0, 0, 320, 180);
-    view->show();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return window.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
-    }));
+    VideoView *view = showOpenGlView(engine, window, QRect(0, 0, 320, 180));
+    ASSERT_TRUE(view);
     const WId kept = window.winId();
     delete view;
     QTest::qWait(300);
@@ -71,9 +78,7 @@ TEST(VideoViewWindow, AWindowAskedToKeepItsVideoDrawingGoesBackToRasterWhenRelea
     EXPECT_EQ(window.winId(), kept) << "the window was made again while asked to keep it";
 
     window.setProperty(kKeepVideoDrawingProperty, false);
-    EXPECT_TRUE(test::waitUntil([&] {
-        return window.windowHandle()->surfaceType() == QSurface::RasterSurface;
-    }));
+    EXPECT_TRUE(drawsIn(window, QSurface::RasterSurface));
     EXPECT_TRUE(window.isVisible());
     test::wait(engine.dispose());
 }
@@ -92,16 +97,10 @@ TEST(VideoViewWindow, TheRemadeWindowRepaintsWhatAnotherWindowCovered)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     MpvEngine engine;
-    auto *view = new VideoView(&engine, VideoView::Output::automatic, &window);
-    view->setGeometry(0, 0, 320, 180);
-    view->show();
-    ASSERT_TRUE(test::waitUntil([&] {
-        return window.windowHandle()->surfaceType() == QSurface::OpenGLSurface;
-    }));
+    VideoView *view = showOpenGlView(engine, window, QRect(0, 0, 320, 180));
+    ASSERT_TRUE(view);
     delete view;
-    ASSERT_TRUE(test::waitUntil([&] {
-        return window.windowHandle()->surfaceType() == QSurface::RasterSurface;
-    }));
+    ASSERT_TRUE(drawsIn(window, QSurface::RasterSurface));
     QTest::qWait(300);
 
     const QRect covered(window.geometry().topLeft() + QPoint(40, 40), QSize(200, 150));
