@@ -336,7 +336,8 @@ TEST_F(CountdownBannerTest, ARollRepaintsOnlyItsCellAFewTimesAndStopsWhenHidden)
     }
     EXPECT_EQ(banner->rollingDigits(), 0);
     EXPECT_GE(paints.rects.size(), 3);
-    EXPECT_LE(paints.rects.size(), 13);
+    // A few frames, the last one the one that moves the digit its whole cell.
+    EXPECT_LE(paints.rects.size(), 6);
     const qreal cell = banner->metrics().cellWidth;
     // The last digit's cell, at the row's end.
     const QRect last(int(std::floor((banner->width() + banner->sizeHint().width()) / 2.0 - cell)) - 1,

@@ -165,6 +165,35 @@ TEST_F(CarouselTest, AWarmSwitchCatchesNoSlideAgainAndFadesInAFewFrames)
     }
 }
 
+// The slide the next step shows is made while the current one stands, its picture loaded
+// unseen: shown for the first time it arrives whole, without a second of fade-in frames.
+TEST_F(CarouselTest, TheNextSlideIsReadyWithItsPictureBeforeItsFirstStep)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *carousel = new ZuvoCarouselSlider(slides(3));
+    root.pushPage(carousel);
+    auto loadedCovers = [&] {
+        int n = 0;
+        for (auto *cover : carousel->findChildren<ZuvoCachedNetworkImage *>())
+            n += cover->phase() == ZuvoCachedNetworkImage::Phase::loaded
+                    && !cover->isShowingPlaceholder()
+                ? 1
+                : 0;
+        return n;
+    };
+    ASSERT_TRUE(waitUntil([&] { return loadedCovers() == 2; }, 5000));
+    CarouselPaints paints;
+    carousel->next();
+    ASSERT_TRUE(waitUntil([&] { return carousel->currentSlide()->isVisible(); }));
+    test::spin(600);
+    auto *arrived = carousel->currentSlide()->findChild<ZuvoCachedNetworkImage *>();
+    EXPECT_EQ(arrived->phase(), ZuvoCachedNetworkImage::Phase::loaded);
+    // Both slides caught once for the cross-fade, then the arriving one drawn once as itself.
+    EXPECT_LE(paints.slides, 3);
+    // The one after it is on its way in turn.
+    EXPECT_TRUE(waitUntil([&] { return loadedCovers() == 3; }, 5000));
+}
+
 TEST_F(CarouselTest, OneItemStaysAndAShorterListClampsTheIndex)
 {
     test::ThemedRoot root(true, "en", 1000, 700);

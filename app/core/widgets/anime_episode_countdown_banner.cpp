@@ -12,7 +12,9 @@ namespace zuvo {
 
 namespace {
 
-constexpr int kRollMs = 480;
+// Short enough that a roll is five or six frames: the seconds of every countdown on screen roll
+// each second, and each frame is a pass of the whole window.
+constexpr int kRollMs = 240;
 // A digit moves at most a cell's height in a roll: 25 frames a second show it as smoothly as 60
 // on the cell sizes used, at less than half the repaints.
 constexpr std::chrono::milliseconds kRollFrame { 40 };
@@ -195,6 +197,7 @@ void AnimeEpisodeCountdownBanner::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The window may have changed its form factor while the banner was hidden.
     m_paintLayout.valid = false;
+    m_paintedRatio = devicePixelRatioF();
     if (m_remainingSeconds > 0)
         catchUp();
     syncTimer();
@@ -246,6 +249,7 @@ void AnimeEpisodeCountdownBanner::syncCells()
         for (size_t i = 0; i < digits.size(); ++i)
             m_cells[i].displayed = digits[i];
         m_cellsText = text;
+        m_cellsShape = countdownShape(text);
         return;
     }
     m_cellsText = text;
@@ -271,7 +275,8 @@ void AnimeEpisodeCountdownBanner::syncCells()
 void AnimeEpisodeCountdownBanner::rollFrame()
 {
     const qint64 now = m_clock->monotonicMs();
-    const qreal travel = layout().metrics.cellHeight * devicePixelRatioF();
+    const Layout &l = layout();
+    const qreal travel = l.metrics.cellHeight * m_paintedRatio;
     const QEasingCurve curve(QEasingCurve::InOutCubic);
     bool rolling = false;
     for (size_t i = 0; i < m_cells.size(); ++i) {
@@ -279,19 +284,23 @@ void AnimeEpisodeCountdownBanner::rollFrame()
         if (cell.incoming < 0)
             continue;
         const qreal t = qreal(now - cell.rollStart) / kRollMs;
-        if (t >= 1) {
+        const int shift
+            = t >= 1 ? 0 : qRound(curve.valueForProgress(std::max<qreal>(0, t)) * travel);
+        // A digit moved its whole cell looks as it will when landed: it lands now.
+        if (t >= 1 || shift >= qRound(travel)) {
             cell.displayed = cell.incoming;
             cell.incoming = -1;
             cell.drawnShift = 0;
-            update(cellBox(i).toAlignedRect());
+            if (i < l.cells.size())
+                update(l.cells[i].toAlignedRect());
             continue;
         }
         rolling = true;
-        const int shift = qRound(curve.valueForProgress(std::max<qreal>(0, t)) * travel);
         if (shift == cell.drawnShift)
             continue;
         cell.drawnShift = shift;
-        update(cellBox(i).toAlignedRect());
+        if (i < l.cells.size())
+            update(l.cells[i].toAlignedRect());
     }
     if (!rolling)
         m_rollFrames->stop();
@@ -329,7 +338,8 @@ QFont AnimeEpisodeCountdownBanner::digitFont(const Metrics &m) const
 // change far more rarely than the digits.
 const AnimeEpisodeCountdownBanner::Layout &AnimeEpisodeCountdownBanner::layout() const
 {
-    const QString shape = countdownShape(displayText());
+    // The cells follow every change of the time left, and keep its shape.
+    const QString &shape = m_cellsShape;
     Layout &l = m_paintLayout;
     if (l.valid && l.shape == shape && l.size == size())
         return l;
@@ -361,24 +371,14 @@ const AnimeEpisodeCountdownBanner::Layout &AnimeEpisodeCountdownBanner::layout()
     qreal x = (width() - std::ceil(total)) / 2.0;
     const qreal top = (height() - m.cellHeight) / 2.0;
     l.boxes.clear();
-    for (qreal w : widths) {
-        l.boxes.emplace_back(x, top, w, m.cellHeight);
-        x += w;
+    l.cells.clear();
+    for (int i = 0; i < shape.size(); ++i) {
+        l.boxes.emplace_back(x, top, widths[size_t(i)], m.cellHeight);
+        if (isDigit(shape.at(i)))
+            l.cells.push_back(l.boxes.back());
+        x += widths[size_t(i)];
     }
     return l;
-}
-
-QRectF AnimeEpisodeCountdownBanner::cellBox(size_t index) const
-{
-    const Layout &l = layout();
-    size_t cell = 0;
-    for (int i = 0; i < l.shape.size(); ++i) {
-        if (!isDigit(l.shape.at(i)))
-            continue;
-        if (cell++ == index)
-            return l.boxes[size_t(i)];
-    }
-    return {};
 }
 
 void AnimeEpisodeCountdownBanner::resizeEvent(QResizeEvent *event)
@@ -412,7 +412,7 @@ QSize AnimeEpisodeCountdownBanner::sizeHint() const
 
 void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *event)
 {
-    const QString text = displayText();
+    const QString &text = m_cellsText;
     if (text.isEmpty())
         return;
     const Layout &l = layout();
@@ -432,7 +432,9 @@ void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *event)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(l.font);
     const QRectF dirty = event->rect();
-    const qreal dpr = devicePixelRatioF();
+    const qreal dpr = p.device()->devicePixelRatioF();
+    // What a roll's frames measure their pixels in, without asking the screen each frame.
+    m_paintedRatio = dpr;
     const qreal cellHeight = l.metrics.cellHeight;
     auto drawDigit = [&](int digit, const QRectF &box, qreal dy) {
         const QStaticText &glyph = l.digits[size_t(digit)];

@@ -85,6 +85,7 @@ private:
         Metrics metrics {};
         QFont font;
         std::vector<QRectF> boxes; // each character's place
+        std::vector<QRectF> cells; // each digit's place
         std::array<QStaticText, 10> digits;
     };
 
@@ -101,7 +102,6 @@ private:
     void finishRolls();
     QFont digitFont(const Metrics &m) const;
     const Layout &layout() const;
-    QRectF cellBox(size_t index) const;
 
     CountdownModel m_countdown;
     bool m_onDarkSurface;
@@ -115,6 +115,8 @@ private:
     // Moves the rolling cells on, one frame per interval, while any rolls.
     std::unique_ptr<ITimer> m_rollFrames;
     QString m_cellsText; // the text the cells were laid out for
+    QString m_cellsShape; // that text with every digit as 0
+    qreal m_paintedRatio = 1; // the device-pixel ratio last painted at
     std::vector<Cell> m_cells;
     mutable Layout m_paintLayout;
 };

@@ -289,10 +289,15 @@ bool ZuvoCachedNetworkImage::isShowingPlaceholder() const
 void ZuvoCachedNetworkImage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_started) {
-        m_started = true;
-        startLoad();
-    }
+    preload();
+}
+
+void ZuvoCachedNetworkImage::preload()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    startLoad();
 }
 
 void ZuvoCachedNetworkImage::setPhase(Phase phase)
@@ -458,7 +463,8 @@ void ZuvoCachedNetworkImage::showImage(QImage image, bool animate)
     clearChildren();
     m_image = std::move(image);
     setPhase(Phase::loaded);
-    if (!animate || !m_placeholder || m_placeholder->isHidden()) {
+    // Nobody saw the placeholder of a picture that came while off screen: nothing to fade from.
+    if (!animate || !isVisible() || !m_placeholder || m_placeholder->isHidden()) {
         if (m_placeholder)
             m_placeholder->hide();
         m_imageOpacity = 1;

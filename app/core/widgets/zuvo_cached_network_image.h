@@ -96,6 +96,9 @@ public:
     // keeps the current mirror and counters.
     void setConfig(ZuvoCachedNetworkImageConfig config);
     void setImageUrl(const QString &imageUrl);
+    // Starts loading before the control is first shown (it otherwise waits for that), so that a
+    // picture about to be shown is in by then.
+    void preload();
 
     QString cacheKey() const;
     QUrl currentUrl() const;

@@ -76,19 +76,24 @@ public:
         const int bottomPad = 16 + (h >= 280 ? 28 : 12);
         m_padding = QMargins(16, topPad, 16, bottomPad);
         resize(size.toSize());
+        // Laid out now: a slide made ahead, still hidden, gets no resize event until it shows,
+        // and its picture is decoded for the box it has.
+        place();
     }
     ItemCarouselSlider *text() const { return m_text; }
     ZuvoCachedNetworkImage *cover() const { return m_cover; }
 
 protected:
-    void resizeEvent(QResizeEvent *) override
+    void resizeEvent(QResizeEvent *) override { place(); }
+
+private:
+    void place()
     {
         m_cover->setGeometry(rect());
         m_shade->setGeometry(rect());
         m_text->setGeometry(rect().marginsRemoved(m_padding));
     }
 
-private:
     ZuvoCachedNetworkImage *m_cover;
     QWidget *m_shade;
     ItemCarouselSlider *m_text;
@@ -165,6 +170,9 @@ ZuvoCarouselSlider::ZuvoCarouselSlider(QList<AnimeModel> items, QWidget *parent)
     // Due with the dots' frames, so that both paint in one pass.
     m_switchFrames.setTimerType(Qt::PreciseTimer);
     connect(&m_switchFrames, &QTimer::timeout, this, &ZuvoCarouselSlider::stepSwitch);
+    m_prepareNext.setSingleShot(true);
+    m_prepareNext.setInterval(prepareDelay);
+    connect(&m_prepareNext, &QTimer::timeout, this, &ZuvoCarouselSlider::prepareNextSlide);
     m_dots->setCount(int(m_items.size()));
     m_dots->setActive(safeIndex(), false);
     m_clock.start();
@@ -240,6 +248,7 @@ void ZuvoCarouselSlider::showEvent(QShowEvent *event)
         showSlide(false);
         startTimer();
         m_tickersEnabled = true;
+        m_prepareNext.start();
         return;
     }
     tickersChanged(true);
@@ -254,10 +263,13 @@ void ZuvoCarouselSlider::hideEvent(QHideEvent *event)
 
 void ZuvoCarouselSlider::tickersChanged(bool enabled)
 {
-    if (enabled && !m_tickersEnabled)
+    if (enabled && !m_tickersEnabled) {
         startTimer();
-    else if (!enabled)
+        m_prepareNext.start();
+    } else if (!enabled) {
         m_timer.stop();
+        m_prepareNext.stop();
+    }
     m_tickersEnabled = enabled;
 }
 
@@ -281,11 +293,25 @@ void ZuvoCarouselSlider::setIndex(int index, bool animate)
 {
     const bool changed = index != m_index;
     m_index = index;
-    m_dots->setActive(safeIndex(), animate);
-    if (changed) {
+    // The slides are caught before the dots start, so that both run on one beat.
+    if (changed)
         showSlide(animate);
+    m_dots->setActive(safeIndex(), animate);
+    if (changed)
         emit indexChanged(m_index);
-    }
+}
+
+// The slide the automatic step shows next is built while hidden and its picture loaded, so that
+// it arrives whole: a picture coming in after its slide shows fades in over a second of frames.
+void ZuvoCarouselSlider::prepareNextSlide()
+{
+    const int n = int(m_items.size());
+    if (n < 2 || !isVisible())
+        return;
+    const int next = (safeIndex() + 1) % n;
+    auto *slide = static_cast<CarouselSlide *>(slideAt(next));
+    slide->setGeometry(slideRect());
+    slide->cover()->preload();
 }
 
 // Ends a switch under way at once: the arriving slide stands alone.
@@ -295,6 +321,7 @@ void ZuvoCarouselSlider::finishSwitch()
     m_arriving = -1;
     if (!m_crossFade)
         return;
+    m_prepareNext.start();
     m_crossFade->hide();
     m_crossFade->deleteLater();
     m_crossFade = nullptr;

@@ -30,6 +30,8 @@ public:
     static constexpr std::chrono::milliseconds dotsDuration { 300 };
     // A cross-fade of two still pictures looks the same at 25 frames a second as at 60.
     static constexpr std::chrono::milliseconds switchFrameInterval { 40 };
+    // After a switch (or the first show), when the next slide is made ahead.
+    static constexpr std::chrono::milliseconds prepareDelay { 1500 };
 
     explicit ZuvoCarouselSlider(QList<AnimeModel> items, QWidget *parent = nullptr);
     ~ZuvoCarouselSlider() override;
@@ -90,6 +92,7 @@ private:
     void showSlide(bool animate);
     void finishSwitch();
     void stepSwitch();
+    void prepareNextSlide();
     SlideLook currentLook() const;
     QWidget *slideAt(int index);
     QPixmap captureOf(int index);
@@ -107,6 +110,7 @@ private:
     QPointer<QWidget> m_crossFade;
     int m_arriving = -1;
     QTimer m_switchFrames;
+    QTimer m_prepareNext;
     QElapsedTimer m_switchClock;
     CarouselDots *m_dots;
     // Horizontal drag.
