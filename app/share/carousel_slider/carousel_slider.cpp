@@ -100,19 +100,24 @@ private:
     QMargins m_padding;
 };
 
-// The two slides of a switch, each caught once as it stands, drawn over each other at the fade's
-// opacities. Opacity effects on the live slides would render both slides' whole trees off screen
-// again on every frame of the fade.
+// The two slides of a switch, each caught once as it stands, the arriving one drawn over the
+// leaving one at the fade's opacity. The leaving one is laid once on the page's background, so
+// that a frame is one copy and one blend, and nothing behind the fade is painted again. Opacity
+// effects on the live slides would render both slides' whole trees off screen on every frame.
 class SlideCrossFade : public QWidget
 {
 public:
-    SlideCrossFade(QPixmap from, QPixmap to, QWidget *parent)
+    SlideCrossFade(const QPixmap &from, QPixmap to, const QColor &background, QWidget *parent)
         : QWidget(parent)
-        , m_from(std::move(from))
+        , m_base(from.size())
         , m_to(std::move(to))
     {
         setObjectName(QStringLiteral("carouselCrossFade"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_base.setDevicePixelRatio(from.devicePixelRatio());
+        m_base.fill(background);
+        QPainter(&m_base).drawPixmap(0, 0, from);
     }
     void setProgress(qreal t)
     {
@@ -130,15 +135,13 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        // The new slide eases out into view while the old one eases in out of it.
-        p.setOpacity(1 - QEasingCurve(QEasingCurve::InQuad).valueForProgress(m_progress));
-        p.drawPixmap(0, 0, m_from);
+        p.drawPixmap(0, 0, m_base);
         p.setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(m_progress));
         p.drawPixmap(0, 0, m_to);
     }
 
 private:
-    QPixmap m_from;
+    QPixmap m_base;
     QPixmap m_to;
     qreal m_progress = 0;
 };
@@ -423,7 +426,9 @@ void ZuvoCarouselSlider::showSlide(bool animate)
         old->hide();
         return;
     }
-    auto *crossFade = new SlideCrossFade(captureOf(oldIndex), captureOf(index), this);
+    // The page the carousel lies on, seen at the slides' rounded corners.
+    const QColor page = StyledCVontext(this).colors().background();
+    auto *crossFade = new SlideCrossFade(captureOf(oldIndex), captureOf(index), page, this);
     crossFade->setGeometry(slideRect());
     crossFade->show();
     old->hide();
