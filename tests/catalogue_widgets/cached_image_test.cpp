@@ -173,6 +173,8 @@ TEST_F(CachedImageTest, APictureAtTheSizeItIsDrawnKeepsItsPixels)
     const Case cases[] = {
         { "cut to rounded corners", QSize(60, 81), std::nullopt, ZuvoImageShape::rounded(8), 60 },
         { "a little wider than asked", QSize(60, 81), 58, ZuvoImageShape(), 60 },
+        // Narrowed to the decode width it would be too low for the box and be stretched back.
+        { "wider than its box and as high", QSize(75, 80), 60, ZuvoImageShape(), 75 },
     };
     int n = 0;
     for (const Case &c : cases) {

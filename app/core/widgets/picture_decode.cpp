@@ -110,6 +110,14 @@ DecodedPicture decodePicture(
     }
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
+    // A picture asked for at its box's full width, to cover the box, is decoded no lower than
+    // the box: narrowed to the width alone, a picture wider than the box would be scaled up
+    // again, softer, to fill the height.
+    if (decodeWidth > 0 && natural.isValid() && wanted.fit == ZuvoBoxFit::cover
+        && decodeWidth >= wanted.pixels.width() && wanted.pixels.height() > 0) {
+        decodeWidth = std::max<int>(decodeWidth,
+            int(std::ceil(natural.width() * double(wanted.pixels.height()) / natural.height())));
+    }
     // A picture at most a tenth wider than asked is kept as it is: resampling it saves little
     // memory, costs more than the decode and softens a picture the frame scales again.
     if (decodeWidth > 0 && natural.isValid() && natural.width() * 10 > decodeWidth * 11) {
