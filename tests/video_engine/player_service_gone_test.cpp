@@ -54,6 +54,16 @@ protected:
         });
         return player;
     }
+
+    // The list shown and the row's episode played until it plays; none when a step failed.
+    DesktopVideoPlayer *playing(int row)
+    {
+        EpisodesScreen *list = showEpisodes();
+        DesktopVideoPlayer *player = list ? play(list, row) : nullptr;
+        if (!player || !demoRoadWait([&] { return player->state()->playing(); }))
+            return nullptr;
+        return player;
+    }
 };
 
 } // namespace
@@ -63,12 +73,9 @@ protected:
 // until the viewer chooses, and the episode that never played is in no record.
 TEST_F(PlayerServiceGoneTest, AnEpisodeThatNeverPlayedStaysOnItsErrorAndRecordsNothing)
 {
-    EpisodesScreen *list = showEpisodes();
-    ASSERT_TRUE(list);
-    DesktopVideoPlayer *player = play(list, 2);
+    DesktopVideoPlayer *player = playing(2);
     ASSERT_TRUE(player);
     DesktopVideoPlayerState *state = player->state();
-    ASSERT_TRUE(demoRoadWait([&] { return state->playing(); }));
     ASSERT_EQ(state->episodeId(), "a1-s2-e3");
     ASSERT_TRUE(demoRoadWait([&] {
         const std::optional<PlayerSkipCta> offer = state->skipOffer();
@@ -111,12 +118,9 @@ TEST_F(PlayerServiceGoneTest, AnEpisodeThatNeverPlayedStaysOnItsErrorAndRecordsN
 // episode's file is asked for without waiting for the report's answer.
 TEST_F(PlayerServiceGoneTest, TheNextFileIsAskedForBeforeTheLastReportIsAnswered)
 {
-    EpisodesScreen *list = showEpisodes();
-    ASSERT_TRUE(list);
-    DesktopVideoPlayer *player = play(list, 0);
+    DesktopVideoPlayer *player = playing(0);
     ASSERT_TRUE(player);
     DesktopVideoPlayerState *state = player->state();
-    ASSERT_TRUE(demoRoadWait([&] { return state->playing(); }));
     const QString episode = state->episodeId().value_or(QString());
     const std::optional<AnimeEpisodeModel> next = state->nextEpisode();
     ASSERT_TRUE(next);

@@ -117,23 +117,27 @@ void PlayerWatchProgress::persistDownloadWatchPosition(bool forced)
     detach(storeWatchPosition(m_downloads, episodeId, seconds), "download watch position");
 }
 
-QCoro::Task<void> PlayerWatchProgress::closeWatchProgressTracker()
+std::unique_ptr<EpisodeWatchProgressTracker> PlayerWatchProgress::takeTrackerForClose()
 {
     std::unique_ptr<EpisodeWatchProgressTracker> tracker = std::move(m_tracker);
     persistDownloadWatchPosition(true);
-    if (!tracker)
-        co_return;
-    tracker->position = shownPosition;
-    co_await closeTracker(std::move(tracker));
+    if (tracker)
+        tracker->position = shownPosition;
+    return tracker;
+}
+
+QCoro::Task<void> PlayerWatchProgress::closeWatchProgressTracker()
+{
+    std::unique_ptr<EpisodeWatchProgressTracker> tracker = takeTrackerForClose();
+    if (tracker)
+        co_await closeTracker(std::move(tracker));
 }
 
 QCoro::Task<void> PlayerWatchProgress::sendOffWatchProgressTracker()
 {
-    std::unique_ptr<EpisodeWatchProgressTracker> tracker = std::move(m_tracker);
-    persistDownloadWatchPosition(true);
+    std::unique_ptr<EpisodeWatchProgressTracker> tracker = takeTrackerForClose();
     if (!tracker)
         co_return;
-    tracker->position = shownPosition;
     const auto onItsWay = std::make_shared<AsyncEvent>();
     detach(closeTracker(std::move(tracker), onItsWay), "player watch-progress close");
     co_await onItsWay->wait();

@@ -57,6 +57,9 @@ public:
     EpisodeWatchProgressTracker *progressTracker() const { return m_tracker.get(); }
 
 private:
+    // The tracker, now the caller's, at the position shown; that position stored first.
+    std::unique_ptr<EpisodeWatchProgressTracker> takeTrackerForClose();
+
     std::shared_ptr<WatchProgressSync> m_sync;
     std::shared_ptr<IAuthManager> m_authManager;
     std::shared_ptr<IDownloadManager> m_downloads;
