@@ -8,6 +8,7 @@
 #include "core/widgets/zuvo_contained_button.h"
 #include "share/carousel_slider/carousel_slider.h"
 #include "share/carousel_slider/item_carousel_slider.h"
+#include "core/extension/extensions.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -162,6 +163,34 @@ TEST_F(CarouselTest, AWarmSwitchCatchesNoSlideAgainAndFadesInAFewFrames)
         // 400 ms at 25 frames a second, and the first frame; the dots' frames fall in step.
         EXPECT_GE(paints.crossFade, 1) << i;
         EXPECT_LE(paints.crossFade, 14) << i;
+    }
+}
+
+// A frame of the cross-fade is drawn whole by the fade alone: the page shows at the slides'
+// rounded corners, in either theme.
+TEST_F(CarouselTest, TheCrossFadeShowsThePageAtTheRoundedCorners)
+{
+    for (const bool dark : { true, false }) {
+        test::ThemedRoot root(dark, "en", 1000, 700);
+        auto *carousel = new ZuvoCarouselSlider(slides(2));
+        root.pushPage(carousel);
+        ASSERT_TRUE(waitUntil([&] {
+            auto *cover = carousel->currentSlide()->findChild<ZuvoCachedNetworkImage *>();
+            return cover->phase() == ZuvoCachedNetworkImage::Phase::loaded
+                && !cover->isShowingPlaceholder();
+        }));
+        test::spin(50);
+        carousel->next();
+        auto *fade = carousel->findChild<QWidget *>(QStringLiteral("carouselCrossFade"));
+        ASSERT_TRUE(fade) << dark;
+        test::spin(200);
+        const QImage frame = fade->grab().toImage();
+        const QColor page = StyledCVontext(carousel).colors().background();
+        for (const QPoint corner : { QPoint(0, 0), QPoint(frame.width() - 1, 0),
+                 QPoint(0, frame.height() - 1), QPoint(frame.width() - 1, frame.height() - 1) })
+            EXPECT_EQ(frame.pixelColor(corner).rgb(), page.rgb()) << dark;
+        // The slides' shade darkens the middle: not the page.
+        EXPECT_NE(frame.pixelColor(frame.rect().center()).rgb(), page.rgb()) << dark;
     }
 }
 

@@ -355,6 +355,12 @@ const AnimeEpisodeCountdownBanner::Layout &AnimeEpisodeCountdownBanner::layout()
             l.digits[size_t(d)].setTextFormat(Qt::PlainText);
             l.digits[size_t(d)].prepare(QTransform(), l.font);
         }
+        const QString marks = QStringLiteral("d-:");
+        for (int i = 0; i < marks.size(); ++i) {
+            l.marks[size_t(i)] = QStaticText(marks.at(i));
+            l.marks[size_t(i)].setTextFormat(Qt::PlainText);
+            l.marks[size_t(i)].prepare(QTransform(), l.font);
+        }
     }
     const Metrics &m = l.metrics;
     const QFontMetricsF fm(l.font);
@@ -436,12 +442,14 @@ void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *event)
     // What a roll's frames measure their pixels in, without asking the screen each frame.
     m_paintedRatio = dpr;
     const qreal cellHeight = l.metrics.cellHeight;
-    auto drawDigit = [&](int digit, const QRectF &box, qreal dy) {
-        const QStaticText &glyph = l.digits[size_t(digit)];
+    auto drawCentred = [&](const QStaticText &glyph, const QRectF &box, qreal dy) {
         const QSizeF size = glyph.size();
         p.drawStaticText(QPointF(box.center().x() - size.width() / 2,
                              box.center().y() - size.height() / 2 + dy),
             glyph);
+    };
+    auto drawDigit = [&](int digit, const QRectF &box, qreal dy) {
+        drawCentred(l.digits[size_t(digit)], box, dy);
     };
     size_t cellIndex = 0;
     for (int i = 0; i < text.size() && size_t(i) < l.boxes.size(); ++i) {
@@ -453,8 +461,10 @@ void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *event)
         if (!box.intersects(dirty))
             continue;
         if (!digit) {
-            p.setPen(c == QLatin1Char('d') ? digitColor : separatorColor);
-            p.drawText(box, Qt::AlignCenter, QString(c));
+            // A roll's cell touches its neighbours' boxes: laid out once, not shaped each frame.
+            const bool day = c == QLatin1Char('d');
+            p.setPen(day ? digitColor : separatorColor);
+            drawCentred(l.marks[day ? 0 : c == QLatin1Char('-') ? 1 : 2], box, 0);
             continue;
         }
         const Cell &cell = index < m_cells.size() ? m_cells[index] : Cell {};

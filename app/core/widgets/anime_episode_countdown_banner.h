@@ -87,6 +87,8 @@ private:
         std::vector<QRectF> boxes; // each character's place
         std::vector<QRectF> cells; // each digit's place
         std::array<QStaticText, 10> digits;
+        // The day letter, the hyphen and the colon, in that order.
+        std::array<QStaticText, 3> marks;
     };
 
     void anchor();

@@ -36,12 +36,18 @@ QImage composeFrame(const QImage &image, const FrameRequest &wanted)
         return {};
     QImage frame = mappedImage(wanted.pixels, QImage::Format_ARGB32_Premultiplied);
     frame.setDevicePixelRatio(wanted.ratio);
-    frame.fill(Qt::transparent);
-    QPainter p(&frame);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, wanted.smooth);
     const QSizeF logical = QSizeF(image.size()) / std::max<qreal>(1, image.devicePixelRatio());
     const QRectF box(QPointF(0, 0), QSizeF(wanted.pixels) / wanted.ratio);
     const QRectF target = fittedRect(logical, box, wanted.fit);
+    // An opaque picture that covers the whole frame writes every pixel of it: clearing the frame
+    // first would only be overwritten.
+    const bool covers = !image.hasAlphaChannel() && target.contains(box);
+    if (!covers)
+        frame.fill(Qt::transparent);
+    QPainter p(&frame);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, wanted.smooth);
+    if (covers)
+        p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setClipRect(target.intersected(box));
     p.drawImage(target, image);
     if (wanted.shape.cutsCorners()) {

@@ -1,6 +1,7 @@
 #include "share/carousel_slider/carousel_slider.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/mapped_image.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "share/carousel_slider/item_carousel_slider.h"
 
@@ -100,24 +101,21 @@ private:
     QMargins m_padding;
 };
 
-// The two slides of a switch, each caught once as it stands, the arriving one drawn over the
-// leaving one at the fade's opacity. The leaving one is laid once on the page's background, so
-// that a frame is one copy and one blend, and nothing behind the fade is painted again. Opacity
-// effects on the live slides would render both slides' whole trees off screen on every frame.
+// The two slides of a switch, each caught once as it stands on the page's background, the
+// arriving one drawn over the leaving one at the fade's opacity: a frame is one copy and one blend
+// of opaque pixels, and nothing behind the fade is painted again. Opacity effects on the live
+// slides would render both slides' whole trees off screen on every frame.
 class SlideCrossFade : public QWidget
 {
 public:
-    SlideCrossFade(const QPixmap &from, QPixmap to, const QColor &background, QWidget *parent)
+    SlideCrossFade(QPixmap from, QPixmap to, QWidget *parent)
         : QWidget(parent)
-        , m_base(from.size())
+        , m_from(std::move(from))
         , m_to(std::move(to))
     {
         setObjectName(QStringLiteral("carouselCrossFade"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        m_base.setDevicePixelRatio(from.devicePixelRatio());
-        m_base.fill(background);
-        QPainter(&m_base).drawPixmap(0, 0, from);
     }
     void setProgress(qreal t)
     {
@@ -135,13 +133,13 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.drawPixmap(0, 0, m_base);
+        p.drawPixmap(0, 0, m_from);
         p.setOpacity(QEasingCurve(QEasingCurve::OutQuad).valueForProgress(m_progress));
         p.drawPixmap(0, 0, m_to);
     }
 
 private:
-    QPixmap m_base;
+    QPixmap m_from;
     QPixmap m_to;
     qreal m_progress = 0;
 };
@@ -383,7 +381,16 @@ QPixmap ZuvoCarouselSlider::captureOf(int index)
     if (!kept.capture.isNull() && kept.settled && kept.look == look)
         return kept.capture;
     auto *slide = static_cast<CarouselSlide *>(kept.slide.data());
-    kept.capture = slide->grab();
+    // Laid on the page the carousel lies on, seen at the slide's rounded corners: the fade then
+    // blends opaque pixels. In memory mapped at once, where a fresh buffer of this size would
+    // fault page by page as it is filled.
+    const qreal ratio = devicePixelRatioF();
+    QImage capture = mappedImage(
+        (QSizeF(slide->size()) * ratio).toSize(), QImage::Format_RGB32);
+    capture.setDevicePixelRatio(ratio);
+    capture.fill(StyledCVontext(this).colors().background());
+    slide->render(&capture, QPoint(), QRegion(), QWidget::DrawChildren);
+    kept.capture = QPixmap::fromImage(std::move(capture));
     kept.look = look;
     const ZuvoCachedNetworkImage *cover = slide->cover();
     kept.settled = cover->phase() != ZuvoCachedNetworkImage::Phase::loading
@@ -417,22 +424,20 @@ void ZuvoCarouselSlider::showSlide(bool animate)
     const int index = safeIndex();
     QWidget *slide = slideAt(index);
     slide->setGeometry(slideRect());
-    slide->show();
     m_slide = slide;
-    m_dots->raise();
-    if (!old || old == slide)
-        return;
-    if (!animate || !isVisible() || oldIndex < 0) {
-        old->hide();
+    if (!old || old == slide || !animate || !isVisible() || oldIndex < 0) {
+        slide->show();
+        m_dots->raise();
+        if (old && old != slide)
+            old->hide();
         return;
     }
-    // The page the carousel lies on, seen at the slides' rounded corners.
-    const QColor page = StyledCVontext(this).colors().background();
-    auto *crossFade = new SlideCrossFade(captureOf(oldIndex), captureOf(index), page, this);
+    // The arriving slide shows itself once the fade ends; its picture comes meanwhile.
+    static_cast<CarouselSlide *>(slide)->cover()->preload();
+    auto *crossFade = new SlideCrossFade(captureOf(oldIndex), captureOf(index), this);
     crossFade->setGeometry(slideRect());
     crossFade->show();
     old->hide();
-    slide->hide();
     m_crossFade = crossFade;
     m_arriving = index;
     m_dots->raise();
