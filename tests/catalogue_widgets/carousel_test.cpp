@@ -2,13 +2,13 @@
 #include "catalogue_support.h"
 #include "widgets/fixture.h"
 
+#include "core/extension/extensions.h"
 #include "core/widgets/elided_lines.h"
 #include "core/widgets/navigation_hook.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "share/carousel_slider/carousel_slider.h"
 #include "share/carousel_slider/item_carousel_slider.h"
-#include "core/extension/extensions.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -180,7 +180,7 @@ TEST_F(CarouselTest, TheCrossFadeShowsThePageAtTheRoundedCorners)
                 && !cover->isShowingPlaceholder();
         }));
         test::spin(50);
-        carousel->next();
+        swipe(carousel, -200);
         auto *fade = carousel->findChild<QWidget *>(QStringLiteral("carouselCrossFade"));
         ASSERT_TRUE(fade) << dark;
         test::spin(200);

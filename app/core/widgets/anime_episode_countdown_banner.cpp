@@ -24,6 +24,19 @@ QString pad2(qint64 value)
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
+// The characters between the numbers: the day letter, the hyphen after it and the colon.
+const QLatin1StringView kMarks("d-:");
+
+// A character laid out once for the font: every frame of a roll draws its cells again, and a
+// roll's cell touches its neighbours' boxes.
+QStaticText preparedGlyph(QChar c, const QFont &font)
+{
+    QStaticText glyph { QString(c) };
+    glyph.setTextFormat(Qt::PlainText);
+    glyph.prepare(QTransform(), font);
+    return glyph;
+}
+
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -350,17 +363,10 @@ const AnimeEpisodeCountdownBanner::Layout &AnimeEpisodeCountdownBanner::layout()
     if (lookChanged) {
         l.metrics = metrics();
         l.font = digitFont(l.metrics);
-        for (int d = 0; d < 10; ++d) {
-            l.digits[size_t(d)] = QStaticText(QString::number(d));
-            l.digits[size_t(d)].setTextFormat(Qt::PlainText);
-            l.digits[size_t(d)].prepare(QTransform(), l.font);
-        }
-        const QString marks = QStringLiteral("d-:");
-        for (int i = 0; i < marks.size(); ++i) {
-            l.marks[size_t(i)] = QStaticText(marks.at(i));
-            l.marks[size_t(i)].setTextFormat(Qt::PlainText);
-            l.marks[size_t(i)].prepare(QTransform(), l.font);
-        }
+        for (int d = 0; d < 10; ++d)
+            l.digits[size_t(d)] = preparedGlyph(QChar(u'0' + d), l.font);
+        for (int i = 0; i < kMarks.size(); ++i)
+            l.marks[size_t(i)] = preparedGlyph(kMarks.at(i), l.font);
     }
     const Metrics &m = l.metrics;
     const QFontMetricsF fm(l.font);
@@ -448,9 +454,6 @@ void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *event)
                              box.center().y() - size.height() / 2 + dy),
             glyph);
     };
-    auto drawDigit = [&](int digit, const QRectF &box, qreal dy) {
-        drawCentred(l.digits[size_t(digit)], box, dy);
-    };
     size_t cellIndex = 0;
     for (int i = 0; i < text.size() && size_t(i) < l.boxes.size(); ++i) {
         const QChar c = text.at(i);
@@ -461,10 +464,8 @@ void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *event)
         if (!box.intersects(dirty))
             continue;
         if (!digit) {
-            // A roll's cell touches its neighbours' boxes: laid out once, not shaped each frame.
-            const bool day = c == QLatin1Char('d');
-            p.setPen(day ? digitColor : separatorColor);
-            drawCentred(l.marks[day ? 0 : c == QLatin1Char('-') ? 1 : 2], box, 0);
+            p.setPen(c == QLatin1Char('d') ? digitColor : separatorColor);
+            drawCentred(l.marks[size_t(kMarks.indexOf(c))], box, 0);
             continue;
         }
         const Cell &cell = index < m_cells.size() ? m_cells[index] : Cell {};
@@ -472,12 +473,12 @@ void AnimeEpisodeCountdownBanner::paintEvent(QPaintEvent *event)
         p.setClipRect(box);
         p.setPen(digitColor);
         if (cell.incoming < 0) {
-            drawDigit(cell.displayed, box, 0);
+            drawCentred(l.digits[size_t(cell.displayed)], box, 0);
         } else {
             // Whole device pixels: the frames the roll skips would look the same.
             const qreal shift = cell.drawnShift / dpr;
-            drawDigit(cell.displayed, box, -shift);
-            drawDigit(cell.incoming, box, cellHeight - shift);
+            drawCentred(l.digits[size_t(cell.displayed)], box, -shift);
+            drawCentred(l.digits[size_t(cell.incoming)], box, cellHeight - shift);
         }
         p.restore();
     }
