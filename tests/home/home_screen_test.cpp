@@ -16,6 +16,7 @@
 #include "features/home/widgets/home_section_widgets.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
+#include "share/carousel_slider/carousel_slider.h"
 #include "home/home_fixture.h"
 #include "support/click_in_window.h"
 #include "support/painted_text.h"
@@ -245,6 +246,31 @@ TEST_P(HomeTabByLanguage, ARowOfCardsFollowsADragBothWays)
         EXPECT_GE(std::abs(moved), std::abs(pointerMoved) / 2);
         EXPECT_LE(std::abs(moved), std::abs(pointerMoved));
         scroller->stop();
+    }
+}
+
+// The featured carousel takes a sideways swipe through the shown window in either language: to
+// the left it goes forward, to the right back; the page under it stays where it was.
+TEST_P(HomeTabByLanguage, TheCarouselFollowsASwipeAndThePageStays)
+{
+    AppScrollBehavior::install();
+    HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
+    ZuvoCarouselSlider *carousel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        return home->body() == HomeScreen::Body::loaded
+            && (carousel = home->findChild<ZuvoCarouselSlider *>()) && carousel->isVisible();
+    }));
+    QScrollBar *page = home->loadedList()->scrollView()->verticalScrollBar();
+    const int pageAt = page->value();
+    const int n = int(carousel->items().size());
+    ASSERT_GE(n, 3);
+    for (const auto &[step, index] : { std::pair { -20, 1 }, std::pair { 20, 0 } }) {
+        WindowDrag drag(home->window()->windowHandle(), pointInWindow(carousel));
+        drag.moveBy(QPoint(step, 2), 5);
+        drag.release();
+        EXPECT_EQ(carousel->index(), index) << "after a swipe of " << step * 5;
+        EXPECT_EQ(page->value(), pageAt);
+        QTest::qWait(int(ZuvoCarouselSlider::switchDuration.count()) + 100);
     }
 }
 

@@ -299,9 +299,15 @@ bool PaginationScrollView::handleMouse(QEvent *event)
     if (event->type() == QEvent::MouseMove) {
         if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
             return false;
-        if (!m_dragging
-            && (global - m_pressGlobal).manhattanLength() < QApplication::startDragDistance())
+        const QPointF moved = global - m_pressGlobal;
+        if (!m_dragging && moved.manhattanLength() < QApplication::startDragDistance())
             return false;
+        // A drag that sets off sideways belongs to what lies under it (the carousel's swipe, a
+        // row of cards): the list lets the rest of this press go by.
+        if (!m_dragging && std::abs(moved.x()) > std::abs(moved.y())) {
+            m_pressed = false;
+            return false;
+        }
         m_dragging = true;
         const qreal dy = global.y() - m_lastY;
         m_lastY = global.y();
