@@ -10,6 +10,7 @@
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
 
+#include <QScrollArea>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -350,6 +351,50 @@ TEST_F(CountdownBannerTest, ARollRepaintsOnlyItsCellAFewTimesAndStopsWhenHidden)
     banner->hide();
     EXPECT_EQ(banner->rollingDigits(), 0);
     EXPECT_EQ(clock->activeTimers(), 0);
+}
+
+// Every countdown on screen ticks and rolls on one beat: two in view wake the clock once a second
+// and roll on the same frames; one scrolled out of view changes its digits at once and shows them
+// when scrolled in.
+TEST_F(CountdownBannerTest, CountdownsShareOneBeatAndOnlyThoseInViewRoll)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *scroll = new QScrollArea;
+    auto *content = new QWidget;
+    content->setFixedSize(600, 3000);
+    auto banner = [&](int y) {
+        auto *made = new AnimeEpisodeCountdownBanner(CountdownModel { 3605, {}, {}, {} }, false,
+            true, content);
+        made->setGeometry(20, y, 200, 40);
+        return made;
+    };
+    AnimeEpisodeCountdownBanner *top = banner(20);
+    AnimeEpisodeCountdownBanner *middle = banner(200);
+    AnimeEpisodeCountdownBanner *below = banner(2500);
+    scroll->setWidget(content);
+    root.pushPage(scroll);
+    QApplication::processEvents();
+    ASSERT_TRUE(top->isTicking() && middle->isTicking() && below->isTicking());
+    EXPECT_EQ(clock->activeTimers(), 1);
+
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_EQ(top->rollingDigits(), 1);
+    EXPECT_EQ(middle->rollingDigits(), 1);
+    EXPECT_EQ(below->rollingDigits(), 0);
+    EXPECT_EQ(below->displayText(), QStringLiteral("01:00:04"));
+    // The second's beat and one run of frames for both rolls.
+    EXPECT_EQ(clock->activeTimers(), 2);
+    clock->advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(top->rollingDigits() + middle->rollingDigits(), 0);
+    EXPECT_EQ(clock->activeTimers(), 1);
+
+    // Scrolled into view, the one below shows the time left now.
+    scroll->ensureWidgetVisible(below);
+    QApplication::processEvents();
+    EXPECT_EQ(below->displayText(), QStringLiteral("01:00:04"));
+    clock->advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(below->rollingDigits(), 1);
+    EXPECT_EQ(top->rollingDigits(), 0);
 }
 
 // A card built again later from the same answer (scrolled back into view) counts to the moment

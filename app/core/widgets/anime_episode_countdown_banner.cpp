@@ -6,6 +6,7 @@
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <map>
 
 namespace zuvo {
@@ -51,11 +52,19 @@ QString countdownShape(QString text)
     return text;
 }
 
+} // namespace
+
+class CountdownDriver;
+
+namespace {
+
 struct CountdownAnchors
 {
     std::shared_ptr<IClock> clock;
     // The moment each title's countdown ends, by the total an answer gave for it.
     std::map<std::pair<QString, qint64>, qint64> deadlines;
+    // The beat of the banners on that clock.
+    std::shared_ptr<CountdownDriver> driver;
 };
 
 CountdownAnchors &countdownAnchors()
@@ -68,6 +77,111 @@ std::shared_ptr<IClock> countdownClock()
 {
     CountdownAnchors &anchors = countdownAnchors();
     return anchors.clock ? anchors.clock : SystemClock::instance();
+}
+
+} // namespace
+
+// One beat for every countdown on a clock: the seconds of all of them change at the same moment,
+// and their rolls move on the same frames, so a page's countdowns cost one timer event a frame,
+// not one a banner.
+class CountdownDriver
+{
+public:
+    explicit CountdownDriver(std::shared_ptr<IClock> clock)
+        : m_clock(std::move(clock))
+        , m_tick(m_clock->createTimer(false, [this] { tick(); }))
+        , m_frames(m_clock->createTimer(true, [this] { frame(); }))
+    {
+    }
+
+    const std::shared_ptr<IClock> &clock() const { return m_clock; }
+
+    void startTicking(AnimeEpisodeCountdownBanner *banner)
+    {
+        if (!contains(m_ticking, banner))
+            m_ticking.push_back(banner);
+        schedule();
+    }
+    void stopTicking(AnimeEpisodeCountdownBanner *banner)
+    {
+        std::erase(m_ticking, banner);
+        if (m_ticking.empty())
+            m_tick->stop();
+    }
+    bool ticks(const AnimeEpisodeCountdownBanner *banner) const
+    {
+        return contains(m_ticking, banner);
+    }
+    // A banner whose count changed under a running beat: its next change may come sooner.
+    void reschedule()
+    {
+        if (!m_ticking.empty())
+            schedule();
+    }
+
+    void startRolling(AnimeEpisodeCountdownBanner *banner)
+    {
+        if (contains(m_rolling, banner))
+            return;
+        m_rolling.push_back(banner);
+        if (!m_frames->isActive())
+            m_frames->start(kRollFrame);
+    }
+    void stopRolling(AnimeEpisodeCountdownBanner *banner)
+    {
+        std::erase(m_rolling, banner);
+        if (m_rolling.empty())
+            m_frames->stop();
+    }
+
+private:
+    template <typename List> static bool contains(const List &list, const void *banner)
+    {
+        return std::find(list.begin(), list.end(), banner) != list.end();
+    }
+
+    // The next tick falls when the first of the shown seconds changes.
+    void schedule()
+    {
+        qint64 soonest = 1000;
+        for (const AnimeEpisodeCountdownBanner *banner : m_ticking)
+            soonest = std::min(soonest, banner->msUntilChange());
+        m_tick->start(std::chrono::milliseconds(std::max<qint64>(soonest, 1)));
+    }
+
+    // A banner may leave the beat while it runs (its count ended, or it was hidden).
+    void tick()
+    {
+        const std::vector<AnimeEpisodeCountdownBanner *> ticking = m_ticking;
+        for (AnimeEpisodeCountdownBanner *banner : ticking)
+            if (contains(m_ticking, banner))
+                banner->tick();
+        reschedule();
+    }
+    void frame()
+    {
+        const std::vector<AnimeEpisodeCountdownBanner *> rolling = m_rolling;
+        for (AnimeEpisodeCountdownBanner *banner : rolling)
+            if (contains(m_rolling, banner))
+                banner->rollFrame();
+    }
+
+    std::shared_ptr<IClock> m_clock;
+    std::unique_ptr<ITimer> m_tick;
+    std::unique_ptr<ITimer> m_frames;
+    std::vector<AnimeEpisodeCountdownBanner *> m_ticking;
+    std::vector<AnimeEpisodeCountdownBanner *> m_rolling;
+};
+
+namespace {
+
+std::shared_ptr<CountdownDriver> countdownDriver()
+{
+    std::shared_ptr<IClock> clock = countdownClock();
+    std::shared_ptr<CountdownDriver> &driver = countdownAnchors().driver;
+    if (!driver || driver->clock() != clock)
+        driver = std::make_shared<CountdownDriver>(std::move(clock));
+    return driver;
 }
 
 // A card drawn again from the same answer counts to the moment the first one fixed, not from
@@ -91,6 +205,7 @@ void setCountdownClock(std::shared_ptr<IClock> clock)
     CountdownAnchors &anchors = countdownAnchors();
     anchors.clock = std::move(clock);
     anchors.deadlines.clear();
+    anchors.driver.reset();
 }
 
 qint64 countdownTotalSeconds(const CountdownModel &countdown)
@@ -122,10 +237,9 @@ AnimeEpisodeCountdownBanner::AnimeEpisodeCountdownBanner(CountdownModel countdow
     , m_onDarkSurface(onDarkSurface)
     , m_compact(compact)
     , m_animeId(std::move(animeId))
-    , m_clock(countdownClock())
+    , m_driver(countdownDriver())
+    , m_clock(m_driver->clock())
 {
-    m_timer = m_clock->createTimer(false, [this] { tick(); });
-    m_rollFrames = m_clock->createTimer(true, [this] { rollFrame(); });
     setObjectName(QStringLiteral("episodeCountdown"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     anchor();
@@ -133,7 +247,11 @@ AnimeEpisodeCountdownBanner::AnimeEpisodeCountdownBanner(CountdownModel countdow
     syncCells();
 }
 
-AnimeEpisodeCountdownBanner::~AnimeEpisodeCountdownBanner() = default;
+AnimeEpisodeCountdownBanner::~AnimeEpisodeCountdownBanner()
+{
+    m_driver->stopTicking(this);
+    m_driver->stopRolling(this);
+}
 
 void AnimeEpisodeCountdownBanner::anchor()
 {
@@ -149,7 +267,7 @@ qint64 AnimeEpisodeCountdownBanner::secondsLeft() const
 
 bool AnimeEpisodeCountdownBanner::isTicking() const
 {
-    return m_timer->isActive();
+    return m_driver->ticks(this);
 }
 
 void AnimeEpisodeCountdownBanner::setCountdown(CountdownModel countdown)
@@ -162,8 +280,7 @@ void AnimeEpisodeCountdownBanner::setCountdown(CountdownModel countdown)
     anchor();
     m_remainingSeconds = secondsLeft();
     syncCells();
-    if (m_timer->isActive())
-        scheduleTick();
+    m_driver->reschedule();
     updateGeometry();
     update();
 }
@@ -172,20 +289,16 @@ void AnimeEpisodeCountdownBanner::setCountdown(CountdownModel countdown)
 // again, it shows the time left now.
 void AnimeEpisodeCountdownBanner::syncTimer()
 {
-    if (isVisible() && m_remainingSeconds > 0) {
-        if (!m_timer->isActive())
-            scheduleTick();
-    } else {
-        m_timer->stop();
-    }
+    if (isVisible() && m_remainingSeconds > 0)
+        m_driver->startTicking(this);
+    else
+        m_driver->stopTicking(this);
 }
 
-// The next tick falls when the shown second changes.
-void AnimeEpisodeCountdownBanner::scheduleTick()
+qint64 AnimeEpisodeCountdownBanner::msUntilChange() const
 {
     const qint64 left = m_deadlineMs - m_clock->now().toMSecsSinceEpoch();
-    const qint64 untilChange = left - (m_remainingSeconds - 1) * 1000;
-    m_timer->start(std::chrono::milliseconds(std::clamp<qint64>(untilChange, 1, 1000)));
+    return std::clamp<qint64>(left - (m_remainingSeconds - 1) * 1000, 1, 1000);
 }
 
 bool AnimeEpisodeCountdownBanner::catchUp()
@@ -226,12 +339,10 @@ void AnimeEpisodeCountdownBanner::hideEvent(QHideEvent *event)
 
 void AnimeEpisodeCountdownBanner::tick()
 {
-    if (m_remainingSeconds < 1)
-        return;
     catchUp();
     // At zero there is nothing left to count.
-    if (m_remainingSeconds > 0 && isVisible())
-        scheduleTick();
+    if (m_remainingSeconds < 1 || !isVisible())
+        m_driver->stopTicking(this);
 }
 
 QString AnimeEpisodeCountdownBanner::displayText() const
@@ -257,7 +368,7 @@ void AnimeEpisodeCountdownBanner::syncCells()
         if (isDigit(c))
             digits.push_back(c.unicode() - '0');
     if (countdownShape(text) != countdownShape(m_cellsText) || m_cells.size() != digits.size()) {
-        m_rollFrames->stop();
+        m_driver->stopRolling(this);
         m_cells.assign(digits.size(), Cell {});
         for (size_t i = 0; i < digits.size(); ++i)
             m_cells[i].displayed = digits[i];
@@ -277,9 +388,13 @@ void AnimeEpisodeCountdownBanner::syncCells()
         cell.drawnShift = 0;
         rolls = true;
     }
-    if (rolls && isVisible() && !m_rollFrames->isActive())
-        m_rollFrames->start(kRollFrame);
-    else if (rolls && !isVisible())
+    if (!rolls)
+        return;
+    // Nothing of it on screen (a card scrolled out of its row or the page): the digits land at
+    // once, and it is drawn as it stands when it comes into view.
+    if (isVisible() && !visibleRegion().isEmpty())
+        m_driver->startRolling(this);
+    else
         finishRolls();
 }
 
@@ -316,12 +431,12 @@ void AnimeEpisodeCountdownBanner::rollFrame()
             update(l.cells[i].toAlignedRect());
     }
     if (!rolling)
-        m_rollFrames->stop();
+        m_driver->stopRolling(this);
 }
 
 void AnimeEpisodeCountdownBanner::finishRolls()
 {
-    m_rollFrames->stop();
+    m_driver->stopRolling(this);
     for (Cell &cell : m_cells) {
         if (cell.incoming >= 0)
             cell.displayed = cell.incoming;

@@ -13,7 +13,7 @@
 namespace zuvo {
 
 class IClock;
-class ITimer;
+class CountdownDriver;
 
 // total_seconds when positive, else days, hours and minutes added up (absent parts count 0).
 qint64 countdownTotalSeconds(const CountdownModel &countdown);
@@ -95,7 +95,8 @@ private:
     // The whole seconds left now, rounded up.
     qint64 secondsLeft() const;
     void syncTimer();
-    void scheduleTick();
+    // Milliseconds until the shown second changes, within a second.
+    qint64 msUntilChange() const;
     void tick();
     // Takes the time left now; false when it is unchanged.
     bool catchUp();
@@ -109,13 +110,12 @@ private:
     bool m_onDarkSurface;
     bool m_compact;
     QString m_animeId;
+    friend class CountdownDriver;
+    std::shared_ptr<CountdownDriver> m_driver;
     std::shared_ptr<IClock> m_clock;
     // When the episode airs, in milliseconds since the epoch on m_clock.
     qint64 m_deadlineMs = 0;
     qint64 m_remainingSeconds = 0;
-    std::unique_ptr<ITimer> m_timer;
-    // Moves the rolling cells on, one frame per interval, while any rolls.
-    std::unique_ptr<ITimer> m_rollFrames;
     QString m_cellsText; // the text the cells were laid out for
     QString m_cellsShape; // that text with every digit as 0
     qreal m_paintedRatio = 1; // the device-pixel ratio last painted at
