@@ -318,7 +318,7 @@ protected:
     }
 };
 
-// A roll lands 480 ms into the clock, repainting only its own cell and no more often than the
+// A roll lands within 480 ms of the clock, repainting only its own cell and no more often than the
 // eye follows; a banner hidden mid-roll lands it at once and leaves nothing running.
 TEST_F(CountdownBannerTest, ARollRepaintsOnlyItsCellAFewTimesAndStopsWhenHidden)
 {

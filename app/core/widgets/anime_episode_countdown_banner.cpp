@@ -73,12 +73,6 @@ CountdownAnchors &countdownAnchors()
     return anchors;
 }
 
-std::shared_ptr<IClock> countdownClock()
-{
-    CountdownAnchors &anchors = countdownAnchors();
-    return anchors.clock ? anchors.clock : SystemClock::instance();
-}
-
 } // namespace
 
 // One beat for every countdown on a clock: the seconds of all of them change at the same moment,
@@ -94,7 +88,7 @@ public:
     {
     }
 
-    const std::shared_ptr<IClock> &clock() const { return m_clock; }
+    const IClock &clock() const { return *m_clock; }
 
     void startTicking(AnimeEpisodeCountdownBanner *banner)
     {
@@ -175,13 +169,14 @@ private:
 
 namespace {
 
+// Made when the first banner needs it: a new clock drops the old one's.
 std::shared_ptr<CountdownDriver> countdownDriver()
 {
-    std::shared_ptr<IClock> clock = countdownClock();
-    std::shared_ptr<CountdownDriver> &driver = countdownAnchors().driver;
-    if (!driver || driver->clock() != clock)
-        driver = std::make_shared<CountdownDriver>(std::move(clock));
-    return driver;
+    CountdownAnchors &anchors = countdownAnchors();
+    if (!anchors.driver)
+        anchors.driver = std::make_shared<CountdownDriver>(
+            anchors.clock ? anchors.clock : SystemClock::instance());
+    return anchors.driver;
 }
 
 // A card drawn again from the same answer counts to the moment the first one fixed, not from
@@ -238,7 +233,6 @@ AnimeEpisodeCountdownBanner::AnimeEpisodeCountdownBanner(CountdownModel countdow
     , m_compact(compact)
     , m_animeId(std::move(animeId))
     , m_driver(countdownDriver())
-    , m_clock(m_driver->clock())
 {
     setObjectName(QStringLiteral("episodeCountdown"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -253,15 +247,20 @@ AnimeEpisodeCountdownBanner::~AnimeEpisodeCountdownBanner()
     m_driver->stopRolling(this);
 }
 
+const IClock &AnimeEpisodeCountdownBanner::clock() const
+{
+    return m_driver->clock();
+}
+
 void AnimeEpisodeCountdownBanner::anchor()
 {
     m_deadlineMs = countdownDeadline(m_animeId, countdownTotalSeconds(m_countdown),
-        m_clock->now().toMSecsSinceEpoch());
+        clock().now().toMSecsSinceEpoch());
 }
 
 qint64 AnimeEpisodeCountdownBanner::secondsLeft() const
 {
-    const qint64 left = m_deadlineMs - m_clock->now().toMSecsSinceEpoch();
+    const qint64 left = m_deadlineMs - clock().now().toMSecsSinceEpoch();
     return left <= 0 ? 0 : (left + 999) / 1000;
 }
 
@@ -297,7 +296,7 @@ void AnimeEpisodeCountdownBanner::syncTimer()
 
 qint64 AnimeEpisodeCountdownBanner::msUntilChange() const
 {
-    const qint64 left = m_deadlineMs - m_clock->now().toMSecsSinceEpoch();
+    const qint64 left = m_deadlineMs - clock().now().toMSecsSinceEpoch();
     return std::clamp<qint64>(left - (m_remainingSeconds - 1) * 1000, 1, 1000);
 }
 
@@ -384,7 +383,7 @@ void AnimeEpisodeCountdownBanner::syncCells()
         if (cell.incoming >= 0 || cell.displayed == digits[i])
             continue;
         cell.incoming = digits[i];
-        cell.rollStart = m_clock->monotonicMs();
+        cell.rollStart = clock().monotonicMs();
         cell.drawnShift = 0;
         rolls = true;
     }
@@ -402,7 +401,7 @@ void AnimeEpisodeCountdownBanner::syncCells()
 // repaints only itself.
 void AnimeEpisodeCountdownBanner::rollFrame()
 {
-    const qint64 now = m_clock->monotonicMs();
+    const qint64 now = clock().monotonicMs();
     const Layout &l = layout();
     const qreal travel = l.metrics.cellHeight * m_paintedRatio;
     const QEasingCurve curve(QEasingCurve::InOutCubic);

@@ -91,6 +91,7 @@ private:
         std::array<QStaticText, 3> marks;
     };
 
+    const IClock &clock() const;
     void anchor();
     // The whole seconds left now, rounded up.
     qint64 secondsLeft() const;
@@ -111,9 +112,9 @@ private:
     bool m_compact;
     QString m_animeId;
     friend class CountdownDriver;
+    // The beat the banner ticks on, and the clock it reads.
     std::shared_ptr<CountdownDriver> m_driver;
-    std::shared_ptr<IClock> m_clock;
-    // When the episode airs, in milliseconds since the epoch on m_clock.
+    // When the episode airs, in milliseconds since the epoch on the driver's clock.
     qint64 m_deadlineMs = 0;
     qint64 m_remainingSeconds = 0;
     QString m_cellsText; // the text the cells were laid out for
