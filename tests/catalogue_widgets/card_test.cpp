@@ -388,9 +388,15 @@ TEST_F(CountdownBannerTest, CountdownsShareOneBeatAndOnlyThoseInViewRoll)
     EXPECT_EQ(top->rollingDigits() + middle->rollingDigits(), 0);
     EXPECT_EQ(clock->activeTimers(), 1);
 
-    // Scrolled into view, the one below shows the time left now.
-    scroll->ensureWidgetVisible(below);
-    QApplication::processEvents();
+    // Paged down to with the keyboard, the one below shows the time left now.
+    scroll->setFocus();
+    for (int page = 0; page < 20 && below->visibleRegion().isEmpty(); ++page) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : scroll,
+            Qt::Key_PageDown);
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(below->visibleRegion().isEmpty());
+    ASSERT_TRUE(top->visibleRegion().isEmpty());
     EXPECT_EQ(below->displayText(), QStringLiteral("01:00:04"));
     clock->advance(std::chrono::milliseconds(500));
     EXPECT_EQ(below->rollingDigits(), 1);
