@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -55,12 +56,14 @@ protected:
     void SetUp() override { test::CatalogueEnvironment::get().resetImages(); }
     void TearDown() override { setPushLocationHandler({}); }
 
-    static void swipe(QWidget *w, int dx)
+    // `stallMs`: the event loop is busy that long before it handles the release.
+    static void swipe(QWidget *w, int dx, int stallMs = 0)
     {
         const QPoint from(w->width() / 2, w->height() / 2);
         QTest::mousePress(w, Qt::LeftButton, {}, from);
         for (int i = 1; i <= 5; ++i)
             QTest::mouseMove(w, from + QPoint(dx * i / 5, 0), 5);
+        QThread::msleep(stallMs);
         QTest::mouseRelease(w, Qt::LeftButton, {}, from + QPoint(dx, 0), 5);
     }
 };
@@ -113,6 +116,20 @@ TEST_F(CarouselTest, ALeftwardSwipeShowsTheNextSlideAndDelaysTheNextStep)
         swipe(carousel, -10);
         EXPECT_EQ(carousel->index(), 2);
     }
+}
+
+// A busy moment between a swipe's last move and its release (a slide being caught, a loaded
+// machine) does not turn it into a stop: the swipe is timed by when the pointer moved.
+TEST_F(CarouselTest, ASwipeHandledLateStillMovesTheCarousel)
+{
+    test::ThemedRoot root(true, "en", 1000, 700);
+    auto *carousel = new ZuvoCarouselSlider(slides(3));
+    root.pushPage(carousel);
+    swipe(carousel, -120, 200);
+    EXPECT_EQ(carousel->index(), 1);
+    QTest::qWait(int(ZuvoCarouselSlider::switchDuration.count()) + 50);
+    swipe(carousel, 120, 200);
+    EXPECT_EQ(carousel->index(), 0);
 }
 
 // Counts the paints each slide's text and the cross-fade get, a picture caught of a slide

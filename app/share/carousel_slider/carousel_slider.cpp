@@ -473,18 +473,31 @@ void ZuvoCarouselSlider::mousePressEvent(QMouseEvent *event)
     m_dragging = true;
     m_pressPos = event->position();
     m_samples.clear();
-    m_samples.append({ m_clock.elapsed(), event->position().x() });
+    m_stamped = event->timestamp() != 0;
+    addSample(event);
     event->accept();
+}
+
+// When the window system saw the event: a busy moment of the event loop delays the handling of a
+// swipe's last moves, and timed by their handling, the pointer would seem to have stopped.
+qint64 ZuvoCarouselSlider::sampleTime(const QMouseEvent *event) const
+{
+    return m_stamped ? qint64(event->timestamp()) : m_clock.elapsed();
+}
+
+void ZuvoCarouselSlider::addSample(const QMouseEvent *event)
+{
+    const qint64 now = sampleTime(event);
+    m_samples.append({ now, event->position().x() });
+    while (m_samples.size() > 2 && now - m_samples.first().first > kVelocityWindowMs)
+        m_samples.removeFirst();
 }
 
 void ZuvoCarouselSlider::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragging)
         return QWidget::mouseMoveEvent(event);
-    const qint64 now = m_clock.elapsed();
-    m_samples.append({ now, event->position().x() });
-    while (m_samples.size() > 2 && now - m_samples.first().first > kVelocityWindowMs)
-        m_samples.removeFirst();
+    addSample(event);
 }
 
 // The velocity is physical: a leftward swipe goes forward in both layout directions.
@@ -493,10 +506,7 @@ void ZuvoCarouselSlider::mouseReleaseEvent(QMouseEvent *event)
     if (!m_dragging || event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
     m_dragging = false;
-    const qint64 now = m_clock.elapsed();
-    m_samples.append({ now, event->position().x() });
-    while (m_samples.size() > 2 && now - m_samples.first().first > kVelocityWindowMs)
-        m_samples.removeFirst();
+    addSample(event);
     const qreal distance = event->position().x() - m_pressPos.x();
     const qreal dx = m_samples.last().second - m_samples.first().second;
     const qreal dt = std::max<qint64>(1, m_samples.last().first - m_samples.first().first) / 1000.0;

@@ -116,8 +116,13 @@ private:
     // Horizontal drag.
     bool m_dragging = false;
     QPointF m_pressPos;
+    // The pointer's positions in the last moments of the drag, by when the window system saw them.
     QList<std::pair<qint64, qreal>> m_samples;
+    // Whether this drag's events carry the window system's time stamps (made ones carry none).
+    bool m_stamped = false;
     QElapsedTimer m_clock;
+    qint64 sampleTime(const QMouseEvent *event) const;
+    void addSample(const QMouseEvent *event);
 };
 
 // The page dots: n dots laid out left to right, the active one stretched to three times its
