@@ -178,6 +178,9 @@ struct IdleHomeRun
 IdleHomeRun idleHomeClient(const QUrl &service, int seconds, bool play)
 {
     IdleHomeRun run;
+    // A fresh start has decoded no picture: what an earlier client of this process decoded stays
+    // in the memory cache, and a later round would skip the decoding a first visit costs.
+    ZuvoCachedNetworkImage::clearMemoryCache();
     test::ComposedClient client;
     client.useService(service);
     if (!client.start()) {
