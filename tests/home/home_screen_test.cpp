@@ -300,6 +300,48 @@ TEST_P(HomeTabByLanguage, ARowOfCardsFollowsTheSidewaysWheelBothWays)
     }
 }
 
+// Scrolled to the end by the wheel, then Tab and Shift+Tab walk the page's controls: each one
+// that takes the focus on the page shows whole, below the bar laid over the page's top, also
+// those the wheel had scrolled out of sight.
+TEST_P(HomeTabByLanguage, TheFocusBroughtByTabIsAlwaysInView)
+{
+    AppScrollBehavior::install();
+    HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(waitFor([&] {
+        return home->body() == HomeScreen::Body::loaded && home->part(HomeScreen::Part::rows);
+    }));
+    QWidget *window = home->window();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    PaginationScrollView *list = home->loadedList()->scrollView();
+    QWidget *page = list->viewport();
+    const int covered = home->header()->height();
+    for (int notch = 0; notch < 200 && list->scrollOffset() < list->maxScrollExtent(); ++notch) {
+        wheelInWindow(page, std::nullopt, -120);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(list->scrollOffset(), 0);
+    int onPage = 0;
+    for (const Qt::KeyboardModifier direction : { Qt::NoModifier, Qt::ShiftModifier }) {
+        for (int press = 0; press < 40; ++press) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : window, Qt::Key_Tab, direction);
+            QCoreApplication::processEvents();
+            focus = QApplication::focusWidget();
+            if (!focus || !page->isAncestorOf(focus))
+                continue;
+            ++onPage;
+            const QRect shown(focus->mapTo(page, QPoint(0, 0)), focus->size());
+            EXPECT_GE(shown.top(), covered) << focus->metaObject()->className() << " at "
+                                            << shown.top() << ", scrolled "
+                                            << list->scrollOffset();
+            EXPECT_LE(shown.bottom(), page->height())
+                << focus->metaObject()->className() << " at " << shown.top();
+        }
+    }
+    EXPECT_GT(onPage, 0);
+}
+
 TEST_P(HomeTabByLanguage, EverySectionTitleKeepsClearOfItsBarOnTheStartSide)
 {
     const bool rtl = QString::fromLatin1(GetParam()) == u"fa";

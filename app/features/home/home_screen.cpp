@@ -367,6 +367,8 @@ QCoro::Task<void> HomeScreen::refresh()
 void HomeScreen::placeHeader()
 {
     m_header->setGeometry(0, 0, width(), homeHeaderHeight(StyledCVontext(this)));
+    if (m_loaded)
+        m_loaded->scrollView()->setCoveredTop(m_header->height());
 }
 
 void HomeScreen::resizeEvent(QResizeEvent *event)

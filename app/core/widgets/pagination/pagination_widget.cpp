@@ -277,10 +277,34 @@ bool PaginationScrollView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
         return handleMouse(event);
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            followFocus(static_cast<QWidget *>(watched));
+        break;
+    }
     default:
         break;
     }
     return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// A control reached from the keyboard comes into view, with room for its focus ring: otherwise
+// Tab walks through controls scrolled out of sight and the ring shows nowhere. One taller than
+// the view shows its top.
+void PaginationScrollView::followFocus(QWidget *focused)
+{
+    constexpr int room = 16;
+    const QRect box(focused->mapTo(viewport(), QPoint(0, 0)), focused->size());
+    const int top = m_coveredTop + room;
+    const int bottom = viewport()->height() - room;
+    int shift = 0;
+    if (box.top() < top || box.height() > bottom - top)
+        shift = box.top() - top;
+    else if (box.bottom() > bottom)
+        shift = box.bottom() - bottom;
+    if (shift != 0)
+        setScrollOffset(scrollOffset() + shift);
 }
 
 bool PaginationScrollView::handleMouse(QEvent *event)

@@ -151,6 +151,9 @@ public:
     void relayout();
     qreal pullDistance() const { return m_pull; }
     bool isDragging() const { return m_dragging; }
+    // The height of a bar laid over the top of the view: a control brought into view by the
+    // focus stays below it.
+    void setCoveredTop(int height) { m_coveredTop = height; }
 
 signals:
     void scrollNotification();
@@ -167,6 +170,7 @@ protected:
 private:
     void watch(QObject *object);
     bool handleMouse(QEvent *event);
+    void followFocus(QWidget *focused);
 
     QList<ZuvoSliver *> m_slivers;
     bool m_pressed = false;
@@ -175,6 +179,7 @@ private:
     qreal m_lastY = 0;
     qreal m_pull = 0;
     bool m_layingOut = false;
+    int m_coveredTop = 0;
 };
 
 } // namespace zuvo
