@@ -67,6 +67,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The beat asks when the shown second changes, and runs ticks and roll frames.
+    friend class CountdownDriver;
+
     struct Cell
     {
         int displayed = 0;
@@ -111,7 +114,6 @@ private:
     bool m_onDarkSurface;
     bool m_compact;
     QString m_animeId;
-    friend class CountdownDriver;
     // The beat the banner ticks on, and the clock it reads.
     std::shared_ptr<CountdownDriver> m_driver;
     // When the episode airs, in milliseconds since the epoch on the driver's clock.
