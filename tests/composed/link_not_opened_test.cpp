@@ -4,6 +4,7 @@
 #include "composed/composed_client.h"
 #include "composed/composed_sign_in.h"
 #include "composed/control_walk.h"
+#include "core/di/service_locator.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
@@ -18,6 +19,7 @@
 #include "routers/app_navigator.h"
 #include "routers/app_router.h"
 #include "routers/route_page.h"
+#include "share/account/bloc/profile_bloc.h"
 #include "share/app_update/widgets/app_update_content.h"
 #include "share/app_update/widgets/open_app_update_page.h"
 #include "support/click_in_window.h"
@@ -212,6 +214,12 @@ TEST_F(LinkNotOpened, ATicketsFileLinkIsRefusedAsNoWebAddressWithoutNamingIt)
     client = std::make_unique<ComposedClient>(ComposedClient::EdgeCases {});
     ASSERT_TRUE(client->start());
     ASSERT_NO_FATAL_FAILURE(signIn(*client, QStringLiteral("demo"), QStringLiteral("Demo1234!")));
+    // Support takes a premium viewer to the tickets once the account's profile says so; on a
+    // busy machine the profile can come after the click.
+    ASSERT_TRUE(waitUntil([] {
+        return sl().isRegistered<ProfileBloc>()
+            && sl().get<ProfileBloc>()->state().user.has_value();
+    }));
     ASSERT_NO_FATAL_FAILURE(openProfileTab());
     ASSERT_NO_FATAL_FAILURE(clickOnProfileTab(QStringLiteral("profileSupport")));
     TicketListItem *item = nullptr;
