@@ -6,9 +6,9 @@
 #include "core/widgets/anime_grid/anime_grid_sliver.h"
 #include "core/widgets/item_anime.h"
 #include "core/widgets/pagination/pagination_widget.h"
+#include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_feedback_states.h"
-#include "core/widgets/zuvo_app_bar.h"
 #include "core/widgets/zuvo_text.h"
 #include "features/airing_schedule/airing_day_chip_bar.h"
 #include "features/airing_schedule/airing_schedule_screen.h"
@@ -16,8 +16,8 @@
 #include "features/home/widgets/home_section_widgets.h"
 #include "features/home_section_list/home_section_list_screen.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
-#include "share/carousel_slider/carousel_slider.h"
 #include "home/home_fixture.h"
+#include "share/carousel_slider/carousel_slider.h"
 #include "support/click_in_window.h"
 #include "support/painted_text.h"
 #include "support/window_drag.h"
@@ -47,6 +47,41 @@ protected:
         for (const fake::FakeRequest &request : catalogueRequests())
             n += request.query.queryItemValue("lang") == language ? 1 : 0;
         return n;
+    }
+
+    // Home loaded in the active window, where keys reach it, with the program's scroll behaviour.
+    HomeScreen *openHomeForKeys(const QString &language)
+    {
+        AppScrollBehavior::install();
+        HomeScreen *home = openHome(language);
+        if (!home || !waitFor([&] {
+                return home->body() == HomeScreen::Body::loaded
+                    && home->part(HomeScreen::Part::rows);
+            }))
+            return nullptr;
+        QApplication::setActiveWindow(home->window());
+        return QTest::qWaitForWindowActive(home->window()) ? home : nullptr;
+    }
+
+    // Tab (or Shift+Tab) on the focused widget, the window when none has the focus; the focus
+    // after it.
+    static QWidget *pressTab(QWidget *window, Qt::KeyboardModifier direction)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window, Qt::Key_Tab, direction);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+
+    // A control focused on the page shows whole, below the header laid over the page's top.
+    static void expectInView(HomeScreen *home, QWidget *focus)
+    {
+        QWidget *page = home->loadedList()->scrollView()->viewport();
+        const QRect shown(focus->mapTo(page, QPoint(0, 0)), focus->size());
+        EXPECT_GE(shown.top(), home->header()->height())
+            << focus->metaObject()->className() << " at " << shown.top();
+        EXPECT_LE(shown.bottom(), page->height())
+            << focus->metaObject()->className() << " at " << shown.top();
     }
 
     // Turns the mouse wheel over a widget until `done` holds (at most 200 notches).
@@ -142,7 +177,8 @@ TEST_F(HomeTab, RowsOfFifteenAndSixteenCardsAndAnEmptyRowInDisplayOrder)
 
 // In both directions: a right-to-left row starts at the right and scrolls to the left.
 class HomeTabByLanguage : public HomeTab, public ::testing::WithParamInterface<const char *>
-{ };
+{
+};
 
 INSTANTIATE_TEST_SUITE_P(Languages, HomeTabByLanguage, ::testing::Values("en", "fa"),
     [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
@@ -305,17 +341,11 @@ TEST_P(HomeTabByLanguage, ARowOfCardsFollowsTheSidewaysWheelBothWays)
 // those the wheel had scrolled out of sight.
 TEST_P(HomeTabByLanguage, TheFocusBroughtByTabIsAlwaysInView)
 {
-    AppScrollBehavior::install();
-    HomeScreen *home = openHome(QString::fromLatin1(GetParam()));
-    ASSERT_TRUE(waitFor([&] {
-        return home->body() == HomeScreen::Body::loaded && home->part(HomeScreen::Part::rows);
-    }));
+    HomeScreen *home = openHomeForKeys(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(home);
     QWidget *window = home->window();
-    QApplication::setActiveWindow(window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     PaginationScrollView *list = home->loadedList()->scrollView();
     QWidget *page = list->viewport();
-    const int covered = home->header()->height();
     for (int notch = 0; notch < 200 && list->scrollOffset() < list->maxScrollExtent(); ++notch) {
         wheelInWindow(page, std::nullopt, -120);
         QCoreApplication::processEvents();
@@ -324,22 +354,63 @@ TEST_P(HomeTabByLanguage, TheFocusBroughtByTabIsAlwaysInView)
     int onPage = 0;
     for (const Qt::KeyboardModifier direction : { Qt::NoModifier, Qt::ShiftModifier }) {
         for (int press = 0; press < 40; ++press) {
-            QWidget *focus = QApplication::focusWidget();
-            QTest::keyClick(focus ? focus : window, Qt::Key_Tab, direction);
-            QCoreApplication::processEvents();
-            focus = QApplication::focusWidget();
+            QWidget *focus = pressTab(window, direction);
             if (!focus || !page->isAncestorOf(focus))
                 continue;
             ++onPage;
-            const QRect shown(focus->mapTo(page, QPoint(0, 0)), focus->size());
-            EXPECT_GE(shown.top(), covered) << focus->metaObject()->className() << " at "
-                                            << shown.top() << ", scrolled "
-                                            << list->scrollOffset();
-            EXPECT_LE(shown.bottom(), page->height())
-                << focus->metaObject()->className() << " at " << shown.top();
+            expectInView(home, focus);
         }
     }
     EXPECT_GT(onPage, 0);
+}
+
+// From the top of the page, where the rows are not placed yet, Tab walks down to every row's
+// "View all" in turn, each in view; Shift+Tab walks back up through them to the carousel.
+TEST_P(HomeTabByLanguage, TabReachesEveryRowDownThePageAndShiftTabComesBackUp)
+{
+    HomeScreen *home = openHomeForKeys(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(home);
+    QWidget *window = home->window();
+    PaginationScrollView *list = home->loadedList()->scrollView();
+    QWidget *page = list->viewport();
+    QList<QWidget *> links;
+    QStringList rows;
+    for (auto *row :
+        home->part(HomeScreen::Part::rows)->findChildren<HomeAnimeHorizontalSection *>())
+        if (row->viewAllLink()) {
+            links << row->viewAllLink();
+            rows << row->objectName();
+        }
+    ASSERT_GE(links.size(), 2);
+    ASSERT_EQ(list->scrollOffset(), 0);
+    ASSERT_FALSE(links.first()->isVisible()) << "the rows should start below the view";
+    QWidget *carousel = home->part(HomeScreen::Part::carousel);
+
+    // Presses Tab (or Shift+Tab) on the focused widget until `done`; the rows whose link took the
+    // focus, in order.
+    const auto walk = [&](Qt::KeyboardModifier direction, const std::function<bool()> &done) {
+        QStringList met;
+        for (int press = 0; press < 60 && !done(); ++press) {
+            QWidget *focus = pressTab(window, direction);
+            if (!focus || !page->isAncestorOf(focus))
+                continue;
+            expectInView(home, focus);
+            const qsizetype link = links.indexOf(focus);
+            if (link >= 0 && (met.isEmpty() || met.last() != rows[link]))
+                met << rows[link];
+        }
+        return met;
+    };
+    const QStringList down
+        = walk(Qt::NoModifier, [&] { return QApplication::focusWidget() == links.last(); });
+    EXPECT_EQ(down, rows);
+    const QStringList up = walk(Qt::ShiftModifier, [&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && carousel->isAncestorOf(focus);
+    });
+    EXPECT_EQ(up, QStringList(rows.crbegin() + 1, rows.crend()));
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && carousel->isAncestorOf(focus));
 }
 
 TEST_P(HomeTabByLanguage, EverySectionTitleKeepsClearOfItsBarOnTheStartSide)

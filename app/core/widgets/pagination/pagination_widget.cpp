@@ -172,6 +172,14 @@ PaginationScrollView::PaginationScrollView(QWidget *parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     watch(viewport());
     verticalScrollBar()->setSingleStep(40);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
+        [this](QWidget *, QWidget *now) { m_lastFocus = now; });
+}
+
+PaginationScrollView::~PaginationScrollView()
+{
+    // The children go after this part of the view: the focus they hand on must not reach it.
+    disconnect(m_focusWatch);
 }
 
 void PaginationScrollView::setSlivers(QList<ZuvoSliver *> slivers)
@@ -279,8 +287,13 @@ bool PaginationScrollView::eventFilter(QObject *watched, QEvent *event)
         return handleMouse(event);
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-            followFocus(static_cast<QWidget *>(watched));
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            break;
+        auto *focused = static_cast<QWidget *>(watched);
+        // Moved on at once: the widget never shows the focus it no longer has.
+        if (enterByTab(focused, reason == Qt::TabFocusReason))
+            return true;
+        followFocus(focused);
         break;
     }
     default:

@@ -133,13 +133,15 @@ private:
 };
 
 // The scroll view of the content: places the slivers' visible parts, scrolls with the wheel and
-// by dragging with the mouse anywhere on its content. It paints the page background under its
+// by dragging with the mouse anywhere on its content, and takes Tab from control to control in
+// reading order, parts out of view included. It paints the page background under its
 // content, so it belongs on the page background.
 class PaginationScrollView : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
     explicit PaginationScrollView(QWidget *parent = nullptr);
+    ~PaginationScrollView() override;
 
     void setSlivers(QList<ZuvoSliver *> slivers);
     const QList<ZuvoSliver *> &slivers() const { return m_slivers; }
@@ -161,6 +163,7 @@ signals:
     void dragEnded(qreal pullDistance);
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
@@ -171,6 +174,11 @@ private:
     void watch(QObject *object);
     bool handleMouse(QEvent *event);
     void followFocus(QWidget *focused);
+    // Keyboard traversal of the list's controls, in reading order (pagination_focus.cpp).
+    QList<QWidget *> tabStops(const QWidget *with = nullptr) const;
+    bool revealHiddenTabStop(bool next);
+    bool leaveByTab(QWidget *from, bool next);
+    bool enterByTab(QWidget *focused, bool next);
 
     QList<ZuvoSliver *> m_slivers;
     bool m_pressed = false;
@@ -180,6 +188,10 @@ private:
     qreal m_pull = 0;
     bool m_layingOut = false;
     int m_coveredTop = 0;
+    // The focus before the latest change, to tell Tab arriving from outside the list.
+    QPointer<QWidget> m_lastFocus;
+    QMetaObject::Connection m_focusWatch;
+    bool m_movingFocus = false;
 };
 
 } // namespace zuvo

@@ -1,6 +1,7 @@
 #include "core/widgets/pagination/zuvo_sliver.h"
 
 #include <QEvent>
+#include <algorithm>
 
 namespace zuvo {
 
@@ -49,6 +50,17 @@ void WidgetSliver::layoutVisible(QWidget *viewport, qreal top, qreal width, qrea
     if (visible)
         m_widget->setGeometry(0, int(std::floor(top)), int(width), int(std::ceil(h)));
     m_widget->setVisible(visible);
+}
+
+bool WidgetSliver::holdsHiddenTabStop() const
+{
+    if (!m_widget || m_widget->isVisible())
+        return false;
+    const QList<QWidget *> inside = m_widget->findChildren<QWidget *>();
+    return std::any_of(inside.cbegin(), inside.cend(), [this](const QWidget *w) {
+        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->focusProxy()
+            && w->isVisibleTo(m_widget);
+    });
 }
 
 void WidgetSliver::hideAll()

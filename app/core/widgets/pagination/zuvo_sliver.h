@@ -17,6 +17,9 @@ public:
     virtual void layoutVisible(QWidget *viewport, qreal top, qreal width, qreal viewportHeight) = 0;
     // Hides everything the sliver placed (it left the list).
     virtual void hideAll() = 0;
+    // Whether a control that takes Tab lies in a part of the sliver not placed in the viewport:
+    // it can take the focus only once the list brings that part into view.
+    virtual bool holdsHiddenTabStop() const { return false; }
 
 signals:
     void extentChanged();
@@ -33,6 +36,7 @@ public:
     qreal extent(qreal width) const override;
     void layoutVisible(QWidget *viewport, qreal top, qreal width, qreal viewportHeight) override;
     void hideAll() override;
+    bool holdsHiddenTabStop() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
