@@ -3,6 +3,7 @@
 #include "core/extension/extensions.h"
 #include "style/theme_controller.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -38,6 +39,13 @@ void paintFocusRing(
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
     painter.restore();
+}
+
+bool pressesControl(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+               || event->key() == Qt::Key_Enter)
+        && !event->isAutoRepeat();
 }
 
 } // namespace zuvo

@@ -2,6 +2,7 @@
 #include <QWidget>
 #include <functional>
 
+class QKeyEvent;
 class QPainter;
 class QPainterPath;
 
@@ -15,5 +16,7 @@ void followTheme(QWidget *widget, std::function<void()> onChange);
 // Draws the keyboard focus ring every control shows while it holds the focus.
 void paintFocusRing(
     QPainter &painter, const QWidget *widget, const QPainterPath &shape, qreal width);
+// Whether a key pressed on a focused control presses it: Space, Return or Enter, not repeated.
+bool pressesControl(const QKeyEvent *event);
 
 } // namespace zuvo

@@ -91,9 +91,7 @@ void ZuvoIconButton::mouseReleaseEvent(QMouseEvent *event)
 
 void ZuvoIconButton::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-            || event->key() == Qt::Key_Enter)
-        && !event->isAutoRepeat()) {
+    if (pressesControl(event)) {
         activate();
         event->accept();
         return;

@@ -4,6 +4,7 @@
 #include "core/desktop/share.h"
 #include "core/extension/extensions.h"
 #include "core/utils/detach.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_contained_button.h"
 #include "core/widgets/zuvo_snack_bar.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -412,11 +414,25 @@ void AnimeDetailRatingButton::paintEvent(QPaintEvent *)
     paintZuvoSvg(p, iconRect, QStringLiteral("assets/icons/star.svg"), tint);
     p.setPen(m_userRating ? QColor::fromRgba(pink) : context.colors().textPrimary());
     p.drawText(textRect, Qt::AlignCenter, label);
+    QPainterPath focus;
+    const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+    focus.addRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    paintFocusRing(p, this, focus, 2);
 }
 
 void AnimeDetailRatingButton::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_loading && rect().contains(event->position().toPoint()) && m_onTap)
+        m_onTap();
+}
+
+void AnimeDetailRatingButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressesControl(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!m_loading && m_onTap)
         m_onTap();
 }
 

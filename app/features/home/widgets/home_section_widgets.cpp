@@ -126,8 +126,7 @@ void HomeTextLink::mouseReleaseEvent(QMouseEvent *event)
 
 void HomeTextLink::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-        || event->key() == Qt::Key_Space)
+    if (pressesControl(event))
         emit tapped();
     else
         QWidget::keyPressEvent(event);

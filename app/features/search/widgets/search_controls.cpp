@@ -2,6 +2,7 @@
 
 #include "core/extension/extensions.h"
 #include "core/widgets/bidi_text.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_shimmer.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
@@ -75,6 +76,9 @@ protected:
         p.setPen(accent);
         p.drawText(QRectF(rect()).adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine,
             shownLabel());
+        QPainterPath focus;
+        focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kChipRadius, kChipRadius);
+        paintFocusRing(p, this, focus, 2);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -84,7 +88,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Space) && m_onTap)
+        if (pressesControl(event) && m_onTap)
             m_onTap();
         else
             QWidget::keyPressEvent(event);

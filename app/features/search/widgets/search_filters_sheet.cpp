@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -72,6 +73,10 @@ protected:
         p.setFont(labelFont());
         p.setPen(on ? QColor(Qt::white) : context.colors().textPrimary());
         drawIsolatedText(p, QRectF(rect()), Qt::AlignCenter, m_label);
+        QPainterPath focus;
+        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+        focus.addRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+        paintFocusRing(p, this, focus, 2);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -80,7 +85,7 @@ protected:
     }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return)
+        if (pressesControl(event))
             tap();
         else
             QWidget::keyPressEvent(event);

@@ -1,6 +1,7 @@
 #include "share/account/widgets/login_widgets.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
 #include "style/app_colors.h"
@@ -81,6 +82,19 @@ protected:
         f.setWeight(QFont::DemiBold);
         painter.setFont(f);
         painter.drawText(rect(), Qt::AlignCenter, text());
+        QPainterPath focus;
+        focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        paintFocusRing(painter, this, focus, 2);
+    }
+    // Return and Enter press a link as Space does; outside a dialog a push button takes only
+    // Space.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (pressesControl(event) && event->key() != Qt::Key_Space) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
     }
     QSize sizeHint() const override
     {
