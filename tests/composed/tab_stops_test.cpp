@@ -1,9 +1,13 @@
 // Tab stops only where a focus ring can be drawn: on controls, never on the lists around them.
 #include "composed/composed_client.h"
+#include "composed/composed_sign_in.h"
 #include "composed/control_walk.h"
 #include "composed/language_check.h"
 #include "core/extension/extensions.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
+#include "features/profile/profile_screen.h"
+#include "features/search/search_screen.h"
+#include "features/settings/widgets/zuvo_flag_language.h"
 #include "support/snack_recorder.h"
 #include "support/wait.h"
 
@@ -48,6 +52,32 @@ QStringList tabStopsFrom(QWidget *start, int presses)
         stops << name;
     });
     return stops;
+}
+
+// Presses Tab until the widget named `name` holds the focus: that widget, or null after `presses`.
+QWidget *tabUntil(QWidget *start, const QString &name, int presses)
+{
+    for (int press = 0; press < presses; ++press) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : start, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        if (focus && focus->objectName() == name)
+            return focus;
+    }
+    return nullptr;
+}
+
+// The shell's tab at `index` chosen by a click on its side item, once its screen shows.
+template <typename Screen> bool openTab(ComposedClient &client, int index)
+{
+    auto *side = client.window()->findChild<SideNav *>();
+    if (!side || side->items().size() <= index || !clickAtCentre(side->items().at(index)))
+        return false;
+    return waitUntil([&] {
+        const QList<Screen *> screens = client.window()->findChildren<Screen *>();
+        return std::any_of(
+            screens.cbegin(), screens.cend(), [](const Screen *s) { return s->isVisible(); });
+    });
 }
 
 // The client started on its shell, in the active window: keys go to the active window, and with
@@ -109,6 +139,9 @@ QStringList unseenStops(QWidget *start, const QString &screen, int presses)
 {
     QStringList unseen;
     walkTabStops(start, presses, [&](QWidget *now) {
+        // A page with no control keeps the focus it was given; that is no stop.
+        if (!(now->focusPolicy() & Qt::TabFocus))
+            return;
         if (!showsFocus(now))
             unseen << QStringLiteral("%1: %2 %3")
                           .arg(screen, QString::fromLatin1(now->metaObject()->className()),
@@ -125,9 +158,7 @@ TEST(TabStops, EveryStopShowsThatItHoldsTheFocus)
     languageSettle();
     QStringList unseen = unseenStops(client.window(), QStringLiteral("home"), 24);
 
-    auto *side = client.window()->findChild<SideNav *>();
-    ASSERT_TRUE(side && side->items().size() > 1);
-    clickAtCentre(side->items().at(1));
+    ASSERT_TRUE(openTab<SearchScreen>(client, 1));
     languageSettle();
     unseen << unseenStops(client.window(), QStringLiteral("search"), 24);
 
@@ -142,6 +173,59 @@ TEST(TabStops, EveryStopShowsThatItHoldsTheFocus)
     EXPECT_TRUE(unseen.isEmpty()) << unseen.join(QLatin1String(", ")).toStdString();
 }
 
+// Signed in: the profile tab, settings, plans, support, the episode list and the offline library.
+TEST(TabStops, EveryStopOfTheAccountsScreensShowsThatItHoldsTheFocus)
+{
+    ComposedClient client;
+    ASSERT_TRUE(startForKeys(client));
+    signIn(client, QStringLiteral("demo"), QStringLiteral("Demo1234!"));
+    languageSettle();
+    QWidget *window = client.window()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(openTab<ProfileScreen>(client, 3));
+    languageSettle();
+    QStringList unseen = unseenStops(client.window(), QStringLiteral("profile"), 30);
+    const struct
+    {
+        const char *location;
+        const char *route;
+    } screens[] = {
+        { "/mainWrapper/settings", "settings" },
+        { "/mainWrapper/payment", "payment" },
+        { "/mainWrapper/support", "support" },
+        { "/downloadLocalAnime", "downloadLocalAnime" },
+    };
+    for (const auto &screen : screens) {
+        ASSERT_TRUE(languagePush(
+            client, QString::fromLatin1(screen.location), QString::fromLatin1(screen.route)));
+        languageSettle();
+        unseen << unseenStops(client.window(), QString::fromLatin1(screen.route), 30);
+    }
+    ASSERT_TRUE(languageOpenEpisodes(client));
+    languageSettle();
+    unseen << unseenStops(client.window(), QStringLiteral("episodes"), 30);
+    EXPECT_TRUE(unseen.isEmpty()) << unseen.join(QLatin1String(", ")).toStdString();
+}
+
+// A setting row that does something is reached by Tab and pressed by Return: the language row
+// opens its sheet.
+TEST(TabStops, TheLanguageRowIsReachedByTabAndOpensItsSheetOnReturn)
+{
+    ComposedClient client;
+    ASSERT_TRUE(startForKeys(client));
+    ASSERT_TRUE(
+        languagePush(client, QStringLiteral("/mainWrapper/settings"), QStringLiteral("settings")));
+    languageSettle();
+    QWidget *row = tabUntil(client.window(), QStringLiteral("languageRow"), 12);
+    ASSERT_TRUE(row) << "Tab never reached the language row";
+    QTest::keyClick(row, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] {
+        auto *tile = client.window()->findChild<ZuvoFlagLanguage *>(QStringLiteral("language_en"));
+        return tile && tile->isVisible();
+    }));
+}
+
 // The rating button answers Return as it answers a click: signed out, it asks to log in.
 TEST(TabStops, TheRatingButtonTakesReturnAsAClick)
 {
@@ -150,14 +234,7 @@ TEST(TabStops, TheRatingButtonTakesReturnAsAClick)
     ASSERT_TRUE(languagePush(
         client, QStringLiteral("/mainWrapper/animeDetail?id=a3"), QStringLiteral("animeDetail")));
     languageSettle();
-    QWidget *rating = nullptr;
-    for (int press = 0; press < 24 && !rating; ++press) {
-        QWidget *focus = QApplication::focusWidget();
-        QTest::keyClick(focus ? focus : client.window(), Qt::Key_Tab);
-        focus = QApplication::focusWidget();
-        if (focus && focus->objectName() == QLatin1String("animeDetailRatingButton"))
-            rating = focus;
-    }
+    QWidget *rating = tabUntil(client.window(), QStringLiteral("animeDetailRatingButton"), 24);
     ASSERT_TRUE(rating) << "Tab never reached the rating button";
     SnackRecorder snacks;
     QTest::keyClick(rating, Qt::Key_Return);

@@ -35,8 +35,11 @@ ZuvoItemSetting::ZuvoItemSetting(
     row->addWidget(m_title, 1);
     if (m_trailing)
         row->addWidget(m_trailing);
-    if (m_onTap)
+    if (m_onTap) {
         setCursor(Qt::PointingHandCursor);
+        // A row that does something is a control: Tab reaches it and the keys press it.
+        setFocusPolicy(Qt::TabFocus);
+    }
     applyHeight();
 }
 
@@ -73,12 +76,23 @@ void ZuvoItemSetting::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 16, 16);
     p.fillPath(shape, StyledCVontext(this).colors().surface());
+    QPainterPath focus;
+    focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 15, 15);
+    paintFocusRing(p, this, focus, 2);
 }
 
 void ZuvoItemSetting::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         tap();
+}
+
+void ZuvoItemSetting::keyPressEvent(QKeyEvent *event)
+{
+    if (m_onTap && pressesControl(event))
+        tap();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace zuvo
