@@ -82,6 +82,14 @@ protected:
             << focus->metaObject()->className() << " at " << shown.top();
         EXPECT_LE(shown.bottom(), page->height())
             << focus->metaObject()->className() << " at " << shown.top();
+        // A card shows whole across its row too.
+        for (QWidget *up = focus->parentWidget(); up; up = up->parentWidget())
+            if (auto *strip = qobject_cast<HomeCardStrip *>(up)) {
+                QWidget *row = strip->scrollArea()->viewport();
+                const QRect across(focus->mapTo(row, QPoint(0, 0)), focus->size());
+                EXPECT_TRUE(row->rect().contains(across)) << "card at " << across.left();
+                break;
+            }
     }
 
     // Turns the mouse wheel over a widget until `done` holds (at most 200 notches).
@@ -390,7 +398,7 @@ TEST_P(HomeTabByLanguage, TabReachesEveryRowDownThePageAndShiftTabComesBackUp)
     // focus, in order.
     const auto walk = [&](Qt::KeyboardModifier direction, const std::function<bool()> &done) {
         QStringList met;
-        for (int press = 0; press < 60 && !done(); ++press) {
+        for (int press = 0; press < 400 && !done(); ++press) {
             QWidget *focus = pressTab(window, direction);
             if (!focus || !page->isAncestorOf(focus))
                 continue;

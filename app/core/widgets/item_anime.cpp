@@ -24,6 +24,28 @@ namespace zuvo {
 namespace {
 
 constexpr qreal kRadius = 16;
+
+// The focus ring over the card's children, which cover its own painting; shown only while the
+// card holds the focus, so a card without it paints nothing more.
+class CardFocusRing : public QWidget
+{
+public:
+    explicit CardFocusRing(QWidget *card)
+        : QWidget(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
+        paintFocusRing(p, parentWidget(), ring, 2);
+    }
+};
 constexpr qreal kLineFactor = 1.25;
 constexpr qreal kStripHeight = 24;
 constexpr qreal kMinCoverForStrip = 40;
@@ -228,6 +250,8 @@ ItemAnime::ItemAnime(AnimeModel anime, bool homePreview, QWidget *parent)
     , m_homePreview(homePreview)
 {
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches a card and Return opens it; a click opens it without taking the focus.
+    setFocusPolicy(Qt::TabFocus);
     ZuvoCachedNetworkImageConfig c;
     c.imageUrl = m_anime.urlCover;
     c.fit = ZuvoBoxFit::cover;
@@ -307,6 +331,8 @@ void ItemAnime::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
+    if (m_focusRing)
+        m_focusRing->setGeometry(rect());
 }
 
 void ItemAnime::relayout()
@@ -512,12 +538,41 @@ void ItemAnime::mousePressEvent(QMouseEvent *event)
 void ItemAnime::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool inside = rect().contains(event->position().toPoint());
-    if (m_pressed && inside && event->button() == Qt::LeftButton) {
-        const QString location = animeDetailLocation(m_anime.id);
-        emit opened(location);
-        pushLocation(this, location);
-    }
+    if (m_pressed && inside && event->button() == Qt::LeftButton)
+        open();
     m_pressed = false;
+}
+
+void ItemAnime::keyPressEvent(QKeyEvent *event)
+{
+    if (pressesControl(event))
+        open();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ItemAnime::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (!m_focusRing)
+        m_focusRing = new CardFocusRing(this);
+    m_focusRing->setGeometry(rect());
+    m_focusRing->raise();
+    m_focusRing->show();
+}
+
+void ItemAnime::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    if (m_focusRing)
+        m_focusRing->hide();
+}
+
+void ItemAnime::open()
+{
+    const QString location = animeDetailLocation(m_anime.id);
+    emit opened(location);
+    pushLocation(this, location);
 }
 
 } // namespace zuvo

@@ -92,8 +92,13 @@ protected:
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // Opens the title's detail page, as a click does.
+    void open();
     void rebuildChildren();
     void relayout();
     void paintOutline(QPainter &p) const;
@@ -108,6 +113,7 @@ private:
     AnimeEpisodeCountdownBanner *m_banner = nullptr;
     ZuvoContainedButton *m_chip = nullptr;
     QWidget *m_badge = nullptr;
+    QWidget *m_focusRing = nullptr;
     QStringList m_titleLines;
     QStringList m_synopsisLines;
     QString m_genresLine;

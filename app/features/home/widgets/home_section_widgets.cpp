@@ -29,6 +29,20 @@ namespace zuvo {
 namespace {
 
 constexpr int sideInset = 16;
+
+// The strip follows the focus itself (HomeCardStrip::followFocus): the scroll area's own following
+// reads the bar as the distance from the left, which in a right-to-left strip it is not.
+class CardStripScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    }
+};
 constexpr int cardGap = 16;
 constexpr int headerGap = 32;
 
@@ -236,7 +250,7 @@ HomeCardStrip::HomeCardStrip(
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_scroll = new QScrollArea(this);
+    m_scroll = new CardStripScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -338,6 +352,7 @@ void HomeCardStrip::updateBuiltCards()
         auto *card = new ItemAnime(m_anime.at(i), true, m_row);
         card->setFixedSize(m_card);
         card->move(slotRect(i).topLeft());
+        card->installEventFilter(this);
         card->show();
         m_cards[i] = card;
     }
@@ -356,11 +371,35 @@ void HomeCardStrip::showEvent(QShowEvent *event)
 bool HomeCardStrip::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (auto *card = qobject_cast<ItemAnime *>(watched)) {
+        if (type == QEvent::FocusIn)
+            followFocus(card);
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_row && type == QEvent::LayoutDirectionChange)
         placeSlots();
     else if (type == QEvent::Move || (type == QEvent::Resize && watched != m_row))
         updateBuiltCards();
     return QWidget::eventFilter(watched, event);
+}
+
+// The focused card or tile comes into the strip's view, 16 from its edges.
+void HomeCardStrip::followFocus(QWidget *focused)
+{
+    constexpr int room = 16;
+    QWidget *view = m_scroll->viewport();
+    const QRect box(focused->mapTo(view, QPoint(0, 0)), focused->size());
+    // How far the row must move to the left on screen.
+    int shift = 0;
+    if (box.left() < room)
+        shift = box.left() - room;
+    else if (box.right() > view->width() - room)
+        shift = box.right() - (view->width() - room);
+    if (shift == 0)
+        return;
+    // A right-to-left strip counts its position from the right end.
+    QScrollBar *bar = m_scroll->horizontalScrollBar();
+    bar->setValue(bar->value() + (m_scroll->isRightToLeft() ? -shift : shift));
 }
 
 void HomeCardStrip::placeSlots()

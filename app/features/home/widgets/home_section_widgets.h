@@ -116,6 +116,7 @@ protected:
 private:
     QRect slotRect(int index) const;
     void placeSlots();
+    void followFocus(QWidget *focused);
     // The part of the row that is in view or a screen to either side of it, in row coordinates;
     // empty when the strip is off the page's visible height (give or take buildAhead).
     QRect buildWindow();
