@@ -226,6 +226,20 @@ TEST(TabStops, TheLanguageRowIsReachedByTabAndOpensItsSheetOnReturn)
     }));
 }
 
+// Return on an episode row reached by Tab plays that episode, as a tap on it does.
+TEST(TabStops, ReturnOnAnEpisodeRowPlaysIt)
+{
+    ComposedClient client;
+    ASSERT_TRUE(startForKeys(client));
+    signIn(client, QStringLiteral("demo"), QStringLiteral("Demo1234!"));
+    ASSERT_TRUE(languageOpenEpisodes(client));
+    languageSettle();
+    QWidget *row = tabUntil(client.window(), QStringLiteral("episodeRow"), 24);
+    ASSERT_TRUE(row) << "Tab never reached an episode row";
+    QTest::keyClick(row, Qt::Key_Return);
+    EXPECT_TRUE(languageArrivedAt(client, QStringLiteral("player")));
+}
+
 // The rating button answers Return as it answers a click: signed out, it asks to log in.
 TEST(TabStops, TheRatingButtonTakesReturnAsAClick)
 {

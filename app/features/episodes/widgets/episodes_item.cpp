@@ -4,6 +4,7 @@
 #include "core/navigation/main_nav.h"
 #include "core/utils/detach.h"
 #include "core/widgets/rtl.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_cached_network_image.h"
 #include "core/widgets/zuvo_contained_button.h"
@@ -457,6 +458,8 @@ QCoro::Task<void> EpisodesItem::onDownloadTap()
 void EpisodesItem::build()
 {
     setAttribute(Qt::WA_StyledBackground, false);
+    // Tab reaches the row and Return plays it, as a tap on its thumbnail or title does.
+    setFocusPolicy(Qt::TabFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(8);
@@ -604,6 +607,17 @@ void EpisodesItem::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(frame, 16, 16);
     }
+    QPainterPath focus;
+    focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 15, 15);
+    paintFocusRing(p, this, focus, 2);
+}
+
+void EpisodesItem::keyPressEvent(QKeyEvent *event)
+{
+    if (pressesControl(event))
+        detach(onRowPlayTap(), "episode play");
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace zuvo
