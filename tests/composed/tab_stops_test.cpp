@@ -240,6 +240,19 @@ TEST(TabStops, ReturnOnAnEpisodeRowPlaysIt)
     EXPECT_TRUE(languageArrivedAt(client, QStringLiteral("player")));
 }
 
+// Return on a community link reached by Tab hands its address to the browser, as a tap does.
+TEST(TabStops, ReturnOnACommunityLinkOpensIt)
+{
+    ComposedClient client;
+    ASSERT_TRUE(startForKeys(client));
+    ASSERT_TRUE(openTab<ProfileScreen>(client, 3));
+    languageSettle();
+    QWidget *link = tabUntil(client.window(), QStringLiteral("communityLink0"), 24);
+    ASSERT_TRUE(link) << "Tab never reached a community link";
+    QTest::keyClick(link, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return client.launched().size() == 1; }));
+}
+
 // The rating button answers Return as it answers a click: signed out, it asks to log in.
 TEST(TabStops, TheRatingButtonTakesReturnAsAClick)
 {

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <tuple>
@@ -43,6 +44,7 @@ public:
         , m_onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(8);
@@ -74,12 +76,22 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(StyledCVontext(this).colors().surface());
         p.drawEllipse(QRectF(m_badge->geometry()));
+        QPainterPath focus;
+        focus.addEllipse(QRectF(m_badge->geometry()).adjusted(1, 1, -1, -1));
+        paintFocusRing(p, this, focus, 2);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())
             && m_onTap)
             m_onTap();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (pressesControl(event) && m_onTap)
+            m_onTap();
+        else
+            QWidget::keyPressEvent(event);
     }
 
 private:
