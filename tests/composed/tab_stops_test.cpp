@@ -82,14 +82,18 @@ template <typename Screen> bool openTab(ComposedClient &client, int index)
 
 // The client started on its shell, in the active window: keys go to the active window, and with
 // no window manager nothing activates it.
-bool startForKeys(ComposedClient &client)
+bool activateForKeys(ComposedClient &client)
 {
-    if (!client.start()
-        || !waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); }))
-        return false;
     QWidget *window = client.window()->window();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
+}
+
+bool startForKeys(ComposedClient &client)
+{
+    return client.start()
+        && waitUntil([&] { return client.routeName() == QLatin1String("mainWrapper"); })
+        && activateForKeys(client);
 }
 
 bool anAreaAmong(const QStringList &stops)
@@ -151,6 +155,19 @@ QStringList unseenStops(QWidget *start, const QString &screen, int presses)
     return unseen;
 }
 
+// A screen the route table opens at `location`, once it has settled: unseenStops there, named by
+// its route; a failure when it does not open.
+QStringList unseenStopsAt(
+    ComposedClient &client, const QString &location, const QString &route, int presses)
+{
+    if (!languagePush(client, location, route)) {
+        ADD_FAILURE() << location.toStdString() << " did not open";
+        return {};
+    }
+    languageSettle();
+    return unseenStops(client.window(), route, presses);
+}
+
 TEST(TabStops, EveryStopShowsThatItHoldsTheFocus)
 {
     ComposedClient client;
@@ -162,14 +179,9 @@ TEST(TabStops, EveryStopShowsThatItHoldsTheFocus)
     languageSettle();
     unseen << unseenStops(client.window(), QStringLiteral("search"), 24);
 
-    ASSERT_TRUE(languagePush(
-        client, QStringLiteral("/mainWrapper/animeDetail?id=a3"), QStringLiteral("animeDetail")));
-    languageSettle();
-    unseen << unseenStops(client.window(), QStringLiteral("detail"), 24);
-
-    ASSERT_TRUE(languagePush(client, QStringLiteral("/login"), QStringLiteral("login")));
-    languageSettle();
-    unseen << unseenStops(client.window(), QStringLiteral("sign-in"), 24);
+    unseen << unseenStopsAt(client, QStringLiteral("/mainWrapper/animeDetail?id=a3"),
+        QStringLiteral("animeDetail"), 24);
+    unseen << unseenStopsAt(client, QStringLiteral("/login"), QStringLiteral("login"), 24);
     EXPECT_TRUE(unseen.isEmpty()) << unseen.join(QLatin1String(", ")).toStdString();
 }
 
@@ -180,9 +192,7 @@ TEST(TabStops, EveryStopOfTheAccountsScreensShowsThatItHoldsTheFocus)
     ASSERT_TRUE(startForKeys(client));
     signIn(client, QStringLiteral("demo"), QStringLiteral("Demo1234!"));
     languageSettle();
-    QWidget *window = client.window()->window();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(activateForKeys(client));
     ASSERT_TRUE(openTab<ProfileScreen>(client, 3));
     languageSettle();
     QStringList unseen = unseenStops(client.window(), QStringLiteral("profile"), 30);
@@ -196,12 +206,9 @@ TEST(TabStops, EveryStopOfTheAccountsScreensShowsThatItHoldsTheFocus)
         { "/mainWrapper/support", "support" },
         { "/downloadLocalAnime", "downloadLocalAnime" },
     };
-    for (const auto &screen : screens) {
-        ASSERT_TRUE(languagePush(
-            client, QString::fromLatin1(screen.location), QString::fromLatin1(screen.route)));
-        languageSettle();
-        unseen << unseenStops(client.window(), QString::fromLatin1(screen.route), 30);
-    }
+    for (const auto &screen : screens)
+        unseen << unseenStopsAt(
+            client, QString::fromLatin1(screen.location), QString::fromLatin1(screen.route), 30);
     ASSERT_TRUE(languageOpenEpisodes(client));
     languageSettle();
     unseen << unseenStops(client.window(), QStringLiteral("episodes"), 30);

@@ -24,6 +24,9 @@ namespace zuvo {
 namespace {
 
 constexpr qreal kRadius = 16;
+constexpr qreal kLineFactor = 1.25;
+constexpr qreal kStripHeight = 24;
+constexpr qreal kMinCoverForStrip = 40;
 
 // The focus ring over the card's children, which cover its own painting; shown only while the
 // card holds the focus, so a card without it paints nothing more.
@@ -41,14 +44,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius - 1, kRadius - 1);
-        paintFocusRing(p, parentWidget(), ring, 2);
+        paintFocusRing(p, parentWidget(), QRectF(rect()), kRadius - 1);
     }
 };
-constexpr qreal kLineFactor = 1.25;
-constexpr qreal kStripHeight = 24;
-constexpr qreal kMinCoverForStrip = 40;
 
 class RatingBadge : public QWidget
 {

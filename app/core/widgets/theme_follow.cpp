@@ -41,6 +41,18 @@ void paintFocusRing(
     painter.restore();
 }
 
+void paintFocusRing(QPainter &painter, const QWidget *widget, const QRectF &area, qreal radius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(area.adjusted(1, 1, -1, -1), radius, radius);
+    paintFocusRing(painter, widget, shape, 2);
+}
+
+bool takesTabFocus(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && !widget->focusProxy();
+}
+
 bool pressesControl(const QKeyEvent *event)
 {
     return (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return

@@ -76,9 +76,7 @@ void ZuvoItemSetting::paintEvent(QPaintEvent *)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 16, 16);
     p.fillPath(shape, StyledCVontext(this).colors().surface());
-    QPainterPath focus;
-    focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 15, 15);
-    paintFocusRing(p, this, focus, 2);
+    paintFocusRing(p, this, QRectF(rect()), 15);
 }
 
 void ZuvoItemSetting::mouseReleaseEvent(QMouseEvent *event)

@@ -3,6 +3,8 @@
 // the list, and enters the list at its first (or last) control in view.
 #include "core/widgets/pagination/pagination_widget.h"
 
+#include "core/widgets/theme_follow.h"
+
 #include <QApplication>
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -13,8 +15,7 @@ namespace {
 
 bool takesTab(const QWidget *w)
 {
-    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->focusProxy()
-        && w->isVisible();
+    return takesTabFocus(w) && w->isVisible();
 }
 
 Qt::FocusReason tabReason(bool next)
@@ -81,11 +82,16 @@ bool PaginationScrollView::revealHiddenTabStop(bool next)
     }
     if (!target)
         return false;
-    setScrollOffset(*target);
-    relayout();
-    // The part's own layouts place its controls before their places are read.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    scrollAndPlace(*target);
     return true;
+}
+
+void PaginationScrollView::scrollAndPlace(qreal offset)
+{
+    setScrollOffset(offset);
+    relayout();
+    // The parts' own layouts place their controls before their places are read.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 bool PaginationScrollView::focusNextPrevChild(bool next)
@@ -122,9 +128,7 @@ bool PaginationScrollView::leaveByTab(QWidget *from, bool next)
             return true;
         }
     }
-    setScrollOffset(next ? 0 : maxScrollExtent());
-    relayout();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    scrollAndPlace(next ? 0 : maxScrollExtent());
     const QList<QWidget *> stops = tabStops();
     if (stops.isEmpty())
         return false;

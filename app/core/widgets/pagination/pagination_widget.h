@@ -177,6 +177,8 @@ private:
     // Keyboard traversal of the list's controls, in reading order (pagination_focus.cpp).
     QList<QWidget *> tabStops(const QWidget *with = nullptr) const;
     bool revealHiddenTabStop(bool next);
+    // Scrolls to `offset` and places what comes into view at once.
+    void scrollAndPlace(qreal offset);
     bool leaveByTab(QWidget *from, bool next);
     bool enterByTab(QWidget *focused, bool next);
 

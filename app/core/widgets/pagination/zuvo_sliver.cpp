@@ -1,5 +1,7 @@
 #include "core/widgets/pagination/zuvo_sliver.h"
 
+#include "core/widgets/theme_follow.h"
+
 #include <QEvent>
 #include <algorithm>
 
@@ -57,10 +59,8 @@ bool WidgetSliver::holdsHiddenTabStop() const
     if (!m_widget || m_widget->isVisible())
         return false;
     const QList<QWidget *> inside = m_widget->findChildren<QWidget *>();
-    return std::any_of(inside.cbegin(), inside.cend(), [this](const QWidget *w) {
-        return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && !w->focusProxy()
-            && w->isVisibleTo(m_widget);
-    });
+    return std::any_of(inside.cbegin(), inside.cend(),
+        [this](const QWidget *w) { return takesTabFocus(w) && w->isVisibleTo(m_widget); });
 }
 
 void WidgetSliver::hideAll()

@@ -414,10 +414,7 @@ void AnimeDetailRatingButton::paintEvent(QPaintEvent *)
     paintZuvoSvg(p, iconRect, QStringLiteral("assets/icons/star.svg"), tint);
     p.setPen(m_userRating ? QColor::fromRgba(pink) : context.colors().textPrimary());
     p.drawText(textRect, Qt::AlignCenter, label);
-    QPainterPath focus;
-    const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
-    focus.addRoundedRect(ring, ring.height() / 2, ring.height() / 2);
-    paintFocusRing(p, this, focus, 2);
+    paintFocusRing(p, this, QRectF(rect()), height() / 2.0 - 1);
 }
 
 void AnimeDetailRatingButton::mouseReleaseEvent(QMouseEvent *event)

@@ -607,9 +607,7 @@ void EpisodesItem::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(frame, 16, 16);
     }
-    QPainterPath focus;
-    focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 15, 15);
-    paintFocusRing(p, this, focus, 2);
+    paintFocusRing(p, this, QRectF(rect()), 15);
 }
 
 void EpisodesItem::keyPressEvent(QKeyEvent *event)

@@ -29,6 +29,8 @@ namespace zuvo {
 namespace {
 
 constexpr int sideInset = 16;
+constexpr int cardGap = 16;
+constexpr int headerGap = 32;
 
 // The strip follows the focus itself (HomeCardStrip::followFocus): the scroll area's own following
 // reads the bar as the distance from the left, which in a right-to-left strip it is not.
@@ -43,8 +45,6 @@ protected:
         return QAbstractScrollArea::focusNextPrevChild(next);
     }
 };
-constexpr int cardGap = 16;
-constexpr int headerGap = 32;
 
 bool largeSpacing(const StyledCVontext &context)
 {
@@ -127,9 +127,7 @@ void HomeTextLink::paintEvent(QPaintEvent *)
     p.setFont(textFont());
     p.setPen(StyledCVontext(this).colors().primary());
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
-    QPainterPath focus;
-    focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-    paintFocusRing(p, this, focus, 2);
+    paintFocusRing(p, this, QRectF(rect()), 8);
 }
 
 void HomeTextLink::mouseReleaseEvent(QMouseEvent *event)

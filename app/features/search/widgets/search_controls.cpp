@@ -76,9 +76,7 @@ protected:
         p.setPen(accent);
         p.drawText(QRectF(rect()).adjusted(8, 0, -8, 0), Qt::AlignCenter | Qt::TextSingleLine,
             shownLabel());
-        QPainterPath focus;
-        focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kChipRadius, kChipRadius);
-        paintFocusRing(p, this, focus, 2);
+        paintFocusRing(p, this, QRectF(rect()), kChipRadius);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {

@@ -73,10 +73,7 @@ protected:
         p.setFont(labelFont());
         p.setPen(on ? QColor(Qt::white) : context.colors().textPrimary());
         drawIsolatedText(p, QRectF(rect()), Qt::AlignCenter, m_label);
-        QPainterPath focus;
-        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
-        focus.addRoundedRect(ring, ring.height() / 2, ring.height() / 2);
-        paintFocusRing(p, this, focus, 2);
+        paintFocusRing(p, this, QRectF(rect()), height() / 2.0 - 1);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {

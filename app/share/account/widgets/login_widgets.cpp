@@ -82,9 +82,7 @@ protected:
         f.setWeight(QFont::DemiBold);
         painter.setFont(f);
         painter.drawText(rect(), Qt::AlignCenter, text());
-        QPainterPath focus;
-        focus.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-        paintFocusRing(painter, this, focus, 2);
+        paintFocusRing(painter, this, QRectF(rect()), 8);
     }
     // Return and Enter press a link as Space does; outside a dialog a push button takes only
     // Space.
