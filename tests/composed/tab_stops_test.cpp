@@ -4,10 +4,12 @@
 #include "composed/control_walk.h"
 #include "composed/language_check.h"
 #include "core/extension/extensions.h"
+#include "core/widgets/zuvo_bottom_sheet.h"
 #include "features/main_wrapper/main_wrapper_screen.h"
 #include "features/profile/profile_screen.h"
 #include "features/search/search_screen.h"
 #include "features/settings/widgets/zuvo_flag_language.h"
+#include "my_app.h"
 #include "support/snack_recorder.h"
 #include "support/wait.h"
 
@@ -215,22 +217,57 @@ TEST(TabStops, EveryStopOfTheAccountsScreensShowsThatItHoldsTheFocus)
     EXPECT_TRUE(unseen.isEmpty()) << unseen.join(QLatin1String(", ")).toStdString();
 }
 
-// A setting row that does something is reached by Tab and pressed by Return: the language row
-// opens its sheet.
-TEST(TabStops, TheLanguageRowIsReachedByTabAndOpensItsSheetOnReturn)
+// Settings opened, then Tab to the language row and Return on it.
+void pressLanguageRowByKeys(ComposedClient &client)
 {
-    ComposedClient client;
-    ASSERT_TRUE(startForKeys(client));
     ASSERT_TRUE(
         languagePush(client, QStringLiteral("/mainWrapper/settings"), QStringLiteral("settings")));
     languageSettle();
     QWidget *row = tabUntil(client.window(), QStringLiteral("languageRow"), 12);
     ASSERT_TRUE(row) << "Tab never reached the language row";
     QTest::keyClick(row, Qt::Key_Return);
+}
+
+// A setting row that does something is reached by Tab and pressed by Return: the language row
+// opens its sheet.
+TEST(TabStops, TheLanguageRowIsReachedByTabAndOpensItsSheetOnReturn)
+{
+    ComposedClient client;
+    ASSERT_TRUE(startForKeys(client));
+    ASSERT_NO_FATAL_FAILURE(pressLanguageRowByKeys(client));
     EXPECT_TRUE(waitUntil([&] {
         auto *tile = client.window()->findChild<ZuvoFlagLanguage *>(QStringLiteral("language_en"));
         return tile && tile->isVisible();
     }));
+}
+
+// In the open language sheet Tab goes round its tiles only, never to the page behind the veil,
+// and Return on English switches the interface to it.
+TEST(TabStops, TabStaysInTheLanguageSheetAndReturnChoosesALanguage)
+{
+    ComposedClient client;
+    ASSERT_TRUE(startForKeys(client));
+    ASSERT_NO_FATAL_FAILURE(pressLanguageRowByKeys(client));
+    ZuvoBottomSheet *sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        sheet = client.window()->findChild<ZuvoBottomSheet *>();
+        return sheet && sheet->isVisible();
+    }));
+    languageSettle();
+    QWidget *english = nullptr;
+    for (int press = 0; press < 8; ++press) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : sheet, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && sheet->isAncestorOf(focus))
+            << "Tab left the sheet for " << (focus ? focus->metaObject()->className() : "nothing");
+        if (focus->objectName() == QLatin1String("language_en"))
+            english = focus;
+    }
+    ASSERT_TRUE(english) << "Tab never reached English";
+    english->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(english, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return client.root()->language() == QLatin1String("en"); }));
 }
 
 // Return on an episode row reached by Tab plays that episode, as a tap on it does.

@@ -3,8 +3,10 @@
 #include "core/extension/extensions.h"
 #include "core/utils/async_primitives.h"
 #include "core/widgets/navigation_hook.h"
+#include "core/widgets/theme_follow.h"
 #include "style/control_styles.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -259,6 +261,22 @@ void ZuvoBottomSheet::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Tab and Shift+Tab go round the open sheet's controls: the page behind the veil takes no keys.
+bool ZuvoBottomSheet::focusNextPrevChild(bool next)
+{
+    QWidget *from = QApplication::focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    for (QWidget *w = next ? from->nextInFocusChain() : from->previousInFocusChain();
+         w && w != from; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isAncestorOf(w) && takesTabFocus(w) && w->isVisible()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 // Dragging the sheet's body changes its height between the two fractions; pulled further down

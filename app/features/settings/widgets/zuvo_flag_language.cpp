@@ -1,6 +1,7 @@
 #include "features/settings/widgets/zuvo_flag_language.h"
 
 #include "core/extension/extensions.h"
+#include "core/widgets/theme_follow.h"
 #include "core/widgets/zuvo_bottom_sheet.h"
 #include "core/widgets/zuvo_svg.h"
 #include "core/widgets/zuvo_text.h"
@@ -21,6 +22,7 @@ ZuvoFlagLanguage::ZuvoFlagLanguage(QString title, QString picture, std::function
     , m_closeAfter(closeAfter)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(16);
@@ -63,12 +65,21 @@ void ZuvoFlagLanguage::paintEvent(QPaintEvent *)
     p.fillPath(shape, ctx.colors().background());
     p.setPen(QPen(ctx.colors().border(), 1));
     p.drawPath(shape);
+    paintFocusRing(p, this, QRectF(rect()), 15);
 }
 
 void ZuvoFlagLanguage::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         tap();
+}
+
+void ZuvoFlagLanguage::keyPressEvent(QKeyEvent *event)
+{
+    if (pressesControl(event))
+        tap();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace zuvo
